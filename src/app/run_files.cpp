@@ -1,0 +1,66 @@
+#include "app/run_files.h"
+
+#include <cstring>
+
+
+Text baseName;
+Text pictureName;
+FileObject PictureFile;
+FileObject DstFile;
+FileObject ColourListFile;
+
+namespace {
+FileSystem* files = nullptr;
+}
+
+void UseFiles(FileSystem* f) { files = f; }
+
+FileSystem& ActiveFiles() { return *files; }
+
+bool OpenFile(FileObject& file, OpenMode mode) {
+  CloseFile(file);
+  file.handle = files->Open(file.path.c_str(), mode);
+  return file.IsOpen();
+}
+
+void CloseFile(FileObject& file) {
+  if (file.IsOpen()) files->Close(file.handle);
+  file.handle = -1;
+}
+
+void MakeFileNames(const Text& typed) {
+  const char* slash = std::strrchr(typed.c_str(), '/');
+  int stemStart = slash ? static_cast<int>(slash - typed.c_str()) + 1 : 0;
+  char stem[sizeof typed.bytes];
+  int length = 0;
+  for (int i = stemStart; i < typed.size && typed.bytes[i] != '.'; ++i) {
+    char c = typed.bytes[i];
+    stem[length++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+  }
+  baseName = Text();
+  baseName.Append(typed.bytes, stemStart);
+  baseName.Append(stem, length);
+  pictureName = baseName + ".BMP";
+  PictureFile = FileObject{pictureName, -1};
+  DstFile = FileObject{baseName + ".DST", -1};
+  ColourListFile = FileObject{baseName + ".TXT", -1};
+}
+
+bool OpenPictureFile() {
+  if (OpenFile(PictureFile, OpenMode::ReadOnly)) return true;
+  if (files->Exists(pictureName.c_str())) return false;  // there, but not a readable file
+  // Look for the same name in another case in the picture's directory.
+  const char* slash = std::strrchr(pictureName.c_str(), '/');
+  int nameStart = slash ? static_cast<int>(slash - pictureName.c_str()) + 1 : 0;
+  char directory[sizeof pictureName.bytes];
+  std::memcpy(directory, pictureName.bytes, nameStart);
+  directory[nameStart] = 0;
+  char found[sizeof pictureName.bytes];
+  if (!files->FindIgnoringCase(directory, pictureName.bytes + nameStart, found, sizeof found))
+    return false;
+  Text path;
+  path.Append(directory);
+  path.Append(found);
+  PictureFile = FileObject{path, -1};
+  return OpenFile(PictureFile, OpenMode::ReadOnly);
+}

@@ -1,0 +1,35 @@
+// The names and file objects of the run, made once from the typed picture name.
+#pragma once
+
+#include "app/text.h"
+#include "platform/files.h"
+
+// A file of the run: the path it is bound to and, while open, its handle.
+struct FileObject {
+  Text path;
+  int handle = -1;
+  bool IsOpen() const { return handle >= 0; }
+};
+
+extern Text baseName;
+extern Text pictureName;
+extern FileObject PictureFile;
+extern FileObject DstFile;
+extern FileObject ColourListFile;
+
+void UseFiles(FileSystem* files);
+FileSystem& ActiveFiles();
+
+// Opens `file` in `mode`; false when that fails.
+bool OpenFile(FileObject& file, OpenMode mode);
+// Closes `file` when it is open; the result of closing is not reported.
+void CloseFile(FileObject& file);
+
+// Makes baseName, pictureName and the three bindings from the typed line. The directory part
+// (up to the last "/") is kept as typed; in the file name ASCII letters become upper case and
+// everything from its first "." on is removed.
+void MakeFileNames(const Text& typed);
+
+// Opens the picture read-only: pictureName itself, or else the entry of its directory with the
+// same name ignoring ASCII case. PictureFile is bound to the file found. False if neither opens.
+bool OpenPictureFile();

@@ -1,0 +1,23 @@
+// The distinct colours of the picture besides the background, ordered by pixel count.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kCensusCapacity = 4096;
+
+struct CensusEntry {
+  uint8_t red;
+  uint8_t green;
+  uint8_t blue;
+  int32_t count;
+};
+
+extern CensusEntry ColourCensus[kCensusCapacity];
+extern int32_t colourCount;
+extern int32_t pointCount;
+
+// Counts and sorts the colours and shows the summary; ends the run when there is nothing to
+// stitch or more colours than the table holds.
+void CountColours();
+// Ascending by count; rows of equal count keep their order.
+void SortCensus();

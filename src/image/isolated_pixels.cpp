@@ -1,0 +1,3 @@
+#include "image/isolated_pixels.h"
+
+void CleanIsolatedPixels(char) {}

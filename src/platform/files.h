@@ -1,0 +1,38 @@
+// Byte files as the program sees them.
+//
+// Every operation reports success or the number of bytes moved; the caller decides what a
+// failure means. The real implementation is files_posix; tests wrap it to inject faults.
+#pragma once
+
+#include <cstdint>
+
+enum class OpenMode {
+  ReadOnly,   // an existing file, from its first byte
+  ReadWrite,  // an existing file, from its first byte, not emptied
+  Create,     // create or replace, empty, for writing
+  CreateNew,  // create for writing; fails when the name exists
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // A handle of 0 or more, or -1 when the file cannot be opened (directories included).
+  virtual int Open(const char* path, OpenMode mode) = 0;
+  virtual int64_t Read(int handle, void* buffer, int64_t count) = 0;
+  virtual int64_t Write(int handle, const void* buffer, int64_t count) = 0;
+  virtual bool AtEnd(int handle) = 0;
+  virtual bool Seek(int handle, int64_t position) = 0;
+  // Cuts the file at the current position.
+  virtual bool Truncate(int handle) = 0;
+  virtual bool Close(int handle) = 0;
+
+  virtual bool IsDirectory(const char* path) = 0;
+  virtual bool Exists(const char* path) = 0;
+  virtual bool Rename(const char* from, const char* to) = 0;
+  virtual bool Remove(const char* path) = 0;
+  // The first entry of `directory` (byte order of names) whose name equals `name` ignoring
+  // ASCII case, copied into `found` (at most `capacity` bytes with its zero). False if none.
+  virtual bool FindIgnoringCase(const char* directory, const char* name, char* found,
+                                int capacity) = 0;
+};

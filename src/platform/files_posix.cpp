@@ -1,0 +1,116 @@
+#include "platform/files_posix.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+int PosixFileSystem::Open(const char* path, OpenMode mode) {
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::ReadOnly: flags |= O_RDONLY; break;
+    case OpenMode::ReadWrite: flags |= O_RDWR; break;
+    case OpenMode::Create: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case OpenMode::CreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
+  }
+  int fd;
+  do {
+    fd = ::open(path, flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  // A directory opens read-only on POSIX, but it is no picture.
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int64_t PosixFileSystem::Read(int handle, void* buffer, int64_t count) {
+  int64_t done = 0;
+  while (done < count) {
+    ssize_t n = ::read(handle, static_cast<char*>(buffer) + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+int64_t PosixFileSystem::Write(int handle, const void* buffer, int64_t count) {
+  int64_t done = 0;
+  while (done < count) {
+    ssize_t n = ::write(handle, static_cast<const char*>(buffer) + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+bool PosixFileSystem::AtEnd(int handle) {
+  struct stat info;
+  off_t position = lseek(handle, 0, SEEK_CUR);
+  if (position < 0 || fstat(handle, &info) != 0) return true;
+  return position >= info.st_size;
+}
+
+bool PosixFileSystem::Seek(int handle, int64_t position) {
+  return lseek(handle, position, SEEK_SET) == position;
+}
+
+bool PosixFileSystem::Truncate(int handle) {
+  off_t position = lseek(handle, 0, SEEK_CUR);
+  return position >= 0 && ftruncate(handle, position) == 0;
+}
+
+bool PosixFileSystem::Close(int handle) { return ::close(handle) == 0; }
+
+bool PosixFileSystem::IsDirectory(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool PosixFileSystem::Exists(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0;
+}
+
+bool PosixFileSystem::Rename(const char* from, const char* to) { return ::rename(from, to) == 0; }
+
+bool PosixFileSystem::Remove(const char* path) { return ::unlink(path) == 0; }
+
+namespace {
+
+bool EqualIgnoringAsciiCase(const char* a, const char* b) {
+  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+  for (; *a && *b; ++a, ++b) {
+    if (lower(*a) != lower(*b)) return false;
+  }
+  return *a == *b;
+}
+
+}  // namespace
+
+bool PosixFileSystem::FindIgnoringCase(const char* directory, const char* name, char* found,
+                                       int capacity) {
+  DIR* dir = opendir(directory[0] ? directory : ".");
+  if (dir == nullptr) return false;
+  bool any = false;
+  while (struct dirent* entry = readdir(dir)) {
+    if (!EqualIgnoringAsciiCase(entry->d_name, name)) continue;
+    if (static_cast<int>(std::strlen(entry->d_name)) >= capacity) continue;
+    // Keep the first in byte order, so the choice does not depend on the directory's order.
+    if (!any || std::strcmp(entry->d_name, found) < 0) {
+      std::strcpy(found, entry->d_name);
+      any = true;
+    }
+  }
+  closedir(dir);
+  return any;
+}

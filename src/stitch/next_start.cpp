@@ -1,0 +1,3 @@
+#include "stitch/next_start.h"
+
+bool FindNextStart() { return false; }

@@ -1,0 +1,5 @@
+#include "stitch/region_tracer.h"
+
+TracerState Tracer;
+
+void GenerateStitches() {}
