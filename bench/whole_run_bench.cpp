@@ -1,0 +1,193 @@
+// The whole run on 2048 x 2048 pictures, every stage, pauses off (a scripted console that
+// records pauses instead of sleeping), files in a temporary folder.
+//
+// Each stage's time is taken from the moments at which the run shows its stage messages, and
+// reported beside the floor: one pass over the raster comparing each pixel with the
+// background. Goals: the whole run within 30 x the floor, peak memory within 32 MB
+// (peak_rss_mb: the real program's peak resident size in one run of the same picture and
+// answers, from getrusage of the child process).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "acceptance/child_process.h"
+#include "app/driver.h"
+#include "image/raster.h"
+#include "platform/files_posix.h"
+#include "support/bmp_builder.h"
+#include "support/scripted_terminal.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The stages, each named by the message that opens it.
+struct Stage {
+  const char* counter;
+  const char* message;
+};
+constexpr Stage kStages[] = {
+    {"load_ms", "Nahrávám obrázek z disku..."},
+    {"cleanup_ms", "Odstraňuji/nahrazuji 1 pixelové segmenty..."},
+    {"census_ms", "Zjišťuji počet různých barev..."},
+    {"palette_ms", "Redukuji počet barev v tabulce..."},
+    {"remap_ms", "Redukuji počet barev v obrázku..."},
+    {"stitch_ms", "Vytvářím vyšívací program..."},
+    {"dst_ms", "Ukládám vyšívací program..."},
+};
+constexpr int kStageCount = sizeof kStages / sizeof kStages[0];
+
+// A scripted console that notes when each stage message appears and when a question is asked
+// (the time between a question and its answer is no stage's).
+class TimingTerminal : public ScriptedTerminal {
+ public:
+  using ScriptedTerminal::ScriptedTerminal;
+  void Write(const Text& text) override {
+    Clock::time_point now = Clock::now();
+    std::string s(text.bytes, text.size);
+    if (current_ >= 0) seconds[current_] += std::chrono::duration<double>(now - since_).count();
+    int next = -1;
+    for (int i = 0; i < kStageCount; ++i) {
+      if (s.rfind(kStages[i].message, 0) == 0) next = i;
+    }
+    // A stage lasts until the next message that is not a stage's own result or progress.
+    if (next >= 0 || s.rfind("> ", 0) == 0 || s.rfind("Stiskněte", 0) == 0) current_ = next;
+    since_ = Clock::now();
+    ScriptedTerminal::Write(text);
+  }
+  double seconds[kStageCount] = {};
+
+ private:
+  int current_ = -1;
+  Clock::time_point since_;
+};
+
+
+// The floor: one pass over the raster comparing each pixel with the background.
+double FloorSeconds() {
+  double best = 1e9;
+  for (int rep = 0; rep < 5; ++rep) {
+    auto start = Clock::now();
+    const Pixel background = Raster[0][0];
+    int64_t count = 0;
+    for (int y = 0; y < kRasterSize; ++y)
+      for (int x = 0; x < kRasterSize; ++x) count += Raster[y][x] == background;
+    benchmark::DoNotOptimize(count);
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return best;
+}
+
+constexpr int kSize = 2048;
+const Pixel kWhite = Rgb(255, 255, 255);
+
+Pixel Palette16(int i) {
+  static const Pixel colours[16] = {Rgb(200, 0, 0),   Rgb(0, 160, 0),   Rgb(0, 0, 200),   Rgb(230, 200, 0),
+                                    Rgb(0, 180, 180), Rgb(170, 0, 170), Rgb(90, 40, 0),   Rgb(0, 0, 0),
+                                    Rgb(250, 120, 0), Rgb(120, 120, 120), Rgb(0, 90, 40), Rgb(240, 150, 190),
+                                    Rgb(60, 0, 110),  Rgb(150, 220, 60),  Rgb(30, 60, 130), Rgb(190, 160, 120)};
+  return colours[i & 15];
+}
+
+// A few large flat regions on a white picture.
+TestPicture FlatRegions() {
+  TestPicture p(kSize, kSize, kWhite);
+  const int boxes[][4] = {{100, 100, 300, 300}, {900, 700, 1150, 900}, {1500, 1500, 1700, 1720}};
+  for (int b = 0; b < 3; ++b)
+    for (int y = boxes[b][1]; y < boxes[b][3]; ++y)
+      for (int x = boxes[b][0]; x < boxes[b][2]; ++x) p.at(x, y) = Palette16(b);
+  return p;
+}
+
+// 16-colour noise in a square at the centre, `side` cells wide.
+TestPicture Noise16(int side) {
+  TestPicture p(kSize, kSize, kWhite);
+  std::mt19937 random(16);
+  int from = (kSize - side) / 2;
+  for (int y = from; y < from + side; ++y)
+    for (int x = from; x < from + side; ++x) p.at(x, y) = Palette16(static_cast<int>(random() % 16));
+  return p;
+}
+
+// 4096 different colours in a square of flat 3 x 3 patches, to be reduced to 16 needles.
+TestPicture Colours4096() {
+  TestPicture p(kSize, kSize, kWhite);
+  int from = 832;
+  for (int i = 0; i < 4096; ++i) {
+    int px = from + (i % 64) * 6, py = from + (i / 64) * 6;
+    Pixel c = Rgb(static_cast<uint8_t>((i & 15) * 16), static_cast<uint8_t>(((i >> 4) & 15) * 16),
+                  static_cast<uint8_t>((i >> 8) * 16));
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 3; ++x) p.at(px + x, py + y) = c;
+  }
+  return p;
+}
+
+// Many small islands: 2 x 2 squares of 8 colours on a grid over the whole picture.
+TestPicture Islands() {
+  TestPicture p(kSize, kSize, kWhite);
+  int i = 0;
+  for (int y = 1; y + 2 < kSize; y += 12)
+    for (int x = 1; x + 2 < kSize; x += 12, ++i)
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) p.at(x + dx, y + dy) = Palette16(i % 8);
+  return p;
+}
+
+// Answers after the picture name. Cell size, stitch type, PROFI; without PROFI plain crosses
+// or not, no shrinking, tracing, no shade reduction, isolated pixels kept, needles,
+// compensation, no colour preview, locks, optimal route, trims; then the final key.
+const char* kFullTracingCrosses = "21A" "F2" " ";              // PROFI: full tracing, route
+const char* kVCellsNoLocks = "25N1AN" "N" "F2N" "3A2" " ";  // V cells, no locks
+
+void RunWhole(benchmark::State& state, TestPicture (*make)(), const char* answers) {
+  TempDir dir;
+  WriteFileBytes(dir.File("P.BMP"), EncodeBmp(make()));
+  const std::string keys = dir.File("p") + "\n" + answers;
+  double floor = 0, total = 0, stage[kStageCount] = {};
+  int exitCode = 0;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    TimingTerminal terminal(keys);
+    PosixFileSystem files;
+    auto start = Clock::now();
+    exitCode = RunConversion(terminal, files);
+    total += std::chrono::duration<double>(Clock::now() - start).count();
+    for (int i = 0; i < kStageCount; ++i) stage[i] += terminal.seconds[i];
+    ++runs;
+    state.PauseTiming();
+    floor = FloorSeconds();  // the raster is all background again after stitching; same cost
+    state.ResumeTiming();
+  }
+  for (int i = 0; i < kStageCount; ++i) state.counters[kStages[i].counter] = stage[i] / runs * 1e3;
+  state.counters["floor_ms"] = floor * 1e3;
+  state.counters["whole_ms"] = total / runs * 1e3;
+  state.counters["whole_x_floor"] = total / runs / floor;
+  ChildRun child;
+  child.binary = NITOVKA_BINARY;
+  child.workDir = dir.path();
+  child.input = std::string("p\n") + answers;
+  ChildOutcome real = RunChild(child);
+  state.counters["peak_rss_mb"] = real.peakRssKb / 1024.0;
+  state.counters["real_exit_code"] = real.exitCode;
+  state.counters["exit_code"] = exitCode;
+  auto dst = ReadFileBytes(dir.File("P.DST"));
+  state.counters["records"] = dst.size() > 513 ? static_cast<double>(dst.size() - 513) / 3 : 0;
+}
+
+TestPicture NoiseNearTheLimit() { return Noise16(200); }
+
+}  // namespace
+
+BENCHMARK_CAPTURE(RunWhole, FlatRegions, FlatRegions, kVCellsNoLocks)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(RunWhole, Noise16NearStitchLimit, NoiseNearTheLimit, kVCellsNoLocks)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(RunWhole, Colours4096To16, Colours4096, kFullTracingCrosses)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(RunWhole, ManyIslands, Islands, kVCellsNoLocks)->Unit(benchmark::kMillisecond)->Iterations(3);
