@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Suite, RejectedFile, ::testing::ValuesIn(RejectedFiles(
                          [](const auto& info) { return TestName(info.param); });
 
 // g/rgb24.bmp, g/rgb24pal.bmp and q/rgb24largepal.bmp hold one picture of 6,835 colours (the
-// last two behind a colour table that a 24-bit picture does not use).
+// last two behind a colour table that a 24-bit picture does not use); with shade reduction it
+// has 171, one of them the background colour of pixel (0, 0), which the census leaves out.
 class SharedPicture : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SharedPicture, HasTooManyColoursWithoutShadeReduction) {
@@ -134,7 +135,7 @@ TEST(BmpSuite, SharedPictureConvertsAlikeFromAllThreeFilesWithShadeReduction) {
     fs::copy_file(kSuite + path, dir.File("P.BMP"));
     RunOutcome run = RunProgram(dir.File("p") + "\n" + Answers(true));
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.transcript().find("Počet různých odstínů: 171 ("), std::string::npos) << run.transcript();
+    EXPECT_NE(run.transcript().find("Počet různých odstínů: 170 ("), std::string::npos) << run.transcript();
     EXPECT_NE(run.transcript().find("Použ.jehel: 16;"), std::string::npos);
     dsts.push_back(ReadFileBytes(dir.File("P.DST")));
     lists.push_back(ReadFileBytes(dir.File("P.TXT")));

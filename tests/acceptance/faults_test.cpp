@@ -161,7 +161,7 @@ TEST(Faults, EndOfInputAtEveryQuestion) {
     EXPECT_TRUE(i == 0 ? EndsWith(out.out, "BMP: \n") : EndsWith(out.out, " (Esc=Konec): \n")) << out.out;
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"KVET.BMP"}));
     // The preview was written once its question was answered "A".
-    EXPECT_EQ(ReadFileBytes(folder.File("KVET.BMP")) == Example(), i <= 10);
+    EXPECT_EQ(ReadFileBytes(folder.File("KVET.BMP")) == Example(), i <= 9);
   }
   // With every answer given, the run ends normally at the final key wait.
   keys += "1";

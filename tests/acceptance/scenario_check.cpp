@@ -160,6 +160,10 @@ Prepared Prepare(const Picture& original, const Answers& a) {
     for (auto& px : p.pixels) px = Rgb{px.r & 0xE0, px.g & 0xE0, px.b & 0xE0};
   }
   out.afterShades = p;
+  if (p.pixels.empty()) {
+    out.failure = "an empty picture";
+    return out;
+  }
   Rgb background = p.at(0, 0);
   if (a.isolated == 'B' || a.isolated == 'O') {
     for (int y = 0; y < p.height; ++y) {
@@ -213,6 +217,7 @@ Prepared Prepare(const Picture& original, const Answers& a) {
   }
   std::stable_sort(census.begin(), census.end(), [](auto& l, auto& r) { return l.second < r.second; });
   int n = static_cast<int>(census.size()), k = a.needles;
+  if (k < 1) return out;  // the run ended before the needle question
   if (n <= k) {
     out.needleCount = n;
     return out;
@@ -393,7 +398,14 @@ ScenarioCheck CheckScenarioMeaning(const std::string& scenarioDir) {
   }
 
   if (dst.empty()) {
-    report << "    no DST file\n";
+    // Only a run that ends inside stitch generation leaves a colour list without a DST file.
+    bool endedInStitching = transcript.find("Překročen max. počet") != std::string::npos ||
+                            transcript.find("Chyba při zápisu") != std::string::npos;
+    if (!list.empty() && !endedInStitching) fail("a colour list without a DST file");
+    if (list.empty() && endedInStitching && transcript.find("Vytvářím vyšívací program...") != std::string::npos &&
+        transcript.find("Překročen max. počet") != std::string::npos)
+      fail("the stitch limit left no colour list");
+    report << "    no DST file" << (list.empty() ? "" : ", the colour list as far as it was written") << "\n";
     check.report = report.str();
     check.ok = problems.empty();
     return check;
