@@ -38,7 +38,6 @@ Text ColourListLine(Pixel colour) {
 
 void WriteColourListLine() {
   const Text line = ColourListLine(TraceColour) + "\r\n";
-  if (!ColourListFile.IsOpen()) FatalExit(kDiskWriteFailed);
   if (ActiveFiles().Write(ColourListFile.handle, line.bytes, line.size) != line.size) {
     // The file keeps the whole lines before the failing one, not a piece of it.
     if (ActiveFiles().Seek(ColourListFile.handle, listBytes)) {

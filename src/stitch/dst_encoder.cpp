@@ -12,7 +12,7 @@ Extents DesignExtents;
 
 namespace {
 
-// The plus and minus bits of each weight, per axis: {byte, plus mask, minus mask}.
+// The plus and minus bits of the weights 1, 3, 9, 27 and 81, per axis: {byte, plus, minus}.
 struct DigitBits {
   int byte;
   uint8_t plus;
