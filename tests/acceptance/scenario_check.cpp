@@ -1,5 +1,7 @@
 #include "acceptance/scenario_check.h"
 
+#include "support/dst_decoder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -250,44 +252,23 @@ struct Move {
   int kind;    // 0 stitch, 1 jump, 2 colour change, 3 end
 };
 
-bool DecodeRecords(const std::string& dst, std::vector<Move>& moves, std::string& problems) {
-  size_t records = (dst.size() - 513) / 3;
-  for (size_t r = 0; r < records; ++r) {
-    const uint8_t* b = reinterpret_cast<const uint8_t*>(dst.data()) + 512 + 3 * r;
-    if (b[2] == 0xF3 && b[0] == 0 && b[1] == 0) {
-      if (r != records - 1) problems += "  the end record is not the last record\n";
+// The records after the header, through the shared DST reader.
+void DecodeRecords(const std::string& dst, std::vector<Move>& moves, std::string& problems) {
+  std::vector<DstRecord> records =
+      DecodeDstRecords(reinterpret_cast<const uint8_t*>(dst.data()) + 512, dst.size() - 513);
+  for (size_t r = 0; r < records.size(); ++r) {
+    const DstRecord& d = records[r];
+    const std::string where = "  record " + std::to_string(r);
+    if (!d.wellFormed) problems += where + " breaks the record format\n";
+    if (d.end) {
+      if (r != records.size() - 1) problems += where + ": an end record before the last one\n";
       moves.push_back({0, 0, 3});
       continue;
     }
-    if ((b[2] & 3) != 3) problems += "  record " + std::to_string(r) + " lacks the two set bits\n";
-    struct Bit { int byte, mask, x, y; };
-    static const Bit bits[] = {{0, 0x01, 1, 0},  {0, 0x02, -1, 0}, {0, 0x04, 9, 0},   {0, 0x08, -9, 0},
-                               {0, 0x10, 0, -9}, {0, 0x20, 0, 9},  {0, 0x40, 0, -1},  {0, 0x80, 0, 1},
-                               {1, 0x01, 3, 0},  {1, 0x02, -3, 0}, {1, 0x04, 27, 0},  {1, 0x08, -27, 0},
-                               {1, 0x10, 0, -27}, {1, 0x20, 0, 27}, {1, 0x40, 0, -3}, {1, 0x80, 0, 3},
-                               {2, 0x04, 81, 0}, {2, 0x08, -81, 0}, {2, 0x10, 0, -81}, {2, 0x20, 0, 81}};
-    Move m = {0, 0, 0};
-    for (auto& bit : bits) {
-      if (b[bit.byte] & bit.mask) {
-        m.dx += bit.x;
-        m.dy += bit.y;
-      }
-    }
-    for (int byte = 0; byte < 3; ++byte) {
-      for (int mask = 1; mask < 0x100; mask <<= 2) {
-        if (byte == 2 && mask < 4) continue;
-        if (byte == 2 && mask > 0x20) continue;
-        if ((b[byte] & mask) && (b[byte] & (mask << 1)))
-          problems += "  record " + std::to_string(r) + " has a plus and a minus bit of one weight\n";
-      }
-    }
-    bool jump = b[2] & 0x80, stop = b[2] & 0x40;
-    if (stop && !jump) problems += "  record " + std::to_string(r) + " stops without jumping\n";
-    m.kind = stop ? 2 : jump ? 1 : 0;
-    if (stop && (m.dx || m.dy)) problems += "  a colour change that moves\n";
-    moves.push_back(m);
+    if (d.stop && !d.jump) problems += where + " stops without jumping\n";
+    if (d.stop && (d.dx || d.dy)) problems += where + ": a colour change that moves\n";
+    moves.push_back({d.dx, d.dy, d.stop ? 2 : d.jump ? 1 : 0});
   }
-  return problems.empty();
 }
 
 // The moves of one cell of the chosen stitch type, picture frame (y down), for direction d.

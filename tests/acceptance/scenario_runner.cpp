@@ -111,9 +111,9 @@ std::string BytesDiff(const std::string& name, const std::string& expected, cons
     std::string h;
     size_t from = i >= 6 ? i - 6 : 0;
     for (size_t k = from; k < b.size() && k < i + 10; ++k) {
-      char x[4];
-      snprintf(x, sizeof x, "%02X", static_cast<unsigned char>(b[k]));
-      h += (k == i ? "[" : "") + std::string(x) + (k == i ? "] " : " ");
+      char x[8];
+      snprintf(x, sizeof x, k == i ? "[%02X] " : "%02X ", static_cast<unsigned char>(b[k]));
+      h += x;
     }
     return h;
   };
