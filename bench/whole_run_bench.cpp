@@ -93,10 +93,11 @@ Pixel Palette16(int i) {
   return colours[i & 15];
 }
 
-// A few large flat regions on a white picture.
+// A few large flat regions on a white picture, together as large as the stitch limit allows
+// for crosses.
 TestPicture FlatRegions() {
   TestPicture p(kSize, kSize, kWhite);
-  const int boxes[][4] = {{100, 100, 300, 300}, {900, 700, 1150, 900}, {1500, 1500, 1700, 1720}};
+  const int boxes[][4] = {{100, 100, 200, 200}, {900, 700, 1020, 790}, {1500, 1500, 1590, 1600}};
   for (int b = 0; b < 3; ++b)
     for (int y = boxes[b][1]; y < boxes[b][3]; ++y)
       for (int x = boxes[b][0]; x < boxes[b][2]; ++x) p.at(x, y) = Palette16(b);
@@ -127,14 +128,16 @@ TestPicture Colours4096() {
   return p;
 }
 
-// Many small islands: 2 x 2 squares of 8 colours on a grid over the whole picture.
+// Many small islands: 2 x 2 squares on a grid over the whole picture, in 8 bands of one colour
+// each, as many as the stitch limit allows. The rows of islands lie an odd number of rows
+// apart, so that the search for the next island, which scans alternate rows in alternate
+// directions, zigzags from row to row.
 TestPicture Islands() {
   TestPicture p(kSize, kSize, kWhite);
-  int i = 0;
-  for (int y = 1; y + 2 < kSize; y += 12)
-    for (int x = 1; x + 2 < kSize; x += 12, ++i)
+  for (int y = 1; y + 2 < kSize; y += 33)
+    for (int x = 1; x + 2 < kSize; x += 24)
       for (int dy = 0; dy < 2; ++dy)
-        for (int dx = 0; dx < 2; ++dx) p.at(x + dx, y + dy) = Palette16(i % 8);
+        for (int dx = 0; dx < 2; ++dx) p.at(x + dx, y + dy) = Palette16(y / 256);
   return p;
 }
 
@@ -183,11 +186,11 @@ TestPicture NoiseNearTheLimit() { return Noise16(200); }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(RunWhole, FlatRegions, FlatRegions, kVCellsNoLocks)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(RunWhole, FlatRegionsProfiCrosses, FlatRegions, kFullTracingCrosses)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(RunWhole, Noise16NearStitchLimit, NoiseNearTheLimit, kVCellsNoLocks)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK_CAPTURE(RunWhole, Colours4096To16, Colours4096, kFullTracingCrosses)
+BENCHMARK_CAPTURE(RunWhole, Colours4096To16, Colours4096, kVCellsNoLocks)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(RunWhole, ManyIslands, Islands, kVCellsNoLocks)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScriptedTerminal terminal;
   UseTerminal(&terminal);
   UseFiles(&files);
-  ResetPicture();
+  BmpHeader = {};  // the raster's old content does not matter to the loader
   MakeFileNames("p");
   if (!OpenPictureFile()) __builtin_trap();
   try {
