@@ -1,9 +1,14 @@
 // The colour list file and the production summary.
+//
+// The colour list (ColourListFile, baseName + ".TXT") holds one line per needle colour in
+// stitching order: "R=rrr G=ggg B=bbb  RRGGBB", 25 characters and CR LF. Each line is written
+// through at once, so that a failing disk shows at the line that fails.
 #pragma once
 
 #include <cstdint>
 
 #include "app/text.h"
+#include "image/raster.h"
 
 // Creates the colour list file anew; ends the run when it cannot be created.
 void CreateColourList();
@@ -12,5 +17,9 @@ void WriteColourListLine();
 // Closes the colour list; a failure is not reported.
 void CloseColourList();
 
+// The 25 characters of the colour list line of `colour`, without the line end.
+Text ColourListLine(Pixel colour);
+// Two upper-case hexadecimal digits.
 Text HexByte(uint8_t b);
+// The summary line (size, stitches, needles, trims) and the centre note, in colour 15.
 void ShowProductionSummary();

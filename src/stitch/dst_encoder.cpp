@@ -1,11 +1,92 @@
 #include "stitch/dst_encoder.h"
 
+#include <cstring>
+
+#include "app/console.h"
+#include "output/colour_list.h"
+
 uint8_t StitchBuffer[kStitchBufferBytes];
 int32_t StitchBufferFill;
 Position NeedlePosition;
 Extents DesignExtents;
 
-void ResetStitchEncoder() {}
-void EmitRecord(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                int32_t, bool, bool) {}
-void EmitMove(int32_t, int32_t, bool, bool) {}
+namespace {
+
+// The plus and minus bits of each weight, per axis: {byte, plus mask, minus mask}.
+struct DigitBits {
+  int byte;
+  uint8_t plus;
+  uint8_t minus;
+};
+constexpr DigitBits kXBits[5] = {{0, 0x01, 0x02}, {1, 0x01, 0x02}, {0, 0x04, 0x08},
+                                 {1, 0x04, 0x08}, {2, 0x04, 0x08}};
+constexpr DigitBits kYBits[5] = {{0, 0x80, 0x40}, {1, 0x80, 0x40}, {0, 0x20, 0x10},
+                                 {1, 0x20, 0x10}, {2, 0x20, 0x10}};
+
+constexpr uint8_t kAlwaysSet = 0x03;
+constexpr uint8_t kStopBit = 0x40;
+constexpr uint8_t kJumpBit = 0x80;
+
+void SetDigitBits(uint8_t* record, const DigitBits& bits, int32_t term) {
+  if (term > 0) record[bits.byte] |= bits.plus;
+  if (term < 0) record[bits.byte] |= bits.minus;
+}
+
+[[noreturn]] void StitchLimitReached() {
+  LineEnd();
+  WriteColoured(kColourFailure, "Překročen max. počet " + IntToText(kStitchLimit) + " stehů!");
+  Pause(2000);
+  // The lines written so far stay in the colour list.
+  CloseColourList();
+  EndRun(1);
+}
+
+}  // namespace
+
+void ResetStitchEncoder() {
+  std::memset(StitchBuffer, 0, sizeof StitchBuffer);
+  StitchBufferFill = 0;
+  NeedlePosition = {0, 0};
+  DesignExtents = {0, 0, 0, 0};
+}
+
+void EmitRecord(int32_t x1, int32_t x3, int32_t x9, int32_t x27, int32_t x81, int32_t y1,
+                int32_t y3, int32_t y9, int32_t y27, int32_t y81, bool jump, bool stop) {
+  if (StitchBufferFill >= kStitchLimit * 3 - 1) StitchLimitReached();
+  if (stop) jump = true;
+
+  NeedlePosition.x += x1 + x3 + x9 + x27 + x81;
+  NeedlePosition.y += y1 + y3 + y9 + y27 + y81;
+  if (NeedlePosition.x < DesignExtents.minX) DesignExtents.minX = NeedlePosition.x;
+  if (NeedlePosition.y < DesignExtents.minY) DesignExtents.minY = NeedlePosition.y;
+  if (NeedlePosition.x > DesignExtents.maxX) DesignExtents.maxX = NeedlePosition.x;
+  if (NeedlePosition.y > DesignExtents.maxY) DesignExtents.maxY = NeedlePosition.y;
+
+  uint8_t* record = StitchBuffer + StitchBufferFill;
+  const int32_t xTerms[5] = {x1, x3, x9, x27, x81};
+  const int32_t yTerms[5] = {y1, y3, y9, y27, y81};
+  for (int j = 0; j < 5; ++j) {
+    SetDigitBits(record, kXBits[j], xTerms[j]);
+    SetDigitBits(record, kYBits[j], yTerms[j]);
+  }
+  record[2] |= kAlwaysSet;
+  if (jump) record[2] |= kJumpBit;
+  if (stop) record[2] |= kStopBit;
+  StitchBufferFill += 3;
+}
+
+void EmitMove(int32_t dx, int32_t dy, bool jump, bool stop) {
+  if (dx > kMaxMove || dx < -kMaxMove || dy > kMaxMove || dy < -kMaxMove) return;
+  const TStehy& xRow = BalancedTernaryTable[dx < 0 ? -dx : dx];
+  const TStehy& yRow = BalancedTernaryTable[dy < 0 ? -dy : dy];
+  // The record moves by (dx, -dy): y grows upward in the record frame.
+  const int xSign = dx < 0 ? -1 : 1;
+  const int ySign = dy < 0 ? 1 : -1;
+  int32_t x[5];
+  int32_t y[5];
+  for (int j = 0; j < 5; ++j) {
+    x[j] = xSign * xRow.digit[j] * kTernaryWeights[j];
+    y[j] = ySign * yRow.digit[j] * kTernaryWeights[j];
+  }
+  EmitRecord(x[0], x[1], x[2], x[3], x[4], y[0], y[1], y[2], y[3], y[4], jump, stop);
+}
