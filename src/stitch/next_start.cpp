@@ -19,15 +19,19 @@ constexpr int kSlots = kOwnSlots + 1;
 constexpr int kWords = kRasterSize / 64;
 
 // Bit x of word x / 64 of RowBits[slot][y] and bit y of word y / 64 of ColumnBits[slot][x]
-// stand for cell (x, y): set while the cell is of the slot's colour and not stitched.
+// stand for cell (x, y): set while the cell is of the slot's colour and not stitched. Only the
+// ring search reads columns, so a slot's ColumnBits are made from its rows when it is first
+// needed (columnsMade).
 uint64_t RowBits[kSlots][kRasterSize][kWords];
 uint64_t ColumnBits[kSlots][kRasterSize][kWords];
+bool columnsMade[kSlots];
 int32_t RowCount[kSlots][kRasterSize];  // set bits of each row
 int32_t Remaining[kSlots];              // set bits of the slot
+int32_t RowTotal[kRasterSize];          // set bits of each row over all slots
 int32_t FirstRow[kSlots];               // no row above it has a set bit
 
 // Colour keys (blue | green << 8 | red << 16) to slots: open addressing, 0 = empty.
-constexpr int kHashSize = 256;
+constexpr int kHashSize = 4096;  // large enough for 16 keys to sit at their first place
 uint32_t HashKey[kHashSize];
 uint8_t HashSlot[kHashSize];  // slot + 1
 int ownSlotsUsed;
@@ -42,7 +46,7 @@ inline uint32_t KeyOf(Pixel p) {
          static_cast<uint32_t>(p.red) << 16;
 }
 
-inline uint32_t HashOf(uint32_t key) { return (key * 0x9E3779B1u) >> 24; }
+inline uint32_t HashOf(uint32_t key) { return (key * 0x9E3779B1u) >> 20; }
 
 // The slot of `key`: its own slot, or the shared one for a colour without one.
 int SlotOf(uint32_t key) {
@@ -59,18 +63,20 @@ int SlotOf(uint32_t key) {
   return slot;
 }
 
-void ClearSlot(int slot, int32_t width, int32_t height) {
-  const size_t rowWords = static_cast<size_t>(width + 63) / 64;
-  const size_t columnWords = static_cast<size_t>(height + 63) / 64;
-  for (int32_t y = 0; y < height; ++y) std::memset(RowBits[slot][y], 0, rowWords * 8);
-  for (int32_t x = 0; x < width; ++x) std::memset(ColumnBits[slot][x], 0, columnWords * 8);
+// A slot given to a colour first met in word `word` of row `row`: the rows above and the words
+// before it in its row hold none of its cells. The rest is written as the build goes on.
+void StartSlot(int slot, int32_t row, int32_t word) {
+  const size_t rowWords = static_cast<size_t>(BmpHeader.biWidth + 63) / 64;
+  for (int32_t y = 0; y < row; ++y) std::memset(RowBits[slot][y], 0, rowWords * 8);
+  std::memset(RowBits[slot][row], 0, static_cast<size_t>(word) * 8);
   std::memset(RowCount[slot], 0, sizeof RowCount[slot]);
   Remaining[slot] = 0;
   FirstRow[slot] = 0;
+  columnsMade[slot] = false;
 }
 
 // The slot of `key` while the index is built: a new colour gets the next own slot.
-int SlotForBuild(uint32_t key, int32_t width, int32_t height) {
+int SlotForBuild(uint32_t key, int32_t row, int32_t word) {
   int slot = SlotOf(key);
   if (slot != kSharedSlot) return slot;
   if (ownSlotsUsed < kOwnSlots) {
@@ -79,14 +85,32 @@ int SlotForBuild(uint32_t key, int32_t width, int32_t height) {
     while (HashSlot[h] != 0) h = (h + 1) % kHashSize;
     HashKey[h] = key;
     HashSlot[h] = static_cast<uint8_t>(slot + 1);
-    ClearSlot(slot, width, height);
+    StartSlot(slot, row, word);
   } else if (!sharedSlotUsed) {
     sharedSlotUsed = true;
-    ClearSlot(kSharedSlot, width, height);
+    StartSlot(kSharedSlot, row, word);
   }
   lastKey = key;
   lastSlot = slot;
   return slot;
+}
+
+// Makes the column bits of `slot` from its row bits.
+void MakeColumns(int slot) {
+  const int32_t width = BmpHeader.biWidth;
+  const int32_t height = BmpHeader.biHeight;
+  const size_t columnWords = static_cast<size_t>(height + 63) / 64;
+  const int32_t rowWords = (width + 63) / 64;
+  for (int32_t x = 0; x < width; ++x) std::memset(ColumnBits[slot][x], 0, columnWords * 8);
+  for (int32_t y = 0; y < height; ++y) {
+    if (RowCount[slot][y] == 0) continue;
+    const uint64_t yBit = 1ull << (y & 63);
+    for (int32_t w = 0; w < rowWords; ++w) {
+      for (uint64_t bits = RowBits[slot][y][w]; bits != 0; bits &= bits - 1)
+        ColumnBits[slot][(w << 6) + std::countr_zero(bits)][y >> 6] |= yBit;
+    }
+  }
+  columnsMade[slot] = true;
 }
 
 // The first (Ascending) or last position p of from..to (from <= to) whose bit is set in
@@ -217,24 +241,50 @@ bool SerpentineScan(int slot, int32_t& foundX, int32_t& foundY) {
 void PrepareStartSearch() {
   const int32_t width = BmpHeader.biWidth;
   const int32_t height = BmpHeader.biHeight;
+  const int32_t rowWords = (width + 63) / 64;
   std::memset(HashSlot, 0, sizeof HashSlot);
   ownSlotsUsed = 0;
   sharedSlotUsed = false;
   lastKey = kNoKey;
   const uint32_t background = KeyOf(TransparentColour);
+  // Each row a word at a time: the bits of the 64 cells are gathered per slot first.
+  uint64_t gathered[kSlots];
+  int32_t counted[kSlots];
   for (int32_t y = 0; y < height; ++y) {
     const Pixel* row = Raster[y];
-    const int32_t yWord = y >> 6;
-    const uint64_t yBit = 1ull << (y & 63);
-    for (int32_t x = 0; x < width; ++x) {
-      const uint32_t key = KeyOf(row[x]);
-      if (key == background) continue;
-      const int slot = SlotForBuild(key, width, height);
-      RowBits[slot][y][x >> 6] |= 1ull << (x & 63);
-      ColumnBits[slot][x][yWord] |= yBit;
-      ++RowCount[slot][y];
-      ++Remaining[slot];
+    for (int32_t& c : counted) c = 0;
+    for (int32_t w = 0; w < rowWords; ++w) {
+      for (uint64_t& g : gathered) g = 0;
+      const int32_t end = std::min(width, (w + 1) * 64);
+      for (int32_t x = w * 64; x < end; ++x) {
+        const uint32_t key = KeyOf(row[x]);
+        if (key == background) continue;
+        // Known colours are found at their first place without a probe.
+        const uint32_t h = HashOf(key);
+        const int slot =
+            HashKey[h] == key && HashSlot[h] != 0 ? HashSlot[h] - 1 : SlotForBuild(key, y, w);
+        gathered[slot] |= 1ull << (x & 63);
+        ++counted[slot];
+      }
+      for (int slot = 0; slot < ownSlotsUsed; ++slot) RowBits[slot][y][w] = gathered[slot];
+      if (sharedSlotUsed) RowBits[kSharedSlot][y][w] = gathered[kSharedSlot];
     }
+    int32_t total = 0;
+    for (int slot = 0; slot < ownSlotsUsed; ++slot) {
+      RowCount[slot][y] = counted[slot];
+      total += counted[slot];
+    }
+    if (sharedSlotUsed) {
+      RowCount[kSharedSlot][y] = counted[kSharedSlot];
+      total += counted[kSharedSlot];
+    }
+    RowTotal[y] = total;
+  }
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (slot >= ownSlotsUsed && !(slot == kSharedSlot && sharedSlotUsed)) continue;
+    int32_t total = 0;
+    for (int32_t y = 0; y < height; ++y) total += RowCount[slot][y];
+    Remaining[slot] = total;
   }
   indexReady = true;
 }
@@ -249,10 +299,13 @@ void NoteStitched(int32_t x, int32_t y) {
   const uint64_t bit = 1ull << (x & 63);
   if ((rowWord & bit) == 0) return;
   rowWord &= ~bit;
-  ColumnBits[slot][x][y >> 6] &= ~(1ull << (y & 63));
+  if (columnsMade[slot]) ColumnBits[slot][x][y >> 6] &= ~(1ull << (y & 63));
   --RowCount[slot][y];
   --Remaining[slot];
+  --RowTotal[y];
 }
+
+int32_t UnstitchedInRow(int32_t y) { return indexReady ? RowTotal[y] : BmpHeader.biWidth; }
 
 bool FindNextStart() {
   if (!indexReady) PrepareStartSearch();
@@ -262,7 +315,10 @@ bool FindNextStart() {
   int32_t foundX = 0;
   int32_t foundY = 0;
   bool found = false;
-  if (JobOptions.fullTracing && JobOptions.optimalRoute) found = RingSearch(slot, foundX, foundY);
+  if (JobOptions.fullTracing && JobOptions.optimalRoute) {
+    if (!columnsMade[slot]) MakeColumns(slot);
+    found = RingSearch(slot, foundX, foundY);
+  }
   if (!found) found = SerpentineScan(slot, foundX, foundY);
   if (!found) return false;
   TravelTo(foundX - Tracer.cellX, foundY - Tracer.cellY, true, false);

@@ -22,3 +22,5 @@ void PrepareStartSearch();
 void EndStartSearch();
 // Takes cell (x, y) out of the index; MarkStitched calls it before painting the cell.
 void NoteStitched(int32_t x, int32_t y);
+// The cells of row y that are not background and not stitched; without an index, the width.
+int32_t UnstitchedInRow(int32_t y);

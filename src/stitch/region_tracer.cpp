@@ -187,26 +187,28 @@ void GenerateStitches() {
   const int32_t height = BmpHeader.biHeight;
   const int32_t centreX = width / 2;
   const int32_t centreY = height / 2;
-  for (t.scanY = 0; t.scanY < height; ++t.scanY) {
-    for (t.scanX = 0; t.scanX < width; ++t.scanX) {
-      if (PixelIsTransparent(t.scanX, t.scanY)) continue;
-      TraceColour = Raster[t.scanY][t.scanX];
+  for (int32_t y = 0; y < height; ++y) {
+    t.scanY = y;
+    // A row without cells to stitch has nothing to start.
+    for (int32_t x = 0; x < width && UnstitchedInRow(y) > 0; ++x) {
+      if (PixelIsTransparent(x, y)) continue;
+      t.scanX = x;
+      TraceColour = Raster[y][x];
       WriteColourListLine();
       if (!t.started) {
-        if (t.scanX != centreX || t.scanY != centreY)
-          TravelTo(t.scanX - centreX, t.scanY - centreY, false, false);
+        if (x != centreX || y != centreY) TravelTo(x - centreX, y - centreY, false, false);
         t.started = true;
       } else {
-        TravelTo(t.scanX - t.cellX, t.scanY - t.cellY, true, true);
+        TravelTo(x - t.cellX, y - t.cellY, true, true);
       }
-      t.cellX = t.scanX;
-      t.cellY = t.scanY;
+      t.cellX = x;
+      t.cellY = y;
       do {
         StartLock();
         TraceRegion();
       } while (FindNextStart());
     }
-    ShowProgress(t.scanY);
+    ShowProgress(y);
   }
   // With nothing stitched the needle never left the centre.
   if (t.started && (t.cellX != centreX || t.cellY != centreY))
