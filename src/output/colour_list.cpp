@@ -10,12 +10,16 @@ namespace {
 
 constexpr const char* kDiskWriteFailed = "Chyba při zápisu na disk!";
 
+// Bytes of the whole lines written so far.
+int64_t listBytes = 0;
+
 Text Channel(uint8_t value) { return PadLeft(IntToText(value), 3, '0'); }
 
 }  // namespace
 
 void CreateColourList() {
   if (!OpenFile(ColourListFile, OpenMode::Create)) FatalExit(kDiskWriteFailed);
+  listBytes = 0;
 }
 
 Text HexByte(uint8_t b) {
@@ -33,11 +37,15 @@ Text ColourListLine(Pixel colour) {
 }
 
 void WriteColourListLine() {
-  Text line = ColourListLine(TraceColour) + "\r\n";
-  if (!ColourListFile.IsOpen() ||
-      ActiveFiles().Write(ColourListFile.handle, line.bytes, line.size) != line.size) {
+  const Text line = ColourListLine(TraceColour) + "\r\n";
+  if (ActiveFiles().Write(ColourListFile.handle, line.bytes, line.size) != line.size) {
+    // The file keeps the whole lines before the failing one, not a piece of it.
+    if (ActiveFiles().Seek(ColourListFile.handle, listBytes)) {
+      ActiveFiles().Truncate(ColourListFile.handle);
+    }
     FatalExit(kDiskWriteFailed);
   }
+  listBytes += line.size;
 }
 
 void CloseColourList() { CloseFile(ColourListFile); }

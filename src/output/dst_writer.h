@@ -1,4 +1,8 @@
 // The DST file: end record, 512-byte header, records and closing byte.
+//
+// The header is a run of "KK:value" fields, each closed by CR, from offset 0 on without gaps;
+// the fields end at offset 123, 0x1A stands at 124 and the rest up to 511 are spaces.
+// The file is the header, the records (the end record 00 00 F3 last) and one byte 0x1A.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +13,17 @@ constexpr int kDstHeaderBytes = 512;
 extern uint8_t DstHeader[kDstHeaderBytes];
 extern int32_t DstHeaderFill;
 
+// Appends the end record 00 00 F3 behind the last record, without the encoder's limit test
+// (the store keeps room for it); position and extents stay as they are.
 void AppendEndRecord();
+// Lays key, ":", the value area of `width` bytes (value at its start, spaces after it) and CR
+// at DstHeaderFill, and moves DstHeaderFill past the CR.
 void AddHeaderField(const Text& key, const Text& value, int32_t width);
+// Builds DstHeader from the run's results.
+void BuildDstHeader();
+// Builds the header and writes the file, or ends the run with a failure message.
+//
+// The file is written under a temporary name beside it and renamed to baseName + ".DST" only
+// when the header and all records are on disk, so a failed write never leaves a truncated
+// design under the DST name and an older DST of that name stays as it was until then.
 void WriteDstFile();

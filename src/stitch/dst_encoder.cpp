@@ -12,7 +12,7 @@ Extents DesignExtents;
 
 namespace {
 
-// The plus and minus bits of each weight, per axis: {byte, plus mask, minus mask}.
+// The plus and minus bits of the weights 1, 3, 9, 27 and 81, per axis: {byte, plus, minus}.
 struct DigitBits {
   int byte;
   uint8_t plus;
@@ -27,9 +27,10 @@ constexpr uint8_t kAlwaysSet = 0x03;
 constexpr uint8_t kStopBit = 0x40;
 constexpr uint8_t kJumpBit = 0x80;
 
+// Only the sign of a term counts. Written without branches: move signs vary from record to
+// record and would defeat branch prediction.
 void SetDigitBits(uint8_t* record, const DigitBits& bits, int32_t term) {
-  if (term > 0) record[bits.byte] |= bits.plus;
-  if (term < 0) record[bits.byte] |= bits.minus;
+  record[bits.byte] |= static_cast<uint8_t>((term > 0) * bits.plus | (term < 0) * bits.minus);
 }
 
 [[noreturn]] void StitchLimitReached() {

@@ -41,6 +41,7 @@ struct PatternCase {
   bool economical;
   bool toRight;
   std::vector<std::pair<int, int>> moves;
+  friend void PrintTo(const PatternCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class CellPatternExamples : public CellPatternTest,

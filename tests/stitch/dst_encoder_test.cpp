@@ -66,6 +66,10 @@ struct ByteCase {
   bool jump, stop;
   std::vector<uint8_t> bytes;
   int recordDx, recordDy;  // the displacement in the record frame
+  friend void PrintTo(const ByteCase& c, std::ostream* out) {
+    *out << "EmitMove(" << c.dx << ", " << c.dy << (c.jump ? ", jump" : "") << (c.stop ? ", stop" : "")
+         << ")";
+  }
 };
 
 class EmitMoveBytes : public DstEncoderTest, public ::testing::WithParamInterface<ByteCase> {};

@@ -167,6 +167,7 @@ struct TravelCase {
   bool lockFirst, colourChange;
   Moves moves;
   int trims;
+  friend void PrintTo(const TravelCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class TravelToCases : public MovementTest, public ::testing::WithParamInterface<TravelCase> {};

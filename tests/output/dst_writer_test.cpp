@@ -1,0 +1,343 @@
+#include "output/dst_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/console.h"
+#include "app/job_options.h"
+#include "app/run_files.h"
+#include "stitch/dst_encoder.h"
+#include "support/bmp_builder.h"
+#include "support/dst_decoder.h"
+#include "support/fault_files.h"
+#include "support/scripted_terminal.h"
+
+namespace {
+
+std::string Spaces(size_t n) { return std::string(n, ' '); }
+
+// One header field as the DST layout has it: key, colon, value area, CR.
+std::string Field(const std::string& key, const std::string& value, size_t width) {
+  return key + ":" + value + Spaces(width - value.size()) + "\r";
+}
+
+std::string HeaderOf(const std::vector<uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 512));
+}
+
+std::vector<uint8_t> Joined(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::string HeaderText() { return std::string(DstHeader, DstHeader + kDstHeaderBytes); }
+
+std::set<std::string> FilesIn(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+class DstWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseTerminal(&terminal);
+    UseFiles(&files);
+    JobOptions = {};
+    JobOptions.needleCount = 3;
+    ResetStitchEncoder();
+    DstFile = FileObject{Text(DstPath().c_str()), -1};
+  }
+  void TearDown() override { CloseFile(DstFile); }
+
+  std::string DstPath() const { return dir.File("OBR.DST"); }
+
+  // A small design: a few stitches, a jump and a colour change.
+  void EmitDesign() {
+    EmitMove(20, -20, false, false);
+    EmitMove(-35, 10, false, false);
+    EmitMove(0, 0, true, true);
+    EmitMove(59, 59, true, false);
+    EmitMove(-7, 3, false, false);
+  }
+
+  // Runs WriteDstFile; returns the exit code, or -1 when it returned normally.
+  int Write() {
+    try {
+      WriteDstFile();
+    } catch (const RunEnd& end) {
+      return end.exitCode;
+    }
+    return -1;
+  }
+
+  TempDir dir;
+  ScriptedTerminal terminal;
+  FaultFileSystem files;
+};
+
+TEST_F(DstWriterTest, AppendEndRecordAddsThreeBytesAndKeepsPositionAndExtents) {
+  EmitMove(-3, 5, false, false);
+  AppendEndRecord();
+  EXPECT_EQ(StoredBytes(), (std::vector<uint8_t>{0x90, 0x82, 0x03, 0x00, 0x00, 0xF3}));
+  EXPECT_EQ(NeedlePosition.x, -3);
+  EXPECT_EQ(NeedlePosition.y, -5);
+  EXPECT_EQ(DesignExtents.minX, -3);
+  EXPECT_EQ(DesignExtents.minY, -5);
+  EXPECT_EQ(DesignExtents.maxX, 0);
+  EXPECT_EQ(DesignExtents.maxY, 0);
+}
+
+TEST_F(DstWriterTest, EndRecordFitsBehindAFullStore) {
+  for (int i = 0; i < kStitchLimit; ++i) EmitMove(1, 1, false, false);
+  AppendEndRecord();
+  EXPECT_EQ(StitchBufferFill, kStitchBufferBytes);
+  EXPECT_EQ(StitchBuffer[kStitchBufferBytes - 1], 0xF3);
+  BuildDstHeader();
+  EXPECT_EQ(HeaderText().substr(20, 11), Field("ST", " 300001", 7));
+}
+
+TEST_F(DstWriterTest, AddHeaderFieldClosesTheAreaWithCrWhateverTheValueLength) {
+  std::memset(DstHeader, ' ', sizeof DstHeader);
+  DstHeaderFill = 0;
+  AddHeaderField("LA", "ZADIZA", 16);
+  EXPECT_EQ(DstHeaderFill, 20);
+  AddHeaderField("XY", "", 3);
+  EXPECT_EQ(DstHeaderFill, 27);
+  AddHeaderField("ST", "1234567", 7);
+  EXPECT_EQ(DstHeaderFill, 38);
+  EXPECT_EQ(HeaderText().substr(0, 38),
+            Field("LA", "ZADIZA", 16) + Field("XY", "", 3) + Field("ST", "1234567", 7));
+}
+
+// The header example: 4567 records, 5 needles, 1234 x 567.
+TEST_F(DstWriterTest, HeaderOfTheExampleDesign) {
+  StitchBufferFill = 4567 * 3;
+  JobOptions.needleCount = 5;
+  DesignExtents = {-600, -300, 634, 267};
+  BuildDstHeader();
+  const std::string expected = std::string(
+                                   "LA:ZADIZA          \r"
+                                   "ST:   4567\r"
+                                   "CO:  5\r"
+                                   "+X:  617\r"
+                                   "-X:  617\r"
+                                   "+Y:  283\r"
+                                   "-Y:  284\r"
+                                   "AX:+    0\r"
+                                   "AY:+    0\r"
+                                   "MX:+    0\r"
+                                   "MY:+    0\r"
+                                   "PD:******\r") +
+                               "\x1A" + Spaces(387);
+  EXPECT_EQ(HeaderText(), expected);
+  EXPECT_EQ(DstHeaderFill, 124);
+}
+
+TEST_F(DstWriterTest, HeaderFieldsByDesign) {
+  struct Case {
+    int records, needles, width, height;
+    std::string st, co, plusX, minusX, plusY, minusY;
+  };
+  const Case cases[] = {
+      {1, 1, 0, 0, "      1", "  1", "    0", "    0", "    0", "    0"},
+      {4567, 5, 1235, 567, "   4567", "  5", "  617", "  618", "  283", "  284"},
+      {300001, 16, 81920, 81919, " 300001", " 16", "40960", "40960", "40959", "40960"},
+      {12, 10, 1, 2, "     12", " 10", "    0", "    1", "    1", "    1"},
+  };
+  for (const Case& c : cases) {
+    StitchBufferFill = c.records * 3;
+    JobOptions.needleCount = c.needles;
+    // The origin somewhere inside the extents: the split does not depend on where.
+    DesignExtents = {-c.width / 3, -c.height, c.width - c.width / 3, 0};
+    BuildDstHeader();
+    DecodedDst header = DecodeDstFile(Joined(std::vector<uint8_t>(DstHeader, DstHeader + 512),
+                                             std::vector<uint8_t>{0, 0, 0xF3}));
+    ASSERT_TRUE(header.ok) << header.error;
+    EXPECT_EQ(header.fieldsEnd, 124);
+    EXPECT_TRUE(header.headerTailIsSpaces);
+    EXPECT_EQ(header.Field("ST"), c.st);
+    EXPECT_EQ(header.Field("CO"), c.co);
+    EXPECT_EQ(header.Field("+X"), c.plusX);
+    EXPECT_EQ(header.Field("-X"), c.minusX);
+    EXPECT_EQ(header.Field("+Y"), c.plusY);
+    EXPECT_EQ(header.Field("-Y"), c.minusY);
+    EXPECT_EQ(header.fields.size(), 12u);
+  }
+}
+
+TEST_F(DstWriterTest, WritesHeaderRecordsAndClosingByte) {
+  EmitDesign();
+  AppendEndRecord();
+  const std::vector<uint8_t> records = StoredBytes();
+  EXPECT_EQ(Write(), -1);
+
+  std::vector<uint8_t> file = ReadFileBytes(DstPath());
+  ASSERT_EQ(file.size(), 512 + records.size() + 1);
+  EXPECT_EQ(HeaderOf(file), HeaderText());
+  EXPECT_EQ(std::vector<uint8_t>(file.begin() + 512, file.end() - 1), records);
+  EXPECT_EQ(std::vector<uint8_t>(file.end() - 4, file.end()),
+            (std::vector<uint8_t>{0x00, 0x00, 0xF3, 0x1A}));
+  EXPECT_EQ(terminal.transcript(), "Ukládám vyšívací program...\n");
+  EXPECT_EQ(terminal.TextsIn(7), std::vector<std::string>{"Ukládám vyšívací program..."});
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"OBR.DST"});
+  EXPECT_EQ(files.OpenHandles(), 0);
+
+  // Read back by meaning: the moves, the end record, and header fields that match them.
+  DecodedDst dst = DecodeDstFile(DstPath());
+  ASSERT_TRUE(dst.ok) << dst.error;
+  EXPECT_TRUE(dst.closingByte);
+  ASSERT_EQ(dst.records.size(), 6u);
+  EXPECT_EQ(dst.records[0].dx, 20);
+  EXPECT_EQ(dst.records[0].dy, 20);
+  EXPECT_TRUE(dst.records[2].stop && dst.records[2].jump);
+  EXPECT_TRUE(dst.records[3].jump && !dst.records[3].stop);
+  EXPECT_TRUE(dst.records[5].end);
+  EXPECT_EQ(dst.Field("ST"), "      6");
+  EXPECT_EQ(dst.Field("CO"), "  3");
+  // Path x: 20, -15, -15, 44, 37; y: 20, 10, 10, -49, -52.
+  EXPECT_EQ(dst.Field("+X"), "   29");
+  EXPECT_EQ(dst.Field("-X"), "   30");
+  EXPECT_EQ(dst.Field("+Y"), "   36");
+  EXPECT_EQ(dst.Field("-Y"), "   36");
+}
+
+TEST_F(DstWriterTest, ReplacesAnOlderDstAndLeavesOtherFilesAlone) {
+  WriteFileBytes(DstPath(), std::vector<uint8_t>(5000, 'x'));
+  WriteFileBytes(dir.File("OBR.DST~1"), {'k', 'e', 'e', 'p'});  // a name already taken
+  EmitDesign();
+  AppendEndRecord();
+  EXPECT_EQ(Write(), -1);
+  EXPECT_EQ(ReadFileBytes(DstPath()).size(), 512u + 18 + 1);
+  EXPECT_EQ(ReadFileBytes(dir.File("OBR.DST~1")), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{"OBR.DST", "OBR.DST~1"}));
+}
+
+TEST_F(DstWriterTest, ClosingByteFailureStillKeepsTheCompleteDesign) {
+  EmitDesign();
+  AppendEndRecord();
+  files.LimitWrites(PathContaining("OBR.DST"), 512 + StitchBufferFill);
+  EXPECT_EQ(Write(), -1);
+  std::vector<uint8_t> file = ReadFileBytes(DstPath());
+  ASSERT_EQ(file.size(), 512u + StitchBufferFill);
+  EXPECT_EQ(std::vector<uint8_t>(file.end() - 3, file.end()),
+            (std::vector<uint8_t>{0x00, 0x00, 0xF3}));
+  EXPECT_EQ(terminal.TextsIn(12).size(), 0u);
+}
+
+// Every way the write can fail: the message, the end of the run, an older DST untouched and
+// no temporary file left behind.
+struct FailureCase {
+  const char* name;
+  void (*arrange)(FaultFileSystem& files, const std::string& dstPath);
+  const char* message;
+  friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class DstWriteFailures : public DstWriterTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(DstWriteFailures, EndTheRunAndLeaveTheOlderDst) {
+  const FailureCase& c = GetParam();
+  const std::vector<uint8_t> older = {'o', 'l', 'd', '\r', '\n'};
+  if (std::string(c.name) != "DstIsADirectory") WriteFileBytes(DstPath(), older);
+  c.arrange(files, DstPath());
+  EmitDesign();
+  AppendEndRecord();
+
+  EXPECT_EQ(Write(), 1);
+  EXPECT_EQ(terminal.transcript(), std::string("Ukládám vyšívací program...\n") + c.message);
+  EXPECT_EQ(terminal.TextsIn(12), std::vector<std::string>{c.message});
+  EXPECT_EQ(terminal.pauses(), std::vector<int>{2000});
+  if (std::string(c.name) == "DstIsADirectory") {
+    EXPECT_TRUE(std::filesystem::is_directory(DstPath()));
+  } else {
+    EXPECT_EQ(ReadFileBytes(DstPath()), older);
+  }
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"OBR.DST"});
+  EXPECT_EQ(files.OpenHandles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DstWriteFailures,
+    ::testing::Values(
+        FailureCase{"DstCannotBeOpenedForWriting",
+                    [](FaultFileSystem& f, const std::string&) {
+                      f.FailOpen(PathEnding("OBR.DST"), {OpenMode::ReadWrite, OpenMode::Create});
+                    },
+                    "Chyba při zápisu na disk!"},
+        FailureCase{"DstIsADirectory",
+                    [](FaultFileSystem&, const std::string& path) {
+                      std::filesystem::create_directory(path);
+                    },
+                    "Chyba při zápisu na disk!"},
+        FailureCase{"TemporaryCannotBeCreated",
+                    [](FaultFileSystem& f, const std::string&) {
+                      f.FailOpen(PathContaining("OBR.DST"), {OpenMode::CreateNew});
+                    },
+                    "Chyba při zápisu na disk!"},
+        FailureCase{"HeaderWritesNothing",
+                    [](FaultFileSystem& f, const std::string&) {
+                      f.LimitWrites(PathContaining("OBR.DST"), 0);
+                    },
+                    "Chyba při zápisu hlavičky na disk!"},
+        FailureCase{"HeaderShort",
+                    [](FaultFileSystem& f, const std::string&) {
+                      f.LimitWrites(PathContaining("OBR.DST"), 511);
+                    },
+                    "Chyba při zápisu hlavičky na disk!"},
+        FailureCase{"DataWritesNothing",
+                    [](FaultFileSystem& f, const std::string&) {
+                      f.LimitWrites(PathContaining("OBR.DST"), 512);
+                    },
+                    "Chyba při zápisu dat na disk!"},
+        FailureCase{"DataShortByOneByte",
+                    [](FaultFileSystem& f, const std::string&) {
+                      f.LimitWrites(PathContaining("OBR.DST"), 512 + 17);
+                    },
+                    "Chyba při zápisu dat na disk!"},
+        FailureCase{"RenameFails",
+                    [](FaultFileSystem& f, const std::string&) {
+                      f.FailRename(PathEnding("OBR.DST"));
+                    },
+                    "Chyba při zápisu na disk!"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST_F(DstWriterTest, ReadOnlyOlderDstIsRefused) {
+  WriteFileBytes(DstPath(), {'o', 'l', 'd'});
+  std::filesystem::permissions(DstPath(), std::filesystem::perms::owner_read |
+                                              std::filesystem::perms::group_read |
+                                              std::filesystem::perms::others_read);
+  if (std::ofstream(DstPath(), std::ios::app)) {
+    GTEST_SKIP() << "this user may write read-only files";
+  }
+  EmitDesign();
+  AppendEndRecord();
+  EXPECT_EQ(Write(), 1);
+  EXPECT_EQ(terminal.TextsIn(12), std::vector<std::string>{"Chyba při zápisu na disk!"});
+  EXPECT_EQ(ReadFileBytes(DstPath()), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"OBR.DST"});
+}
+
+TEST_F(DstWriterTest, TheDstIsWrittenOnlyUnderItsOwnNameAfterTheRename) {
+  EmitDesign();
+  AppendEndRecord();
+  EXPECT_EQ(Write(), -1);
+  // The DST name itself is never opened for creation: it appears by the rename only.
+  EXPECT_TRUE(files.OpenedPaths(OpenMode::Create).empty());
+  std::vector<std::string> temporaries = files.OpenedPaths(OpenMode::CreateNew);
+  ASSERT_EQ(temporaries.size(), 1u);
+  EXPECT_EQ(temporaries[0].rfind(dir.path() + "/", 0), 0u);  // in the same directory
+  const FaultFileSystem::Operation& last = files.operations().back();
+  EXPECT_EQ(last.what, "rename");
+  EXPECT_EQ(last.path, temporaries[0]);
+  EXPECT_EQ(last.target, DstPath());
+}
+
+}  // namespace
