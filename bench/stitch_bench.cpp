@@ -67,8 +67,18 @@ TestPicture Islands() {
   return p;
 }
 
+// Combs: rows of teeth on every other column above full rows, all of one colour. With full
+// tracing the tracer climbs every tooth from the long run below it before stitching that run.
+TestPicture Combs() {
+  TestPicture p(kSize, kSize, kBackground);
+  for (int y = 1; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      if (y % 2 == 0 || x % 2 == 0) p.at(x, y) = Colour(5);
+  return p;
+}
+
 const TestPicture& Picture(int kind) {
-  static const TestPicture pictures[] = {LargeRegions(), Noise16(), Islands()};
+  static const TestPicture pictures[] = {LargeRegions(), Noise16(), Islands(), Combs()};
   return pictures[kind];
 }
 
@@ -118,8 +128,8 @@ void Generate(benchmark::State& state) {
 
 }  // namespace
 
-// 0 large regions, 1 noise of 16 colours, 2 islands.
-BENCHMARK(Floor)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// 0 large regions, 1 noise of 16 colours, 2 islands, 3 combs.
+BENCHMARK(Floor)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 // picture, fullTracing, optimalRoute
 BENCHMARK(Generate)
     ->Args({0, 1, 1})
@@ -129,4 +139,6 @@ BENCHMARK(Generate)
     ->Args({2, 1, 1})
     ->Args({2, 1, 0})
     ->Args({2, 0, 0})
+    ->Args({3, 1, 1})
+    ->Args({3, 0, 0})
     ->Unit(benchmark::kMillisecond);

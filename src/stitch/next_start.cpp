@@ -307,6 +307,12 @@ void NoteStitched(int32_t x, int32_t y) {
 
 int32_t UnstitchedInRow(int32_t y) { return indexReady ? RowTotal[y] : BmpHeader.biWidth; }
 
+const uint64_t* TraceColourRow(int32_t y) {
+  if (!indexReady) return nullptr;
+  const int slot = SlotOf(KeyOf(TraceColour));
+  return slot == kSharedSlot ? nullptr : RowBits[slot][y];
+}
+
 bool FindNextStart() {
   if (!indexReady) PrepareStartSearch();
   const int slot = SlotOf(KeyOf(TraceColour));

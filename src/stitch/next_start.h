@@ -24,3 +24,6 @@ void EndStartSearch();
 void NoteStitched(int32_t x, int32_t y);
 // The cells of row y that are not background and not stitched; without an index, the width.
 int32_t UnstitchedInRow(int32_t y);
+// The cells of TraceColour in row y, bit x of word x / 64 for column x, when the index holds
+// TraceColour on its own; nullptr otherwise.
+const uint64_t* TraceColourRow(int32_t y);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,54 @@ TEST_F(RunScannerTest, MarkStitchedPaintsTheGivenCells) {
     }
     EXPECT_EQ(row0, c.after) << c.col << ", " << c.n;
     EXPECT_EQ(row1, "aaaaaaaa") << c.col << ", " << c.n;
+  }
+}
+
+// With the cell index of stitch generation ScanRun reads the rows a word at a time; the table
+// cases above hold without it. Both ways against each other on generated pictures that are
+// painted step by step.
+TEST_F(RunScannerTest, ScanRunGivesTheSameWithTheCellIndex) {
+  std::mt19937 random(46);
+  auto uniform = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  for (PictureKind kind : kAllPictureKinds) {
+    for (int round = 0; round < 20; ++round) {
+      const int width = uniform(1, 200), height = uniform(1, 40);
+      const int colours = round % 5 == 4 ? uniform(17, 20) : uniform(1, 16);
+      const TestPicture picture = GeneratePicture(kind, width, height, colours, random);
+      BmpHeader.biWidth = width;
+      BmpHeader.biHeight = height;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) Raster[y][x] = picture.at(x, y);
+      TransparentColour = kTraceBackground;
+      PrepareStartSearch();
+      for (int step = 0; step < 200; ++step) {
+        const int x = uniform(0, width - 1), y = uniform(0, height - 1);
+        if (PixelIsTransparent(x, y)) continue;
+        TraceColour = Raster[y][x];
+        if (uniform(0, 3) == 0) {
+          MarkStitched(x, y, uniform(-3, 3) * (x > 3 && x < width - 3));
+          continue;
+        }
+        for (bool toRight : {false, true}) {
+          RunContacts indexed, byCells;
+          const int32_t fast = ScanRun(x, y, toRight, indexed);
+          EndStartSearch();
+          const int32_t literal = ScanRun(x, y, toRight, byCells);
+          const std::string what = std::string(PictureKindName(kind)) + " round " +
+                                   std::to_string(round) + " at " + std::to_string(x) + ", " +
+                                   std::to_string(y) + (toRight ? " right" : " left");
+          ASSERT_EQ(fast, literal) << what;
+          ASSERT_EQ(indexed.aboveFound, byCells.aboveFound) << what;
+          ASSERT_EQ(indexed.aboveOffset, byCells.aboveOffset) << what;
+          ASSERT_EQ(indexed.belowFound, byCells.belowFound) << what;
+          ASSERT_EQ(indexed.belowOffset, byCells.belowOffset) << what;
+          // Back to the index as it was: the picture has not changed.
+          PrepareStartSearch();
+        }
+      }
+    }
   }
 }
 
