@@ -19,6 +19,7 @@
 #include "stitch/movement.h"
 #include "stitch/next_start.h"
 #include "support/dst_decoder.h"
+#include "support/fault_files.h"
 #include "support/stitch_stage.h"
 #include "trace_pictures.h"
 
@@ -310,6 +311,22 @@ TEST(RegionTracerTest, ColourListThatCannotBeCreatedEndsTheRun) {
   EXPECT_EQ(result.shown.back().colour, 12);
   EXPECT_EQ(result.shown.back().text, "Chyba při zápisu na disk!");
   EXPECT_EQ(result.transcript, "Vytvářím vyšívací program...\nChyba při zápisu na disk!");
+}
+
+TEST(RegionTracerTest, ColourListLineThatCannotBeWrittenEndsTheRun) {
+  LoadStitchPicture(RowsPicture({".a.", "..b"}), kTraceBackground);
+  SetStitchOptions(kOptionSets[0]);
+  FaultFileSystem files;
+  files.LimitWrites(PathEnding(".TXT"), 27);  // room for the first line only
+  const StageResult result = RunStitchStage(GenerateStitches, &files);
+  EXPECT_TRUE(result.ended);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.colourList, std::string(ColourListLine(TraceTestColour('a')).c_str()) + "\r\n");
+  ASSERT_FALSE(result.shown.empty());
+  EXPECT_EQ(result.shown.back().colour, 12);
+  EXPECT_EQ(result.shown.back().text, "Chyba při zápisu na disk!");
+  EXPECT_EQ(result.pauses, std::vector<int>{2000});
+  EXPECT_FALSE(result.rasterClear);  // colour b is left
 }
 
 // A region of 40,000 crosses needs 400,000 records: the limit ends the run inside tracing,

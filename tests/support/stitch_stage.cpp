@@ -29,12 +29,12 @@ void SetStitchOptions(const StitchOptions& options) {
   JobOptions.needleCount = 16;
 }
 
-StageResult RunStitchStage(void (*stage)()) {
+StageResult RunStitchStage(void (*stage)(), FileSystem* files) {
   ScriptedTerminal terminal;
-  PosixFileSystem files;
+  PosixFileSystem posix;
   TempDir dir;
   UseTerminal(&terminal);
-  UseFiles(&files);
+  UseFiles(files ? files : &posix);
   ColourListFile = FileObject{Text(dir.File("OBRAZ.TXT").c_str()), -1};
   StageResult result;
   try {

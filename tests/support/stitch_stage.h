@@ -42,5 +42,7 @@ struct StageResult {
 };
 
 // Calls `stage` (GenerateStitches or a stand-in with the same contract) with a fresh console
-// and colour list binding; a RunEnd is caught and recorded.
-StageResult RunStitchStage(void (*stage)());
+// and colour list binding, on `files` (the real file system when null); a RunEnd is caught and
+// recorded.
+class FileSystem;
+StageResult RunStitchStage(void (*stage)(), FileSystem* files = nullptr);
