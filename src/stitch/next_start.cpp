@@ -11,7 +11,7 @@
 
 namespace {
 
-// The index keeps the first 16 colours met (a run has at most 16) each on its own; every
+// The index keeps the first 16 colours met (a design has at most 16) each on its own; every
 // further colour shares the last slot, whose cells are then confirmed one by one.
 constexpr int kOwnSlots = 16;
 constexpr int kSharedSlot = kOwnSlots;

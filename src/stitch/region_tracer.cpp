@@ -181,6 +181,11 @@ void GenerateStitches() {
   Tracer = TracerState{};
   CreateColourList();
   PrepareStartSearch();
+  // The index follows the Raster only while the stage paints it; it goes with the stage, also
+  // when the run ends inside it.
+  struct IndexScope {
+    ~IndexScope() { EndStartSearch(); }
+  } indexScope;
 
   TracerState& t = Tracer;
   const int32_t width = BmpHeader.biWidth;
@@ -213,7 +218,6 @@ void GenerateStitches() {
   // With nothing stitched the needle never left the centre.
   if (t.started && (t.cellX != centreX || t.cellY != centreY))
     TravelTo(centreX - t.cellX, centreY - t.cellY, true, false);
-  EndStartSearch();
   CloseColourList();
   LineEnd();
 }

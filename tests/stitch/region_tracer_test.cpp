@@ -380,9 +380,11 @@ TEST(RegionTracerTest, GeneratedPicturesAgainstTheLiteralTracer) {
     return std::uniform_int_distribution<int>(low, high)(random);
   };
   for (PictureKind kind : kAllPictureKinds) {
-    for (int round = 0; round < 40; ++round) {
-      const int width = uniform(1, round < 30 ? 24 : 70);
-      const int height = uniform(1, round < 30 ? 24 : 70);
+    for (int round = 0; round < 44; ++round) {
+      // Mostly small pictures; some that take several words of the index per row and column.
+      const int largest = round < 30 ? 24 : round < 40 ? 70 : 260;
+      const int width = uniform(1, largest);
+      const int height = uniform(1, largest);
       const int colours = round % 10 == 9 ? uniform(17, 24) : uniform(1, 16);
       TestPicture picture = GeneratePicture(kind, width, height, colours, random);
       // Now and then a colour in cell (0, 0), with the background given.
@@ -396,7 +398,11 @@ TEST(RegionTracerTest, GeneratedPicturesAgainstTheLiteralTracer) {
       const ReferenceLog log = LastReferenceLog();
       const StageResult fast = RunStage(picture, options, false);
       ExpectSameResult(fast, reference, what);
-      ASSERT_FALSE(fast.ended) << what;
+      if (fast.ended) {
+        // The stitch limit: the same bytes up to it are all there is to compare.
+        EXPECT_EQ(fast.records.size(), 900000u) << what;
+        continue;
+      }
       EXPECT_TRUE(fast.rasterClear) << what;
       EXPECT_TRUE(log.needleKept) << what;
 
