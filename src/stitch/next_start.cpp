@@ -18,13 +18,13 @@ constexpr int kSharedSlot = kOwnSlots;
 constexpr int kSlots = kOwnSlots + 1;
 constexpr int kWords = kRasterSize / 64;
 
-// Bit x of word x / 64 of RowBits[slot][y] and bit y of word y / 64 of ColumnBits[slot][x]
-// stand for cell (x, y): set while the cell is of the slot's colour and not stitched. Only the
-// ring search reads columns, so a slot's ColumnBits are made from its rows when it is first
-// needed (columnsMade).
+// Bit x of word x / 64 of RowBits[slot][y] stands for cell (x, y): set while the cell is of the
+// slot's colour and not stitched. Only the ring search reads columns, and only for the colour
+// being traced, which is finished before the next one starts: ColumnBits holds bit y of word
+// y / 64 of column x for the one slot columnsSlot, made from its rows when first needed.
 uint64_t RowBits[kSlots][kRasterSize][kWords];
-uint64_t ColumnBits[kSlots][kRasterSize][kWords];
-bool columnsMade[kSlots];
+uint64_t ColumnBits[kRasterSize][kWords];
+int columnsSlot = -1;
 int32_t RowCount[kSlots][kRasterSize];  // set bits of each row
 int32_t Remaining[kSlots];              // set bits of the slot
 int32_t RowTotal[kRasterSize];          // set bits of each row over all slots
@@ -72,7 +72,6 @@ void StartSlot(int slot, int32_t row, int32_t word) {
   std::memset(RowCount[slot], 0, sizeof RowCount[slot]);
   Remaining[slot] = 0;
   FirstRow[slot] = 0;
-  columnsMade[slot] = false;
 }
 
 // The slot of `key` while the index is built: a new colour gets the next own slot.
@@ -97,20 +96,20 @@ int SlotForBuild(uint32_t key, int32_t row, int32_t word) {
 
 // Makes the column bits of `slot` from its row bits.
 void MakeColumns(int slot) {
+  columnsSlot = slot;
   const int32_t width = BmpHeader.biWidth;
   const int32_t height = BmpHeader.biHeight;
   const size_t columnWords = static_cast<size_t>(height + 63) / 64;
   const int32_t rowWords = (width + 63) / 64;
-  for (int32_t x = 0; x < width; ++x) std::memset(ColumnBits[slot][x], 0, columnWords * 8);
+  for (int32_t x = 0; x < width; ++x) std::memset(ColumnBits[x], 0, columnWords * 8);
   for (int32_t y = 0; y < height; ++y) {
     if (RowCount[slot][y] == 0) continue;
     const uint64_t yBit = 1ull << (y & 63);
     for (int32_t w = 0; w < rowWords; ++w) {
       for (uint64_t bits = RowBits[slot][y][w]; bits != 0; bits &= bits - 1)
-        ColumnBits[slot][(w << 6) + std::countr_zero(bits)][y >> 6] |= yBit;
+        ColumnBits[(w << 6) + std::countr_zero(bits)][y >> 6] |= yBit;
     }
   }
-  columnsMade[slot] = true;
 }
 
 // The first (Ascending) or last position p of from..to (from <= to) whose bit is set in
@@ -157,8 +156,8 @@ int32_t FindInRow(int slot, int32_t y, int32_t from, int32_t to) {
 }
 
 // Row of the first cell of TraceColour in rows from..to of column x.
-int32_t FindInColumn(int slot, int32_t x, int32_t from, int32_t to) {
-  return FindInLine<true>(ColumnBits[slot][x], from, to,
+int32_t FindInColumn(int32_t x, int32_t from, int32_t to) {
+  return FindInLine<true>(ColumnBits[x], from, to,
                           [x](int32_t y) { return PixelIsTraceColour(x, y); });
 }
 
@@ -175,9 +174,9 @@ bool RingSearch(int slot, int32_t& foundX, int32_t& foundY) {
     const int32_t bottom = cy + radius;
     const int32_t left = cx - radius;
     const int32_t right = cx + radius;
-    const int32_t leftRow = FindInColumn(slot, left, top, bottom);
+    const int32_t leftRow = FindInColumn(left, top, bottom);
     // The right column wins only above the left column's cell.
-    const int32_t rightRow = FindInColumn(slot, right, top, leftRow >= 0 ? leftRow - 1 : bottom);
+    const int32_t rightRow = FindInColumn(right, top, leftRow >= 0 ? leftRow - 1 : bottom);
     if (rightRow >= 0) {
       foundX = right;
       foundY = rightRow;
@@ -245,6 +244,7 @@ void PrepareStartSearch() {
   std::memset(HashSlot, 0, sizeof HashSlot);
   ownSlotsUsed = 0;
   sharedSlotUsed = false;
+  columnsSlot = -1;
   lastKey = kNoKey;
   const uint32_t background = KeyOf(TransparentColour);
   // Each row a word at a time: the bits of the 64 cells are gathered per slot first.
@@ -299,7 +299,7 @@ void NoteStitched(int32_t x, int32_t y) {
   const uint64_t bit = 1ull << (x & 63);
   if ((rowWord & bit) == 0) return;
   rowWord &= ~bit;
-  if (columnsMade[slot]) ColumnBits[slot][x][y >> 6] &= ~(1ull << (y & 63));
+  if (slot == columnsSlot) ColumnBits[x][y >> 6] &= ~(1ull << (y & 63));
   --RowCount[slot][y];
   --Remaining[slot];
   --RowTotal[y];
@@ -322,7 +322,7 @@ bool FindNextStart() {
   int32_t foundY = 0;
   bool found = false;
   if (JobOptions.fullTracing && JobOptions.optimalRoute) {
-    if (!columnsMade[slot]) MakeColumns(slot);
+    if (slot != columnsSlot) MakeColumns(slot);
     found = RingSearch(slot, foundX, foundY);
   }
   if (!found) found = SerpentineScan(slot, foundX, foundY);
