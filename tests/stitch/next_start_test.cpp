@@ -16,6 +16,7 @@
 #include "stitch/run_scanner.h"
 #include "support/dst_decoder.h"
 #include "support/scripted_terminal.h"
+#include "support/stitch_stage.h"
 #include "trace_pictures.h"
 
 namespace {
@@ -45,6 +46,10 @@ class NextStartTest : public ::testing::Test {
   void Place(const Rows& rows, int cellX, int cellY, int scanX, int scanY) {
     LoadRows(rows);
     PrepareStartSearch();
+    SetPosition(cellX, cellY, scanX, scanY);
+  }
+  // The current cell and the colour's first cell, with an empty encoder.
+  static void SetPosition(int cellX, int cellY, int scanX, int scanY) {
     Tracer = TracerState{};
     Tracer.cellX = cellX;
     Tracer.cellY = cellY;
@@ -197,11 +202,7 @@ TEST_F(NextStartTest, SameCellAsTheLiteralSearches) {
       const int width = uniform(1, 90), height = uniform(1, 90);
       const int colours = round % 4 == 3 ? uniform(17, 30) : uniform(1, 16);
       const TestPicture picture = GeneratePicture(kind, width, height, colours, random);
-      BmpHeader.biWidth = width;
-      BmpHeader.biHeight = height;
-      for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) Raster[y][x] = picture.at(x, y);
-      TransparentColour = kTraceBackground;
+      LoadStitchPicture(picture, kTraceBackground);
       PrepareStartSearch();
       for (int step = 0; step < 60; ++step) {
         // Paint a few stretches of one colour, as the tracer does, and now and then any cells.
@@ -224,12 +225,7 @@ TEST_F(NextStartTest, SameCellAsTheLiteralSearches) {
         for (bool ring : {false, true}) {
           JobOptions.fullTracing = true;
           JobOptions.optimalRoute = ring;
-          Tracer = TracerState{};
-          Tracer.cellX = cellX;
-          Tracer.cellY = cellY;
-          Tracer.scanX = scanX;
-          Tracer.scanY = scanY;
-          ResetStitchEncoder();
+          SetPosition(cellX, cellY, scanX, scanY);
           int32_t fx = -1, fy = -1;
           const bool expected = ReferenceFindStart(cellX, cellY, scanX, scanY, ring, fx, fy);
           ASSERT_EQ(FindNextStart(), expected)

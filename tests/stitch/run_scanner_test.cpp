@@ -8,6 +8,7 @@
 
 #include "image/raster.h"
 #include "stitch/next_start.h"
+#include "support/stitch_stage.h"
 #include "trace_pictures.h"
 
 namespace {
@@ -143,11 +144,7 @@ TEST_F(RunScannerTest, ScanRunGivesTheSameWithTheCellIndex) {
       const int width = uniform(1, 200), height = uniform(1, 40);
       const int colours = round % 5 == 4 ? uniform(17, 20) : uniform(1, 16);
       const TestPicture picture = GeneratePicture(kind, width, height, colours, random);
-      BmpHeader.biWidth = width;
-      BmpHeader.biHeight = height;
-      for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) Raster[y][x] = picture.at(x, y);
-      TransparentColour = kTraceBackground;
+      LoadStitchPicture(picture, kTraceBackground);
       PrepareStartSearch();
       for (int step = 0; step < 200; ++step) {
         const int x = uniform(0, width - 1), y = uniform(0, height - 1);

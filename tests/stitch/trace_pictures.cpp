@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "image/raster.h"
+#include "support/stitch_stage.h"
 
 Pixel TraceTestColour(char c) {
   if (c == '.') return kTraceBackground;
@@ -19,12 +20,7 @@ TestPicture RowsPicture(const std::vector<std::string>& rows) {
 }
 
 void LoadRows(const std::vector<std::string>& rows, char trace) {
-  const TestPicture picture = RowsPicture(rows);
-  BmpHeader.biWidth = picture.width;
-  BmpHeader.biHeight = picture.height;
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) Raster[y][x] = picture.at(x, y);
-  TransparentColour = kTraceBackground;
+  LoadStitchPicture(RowsPicture(rows), kTraceBackground);
   TraceColour = TraceTestColour(trace);
 }
 
