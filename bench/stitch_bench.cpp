@@ -2,7 +2,6 @@
 // picture that compares every pixel with the background.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <random>
 #include <vector>
 
