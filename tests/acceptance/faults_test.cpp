@@ -83,6 +83,8 @@ TEST(Faults, DstNameTakenByADirectory) {
 // for whom the folder's permissions hold.
 TEST(Faults, FolderNotWritable) {
   Folder folder;
+  const std::vector<uint8_t> older(200, 'o');
+  WriteFileBytes(folder.File("KVET.DST"), older);
   chmod(folder.path().c_str(), 0555);
   if (geteuid() != 0 && access(folder.path().c_str(), W_OK) == 0)
     GTEST_SKIP() << "this user can write into a read-only folder";
@@ -90,7 +92,8 @@ TEST(Faults, FolderNotWritable) {
   chmod(folder.path().c_str(), 0755);
   EXPECT_EQ(out.exitCode, 1);
   EXPECT_TRUE(EndsWith(out.out, "Vytvářím vyšívací program...\nChyba při zápisu na disk!\n")) << out.out;
-  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"KVET.BMP"}));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"KVET.BMP", "KVET.DST"}));
+  EXPECT_EQ(ReadFileBytes(folder.File("KVET.DST")), older);
 }
 
 // The limit on file size stops the DST file in its header or in its records; the older DST
@@ -149,17 +152,20 @@ TEST(Faults, EndOfInputAtEveryQuestion) {
       {"A", "Hledat optimalní trasu?"},
       {"A", "Stříhat vždy po zapošití?"},
   };
+  const std::vector<uint8_t> older(200, 'o');
   std::string keys;
   for (size_t i = 0; i < steps.size(); ++i) {
     keys += steps[i].typed;
     SCOPED_TRACE("input ends at: " + std::string(steps[i].question));
     Folder folder;
+    WriteFileBytes(folder.File("KVET.DST"), older);
     ChildOutcome out = RunIn(folder, keys);
     EXPECT_EQ(out.exitCode, 0);
     std::string lastLine = out.out.substr(out.out.rfind('\n', out.out.size() - 2) + 1);
     EXPECT_NE(lastLine.find(steps[i].question), std::string::npos) << out.out;
     EXPECT_TRUE(i == 0 ? EndsWith(out.out, "BMP: \n") : EndsWith(out.out, " (Esc=Konec): \n")) << out.out;
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"KVET.BMP"}));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"KVET.BMP", "KVET.DST"}));
+    EXPECT_EQ(ReadFileBytes(folder.File("KVET.DST")), older);
     // The preview was written once its question was answered "A".
     EXPECT_EQ(ReadFileBytes(folder.File("KVET.BMP")) == Example(), i <= 9);
   }
