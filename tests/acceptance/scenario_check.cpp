@@ -467,6 +467,46 @@ ScenarioCheck CheckScenarioMeaning(const std::string& scenarioDir) {
     fail("a DST file without the production summary");
   }
 
+  // Locks: the tie-off before every trim marker and colour change (lock modes 0 and 2, full or
+  // short), the tie-in after every far travel (lock modes 0 and 1) or a zero-length stitch.
+  {
+    auto stitchesAt = [&](size_t at, const std::vector<std::pair<int, int>>& pattern) {
+      if (at + pattern.size() > moves.size()) return false;
+      for (size_t j = 0; j < pattern.size(); ++j) {
+        const Move& m = moves[at + j];
+        if (m.kind != 0 || m.dx != pattern[j].first || -m.dy != pattern[j].second) return false;
+      }
+      return true;
+    };
+    const std::vector<std::pair<int, int>> fullOff = {{3, 0}, {-6, -1}, {6, 0}, {-6, 1}, {6, 0}, {-3, 0}};
+    const std::vector<std::pair<int, int>> shortOff = {{3, 0}, {-6, 0}, {3, 0}};
+    const std::vector<std::pair<int, int>> tieIn = {{4, -4}, {4, -4}, {-4, 4}, {-4, 4}};
+    const bool endLocks = a.lockMode == 0 || a.lockMode == 2, startLocks = a.lockMode == 0 || a.lockMode == 1;
+    const auto& off = a.fullEndLock ? fullOff : shortOff;
+    int tieOffs = 0, tieIns = 0, badOff = 0, badIn = 0;
+    for (size_t i = 0; i < moves.size(); ++i) {
+      const Move& m = moves[i];
+      bool zero = m.dx == 0 && m.dy == 0;
+      bool cut = (m.kind == 1 && zero) || m.kind == 2;
+      if (cut) {
+        bool locked = i >= off.size() && stitchesAt(i - off.size(), off);
+        if (locked) ++tieOffs;
+        if (locked != endLocks) ++badOff;
+      }
+      // The end of a far travel: a cut or jump followed by something that is neither.
+      bool travelEnd = (m.kind == 1 || m.kind == 2) && i + 1 < moves.size() && moves[i + 1].kind == 0;
+      if (travelEnd) {
+        bool in = stitchesAt(i + 1, tieIn);
+        bool zeroStitch = moves[i + 1].dx == 0 && moves[i + 1].dy == 0;
+        if (in) ++tieIns;
+        if (startLocks ? !in : !zeroStitch) ++badIn;
+      }
+    }
+    if (badOff) fail(std::to_string(badOff) + " trims or colour changes without the tie-off of the lock mode");
+    if (badIn) fail(std::to_string(badIn) + " far travels not followed by the tie-in of the lock mode");
+    report << "    locks: " << tieOffs << " tie-offs before cuts, " << tieIns << " tie-ins after far travels\n";
+  }
+
   if (!havePicture) {
     fail("no input picture to check the stitches against");
     check.report = report.str();
