@@ -10,14 +10,12 @@ int32_t pointCount;
 
 namespace {
 
-// Census row of each colour met so far, in place of a linear search over the rows.
+// The pixel count of each colour met so far, found by hashing in place of a linear search
+// over the rows; the census rows keep the order of first appearance through rowSlot.
 ColourIndex censusIndex;
+int32_t rowSlot[kCensusCapacity];
 // The merge buffer of the sort.
 CensusEntry sortBuffer[kCensusCapacity];
-
-bool SameColour(const CensusEntry& row, Pixel p) {
-  return row.red == p.red && row.green == p.green && row.blue == p.blue;
-}
 
 }  // namespace
 
@@ -29,36 +27,30 @@ void CountColours() {
   pointCount = 0;
   ClearColourIndex(censusIndex);
   bool tooManyColours = false;
-  // Neighbouring pixels often share a colour: the row of the last one is tried first.
-  int32_t lastRow = -1;
+  const uint32_t transparentKey = ColourKey(TransparentColour);
   const int32_t width = BmpHeader.biWidth;
   for (int32_t y = 0; y < BmpHeader.biHeight; ++y) {
     const Pixel* row = Raster[y];
     for (int32_t x = 0; x < width; ++x) {
-      const Pixel p = row[x];
-      if (p == TransparentColour) continue;
+      const uint32_t key = ColourKey(row[x]);
+      if (key == transparentKey) continue;
       pointCount++;
-      if (lastRow >= 0 && SameColour(ColourCensus[lastRow], p)) {
-        ColourCensus[lastRow].count++;
-        continue;
-      }
-      uint32_t key = ColourKey(p);
-      int32_t slot = ColourSlot(censusIndex, key);
-      if (censusIndex.keys[slot] == key) {
-        lastRow = censusIndex.values[slot];
-        ColourCensus[lastRow].count++;
-      } else if (colourCount < kCensusCapacity) {
-        ColourCensus[colourCount] = CensusEntry{p.red, p.green, p.blue, 1};
+      const int32_t slot = ColourSlot(censusIndex, key);
+      if (censusIndex.keys[slot] != key) {
+        if (colourCount == kCensusCapacity) {
+          tooManyColours = true;
+          continue;
+        }
         censusIndex.keys[slot] = key;
-        censusIndex.values[slot] = static_cast<int16_t>(colourCount);
-        censusIndex.used++;
-        lastRow = colourCount;
+        censusIndex.values[slot] = 0;
+        rowSlot[colourCount] = slot;
+        ColourCensus[colourCount] = CensusEntry{row[x].red, row[x].green, row[x].blue, 0};
         colourCount++;
-      } else {
-        tooManyColours = true;
       }
+      censusIndex.values[slot]++;
     }
   }
+  for (int32_t i = 0; i < colourCount; ++i) ColourCensus[i].count = censusIndex.values[rowSlot[i]];
   if (colourCount == 0) FatalExit("V obrázku je pouze 1 barva a ta je tedy průhledná!");
   if (tooManyColours) FatalExit("V obrázku je více než " + IntToText(kCensusCapacity) + " barev!");
   WriteColoured(kColourStage, "Třídím tabulku barev...");

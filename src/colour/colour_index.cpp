@@ -2,7 +2,4 @@
 
 #include <cstring>
 
-void ClearColourIndex(ColourIndex& index) {
-  std::memset(index.keys, 0, sizeof index.keys);
-  index.used = 0;
-}
+void ClearColourIndex(ColourIndex& index) { std::memset(index.keys, 0, sizeof index.keys); }

@@ -149,26 +149,24 @@ void RemapPicture() {
   // them, so the pixels are repainted through this mapping.
   ClearColourIndex(remapIndex);
   for (int32_t row = 0; row < colourCount; ++row) {
-    Pixel colour = CensusColour(row);
-    AddColour(remapIndex, colour,
-              static_cast<int16_t>(NearestPaletteEntry(colour, NeedlePalette, needles)));
+    const Pixel colour = CensusColour(row);
+    const int32_t slot = ColourSlot(remapIndex, ColourKey(colour));
+    remapIndex.keys[slot] = ColourKey(colour);
+    remapIndex.values[slot] = NearestPaletteEntry(colour, NeedlePalette, needles);
   }
+  const uint32_t transparentKey = ColourKey(TransparentColour);
   const int32_t width = BmpHeader.biWidth;
-  Pixel lastColour = TransparentColour;
-  Pixel lastTarget = TransparentColour;
   for (int32_t y = 0; y < BmpHeader.biHeight; ++y) {
     Pixel* row = Raster[y];
     for (int32_t x = 0; x < width; ++x) {
-      const Pixel p = row[x];
-      if (p == TransparentColour) continue;
-      if (!(p == lastColour)) {
-        int32_t entry = FindColour(remapIndex, p);
-        // A colour missing from the census is measured on the spot.
-        if (entry < 0) entry = NearestPaletteEntry(p, NeedlePalette, needles);
-        lastColour = p;
-        lastTarget = NeedlePalette[entry];
-      }
-      row[x] = lastTarget;
+      const uint32_t key = ColourKey(row[x]);
+      if (key == transparentKey) continue;
+      const int32_t slot = ColourSlot(remapIndex, key);
+      // A colour missing from the census is measured on the spot.
+      const int32_t entry = remapIndex.keys[slot] == key
+                                ? remapIndex.values[slot]
+                                : NearestPaletteEntry(row[x], NeedlePalette, needles);
+      row[x] = NeedlePalette[entry];
     }
     ShowProgress(y);
   }

@@ -1,20 +1,89 @@
 #include "image/isolated_pixels.h"
 
+
 #include "app/console.h"
 #include "image/raster.h"
 
 namespace {
 
-// Neighbour offsets in visiting order: the row above left to right, then left, right, then
-// the row below left to right.
-constexpr int32_t kDx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
-constexpr int32_t kDy[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+// Colours as 32-bit keys with bit 24 set; 0 stands for a place outside the picture, which
+// matches no colour.
+constexpr uint32_t kOutside = 0;
 
-// Whether the neighbour n of (x, y) lies inside the width x height picture.
-inline bool Inside(int32_t x, int32_t y, int n, int32_t width, int32_t height) {
-  int32_t nx = x + kDx[n];
-  int32_t ny = y + kDy[n];
-  return nx >= 0 && nx < width && ny >= 0 && ny < height;
+inline uint32_t KeyOf(Pixel p) {
+  return (1u << 24) | (static_cast<uint32_t>(p.red) << 16) | (static_cast<uint32_t>(p.green) << 8) |
+         p.blue;
+}
+
+inline Pixel PixelOf(uint32_t key) {
+  return Pixel{static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8), static_cast<uint8_t>(key >> 16)};
+}
+
+// The keys of three picture rows around the one being cleaned, one place to each side for
+// the outside. The row above is final, the row being cleaned is updated pixel by pixel, the
+// row below is as yet untouched: exactly what the in-place scan sees in the Raster.
+uint32_t keyRows[3][kRasterSize + 2];
+
+void LoadKeys(uint32_t* keys, int32_t y, int32_t width, int32_t height) {
+  keys[0] = kOutside;
+  keys[width + 1] = kOutside;
+  if (y < 0 || y >= height) {
+    for (int32_t x = 0; x < width; ++x) keys[x + 1] = kOutside;
+    return;
+  }
+  const Pixel* row = Raster[y];
+  for (int32_t x = 0; x < width; ++x) keys[x + 1] = KeyOf(row[x]);
+}
+
+// The scan, with `kReplace` for mode "B".
+template <bool kReplace>
+void CleanRows(int32_t width, int32_t height) {
+  const uint32_t transparent = KeyOf(TransparentColour);
+  uint32_t* above = keyRows[0];
+  uint32_t* here = keyRows[1];
+  uint32_t* below = keyRows[2];
+  LoadKeys(above, -1, width, height);
+  LoadKeys(here, 0, width, height);
+  uint32_t lastTested = kOutside;
+  for (int32_t y = 0; y < height; ++y) {
+    LoadKeys(below, y + 1, width, height);
+    Pixel* row = Raster[y];
+    // The left neighbour as the scan left it.
+    uint32_t left = kOutside;
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t colour = here[x + 1];
+      if (colour == transparent) {
+        left = colour;
+        continue;
+      }
+      lastTested = colour;
+      // Neighbours in visiting order: upper-left, up, upper-right, left, right, lower-left,
+      // down, lower-right.
+      const uint32_t n[8] = {above[x], above[x + 1], above[x + 2], left,
+                             here[x + 2], below[x], below[x + 1], below[x + 2]};
+      bool twin = false;
+      for (int i = 0; i < 8; ++i) twin |= n[i] == colour;
+      uint32_t replacement = transparent;
+      if (kReplace) {
+        // The first neighbour inside the picture that is not background. On most pictures
+        // the first candidate already qualifies, so these tests are well predicted.
+        int i = 0;
+        while (i < 8 && (n[i] == transparent || n[i] == kOutside)) ++i;
+        if (i < 8) replacement = n[i];
+      }
+      // Selected by a mask: a branch on the pixel's fate would be a guess on noisy pictures.
+      const uint32_t keep = 0u - static_cast<uint32_t>(twin);
+      const uint32_t result = replacement ^ ((colour ^ replacement) & keep);
+      here[x + 1] = result;
+      row[x] = PixelOf(result);
+      left = result;
+    }
+    uint32_t* done = above;
+    above = here;
+    here = below;
+    below = done;
+  }
+  if (lastTested != kOutside) TraceColour = PixelOf(lastTested);
 }
 
 }  // namespace
@@ -22,40 +91,9 @@ inline bool Inside(int32_t x, int32_t y, int n, int32_t width, int32_t height) {
 void CleanIsolatedPixels(char mode) {
   WriteColoured(kColourStage, "Odstraňuji/nahrazuji 1 pixelové segmenty...");
   TransparentColour = Raster[0][0];
-  const int32_t width = BmpHeader.biWidth;
-  const int32_t height = BmpHeader.biHeight;
-  for (int32_t y = 0; y < height; ++y) {
-    // Rows and columns on the picture's edge have neighbours outside it, which do not count.
-    const bool edgeRow = y == 0 || y == height - 1;
-    for (int32_t x = 0; x < width; ++x) {
-      if (PixelIsTransparent(x, y)) continue;
-      TraceColour = Raster[y][x];
-      const bool inner = !edgeRow && x > 0 && x < width - 1;
-      bool hasTwin = false;
-      if (inner) {
-        const Pixel* above = &Raster[y - 1][x];
-        const Pixel* here = &Raster[y][x];
-        const Pixel* below = &Raster[y + 1][x];
-        hasTwin = above[-1] == TraceColour || above[0] == TraceColour || above[1] == TraceColour ||
-                  here[-1] == TraceColour || here[1] == TraceColour || below[-1] == TraceColour ||
-                  below[0] == TraceColour || below[1] == TraceColour;
-      } else {
-        for (int n = 0; n < 8 && !hasTwin; ++n) {
-          hasTwin = Inside(x, y, n, width, height) && PixelIsTraceColour(x + kDx[n], y + kDy[n]);
-        }
-      }
-      if (hasTwin) continue;
-      if (mode == 'B') {
-        bool replaced = false;
-        for (int n = 0; n < 8 && !replaced; ++n) {
-          if ((inner || Inside(x, y, n, width, height)) && !PixelIsTransparent(x + kDx[n], y + kDy[n])) {
-            Raster[y][x] = Raster[y + kDy[n]][x + kDx[n]];
-            replaced = true;
-          }
-        }
-        if (replaced) continue;
-      }
-      PaintTransparent(x, y);
-    }
+  if (mode == 'B') {
+    CleanRows<true>(BmpHeader.biWidth, BmpHeader.biHeight);
+  } else {
+    CleanRows<false>(BmpHeader.biWidth, BmpHeader.biHeight);
   }
 }
