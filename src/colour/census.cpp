@@ -1,7 +1,8 @@
 #include "colour/census.h"
 
+#include <cstring>
+
 #include "app/console.h"
-#include "colour/colour_index.h"
 #include "image/raster.h"
 
 CensusEntry ColourCensus[kCensusCapacity];
@@ -11,11 +12,36 @@ int32_t pointCount;
 namespace {
 
 // The pixel count of each colour met so far, found by hashing in place of a linear search
-// over the rows; the census rows keep the order of first appearance through rowSlot.
-ColourIndex censusIndex;
-int32_t rowSlot[kCensusCapacity];
+// over the rows. A slot holds the colour's key in its upper half and the count in its lower
+// half, 0 when free; eight times as many slots as rows keep nearly every lookup at its first
+// slot. The census rows keep the order of first appearance and find their counts through
+// rowSlot.
+constexpr int kIndexBits = 15;
+constexpr uint32_t kIndexSlots = 1u << kIndexBits;
+uint64_t censusSlots[kIndexSlots];
+uint32_t rowSlot[kCensusCapacity];
 // The merge buffer of the sort.
 CensusEntry sortBuffer[kCensusCapacity];
+
+// The colour's 24 bits with bit 24 set, so that no key is 0.
+inline uint32_t KeyOf(Pixel p) {
+  return (1u << 24) | (static_cast<uint32_t>(p.red) << 16) | (static_cast<uint32_t>(p.green) << 8) |
+         p.blue;
+}
+
+// A colour met for the first time: a new row at the end, when there is room. Kept out of
+// line, away from the scan loop.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool AddRow(uint32_t slot, uint32_t key, Pixel colour) {
+  if (colourCount == kCensusCapacity) return false;
+  censusSlots[slot] = static_cast<uint64_t>(key) << 32;
+  rowSlot[colourCount] = slot;
+  ColourCensus[colourCount] = CensusEntry{colour.red, colour.green, colour.blue, 0};
+  colourCount++;
+  return true;
+}
 
 }  // namespace
 
@@ -24,33 +50,31 @@ void CountColours() {
   LineEnd();
   TransparentColour = Raster[0][0];
   colourCount = 0;
-  pointCount = 0;
-  ClearColourIndex(censusIndex);
+  std::memset(censusSlots, 0, sizeof censusSlots);
   bool tooManyColours = false;
-  const uint32_t transparentKey = ColourKey(TransparentColour);
+  int32_t points = 0;
+  const uint32_t transparentKey = KeyOf(TransparentColour);
   const int32_t width = BmpHeader.biWidth;
   for (int32_t y = 0; y < BmpHeader.biHeight; ++y) {
     const Pixel* row = Raster[y];
     for (int32_t x = 0; x < width; ++x) {
-      const uint32_t key = ColourKey(row[x]);
+      const uint32_t key = KeyOf(row[x]);
       if (key == transparentKey) continue;
-      pointCount++;
-      const int32_t slot = ColourSlot(censusIndex, key);
-      if (censusIndex.keys[slot] != key) {
-        if (colourCount == kCensusCapacity) {
-          tooManyColours = true;
-          continue;
-        }
-        censusIndex.keys[slot] = key;
-        censusIndex.values[slot] = 0;
-        rowSlot[colourCount] = slot;
-        ColourCensus[colourCount] = CensusEntry{row[x].red, row[x].green, row[x].blue, 0};
-        colourCount++;
+      points++;
+      uint32_t slot = (key * 0x9E3779B1u) >> (32 - kIndexBits);
+      uint64_t held;
+      while ((held = censusSlots[slot]) != 0 && (held >> 32) != key) slot = (slot + 1) & (kIndexSlots - 1);
+      if (held == 0 && !AddRow(slot, key, row[x])) {
+        tooManyColours = true;
+        continue;
       }
-      censusIndex.values[slot]++;
+      censusSlots[slot]++;
     }
   }
-  for (int32_t i = 0; i < colourCount; ++i) ColourCensus[i].count = censusIndex.values[rowSlot[i]];
+  pointCount = points;
+  for (int32_t i = 0; i < colourCount; ++i) {
+    ColourCensus[i].count = static_cast<int32_t>(censusSlots[rowSlot[i]] & 0xFFFFFFFFu);
+  }
   if (colourCount == 0) FatalExit("V obrázku je pouze 1 barva a ta je tedy průhledná!");
   if (tooManyColours) FatalExit("V obrázku je více než " + IntToText(kCensusCapacity) + " barev!");
   WriteColoured(kColourStage, "Třídím tabulku barev...");

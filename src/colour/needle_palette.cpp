@@ -1,9 +1,10 @@
 #include "colour/needle_palette.h"
 
+#include <cstring>
+
 #include "app/console.h"
 #include "app/job_options.h"
 #include "colour/census.h"
-#include "colour/colour_index.h"
 
 Pixel NeedlePalette[kMaxNeedles];
 
@@ -98,8 +99,27 @@ int32_t NearestInteger(Extended v) {
 
 inline int32_t Difference(uint8_t a, uint8_t b) { return a > b ? a - b : b - a; }
 
-// Palette index of each census colour, for the repainting.
-ColourIndex remapIndex;
+// Palette entry of each census colour, for the repainting: a hash index whose slots hold the
+// colour's 24 bits and, above them, the entry + 1 (0 for a free slot), so that one load per
+// probe answers; eight times as many slots as the census has rows keep the probes short.
+constexpr int kRemapBits = 15;
+constexpr uint32_t kRemapSlots = 1u << kRemapBits;
+uint32_t remapSlots[kRemapSlots];
+
+inline uint32_t RemapHome(uint32_t rgb) { return ((rgb | (1u << 24)) * 0x9E3779B1u) >> (32 - kRemapBits); }
+
+inline uint32_t Rgb24(Pixel p) {
+  return (static_cast<uint32_t>(p.red) << 16) | (static_cast<uint32_t>(p.green) << 8) | p.blue;
+}
+
+// A colour missing from the census, measured on the spot; kept out of line, away from the
+// repainting loop.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+int32_t MissingEntry(Pixel colour) {
+  return NearestPaletteEntry(colour, NeedlePalette, JobOptions.needleCount);
+}
 
 Pixel CensusColour(int32_t row) {
   return Pixel{ColourCensus[row].blue, ColourCensus[row].green, ColourCensus[row].red};
@@ -147,25 +167,28 @@ void RemapPicture() {
   const int32_t needles = JobOptions.needleCount;
   // The nearest palette entry once per census colour; every non-background pixel has one of
   // them, so the pixels are repainted through this mapping.
-  ClearColourIndex(remapIndex);
+  std::memset(remapSlots, 0, sizeof remapSlots);
   for (int32_t row = 0; row < colourCount; ++row) {
     const Pixel colour = CensusColour(row);
-    const int32_t slot = ColourSlot(remapIndex, ColourKey(colour));
-    remapIndex.keys[slot] = ColourKey(colour);
-    remapIndex.values[slot] = NearestPaletteEntry(colour, NeedlePalette, needles);
+    const uint32_t rgb = Rgb24(colour);
+    uint32_t slot = RemapHome(rgb);
+    while (remapSlots[slot] != 0) slot = (slot + 1) & (kRemapSlots - 1);
+    const uint32_t entry = static_cast<uint32_t>(NearestPaletteEntry(colour, NeedlePalette, needles));
+    remapSlots[slot] = ((entry + 1) << 24) | rgb;
   }
-  const uint32_t transparentKey = ColourKey(TransparentColour);
+  const Pixel transparent = TransparentColour;
   const int32_t width = BmpHeader.biWidth;
   for (int32_t y = 0; y < BmpHeader.biHeight; ++y) {
     Pixel* row = Raster[y];
     for (int32_t x = 0; x < width; ++x) {
-      const uint32_t key = ColourKey(row[x]);
-      if (key == transparentKey) continue;
-      const int32_t slot = ColourSlot(remapIndex, key);
-      // A colour missing from the census is measured on the spot.
-      const int32_t entry = remapIndex.keys[slot] == key
-                                ? remapIndex.values[slot]
-                                : NearestPaletteEntry(row[x], NeedlePalette, needles);
+      if (row[x] == transparent) continue;
+      const uint32_t rgb = Rgb24(row[x]);
+      uint32_t slot = RemapHome(rgb);
+      uint32_t held;
+      while ((held = remapSlots[slot]) != 0 && (held & 0xFFFFFFu) != rgb) {
+        slot = (slot + 1) & (kRemapSlots - 1);
+      }
+      const int32_t entry = held != 0 ? static_cast<int32_t>(held >> 24) - 1 : MissingEntry(row[x]);
       row[x] = NeedlePalette[entry];
     }
     ShowProgress(y);
