@@ -1,5 +1,6 @@
 #include "colour/census.h"
 
+#include <bit>
 #include <cstring>
 
 #include "app/console.h"
@@ -29,6 +30,17 @@ inline uint32_t KeyOf(Pixel p) {
          p.blue;
 }
 
+// KeyOf from one 4-byte load that takes the next pixel's first byte along, masked off.
+inline uint32_t LoadedKey(const Pixel* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint32_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return (bytes & 0xFFFFFFu) | (1u << 24);
+  } else {
+    return KeyOf(*p);
+  }
+}
+
 // A colour met for the first time: a new row at the end, when there is room. Kept out of
 // line, away from the scan loop.
 #if defined(__GNUC__)
@@ -55,21 +67,24 @@ void CountColours() {
   int32_t points = 0;
   const uint32_t transparentKey = KeyOf(TransparentColour);
   const int32_t width = BmpHeader.biWidth;
+  auto count = [&](uint32_t key, Pixel colour) {
+    if (key == transparentKey) return;
+    points++;
+    uint32_t slot = (key * 0x9E3779B1u) >> (32 - kIndexBits);
+    uint64_t held;
+    while ((held = censusSlots[slot]) != 0 && (held >> 32) != key) slot = (slot + 1) & (kIndexSlots - 1);
+    if (held == 0 && !AddRow(slot, key, colour)) {
+      tooManyColours = true;
+      return;
+    }
+    censusSlots[slot]++;
+  };
   for (int32_t y = 0; y < BmpHeader.biHeight; ++y) {
     const Pixel* row = Raster[y];
-    for (int32_t x = 0; x < width; ++x) {
-      const uint32_t key = KeyOf(row[x]);
-      if (key == transparentKey) continue;
-      points++;
-      uint32_t slot = (key * 0x9E3779B1u) >> (32 - kIndexBits);
-      uint64_t held;
-      while ((held = censusSlots[slot]) != 0 && (held >> 32) != key) slot = (slot + 1) & (kIndexSlots - 1);
-      if (held == 0 && !AddRow(slot, key, row[x])) {
-        tooManyColours = true;
-        continue;
-      }
-      censusSlots[slot]++;
-    }
+    // The last pixel of the Raster has no byte after it to load with it.
+    const int32_t loaded = y == kRasterSize - 1 && width == kRasterSize ? width - 1 : width;
+    for (int32_t x = 0; x < loaded; ++x) count(LoadedKey(row + x), row[x]);
+    for (int32_t x = loaded; x < width; ++x) count(KeyOf(row[x]), row[x]);
   }
   pointCount = points;
   for (int32_t i = 0; i < colourCount; ++i) {

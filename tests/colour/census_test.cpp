@@ -126,6 +126,18 @@ TEST(CountColours, OnlyPixelsOfThePictureCount) {
   EXPECT_EQ(pointCount, 1);
 }
 
+// The last pixels of a full-size picture are the last bytes of the Raster.
+TEST(CountColours, FullSizePictureCountsItsLastPixels) {
+  TestPicture picture(kRasterSize, kRasterSize, kT);
+  picture.at(kRasterSize - 1, kRasterSize - 1) = kA;
+  picture.at(kRasterSize - 2, kRasterSize - 1) = kB;
+  picture.at(kRasterSize - 1, kRasterSize - 2) = kA;
+  PutPicture(picture);
+  Count();
+  EXPECT_TRUE(SameRows(Rows(), {Row(kB, 1), Row(kA, 2)})) << Describe(Rows());
+  EXPECT_EQ(pointCount, 3);
+}
+
 struct RefusedCase {
   const char* name;
   int colours;  // besides the background; 0 for a plain picture
