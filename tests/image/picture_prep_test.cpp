@@ -480,3 +480,28 @@ TEST(PreviewRun, DecliningThePreviewLeavesThePictureFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// PROFI mode: no shade reduction, no previews, no cleanup; the picture file stays as it was.
+TEST(PreviewRun, ProfiModeWritesNoPreview) {
+  TempDir dir;
+  TestPicture picture = PictureFromRows({".ab", "ba.", "abb"}, kRunColours);
+  std::vector<uint8_t> original = EncodeBmp(picture);
+  WriteFileBytes(dir.File("PROFI.BMP"), original);
+  RunOutcome run = RunProgram(dir.File("profi") + "\n11A00");
+  EXPECT_EQ(Between(run.transcript(), "Nahrávám", "> Zadejte max."),
+            "Nahrávám obrázek z disku...\n"
+            "Zjišťuji počet různých barev... (průhledná barva je na pozici 0,0)\n"
+            "Třídím tabulku barev...\n"
+            "Počet různých odstínů: 2 (7 bodů)\n");
+  EXPECT_NE(run.transcript().find("> Zadejte kompenzaci v 0.1 mm [0-9 => 0-0.9 mm] (Esc=Konec): 0\n"
+                                  "Redukuji počet barev v tabulce...\n"
+                                  "Redukuji počet barev v obrázku...\n"
+                                  "\r0 %\r50 %\r100 %\n"),
+            std::string::npos);
+  EXPECT_EQ(run.transcript().find("Uložit náhled"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(dir.File("PROFI.BMP")), original);
+}
+
+}  // namespace
