@@ -1,6 +1,81 @@
 #include "image/picture_prep.h"
 
-void ShrinkPicture(int32_t) {}
-void UpdateImageSize() {}
-void ReduceShades() {}
-void WritePreview() {}
+#include "app/console.h"
+#include "app/job_options.h"
+#include "app/run_files.h"
+#include "image/raster.h"
+
+void ShrinkPicture(int32_t f) {
+  WriteColoured(kColourStage, "Zmenšuji obrázek...");
+  LineEnd();
+  const int32_t oldWidth = BmpHeader.biWidth;
+  BmpHeader.biHeight /= f;
+  // Copying every column x to x div f in increasing x leaves in each target the last column
+  // of its group; the group cut short at the right end lands one column past the new width,
+  // where the previews carry it as row padding. Each target is written once here, from the
+  // column that the last of those copies would have taken.
+  const int32_t targets = (oldWidth + f - 1) / f;
+  for (int32_t y = 0; y < BmpHeader.biHeight; ++y) {
+    Pixel* row = Raster[y];
+    for (int32_t x = 0; x < targets; ++x) {
+      int32_t source = x * f + f - 1;
+      row[x] = row[source < oldWidth ? source : oldWidth - 1];
+    }
+  }
+  BmpHeader.biWidth = oldWidth / f;
+  WriteColoured(kColourResult, "Rozměry výšivky po zmenšení budou " +
+                                   IntToText(BmpHeader.biWidth * JobOptions.crossSize) + "x" +
+                                   IntToText(BmpHeader.biHeight * JobOptions.crossSize) + " mm.");
+  LineEnd();
+}
+
+void UpdateImageSize() {
+  BmpHeader.biSizeImage =
+      static_cast<uint32_t>(RowLength(BmpHeader.biWidth)) * static_cast<uint32_t>(BmpHeader.biHeight);
+  BmpHeader.bfSize = BmpHeader.biSizeImage + kBmpHeaderBytes;
+}
+
+void ReduceShades() {
+  WriteColoured(kColourStage, "Snižuji počet odstínů barev...");
+  LineEnd();
+  const int32_t width = BmpHeader.biWidth;
+  for (int32_t y = 0; y < BmpHeader.biHeight; ++y) {
+    uint8_t* bytes = &Raster[y][0].blue;
+    for (int32_t i = 0; i < width * 3; ++i) bytes[i] &= 0xE0;
+  }
+}
+
+namespace {
+
+// Header and rows bottom-up into the reopened picture file, cut after the last row. False at
+// the first operation that fails.
+bool WritePictureFile() {
+  FileSystem& files = ActiveFiles();
+  if (!OpenFile(PictureFile, OpenMode::ReadWrite)) return false;
+  const int32_t rowLength = RowLength(BmpHeader.biWidth);
+  // The rows follow the header at once and no colour table is written.
+  BmpHeader.bfOffBits = kBmpHeaderBytes;
+  BmpHeader.biClrUsed = 0;
+  BmpHeader.biClrImportant = 0;
+  uint8_t header[kBmpHeaderBytes];
+  EncodeBmpHeader(BmpHeader, header);
+  if (files.Write(PictureFile.handle, header, kBmpHeaderBytes) != kBmpHeaderBytes) return false;
+  for (int32_t y = BmpHeader.biHeight - 1; y >= 0; --y) {
+    if (files.Write(PictureFile.handle, Raster[y], rowLength) != rowLength) return false;
+  }
+  return files.Truncate(PictureFile.handle);
+}
+
+}  // namespace
+
+void WritePreview() {
+  WriteColoured(kColourStage, "Ukládám náhled obrázku do " + pictureName + "...");
+  LineEnd();
+  CloseFile(PictureFile);
+  bool written = WritePictureFile();
+  CloseFile(PictureFile);
+  if (!written) {
+    WriteColoured(kColourFailure, "Náhled se nepodařilo uložit do " + pictureName + "!");
+    LineEnd();
+  }
+}
