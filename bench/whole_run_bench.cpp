@@ -32,6 +32,8 @@ struct Stage {
 };
 constexpr Stage kStages[] = {
     {"load_ms", "Nahrávám obrázek z disku..."},
+    {"shades_ms", "Snižuji počet odstínů barev..."},
+    {"preview_ms", "Ukládám náhled obrázku do "},
     {"cleanup_ms", "Odstraňuji/nahrazuji 1 pixelové segmenty..."},
     {"census_ms", "Zjišťuji počet různých barev..."},
     {"palette_ms", "Redukuji počet barev v tabulce..."},
@@ -141,11 +143,12 @@ TestPicture Islands() {
   return p;
 }
 
-// Answers after the picture name. Cell size, stitch type, PROFI; without PROFI plain crosses
-// or not, no shrinking, tracing, no shade reduction, isolated pixels kept, needles,
-// compensation, no colour preview, locks, optimal route, trims; then the final key.
-const char* kFullTracingCrosses = "21A" "F2" " ";              // PROFI: full tracing, route
-const char* kVCellsNoLocks = "25N1AN" "N" "F2N" "3A2" " ";  // V cells, no locks
+// Answers after the picture name (no shrinking: the pictures stay 2048 x 2048), then the final
+// key. Economical crosses with shade reduction, both previews and isolated pixels replaced:
+const char* kEveryStageCrosses = "21NA1A" "AAA" "B" "F2" "A" "0A" "A" "1" " ";
+// V cells, full tracing, no shade reduction (the colours stay), isolated pixels replaced,
+// 16 needles, no colour preview, no locks, optimal route, trims after 2 cells:
+const char* kVCellsNoLocks = "25N1AN" "B" "F2N" "3A2" " ";
 
 void RunWhole(benchmark::State& state, TestPicture (*make)(), const char* answers) {
   TempDir dir;
@@ -182,11 +185,11 @@ void RunWhole(benchmark::State& state, TestPicture (*make)(), const char* answer
   state.counters["records"] = dst.size() > 513 ? static_cast<double>(dst.size() - 513) / 3 : 0;
 }
 
-TestPicture NoiseNearTheLimit() { return Noise16(200); }
+TestPicture NoiseNearTheLimit() { return Noise16(235); }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(RunWhole, FlatRegionsProfiCrosses, FlatRegions, kFullTracingCrosses)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(RunWhole, FlatRegionsEveryStage, FlatRegions, kEveryStageCrosses)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(RunWhole, Noise16NearStitchLimit, NoiseNearTheLimit, kVCellsNoLocks)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
