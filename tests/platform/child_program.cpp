@@ -23,7 +23,10 @@ int RemainingMs(Clock::time_point deadline) {
 
 }  // namespace
 
-struct termios ChildProgram::InitialSettings() {
+namespace {
+
+// A terminal as a login shell leaves it: line editing, echo, signals.
+struct termios FreshSettings() {
   struct termios settings = {};
   settings.c_iflag = ICRNL | IXON;
   settings.c_oflag = OPOST | ONLCR;
@@ -41,6 +44,8 @@ struct termios ChildProgram::InitialSettings() {
   return settings;
 }
 
+}  // namespace
+
 ChildProgram::ChildProgram(Console console, const std::string& directory,
                            const std::vector<std::string>& environment) {
   // A program that ends before it has read all its input must not end the test too.
@@ -54,13 +59,14 @@ ChildProgram::ChildProgram(Console console, const std::string& directory,
     output_fd_ = out[0];
     childOut = out[1];
   } else {
-    struct termios settings = InitialSettings();
+    struct termios settings = FreshSettings();
     struct winsize size = {25, 80, 0, 0};
     int master;
     if (openpty(&master, &slave_, nullptr, &settings, &size) != 0)
       throw std::runtime_error("openpty");
     fcntl(master, F_SETFD, FD_CLOEXEC);
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    tcgetattr(slave_, &initialSettings_);
     input_ = output_fd_ = master;
   }
   std::vector<std::string> env = environment;

@@ -37,8 +37,8 @@ class ChildProgram {
   const std::string& output() const { return output_; }
   // Terminal only: the settings of the program's terminal as they stand now.
   struct termios TerminalSettings() const;
-  // The settings the terminal was created with.
-  static struct termios InitialSettings();
+  // The settings the terminal had before the program started.
+  const struct termios& InitialSettings() const { return initialSettings_; }
 
  private:
   // Reads once, waiting at most `ms`; false when the output has ended.
@@ -51,6 +51,7 @@ class ChildProgram {
   bool ended_ = false;
   int status_ = -1;
   std::string output_;
+  struct termios initialSettings_ = {};
 };
 
 // The program's exit code from a wait status, or -1 when it did not exit normally.
