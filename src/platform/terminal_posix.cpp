@@ -99,8 +99,11 @@ void PosixTerminal::Out(const char* bytes, int count) {
 void PosixTerminal::Out(const char* bytes) { Out(bytes, static_cast<int>(std::strlen(bytes))); }
 
 void PosixTerminal::Flush() {
+  // While text goes out, a signal may end the run after any part of it.
+  if (bufferedText_) shownLineEnd = 0;
   WriteAll(STDOUT_FILENO, buffer_, buffered_);
   buffered_ = 0;
+  bufferedText_ = false;
   shownLineEnd = bufferedLineEnd_;
 }
 
@@ -146,17 +149,22 @@ void PosixTerminal::Write(const Text& text) {
   } else {
     Out(text.bytes, text.size);
   }
-  if (text.size > 0) bufferedLineEnd_ = text.bytes[text.size - 1] == '\n';
+  if (text.size > 0) {
+    bufferedLineEnd_ = text.bytes[text.size - 1] == '\n';
+    bufferedText_ = true;
+  }
 }
 
 void PosixTerminal::LineEnd() {
   Out("\n");
   bufferedLineEnd_ = true;
+  bufferedText_ = true;
 }
 
 void PosixTerminal::ColumnOne() {
   Out("\r");
   bufferedLineEnd_ = false;
+  bufferedText_ = true;
 }
 
 int PosixTerminal::FillPushback(int waitMs) {

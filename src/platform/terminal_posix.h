@@ -40,4 +40,5 @@ class PosixTerminal : public Terminal {
   char buffer_[4096];
   int buffered_ = 0;
   bool bufferedLineEnd_ = true;  // the last character written so far ended a line
+  bool bufferedText_ = false;    // the buffer holds text, not only escape sequences
 };

@@ -39,12 +39,31 @@ class TerminalRun : public ::testing::Test {
     return child;
   }
 
+  // Waits until the program has turned on the terminal's line editing for the name.
+  static void WaitForLineEditing(ChildProgram& child) {
+    for (int i = 0; i < 1000; ++i) {
+      if (child.TerminalSettings().c_lflag & ICANON) return;
+      child.ReadFor(10);
+    }
+    ADD_FAILURE() << "line editing never turned on";
+  }
+
   // Types the picture name and waits for the first question.
   void ToFirstQuestion(ChildProgram& child) {
-    // The program turns on line editing right after the prompt; give it that moment.
-    child.ReadFor(100);
+    WaitForLineEditing(child);
     child.Send("obr\r");
     ASSERT_TRUE(child.ReadUntil(kYellow + kQ1)) << child.output();
+  }
+
+  // Esc at the question on screen. A key that arrives while the question is still being shown
+  // is typed ahead and rightly dropped, so Esc is pressed again until the program ends.
+  static int PressEscUntilTheEnd(ChildProgram& child) {
+    for (int i = 0; i < 20; ++i) {
+      child.Send("\x1b");
+      int status = child.Wait(1000);
+      if (status != -1) return status;
+    }
+    return -1;
   }
 
   static void ExpectSettingsRestored(const ChildProgram& child) {
@@ -100,8 +119,7 @@ TEST_F(TerminalRun, ColoursArrowKeysAndEsc) {
 
   // Esc alone ends the run: the window is cleared, the whole screen becomes the window again.
   size_t atSecond = out.find(kYellow + kQ2, afterQuestion);
-  child->Send("\x1b");
-  EXPECT_EQ(ExitCodeOf(child->Wait()), 0);
+  EXPECT_EQ(ExitCodeOf(PressEscUntilTheEnd(*child)), 0);
   std::string tail = out.substr(atSecond);
   EXPECT_EQ(tail.find(kGreen), std::string::npos);
   size_t cleared = tail.find(kClearWindow);
@@ -116,7 +134,7 @@ TEST_F(TerminalRun, ColoursArrowKeysAndEsc) {
 
 TEST_F(TerminalRun, KeysTypedAheadAreDiscarded) {
   auto child = Start();
-  child->ReadFor(100);
+  WaitForLineEditing(*child);
   child->Send("obr\r2");  // the "2" is typed before the first question is shown
   ASSERT_TRUE(child->ReadUntil(kYellow + kQ1)) << child->output();
   size_t afterQuestion = child->output().find(kYellow + kQ1);
@@ -124,8 +142,8 @@ TEST_F(TerminalRun, KeysTypedAheadAreDiscarded) {
   EXPECT_EQ(child->output().find(kGreen, afterQuestion), std::string::npos);
   child->Send("4");
   EXPECT_TRUE(child->ReadUntil(kGreen + "4", 10000, afterQuestion));
-  child->Send("\x1b");
-  EXPECT_EQ(ExitCodeOf(child->Wait()), 0);
+  ASSERT_TRUE(child->ReadUntil(kYellow + kQ2, 10000, afterQuestion));
+  EXPECT_EQ(ExitCodeOf(PressEscUntilTheEnd(*child)), 0);
   ExpectSettingsRestored(*child);
 }
 
@@ -146,19 +164,27 @@ TEST_F(TerminalRun, SignalsRestoreTheTerminal) {
     SCOPED_TRACE(c.name);
     auto child = Start();
     if (c.atName) {
-      child->ReadFor(100);
+      WaitForLineEditing(*child);
       child->Send("ob");
       ASSERT_TRUE(child->ReadUntil("ob", 10000, child->output().find(kNamePrompt)));
     } else {
       ToFirstQuestion(*child);
     }
     size_t before = child->output().size();
+    int status = -1;
     if (c.byKey) {
-      child->Send("\x03");
+      // As with Esc: a Ctrl-C that comes while the question is still being shown is dropped
+      // with the keys typed ahead, so it is pressed again until the program ends.
+      for (int i = 0; i < 20 && status == -1; ++i) {
+        child->Send("\x03");
+        status = child->Wait(1000);
+      }
     } else {
       child->Signal(c.signal);
+      status = child->Wait();
     }
-    EXPECT_EQ(ExitCodeOf(child->Wait()), 128 + c.signal);
+    EXPECT_EQ(ExitCodeOf(status), 128 + c.signal)
+        << testing::PrintToString(child->output().substr(before > 200 ? before - 200 : 0));
     std::string tail = child->output().substr(before);
     size_t whole = tail.find(kWholeScreen);
     ASSERT_NE(whole, std::string::npos) << tail;
@@ -172,7 +198,7 @@ TEST_F(TerminalRun, SignalsRestoreTheTerminal) {
 
 TEST_F(TerminalRun, FailureLeavesItsMessage) {
   auto child = Start();
-  child->ReadFor(100);
+  WaitForLineEditing(*child);
   child->Send("nic\r");
   EXPECT_EQ(ExitCodeOf(child->Wait()), 1);
   const std::string& out = child->output();
