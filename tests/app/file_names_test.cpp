@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -120,6 +121,22 @@ TEST(FileNames, ADirectoryOfThePictureNameIsNotOpened) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.terminal.TextsIn(12),
               std::vector<std::string>{"Obrazek " + dir.File("KOCKA.BMP") + " nelze otevřít!"});
+  }
+}
+
+// A named pipe or a device under the picture's name is no picture, and opening it must not
+// wait for a writer.
+TEST(FileNames, OnlyRegularFilesOpen) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("ROURA.BMP").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", dir.File("NIC.BMP"));
+  for (const char* name : {"ROURA", "NIC"}) {
+    SCOPED_TRACE(name);
+    RunOutcome run = RunProgram(dir.File(name) + "\n11N");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.terminal.TextsIn(12),
+              std::vector<std::string>{"Obrazek " + dir.File(std::string(name) + ".BMP") +
+                                       " nelze otevřít!"});
   }
 }
 
