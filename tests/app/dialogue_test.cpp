@@ -62,9 +62,10 @@ struct Step {
 
 constexpr const char* kUnknown = "?";
 
-// A small picture, 8 x 6, white background and three colour blocks.
+// A small picture, 8 x 6, white background and four colour blocks; shrunk by 2 or 4 it
+// still holds a colour besides the background.
 TestPicture SmallPicture() {
-  return PictureFromRows({"WWWWWWWW", "WRRWWBBW", "WRRWWBBW", "WWWGGWWW", "WWWGGWWW", "WWWWWWWW"},
+  return PictureFromRows({"WWWWWWRR", "WRRWWBBW", "WRRWWBBW", "WWWGGWWW", "WWWGGWWW", "WWWWWWWW"},
                          {{'W', Rgb(255, 255, 255)},
                           {'R', Rgb(200, 0, 0)},
                           {'B', Rgb(0, 0, 200)},
