@@ -51,8 +51,8 @@ std::string Q5(int width, int height) {
 std::string Asked(const std::string& message) { return "> " + message + " (Esc=Konec): "; }
 
 // One question of a run: its message, the keys typed at it (ignored ones first, the answer
-// last), the echoed answer, and what the driver writes after the question's line end and
-// before the next question ("?" where later stages write too).
+// last), the echoed answer, and everything written after the question's line end up to the
+// next question ("?" where a later stage writes there).
 struct Step {
   std::string message;
   std::string keys;
@@ -159,14 +159,14 @@ std::vector<Branch> Branches() {
       {"profi",
        {{kQ1, "2", '2'},
         {kQ2, "1", '1'},
-        {kQ3, "A", 'A', kLoading},
+        {kQ3, "A", 'A', kUnknown},
         {kQ11, "5", '5', kUnknown},
         {kQ12, "3", '3', kUnknown}},
        {0, true, true, 1, true, 'N', 3, 0, true, true, 1}},
       {"profi satin, small cells",
        {{kQ1, "1", '1'},
         {kQ2, "2", '2', kThinSatin},
-        {kQ3, "a", 'A', kLoading},
+        {kQ3, "a", 'A', kUnknown},
         {kQ11, "0", '0', kUnknown},
         {kQ12, "9", '9', kUnknown}},
        {1, true, true, 1, true, 'N', 9, 0, true, true, 1}},
@@ -285,6 +285,10 @@ TEST(Dialogue, QuestionSequencesToTheNormalEnd) {
       exact += step.after;
     }
     EXPECT_EQ(run.transcript().substr(0, exact.size()), exact);
+    if (branch.options.profiMode) {
+      // PROFI: the picture is loaded right after the third question.
+      EXPECT_NE(run.transcript().find(Asked(kQ3) + "A\n" + kLoading), std::string::npos);
+    }
     // The normal end: the key request, "OK" after a key, a pause, the window cleared.
     ASSERT_GE(run.transcript().size(), kEnd.size());
     EXPECT_EQ(run.transcript().substr(run.transcript().size() - kEnd.size()), kEnd);
