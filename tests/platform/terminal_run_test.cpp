@@ -196,6 +196,50 @@ TEST_F(TerminalRun, SignalsRestoreTheTerminal) {
   }
 }
 
+// Answers the question `prompt` with `key` once it is shown; returns false when no echo came.
+bool Answer(ChildProgram& child, const std::string& prompt, char key, size_t& from) {
+  if (!child.ReadUntil(kYellow + prompt, 10000, from)) return false;
+  from = child.output().find(kYellow + prompt, from);
+  // A press that lands while the question is being shown is dropped as typed ahead.
+  for (int i = 0; i < 5; ++i) {
+    child.Send(std::string(1, key));
+    if (child.ReadUntil(kGreen + std::string(1, key), 3000, from)) return true;
+  }
+  return false;
+}
+
+TEST_F(TerminalRun, NormalEndInProfiMode) {
+  TestPicture picture = PictureFromRows(
+      {"WWWW", "WRRW", "WBBW", "WWWW"},
+      {{'W', Rgb(255, 255, 255)}, {'R', Rgb(200, 0, 0)}, {'B', Rgb(0, 0, 200)}});
+  WriteFileBytes(dir.File("OBR.BMP"), EncodeBmp(picture));
+  auto child = Start();
+  ToFirstQuestion(*child);
+  size_t from = 0;
+  ASSERT_TRUE(Answer(*child, kQ1, '2', from));
+  ASSERT_TRUE(Answer(*child, kQ2, '1', from));
+  ASSERT_TRUE(Answer(*child, "> Použít PROFI režim? [A/N] (Esc=Konec): ", 'A', from));
+  ASSERT_TRUE(Answer(*child, "> Zadejte max. počet jehel [0-9 => 1-10; A-F => 11-16] (Esc=Konec): ",
+                     '5', from));
+  ASSERT_TRUE(Answer(*child, "> Zadejte kompenzaci v 0.1 mm [0-9 => 0-0.9 mm] (Esc=Konec): ",
+                     '3', from));
+  ASSERT_TRUE(child->ReadUntil(kYellow + "Stiskněte jakoukoliv klávesu ...", 20000, from));
+  from = child->output().find(kYellow + "Stiskněte jakoukoliv klávesu ...", from);
+  int status = -1;
+  for (int i = 0; i < 5 && status == -1; ++i) {
+    child->Send("x");
+    status = child->Wait(3000);
+  }
+  EXPECT_EQ(ExitCodeOf(status), 0);
+  std::string tail = child->output().substr(from);
+  size_t ok = tail.find(kGreen + "OK");
+  ASSERT_NE(ok, std::string::npos) << tail;
+  size_t cleared = tail.find(kClearWindow, ok);
+  ASSERT_NE(cleared, std::string::npos) << tail;
+  EXPECT_NE(tail.find(kWholeScreen, cleared), std::string::npos) << tail;
+  ExpectSettingsRestored(*child);
+}
+
 TEST_F(TerminalRun, FailureLeavesItsMessage) {
   auto child = Start();
   WaitForLineEditing(*child);
