@@ -11,7 +11,12 @@ FileObject ColourListFile;
 
 namespace {
 FileSystem* files = nullptr;
+
+// A name with a zero byte in it names no file; the system would take the part before it.
+bool NamesAFile(const Text& path) {
+  return std::strlen(path.c_str()) == static_cast<size_t>(path.size);
 }
+}  // namespace
 
 void UseFiles(FileSystem* f) { files = f; }
 
@@ -19,6 +24,7 @@ FileSystem& ActiveFiles() { return *files; }
 
 bool OpenFile(FileObject& file, OpenMode mode) {
   CloseFile(file);
+  if (!NamesAFile(file.path)) return false;
   file.handle = files->Open(file.path.c_str(), mode);
   return file.IsOpen();
 }
@@ -47,6 +53,7 @@ void MakeFileNames(const Text& typed) {
 }
 
 bool OpenPictureFile() {
+  if (!NamesAFile(pictureName)) return false;
   if (OpenFile(PictureFile, OpenMode::ReadOnly)) return true;
   if (files->Exists(pictureName.c_str())) return false;  // there, but not a readable file
   // Look for the same name in another case in the picture's directory.

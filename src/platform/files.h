@@ -17,7 +17,7 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // A handle of 0 or more, or -1 when the file cannot be opened (directories included).
+  // A handle of 0 or more, or -1 when the file cannot be opened; only regular files open.
   virtual int Open(const char* path, OpenMode mode) = 0;
   virtual int64_t Read(int handle, void* buffer, int64_t count) = 0;
   virtual int64_t Write(int handle, const void* buffer, int64_t count) = 0;

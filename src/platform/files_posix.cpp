@@ -18,13 +18,16 @@ int PosixFileSystem::Open(const char* path, OpenMode mode) {
     case OpenMode::CreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
   }
   int fd;
+  // Without waiting: opening a named pipe would otherwise wait for its other end.
   do {
-    fd = ::open(path, flags, 0666);
+    fd = ::open(path, flags | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
-  // A directory opens read-only on POSIX, but it is no picture.
+  // Only regular files: a directory opens read-only, a pipe or a device would give no file
+  // of bytes with an end.
   struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return -1;
   }

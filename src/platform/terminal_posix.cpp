@@ -19,6 +19,9 @@ namespace {
 struct termios savedSettings;
 volatile sig_atomic_t settingsSaved = 0;
 volatile sig_atomic_t screenActive = 0;
+// Whether the last character that reached the screen ended a line, so that an end by a signal
+// adds a line end only where one is missing.
+volatile sig_atomic_t shownLineEnd = 1;
 
 // Scroll region off (keeping the cursor), colours reset.
 constexpr char kResetScreen[] = "\x1b" "7\x1b[r\x1b" "8\x1b[0m";
@@ -40,7 +43,7 @@ void RestoreTerminalSettings() {
 extern "C" void OnTerminatingSignal(int signal) {
   // Only async-signal-safe calls here.
   if (screenActive) WriteAll(STDOUT_FILENO, kResetScreen, sizeof kResetScreen - 1);
-  WriteAll(STDOUT_FILENO, "\n", 1);
+  if (!shownLineEnd) WriteAll(STDOUT_FILENO, "\n", 1);
   RestoreTerminalSettings();
   _exit(128 + signal);
 }
@@ -96,8 +99,12 @@ void PosixTerminal::Out(const char* bytes, int count) {
 void PosixTerminal::Out(const char* bytes) { Out(bytes, static_cast<int>(std::strlen(bytes))); }
 
 void PosixTerminal::Flush() {
+  // While text goes out, a signal may end the run after any part of it.
+  if (bufferedText_) shownLineEnd = 0;
   WriteAll(STDOUT_FILENO, buffer_, buffered_);
   buffered_ = 0;
+  bufferedText_ = false;
+  shownLineEnd = bufferedLineEnd_;
 }
 
 void PosixTerminal::StartScreen(const Text& banner, int bannerColour) {
@@ -113,6 +120,7 @@ void PosixTerminal::StartScreen(const Text& banner, int bannerColour) {
     Write(banner);
     Out("\n\n");
   }
+  bufferedLineEnd_ = true;  // the cursor stands at the start of the window
   Flush();
 }
 
@@ -141,11 +149,23 @@ void PosixTerminal::Write(const Text& text) {
   } else {
     Out(text.bytes, text.size);
   }
+  if (text.size > 0) {
+    bufferedLineEnd_ = text.bytes[text.size - 1] == '\n';
+    bufferedText_ = true;
+  }
 }
 
-void PosixTerminal::LineEnd() { Out("\n"); }
+void PosixTerminal::LineEnd() {
+  Out("\n");
+  bufferedLineEnd_ = true;
+  bufferedText_ = true;
+}
 
-void PosixTerminal::ColumnOne() { Out("\r"); }
+void PosixTerminal::ColumnOne() {
+  Out("\r");
+  bufferedLineEnd_ = false;
+  bufferedText_ = true;
+}
 
 int PosixTerminal::FillPushback(int waitMs) {
   if (pushback_ != -2) return pushback_;
@@ -209,6 +229,7 @@ bool PosixTerminal::ReadLine(Text& line) {
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &keys);
+    bufferedLineEnd_ = true;  // the terminal echoed the line end
   } else {
     Write(line);
     LineEnd();

@@ -39,4 +39,6 @@ class PosixTerminal : public Terminal {
   int pushback_ = -2;  // a byte looked at but not taken; -2 none, -1 end of input
   char buffer_[4096];
   int buffered_ = 0;
+  bool bufferedLineEnd_ = true;  // the last character written so far ended a line
+  bool bufferedText_ = false;    // the buffer holds text, not only escape sequences
 };
