@@ -96,6 +96,26 @@ TEST(Faults, FolderNotWritable) {
   EXPECT_EQ(ReadFileBytes(folder.File("KVET.DST")), older);
 }
 
+// A picture file that may not be written: each preview says so, the run goes on to the end,
+// and the picture stays as it was. (As root, the program runs as nobody, as above.)
+TEST(Faults, PictureFileNotWritableForPreviews) {
+  Folder folder;
+  chmod(folder.File("KVET.BMP").c_str(), 0444);
+  chmod(folder.path().c_str(), 0777);
+  if (geteuid() != 0 && access(folder.File("KVET.BMP").c_str(), W_OK) == 0)
+    GTEST_SKIP() << "this user can write into a read-only file";
+  // Shade reduction with the image preview, accepted; then the colour preview.
+  ChildOutcome out = RunIn(folder, "kvet.bmp\n21NN1NAAANF2A31 ", -1, kNobody);
+  EXPECT_EQ(out.exitCode, 0);
+  const std::string failed = "Ukládám náhled obrázku do KVET.BMP...\nNáhled se nepodařilo uložit do KVET.BMP!\n";
+  size_t first = out.out.find(failed);
+  ASSERT_NE(first, std::string::npos) << out.out;
+  EXPECT_NE(out.out.find(failed, first + failed.size()), std::string::npos) << out.out;
+  EXPECT_TRUE(EndsWith(out.out, "Stiskněte jakoukoliv klávesu ...\nOK\n")) << out.out;
+  EXPECT_EQ(ReadFileBytes(folder.File("KVET.BMP")), Example());
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"KVET.BMP", "KVET.DST", "KVET.TXT"}));
+}
+
 // The limit on file size stops the DST file in its header or in its records; the older DST
 // file of the same name stays as it was, and no partial file is left beside it.
 struct SizeLimitCase {
