@@ -188,7 +188,11 @@ Result RunScenario(const std::string& program, const fs::path& dir, bool update)
   }
 
   ScenarioCheck check = CheckScenarioMeaning(dir.string());
-  if (!check.ok) d += "  meaning check failed:\n" + check.problems;
+  if (!check.ok) {
+    d += "  meaning check failed:\n";
+    std::istringstream lines(check.problems);
+    for (std::string line; std::getline(lines, line);) d += "  " + line + "\n";
+  }
   if (update) d += check.report;
   result.passed = d.empty() || (update && check.ok && !outcome.timedOut && outcome.err.empty());
   return result;
