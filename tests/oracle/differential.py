@@ -1,0 +1,428 @@
+#!/usr/bin/env python3
+"""Differential test: the built program against the literal model on generated runs.
+
+Every case is a small picture (with its BMP variations) and a random stream of answers.  The
+program runs in a fresh temporary folder with the name and the keys on stdin (plain mode); the
+model runs on the same folder contents.  Transcript, exit code and every file of the folder
+afterwards (DST, colour list, the picture file as previews left it) must be equal byte for byte.
+
+    python3 tests/oracle/differential.py --binary build/nitovka --cases 300 --seed 1
+    python3 tests/oracle/differential.py --binary build/nitovka --replay 1:17
+"""
+
+import argparse
+import multiprocessing
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import model  # noqa: E402
+
+ESC = 27
+
+
+# ---------------------------------------------------------------- pictures
+
+def random_colour(rng):
+    return bytes(rng.randrange(256) for _ in range(3))
+
+
+def make_pixels(rng, kind, w, h):
+    """Return rows (top row first) of pixels, each pixel 3 bytes in b, g, r order."""
+    bg = random_colour(rng)
+    few = [random_colour(rng) for _ in range(rng.randint(1, 6))]
+    if rng.random() < 0.3:
+        # near colours, so that remapping and shade reduction have work
+        base = random_colour(rng)
+        few += [bytes(max(0, min(255, c + rng.randint(-40, 40))) for c in base)
+                for _ in range(rng.randint(1, 8))]
+    rows = [[bg] * w for _ in range(h)]
+    if kind == "flat":
+        for _ in range(rng.randint(1, 6)):
+            colour = rng.choice(few)
+            x0, y0 = rng.randrange(w), rng.randrange(h)
+            x1, y1 = rng.randint(x0, w - 1), rng.randint(y0, h - 1)
+            round_shape = rng.random() < 0.4
+            cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+            rx, ry = max(0.5, (x1 - x0) / 2), max(0.5, (y1 - y0) / 2)
+            for y in range(y0, y1 + 1):
+                for x in range(x0, x1 + 1):
+                    if not round_shape or ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0:
+                        rows[y][x] = colour
+    elif kind == "noise_few":
+        p = rng.random()
+        for y in range(h):
+            for x in range(w):
+                if rng.random() < p:
+                    rows[y][x] = rng.choice(few)
+    elif kind == "noise_many":
+        for y in range(h):
+            for x in range(w):
+                rows[y][x] = random_colour(rng) if rng.random() < 0.8 else bg
+    elif kind == "stripes":
+        vertical = rng.random() < 0.5
+        width = rng.randint(1, 4)
+        for y in range(h):
+            for x in range(w):
+                t = (x if vertical else y) // width
+                if rng.random() < 0.5 and (x + y) % 3 == 0:
+                    t += 1
+                rows[y][x] = few[t % len(few)] if t % 2 else bg
+    elif kind == "islands":
+        for _ in range(rng.randint(1, max(1, w * h // 6))):
+            x, y = rng.randrange(w), rng.randrange(h)
+            rows[y][x] = rng.choice(few)
+            if rng.random() < 0.3 and x + 1 < w:
+                rows[y][x + 1] = rows[y][x]
+    elif kind == "checker":
+        size = rng.randint(1, 3)
+        for y in range(h):
+            for x in range(w):
+                if ((x // size) + (y // size)) % 2:
+                    rows[y][x] = few[(x // size) % len(few)]
+    elif kind == "single":
+        pass
+    elif kind == "huge_palette":
+        for y in range(h):
+            for x in range(w):
+                rows[y][x] = bytes([x, y, rng.randrange(256)])
+    if kind != "single" and rng.random() < 0.15:
+        # a top-left pixel that is not the surrounding background
+        rows[0][0] = rng.choice(few)
+    return rows
+
+
+def encode_bmp(rng, rows, w, h, variant):
+    rl = model.row_length(w)
+    top_down = variant.get("top_down", False)
+    gap = variant.get("gap", 0)
+    off_bits = variant.get("off_bits", 54 + gap)
+    body = bytearray()
+    order = range(h) if top_down else range(h - 1, -1, -1)
+    for y in order:
+        row = b"".join(rows[y])
+        pad = bytes(rng.randrange(256) for _ in range(rl - 3 * w)) if variant.get("noisy_pad") \
+            else bytes(rl - 3 * w)
+        body += row + pad
+    size_image = len(body)
+    header = bytearray(54)
+    header[0:2] = b"BM"
+    struct.pack_into("<IHHI", header, 2, 54 + gap + size_image + rng.choice([0, 0, 7]),
+                     rng.randrange(65536) if variant.get("odd_fields") else 0,
+                     rng.randrange(65536) if variant.get("odd_fields") else 0, off_bits)
+    struct.pack_into("<IiiHHII", header, 14, 40, w, -h if top_down else h, 1, 24, 0,
+                     size_image if rng.random() < 0.7 else 0)
+    odd = variant.get("odd_fields")
+    struct.pack_into("<iiII", header, 38, rng.randrange(5000) if odd else 2835,
+                     rng.randrange(5000) if odd else 2835,
+                     rng.randrange(300) if odd else 0, rng.randrange(300) if odd else 0)
+    data = bytes(header) + bytes(rng.randrange(256) for _ in range(gap)) + bytes(body)
+    if variant.get("cut") is not None:
+        data = data[:variant["cut"]]
+    if variant.get("trailing"):
+        data += bytes(rng.randrange(256) for _ in range(variant["trailing"]))
+    return data
+
+
+def broken_header(rng, data):
+    d = bytearray(data)
+    choice = rng.randrange(9)
+    if choice == 0:
+        return bytes(d[:rng.randrange(54)]), "short header"
+    if choice == 1:
+        struct.pack_into("<H", d, 28, rng.choice([1, 8, 16, 32]))
+        return bytes(d), "bit count"
+    if choice == 2:
+        d[0:2] = rng.choice([b"MB", b"BA", b"\0\0"])
+        return bytes(d), "magic"
+    if choice == 3:
+        struct.pack_into("<I", d, 14, rng.choice([12, 56, 108, 124]))
+        return bytes(d), "info size"
+    if choice == 4:
+        struct.pack_into("<I", d, 30, rng.choice([1, 2, 3]))
+        return bytes(d), "compression"
+    if choice == 5:
+        struct.pack_into("<i", d, 18 + 4 * rng.randrange(2), 0)
+        return bytes(d), "zero size"
+    if choice == 6:
+        struct.pack_into("<i", d, 18 + 4 * rng.randrange(2), rng.choice([2049, 5000, 2 ** 31 - 1]))
+        return bytes(d), "too large"
+    if choice == 7:
+        struct.pack_into("<i", d, 22, rng.choice([-2049, -2 ** 31]))
+        return bytes(d), "too large top-down"
+    struct.pack_into("<i", d, 18, -rng.randint(1, 40))
+    return bytes(d), "negative width"
+
+
+# ---------------------------------------------------------------- answers
+
+def other_key(rng, allowed):
+    while True:
+        c = rng.choice("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcxyz \r\n\t-+.?\x01\x7f")
+        if c.upper() not in allowed:
+            return c.encode()
+
+
+def make_answers(rng):
+    a = {}
+    a["cross"] = rng.choice("1234")
+    a["type"] = rng.choice("12345")
+    a["profi"] = "A" if rng.random() < 0.2 else "N"
+    a["economical"] = rng.choice("AN")
+    a["reduce"] = rng.choice("1111248")
+    a["full"] = rng.choice("AN")
+    a["shades"] = rng.choice("AN")
+    a["preview"] = rng.choice("AN")
+    a["preview_ok"] = "A" if rng.random() < 0.85 else "N"
+    a["isolated"] = rng.choice("BON")
+    a["needles"] = rng.choice("0123456789ABCDEF")
+    a["compensation"] = rng.choice("0123456789")
+    a["colour_preview"] = rng.choice("AN")
+    a["lock"] = rng.choice("0123")
+    a["end_lock"] = rng.choice("AN")
+    a["route"] = rng.choice("AN")
+    a["trim"] = rng.choice("0123456789")
+    return a
+
+
+def key_stream(rng, a):
+    """The keys in the order the dialogue asks, with ignored keys and lower case mixed in."""
+    seq = [("cross", "1234"), ("type", "12345"), ("profi", "AN")]
+    profi = a["profi"] == "A"
+    if not profi and a["type"] == "1":
+        seq.append(("economical", "AN"))
+    if not profi:
+        seq += [("reduce", "1248"), ("full", "AN"), ("shades", "AN")]
+        if a["shades"] == "A":
+            seq.append(("preview", "AN"))
+            if a["preview"] == "A":
+                seq.append(("preview_ok", "AN"))
+        seq.append(("isolated", "BNO"))
+    seq += [("needles", "0123456789ABCDEF"), ("compensation", "0123456789")]
+    if not profi:
+        seq += [("colour_preview", "AN"), ("lock", "0123")]
+        if a["lock"] in "02":
+            seq.append(("end_lock", "AN"))
+        if a["full"] == "A":
+            seq.append(("route", "AN"))
+        seq.append(("trim", "0123456789"))
+    out = bytearray()
+    for name, allowed in seq:
+        while rng.random() < 0.08:
+            out += other_key(rng, allowed)
+        if rng.random() < 0.05:
+            out += rng.choice([b"\x1b[A", b"\x1b[1;5C", b"\x1bOP"])
+        key = a[name]
+        if key.isalpha() and rng.random() < 0.3:
+            key = key.lower()
+        out += key.encode()
+    return bytes(out)
+
+
+# ---------------------------------------------------------------- one case
+
+def make_case(seed, index):
+    rng = random.Random("%d:%d" % (seed, index))
+    case = {"id": "%d:%d" % (seed, index)}
+    kind = rng.choice(["flat", "flat", "noise_few", "noise_few", "noise_many", "stripes",
+                       "islands", "islands", "checker"])
+    r = rng.random()
+    if r < 0.03:
+        kind = "single"
+    elif r < 0.05:
+        kind = "huge_palette"
+    shape = rng.random()
+    if kind == "huge_palette":
+        w, h = rng.randint(65, 80), rng.randint(65, 80)
+    elif shape < 0.08:
+        w, h = 1, rng.randint(1, 40)
+    elif shape < 0.16:
+        w, h = rng.randint(1, 40), 1
+    elif shape < 0.4:
+        w, h = rng.randint(1, 12), rng.randint(1, 12)
+    else:
+        w, h = rng.randint(1, 40), rng.randint(1, 40)
+    rows = make_pixels(rng, kind, w, h)
+    variant = {}
+    if rng.random() < 0.15:
+        variant["top_down"] = True
+    if rng.random() < 0.15:
+        variant["gap"] = rng.choice([4, 12, 1024])
+    elif rng.random() < 0.05:
+        variant["off_bits"] = rng.choice([0, 26, 54])
+    if rng.random() < 0.3:
+        variant["noisy_pad"] = True
+    if rng.random() < 0.3:
+        variant["odd_fields"] = True
+    if rng.random() < 0.1:
+        variant["trailing"] = rng.randint(1, 20)
+    rl = model.row_length(w)
+    data_start = 54 + variant.get("gap", 0)
+    if rng.random() < 0.05:
+        rows_kept = rng.randrange(h + 1)
+        variant["cut"] = data_start + rows_kept * rl + (rng.randrange(1, rl) if rng.random() < 0.5 else 0)
+        variant.pop("trailing", None)
+    data = encode_bmp(rng, rows, w, h, variant)
+    note = kind
+    if rng.random() < 0.04:
+        data, why = broken_header(rng, data)
+        note += ", broken header: " + why
+    stem = "".join(rng.choice("abcdefghijklmnopqrstuvwxyz0123456789_") for _ in range(rng.randint(1, 8)))
+    disk = "".join(c.upper() if rng.random() < 0.5 else c for c in stem)
+    ext = rng.choice([".bmp", ".BMP", ".Bmp"])
+    files = {disk + ext: data}
+    if rng.random() < 0.03:
+        files = {"jine" + ext: data}        # the picture is not there
+    typed = "".join(c.upper() if rng.random() < 0.5 else c for c in stem) + rng.choice(
+        ["", ".bmp", ".BMP", ".jpg", ".x.y"])
+    if rng.random() < 0.02:
+        typed = ""
+    answers = make_answers(rng)
+    keys = key_stream(rng, answers)
+    r = rng.random()
+    if r < 0.05 and keys:
+        keys = keys[:rng.randrange(len(keys))] + b"\x1b"       # Esc at some question
+    elif r < 0.08 and keys:
+        keys = keys[:rng.randrange(len(keys))]                 # input ends early
+    else:
+        keys += rng.choice([b"", b" ", b"x", b"\n"])           # final key, or end of input
+    line_end = b"\r\n" if rng.random() < 0.1 else b"\n"
+    case["files"] = files
+    case["stdin"] = typed.encode() + line_end + keys
+    case["note"] = "%s %dx%d %s answers=%s" % (note, w, h, variant, answers)
+    return case
+
+
+def list_folder(folder):
+    result = {}
+    for name in os.listdir(folder):
+        with open(os.path.join(folder, name), "rb") as f:
+            result[name] = f.read()
+    return result
+
+
+def run_binary(binary, case):
+    folder = tempfile.mkdtemp(prefix="nitovka-oracle-")
+    try:
+        for name, data in case["files"].items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+        proc = subprocess.run([binary], input=case["stdin"], cwd=folder, capture_output=True,
+                              timeout=120, env={"LC_ALL": "C", "PATH": os.environ.get("PATH", "")})
+        return proc.stdout, proc.returncode, list_folder(folder)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def first_difference(a, b):
+    for i in range(min(len(a), len(b))):
+        if a[i] != b[i]:
+            return i
+    return min(len(a), len(b)) if len(a) != len(b) else None
+
+
+def compare(expected, actual):
+    problems = []
+    et, ec, ef = expected
+    at, ac, af = actual
+    if ec != ac:
+        problems.append("exit code: expected %d, got %d" % (ec, ac))
+    off = first_difference(et, at)
+    if off is not None:
+        problems.append("transcript differs at byte %d: expected %r, got %r"
+                        % (off, et[max(0, off - 60):off + 60], at[max(0, off - 60):off + 60]))
+    for name in sorted(set(ef) | set(af)):
+        if name not in af:
+            problems.append("file %s missing" % name)
+        elif name not in ef:
+            problems.append("unexpected file %s (%d bytes)" % (name, len(af[name])))
+        else:
+            off = first_difference(ef[name], af[name])
+            if off is not None:
+                problems.append("file %s differs at byte %d (expected %d bytes, got %d): "
+                                "expected %s, got %s" % (
+                                    name, off, len(ef[name]), len(af[name]),
+                                    ef[name][off:off + 12].hex(), af[name][off:off + 12].hex()))
+    return problems
+
+
+def run_case(args):
+    binary, seed, index = args
+    case = make_case(seed, index)
+    expected = model.run_model(case["files"], case["stdin"])
+    actual = run_binary(binary, case)
+    return case, expected, actual, compare(expected, actual)
+
+
+def save_case(folder, case, expected, actual):
+    target = os.path.join(folder, "case-" + case["id"].replace(":", "-"))
+    shutil.rmtree(target, ignore_errors=True)
+    for sub, (transcript, code, files) in (("expected", expected), ("actual", actual)):
+        os.makedirs(os.path.join(target, sub))
+        for name, data in files.items():
+            with open(os.path.join(target, sub, name), "wb") as f:
+                f.write(data)
+        with open(os.path.join(target, sub, "transcript.txt"), "wb") as f:
+            f.write(transcript)
+        with open(os.path.join(target, sub, "exit_code"), "w") as f:
+            f.write("%d\n" % code)
+    os.makedirs(os.path.join(target, "input"))
+    for name, data in case["files"].items():
+        with open(os.path.join(target, "input", name), "wb") as f:
+            f.write(data)
+    with open(os.path.join(target, "input", "stdin.bin"), "wb") as f:
+        f.write(case["stdin"])
+    with open(os.path.join(target, "README.txt"), "w") as f:
+        f.write("case %s\n%s\nstdin %r\n\nreproduce: cd input && <binary> < stdin.bin\n"
+                % (case["id"], case["note"], case["stdin"]))
+    return target
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--cases", type=int, default=300)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--jobs", type=int, default=max(1, min(16, os.cpu_count() or 1)))
+    parser.add_argument("--save-dir", default=os.path.join(tempfile.gettempdir(), "nitovka-oracle-failures"))
+    parser.add_argument("--replay", help="run one case SEED:INDEX and show everything")
+    parser.add_argument("--show-failures", type=int, default=5)
+    args = parser.parse_args()
+    binary = os.path.abspath(args.binary)
+    if args.replay:
+        seed, index = (int(v) for v in args.replay.split(":"))
+        work = [(binary, seed, index)]
+    else:
+        work = [(binary, args.seed, i) for i in range(args.cases)]
+    failures = 0
+    outcomes = {}
+    with multiprocessing.Pool(args.jobs) as pool:
+        for case, expected, actual, problems in pool.imap_unordered(run_case, work):
+            ending = "exit %d, %s" % (expected[1], "DST written" if any(
+                n.endswith(".DST") for n in expected[2]) else "no DST")
+            outcomes[ending] = outcomes.get(ending, 0) + 1
+            if args.replay:
+                print("case", case["id"], case["note"])
+                print("stdin", case["stdin"])
+                print(expected[0].decode("utf-8", "replace"))
+            if problems:
+                failures += 1
+                if failures <= args.show_failures or args.replay:
+                    target = save_case(args.save_dir, case, expected, actual)
+                    print("MISMATCH case %s (%s)\n  stdin %r" % (case["id"], case["note"], case["stdin"]))
+                    for p in problems:
+                        print("  " + p)
+                    print("  saved in " + target)
+    total = len(work)
+    print("model endings: " + "; ".join("%s: %d" % kv for kv in sorted(outcomes.items())))
+    print("%d of %d cases agree" % (total - failures, total))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
