@@ -87,6 +87,13 @@ def make_pixels(rng, kind, w, h):
                     rows[y][x] = few[(x // size) % len(few)]
     elif kind == "single":
         pass
+    elif kind == "limit":
+        # almost every cell stitched: with large satin cells the design needs more records
+        # than the stitch store holds
+        for y in range(h):
+            for x in range(w):
+                if (x, y) != (0, 0) and rng.random() < 0.97:
+                    rows[y][x] = few[(x // 30 + y // 30) % len(few)]
     elif kind == "huge_palette":
         for y in range(h):
             for x in range(w):
@@ -163,9 +170,9 @@ def broken_header(rng, data):
 
 def other_key(rng, allowed):
     while True:
-        c = rng.choice("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcxyz \r\n\t-+.?\x01\x7f")
+        c = rng.choice("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcxyz \r\n\t-+.?\x01\x7f\xe1\xc3")
         if c.upper() not in allowed:
-            return c.encode()
+            return c.encode("latin-1")
 
 
 def make_answers(rng):
@@ -236,8 +243,12 @@ def make_case(seed, index):
         kind = "single"
     elif r < 0.05:
         kind = "huge_palette"
+    elif r < 0.06:
+        kind = "limit"
     shape = rng.random()
-    if kind == "huge_palette":
+    if kind == "limit":
+        w, h = rng.randint(108, 125), rng.randint(108, 125)
+    elif kind == "huge_palette":
         w, h = rng.randint(65, 80), rng.randint(65, 80)
     elif shape < 0.08:
         w, h = 1, rng.randint(1, 40)
@@ -253,6 +264,11 @@ def make_case(seed, index):
         variant["top_down"] = True
     if rng.random() < 0.15:
         variant["gap"] = rng.choice([4, 12, 1024])
+        if rng.random() < 0.2:
+            # pixel data said to start elsewhere than right after the gap
+            variant["off_bits"] = 55 + rng.randrange(variant["gap"] + model.row_length(w))
+        elif rng.random() < 0.05:
+            variant["off_bits"] = 0x7FFFFFF0
     elif rng.random() < 0.05:
         variant["off_bits"] = rng.choice([0, 26, 54])
     if rng.random() < 0.3:
@@ -272,17 +288,39 @@ def make_case(seed, index):
     if rng.random() < 0.04:
         data, why = broken_header(rng, data)
         note += ", broken header: " + why
-    stem = "".join(rng.choice("abcdefghijklmnopqrstuvwxyz0123456789_") for _ in range(rng.randint(1, 8)))
+    length = rng.randint(1, 8) if rng.random() < 0.95 else rng.randint(200, 251)
+    stem = "".join(rng.choice("abcdefghijklmnopqrstuvwxyz0123456789_") for _ in range(length))
+    if rng.random() < 0.01:
+        stem = ""                           # a name that begins with "."
+    folder = rng.choice(["", "", "", "", "./", "sub/", "./sub/"]) if length < 200 else ""
+    place = os.path.normpath(folder) + "/" if folder.strip("./") else ""
     disk = "".join(c.upper() if rng.random() < 0.5 else c for c in stem)
     ext = rng.choice([".bmp", ".BMP", ".Bmp"])
-    files = {disk + ext: data}
-    if rng.random() < 0.03:
-        files = {"jine" + ext: data}        # the picture is not there
-    typed = "".join(c.upper() if rng.random() < 0.5 else c for c in stem) + rng.choice(
+    files = {place + disk + ext: data}
+    dirs = []
+    r = rng.random()
+    if r < 0.03:
+        files = {place + "jine" + ext: data}        # the picture is not there
+    elif r < 0.05:
+        # two spellings of the name, neither exactly the upper-case one
+        other = make_pixels(rng, "flat", w, h)
+        files[place + stem.lower() + ".bMp"] = encode_bmp(rng, other, w, h, {})
+    elif r < 0.06:
+        files = {}
+        dirs = [place + stem.upper() + ".BMP"]     # a directory under the picture's name
+    if rng.random() < 0.1:
+        # older outputs of the same name: replaced by a run that gets that far, kept otherwise
+        files[place + stem.upper() + ".DST"] = b"older design" * rng.randint(1, 90)
+        files[place + stem.upper() + ".TXT"] = b"older list\r\n" * rng.randint(1, 9)
+    typed = folder + "".join(c.upper() if rng.random() < 0.5 else c for c in stem) + rng.choice(
         ["", ".bmp", ".BMP", ".jpg", ".x.y"])
+    if stem == "":
+        typed = folder + rng.choice([".bmp", ".BMP"])
     if rng.random() < 0.02:
         typed = ""
     answers = make_answers(rng)
+    if kind == "limit":
+        answers.update(cross="4", type="2", reduce="1", isolated="N", shades="N")
     keys = key_stream(rng, answers)
     r = rng.random()
     if r < 0.05 and keys:
@@ -293,6 +331,7 @@ def make_case(seed, index):
         keys += rng.choice([b"", b" ", b"x", b"\n"])           # final key, or end of input
     line_end = b"\r\n" if rng.random() < 0.1 else b"\n"
     case["files"] = files
+    case["dirs"] = dirs
     case["stdin"] = typed.encode() + line_end + keys
     case["note"] = "%s %dx%d %s answers=%s" % (note, w, h, variant, answers)
     return case
@@ -300,15 +339,20 @@ def make_case(seed, index):
 
 def list_folder(folder):
     result = {}
-    for name in os.listdir(folder):
-        with open(os.path.join(folder, name), "rb") as f:
-            result[name] = f.read()
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                result[os.path.relpath(path, folder)] = f.read()
     return result
 
 
 def run_binary(binary, case):
     folder = tempfile.mkdtemp(prefix="nitovka-oracle-")
     try:
+        os.makedirs(os.path.join(folder, "sub"))
+        for name in case["dirs"]:
+            os.makedirs(os.path.join(folder, name))
         for name, data in case["files"].items():
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(data)
@@ -354,7 +398,7 @@ def compare(expected, actual):
 def run_case(args):
     binary, seed, index = args
     case = make_case(seed, index)
-    expected = model.run_model(case["files"], case["stdin"])
+    expected = model.run_model(case["files"], case["stdin"], case["dirs"])
     actual = run_binary(binary, case)
     return case, expected, actual, compare(expected, actual)
 
@@ -363,7 +407,7 @@ def save_case(folder, case, expected, actual):
     target = os.path.join(folder, "case-" + case["id"].replace(":", "-"))
     shutil.rmtree(target, ignore_errors=True)
     for sub, (transcript, code, files) in (("expected", expected), ("actual", actual)):
-        os.makedirs(os.path.join(target, sub))
+        os.makedirs(os.path.join(target, sub, "sub"))
         for name, data in files.items():
             with open(os.path.join(target, sub, name), "wb") as f:
                 f.write(data)
@@ -372,6 +416,9 @@ def save_case(folder, case, expected, actual):
         with open(os.path.join(target, sub, "exit_code"), "w") as f:
             f.write("%d\n" % code)
     os.makedirs(os.path.join(target, "input"))
+    os.makedirs(os.path.join(target, "input", "sub"))
+    for name in case["dirs"]:
+        os.makedirs(os.path.join(target, "input", name))
     for name, data in case["files"].items():
         with open(os.path.join(target, "input", name), "wb") as f:
             f.write(data)

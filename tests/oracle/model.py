@@ -6,6 +6,7 @@ files of the folder afterwards.  Everything is written for clarity, step by step
 code with the program itself.
 """
 
+import os
 from fractions import Fraction
 
 TEXT_LIMIT = 255
@@ -132,9 +133,11 @@ QUESTIONS = {
 
 
 class Model:
-    def __init__(self, files, stdin):
-        """files: dict name -> bytes (the folder); stdin: bytes (name line and keys)."""
+    def __init__(self, files, stdin, dirs=()):
+        """files: dict relative path -> bytes (the folder); dirs: relative paths of directories;
+        stdin: bytes (name line and keys)."""
         self.files = dict(files)
+        self.dirs = set(dirs)
         self.stdin = stdin
         self.inpos = 0
         self.out = []
@@ -230,15 +233,23 @@ class Model:
         return "".join(self.out).encode("utf-8"), code, self.files
 
     # ------------------------------------------------------------ picture file
-    def find_picture(self, stem):
-        name = stem + ".BMP"
-        if name in self.files:
-            return name
-        want = name.encode().lower()
-        for entry in sorted(self.files, key=lambda n: n.encode()):
-            if entry.encode().lower() == want:
-                return entry
-        return None
+    def find_picture(self, directory, stem):
+        exact = os.path.normpath(directory + stem + ".BMP")
+        if exact in self.files:
+            return exact
+        if exact in self.dirs:
+            return None
+        folder = os.path.normpath(directory) if directory else "."
+        want = (stem + ".BMP").encode().lower()
+        candidates = []
+        for entry in list(self.files) + list(self.dirs):
+            if os.path.dirname(entry) == ("" if folder == "." else folder):
+                if os.path.basename(entry).encode().lower() == want:
+                    candidates.append(entry)
+        candidates.sort(key=lambda n: os.path.basename(n).encode())
+        if not candidates or candidates[0] in self.dirs:
+            return None
+        return candidates[0]
 
     def conversion(self):
         self.write("Nitovka (generátor křížkových stehů)")
@@ -257,12 +268,11 @@ class Model:
         dot = part.find(".")
         if dot >= 0:
             part = part[:dot]
-        assert directory == ""
-        self.base = part
-        self.picture_name = cut(part + ".BMP")
-        self.dst_name = part + ".DST"
-        self.list_name = part + ".TXT"
-        self.picture_file = self.find_picture(part)
+        self.base = directory + part
+        self.picture_name = cut(self.base + ".BMP")
+        self.dst_name = os.path.normpath(cut(self.base + ".DST"))
+        self.list_name = os.path.normpath(cut(self.base + ".TXT"))
+        self.picture_file = self.find_picture(directory, part)
         if self.picture_file is None:
             self.fatal("Obrazek " + self.picture_name + " nelze otevřít!")
         data = self.files[self.picture_file]
@@ -1009,5 +1019,5 @@ class Model:
         self.files[self.dst_name] = bytes(header) + bytes(self.buffer) + b"\x1a"
 
 
-def run_model(files, stdin):
-    return Model(files, stdin).run()
+def run_model(files, stdin, dirs=()):
+    return Model(files, stdin, dirs).run()
