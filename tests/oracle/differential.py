@@ -87,6 +87,19 @@ def make_pixels(rng, kind, w, h):
                     rows[y][x] = few[(x // size) % len(few)]
     elif kind == "single":
         pass
+    elif kind == "big_palette":
+        # up to a few thousand colours, around the census capacity of 4096 included
+        cells = [(x, y) for y in range(h) for x in range(w) if (x, y) != (0, 0)]
+        distinct = min(len(cells), rng.choice([4095, 4096, 4097, rng.randint(300, 4200)]))
+        colours = []
+        seen = {bg}
+        while len(colours) < distinct:
+            c = random_colour(rng)
+            if c not in seen:
+                seen.add(c)
+                colours.append(c)
+        for i, (x, y) in enumerate(cells):
+            rows[y][x] = colours[i] if i < distinct else rng.choice(colours)
     elif kind == "limit":
         # almost every cell stitched: with large satin cells the design needs more records
         # than the stitch store holds
@@ -98,7 +111,7 @@ def make_pixels(rng, kind, w, h):
         for y in range(h):
             for x in range(w):
                 rows[y][x] = bytes([x, y, rng.randrange(256)])
-    if kind != "single" and rng.random() < 0.15:
+    if kind not in ("single", "big_palette") and rng.random() < 0.15:
         # a top-left pixel that is not the surrounding background
         rows[0][0] = rng.choice(few)
     return rows
@@ -245,8 +258,12 @@ def make_case(seed, index):
         kind = "huge_palette"
     elif r < 0.06:
         kind = "limit"
+    elif r < 0.08:
+        kind = "big_palette"
     shape = rng.random()
-    if kind == "limit":
+    if kind == "big_palette":
+        w, h = rng.randint(30, 65), rng.randint(30, 65)
+    elif kind == "limit":
         w, h = rng.randint(108, 125), rng.randint(108, 125)
     elif kind == "huge_palette":
         w, h = rng.randint(65, 80), rng.randint(65, 80)
@@ -321,6 +338,8 @@ def make_case(seed, index):
     answers = make_answers(rng)
     if kind == "limit":
         answers.update(cross="4", type="2", reduce="1", isolated="N", shades="N")
+    if kind == "big_palette" and rng.random() < 0.7:
+        answers.update(reduce="1", isolated="N", shades="N", needles=rng.choice("9ABCDEF"))
     keys = key_stream(rng, answers)
     r = rng.random()
     if r < 0.05 and keys:

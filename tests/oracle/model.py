@@ -259,7 +259,8 @@ class Model:
         if line is None:
             line = ""
         else:
-            self.write(line + "\n")
+            self.write(line)
+            self.line_end()
         if line == "":
             self.cancel()
         slash = line.rfind("/")
