@@ -200,7 +200,7 @@ def make_answers(rng):
     a["preview"] = rng.choice("AN")
     a["preview_ok"] = "A" if rng.random() < 0.85 else "N"
     a["isolated"] = rng.choice("BON")
-    a["needles"] = rng.choice("0123456789ABCDEF")
+    a["needles"] = rng.choice("0123" if rng.random() < 0.5 else "0123456789ABCDEF")
     a["compensation"] = rng.choice("0123456789")
     a["colour_preview"] = rng.choice("AN")
     a["lock"] = rng.choice("0123")
@@ -267,6 +267,8 @@ def make_case(seed, index):
         w, h = rng.randint(108, 125), rng.randint(108, 125)
     elif kind == "huge_palette":
         w, h = rng.randint(65, 80), rng.randint(65, 80)
+    elif shape < 0.015:
+        w, h = rng.choice([(2048, 1), (2047, 1), (1, 2048), (2048, 2), (1366, 3)])
     elif shape < 0.08:
         w, h = 1, rng.randint(1, 40)
     elif shape < 0.16:
@@ -344,11 +346,17 @@ def make_case(seed, index):
     r = rng.random()
     if r < 0.05 and keys:
         keys = keys[:rng.randrange(len(keys))] + b"\x1b"       # Esc at some question
-    elif r < 0.08 and keys:
-        keys = keys[:rng.randrange(len(keys))]                 # input ends early
+    elif r < 0.07 and keys:
+        # Esc followed by more keys: Esc, unless the next key makes it an escape sequence
+        cut = rng.randrange(len(keys))
+        keys = keys[:cut] + rng.choice([b"\x1b", b"\x1bO", b"\x1b[", b"\x1b[2"]) + keys[cut:]
+    elif r < 0.10 and keys:
+        keys = keys[:rng.randrange(len(keys))] + rng.choice([b"", b"", b"\x1b[", b"\x1b[1;"])
     else:
         keys += rng.choice([b"", b" ", b"x", b"\n"])           # final key, or end of input
     line_end = b"\r\n" if rng.random() < 0.1 else b"\n"
+    if rng.random() < 0.01:
+        line_end, keys = b"", b""                              # the name is all there is
     case["files"] = files
     case["dirs"] = dirs
     case["stdin"] = typed.encode() + line_end + keys
@@ -417,9 +425,10 @@ def compare(expected, actual):
 def run_case(args):
     binary, seed, index = args
     case = make_case(seed, index)
-    expected = model.run_model(case["files"], case["stdin"], case["dirs"])
+    hits = {}
+    expected = model.run_model(case["files"], case["stdin"], case["dirs"], hits)
     actual = run_binary(binary, case)
-    return case, expected, actual, compare(expected, actual)
+    return case, expected, actual, compare(expected, actual), hits
 
 
 def save_case(folder, case, expected, actual):
@@ -457,6 +466,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=max(1, min(16, os.cpu_count() or 1)))
     parser.add_argument("--save-dir", default=os.path.join(tempfile.gettempdir(), "nitovka-oracle-failures"))
     parser.add_argument("--replay", help="run one case SEED:INDEX and show everything")
+    parser.add_argument("--coverage", action="store_true", help="show how many cases took each branch")
     parser.add_argument("--show-failures", type=int, default=5)
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
@@ -467,8 +477,11 @@ def main():
         work = [(binary, args.seed, i) for i in range(args.cases)]
     failures = 0
     outcomes = {}
+    coverage = {}
     with multiprocessing.Pool(args.jobs) as pool:
-        for case, expected, actual, problems in pool.imap_unordered(run_case, work):
+        for case, expected, actual, problems, hits in pool.imap_unordered(run_case, work):
+            for what in hits:
+                coverage[what] = coverage.get(what, 0) + 1
             ending = "exit %d, %s" % (expected[1], "DST written" if any(
                 n.endswith(".DST") for n in expected[2]) else "no DST")
             outcomes[ending] = outcomes.get(ending, 0) + 1
@@ -485,6 +498,10 @@ def main():
                         print("  " + p)
                     print("  saved in " + target)
     total = len(work)
+    if args.coverage:
+        print("cases per branch of the model:")
+        for what, n in sorted(coverage.items()):
+            print("  %5d  %s" % (n, what))
     print("model endings: " + "; ".join("%s: %d" % kv for kv in sorted(outcomes.items())))
     print("%d of %d cases agree" % (total - failures, total))
     return 1 if failures else 0

@@ -142,7 +142,11 @@ class Model:
         self.inpos = 0
         self.out = []
         self.last = ""
-        self.trace_log = None
+        self.hits = {}
+
+    def hit(self, what):
+        """Tally of the branches a run took, for the coverage report of the runner."""
+        self.hits[what] = self.hits.get(what, 0) + 1
 
     # ------------------------------------------------------------ console
     def write(self, text):
@@ -230,6 +234,7 @@ class Model:
             code = end.code
         if self.out and self.last != "\n":
             self.write("\n")
+        self.hit("exit %d" % code)
         return "".join(self.out).encode("utf-8"), code, self.files
 
     # ------------------------------------------------------------ picture file
@@ -306,6 +311,7 @@ class Model:
             o["reduce"] = int(self.ask_key(msg, "1248"))
             self.line_end()
         if self.width // o["reduce"] == 0 or self.height // o["reduce"] == 0:
+            self.hit("too small to shrink")
             self.write("Obrázek je příliš malý pro zmenšení!")
             self.line_end()
             o["reduce"] = 1
@@ -319,6 +325,7 @@ class Model:
         self.line_end()
         self.load_picture(data, o["reduce"])
         if o["reduce"] > 1:
+            self.hit("shrink %d" % o["reduce"])
             self.shrink(o["reduce"], o["crossSize"])
         self.update_image_size()
         if not o["profi"]:
@@ -329,6 +336,7 @@ class Model:
                     self.line_end()
                     self.write_preview()
                     if self.question(9) == "N":
+                        self.hit("preview rejected")
                         self.cancel()
                     self.line_end()
                 else:
@@ -341,6 +349,7 @@ class Model:
             mode = self.question(10)
             self.line_end()
         if mode in "BO":
+            self.hit("isolated " + mode)
             self.clean_isolated(mode)
             self.line_end()
         self.count_colours()
@@ -353,6 +362,7 @@ class Model:
         if not o["profi"]:
             if self.question(13) == "A":
                 self.line_end()
+                self.hit("colour preview")
                 self.write_preview()
             else:
                 self.line_end()
@@ -378,6 +388,10 @@ class Model:
         else:
             o["trimAfter"] = int(self.question(17))
             self.line_end()
+        self.hit("stitch type %d, cell %d, lock %d%s, trim %d%s%s" % (
+            o["stitchType"], o["crossSize"], o["lockMode"], " full end" if o["fullEndLock"] else "",
+            o["trimAfter"], " full tracing" if o["fullTracing"] else "",
+            " optimal route" if o["optimalRoute"] else ""))
         self.generate_stitches()
         self.buffer += bytes([0x00, 0x00, 0xF3])
         self.production_summary()
@@ -403,6 +417,10 @@ class Model:
         if width > 2048 or abs(height) > 2048:
             self.fatal("Příliš velké rozměry obrázku (max. 2048x2048)")
         self.header = h
+        if height < 0:
+            self.hit("top-down file")
+        if le32(h, 10) > 54:
+            self.hit("pixel data offset above 54")
         self.top_down = height < 0
         self.width = width
         self.height = abs(height)
@@ -420,6 +438,7 @@ class Model:
             chunk = data[pos:pos + rl]
             pos += rl
             if len(chunk) < rl:
+                self.hit("row cut short")
                 self.fatal(damaged)
             if self.top_down:
                 target = count
@@ -544,6 +563,7 @@ class Model:
         self.line_end()
         n = len(self.census)
         k = self.o["needles"]
+        self.hit("palette N<=k" if n <= k else "palette N>k, N %s" % ("< 100" if n < 100 else ">= 100"))
         if n <= k:
             self.o["needles"] = n
             palette = [self.census[i][0] for i in range(n)]
@@ -577,6 +597,7 @@ class Model:
 
     def emit_record(self, xd, yd, jump, stop):
         if len(self.buffer) >= 899999:
+            self.hit("stitch limit")
             self.line_end()
             self.write("Překročen max. počet " + str(RECORD_LIMIT) + " stehů!")
             self.files[self.list_name] = bytes(self.colour_list)
@@ -730,6 +751,8 @@ class Model:
     def travel_to(self, dx, dy, lock_first, colour_change):
         trim_after = self.o["trimAfter"]
         near = not colour_change and abs(dx) <= trim_after and abs(dy) <= trim_after
+        self.hit("travel near, trimAfter 1" if near and trim_after == 1 else
+                 "travel near" if near else "travel far")
         if near:
             if lock_first:
                 self.lock_stitch(False, False)
@@ -800,6 +823,7 @@ class Model:
         if found is None:
             return False
         fx, fy = found
+        self.hit("next start found")
         self.travel_to(fx - self.cellX, fy - self.cellY, True, False)
         self.cellX, self.cellY = fx, fy
         return True
@@ -810,6 +834,8 @@ class Model:
         radius = 1
         while (cy + radius <= H - 1 and cx + radius <= W - 1 and cy - radius >= 0
                and cx - radius >= 0):
+            if radius > 1:
+                self.hit("ring radius above 1")
             for yy in range(cy - radius, cy + radius + 1):
                 if self.is_trace(cx - radius, yy):
                     return (cx - radius, yy)
@@ -886,6 +912,7 @@ class Model:
                         Lr, R, A = abs(run_left), run_right, a_off
                         BL, BR = abs(bl_off), br_off
                         if a_found:
+                            self.hit("climb, A %s" % ("0" if A == 0 else "<0" if A < 0 else ">0"))
                             if A != 0:
                                 self.step_repeat(A > 0, abs(A))
                             self.diagonal_step(0, -1)
@@ -895,6 +922,7 @@ class Model:
                             if br_found and not (R == 0 and BL > 0):
                                 if Lr > 0:
                                     self.step_repeat(False, Lr)
+                                self.hit("below, right contact, %s" % ("R>BR" if R > BR else "R=BR"))
                                 if R > BR:
                                     if Lr + BR > 0:
                                         self.stitch_cells(True, Lr + BR)
@@ -910,6 +938,7 @@ class Model:
                                 self.diagonal_step(-1, 1)
                                 self.cellX, self.cellY = x0 + BR, y + 1
                             else:
+                                self.hit("below, left contact, %s" % ("Lr>BL" if Lr > BL else "Lr=BL"))
                                 self.step_repeat(True, R + 1)
                                 if Lr > BL:
                                     self.stitch_cells(False, R + BL)
@@ -927,6 +956,11 @@ class Model:
                             continue
                         if full:
                             la, lb, ra, rb = self.probe_run_ends(x0, y, run_left, run_right)
+                            for flag, name in zip((la, ra, lb, rb), ("left above", "right above",
+                                                                     "left below", "right below")):
+                                if flag:
+                                    self.hit("diagonal " + name)
+                                    break
                             if la:
                                 if Lr > 0:
                                     self.step_repeat(False, Lr)
@@ -955,6 +989,7 @@ class Model:
                                 self.cellX, self.cellY = x0 + R + 1, y + 1
                                 continue
                         # no contact: stitch the run, region ends
+                        self.hit("run alone, %s" % ("Lr=0" if Lr == 0 else "R=0" if R == 0 else "both sides"))
                         if Lr == 0:
                             self.stitch_cells(True, R + 1)
                             self.mark_stitched(x0, y, R + 1)
@@ -1020,5 +1055,9 @@ class Model:
         self.files[self.dst_name] = bytes(header) + bytes(self.buffer) + b"\x1a"
 
 
-def run_model(files, stdin, dirs=()):
-    return Model(files, stdin, dirs).run()
+def run_model(files, stdin, dirs=(), hits=None):
+    m = Model(files, stdin, dirs)
+    result = m.run()
+    if hits is not None:
+        hits.update(m.hits)
+    return result
