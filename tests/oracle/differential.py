@@ -73,8 +73,9 @@ def make_pixels(rng, kind, w, h):
                 if rng.random() < 0.5 and (x + y) % 3 == 0:
                     t += 1
                 rows[y][x] = few[t % len(few)] if t % 2 else bg
-    elif kind == "islands":
-        for _ in range(rng.randint(1, max(1, w * h // 6))):
+    elif kind in ("islands", "large_islands"):
+        divisor = 6 if kind == "islands" else 80
+        for _ in range(rng.randint(1, max(1, w * h // divisor))):
             x, y = rng.randrange(w), rng.randrange(h)
             rows[y][x] = rng.choice(few)
             if rng.random() < 0.3 and x + 1 < w:
@@ -260,8 +261,13 @@ def make_case(seed, index):
         kind = "limit"
     elif r < 0.08:
         kind = "big_palette"
+    elif r < 0.11:
+        kind = "large_islands"
     shape = rng.random()
-    if kind == "big_palette":
+    if kind == "large_islands":
+        # larger than the blocks a fast search may skip by
+        w, h = rng.randint(60, 150), rng.randint(60, 150)
+    elif kind == "big_palette":
         w, h = rng.randint(30, 65), rng.randint(30, 65)
     elif kind == "limit":
         w, h = rng.randint(108, 125), rng.randint(108, 125)
@@ -340,6 +346,8 @@ def make_case(seed, index):
     answers = make_answers(rng)
     if kind == "limit":
         answers.update(cross="4", type="2", reduce="1", isolated="N", shades="N")
+    if kind == "large_islands" and rng.random() < 0.7:
+        answers.update(full="A", route="A", reduce=rng.choice("112"))
     if kind == "big_palette" and rng.random() < 0.7:
         answers.update(reduce="1", isolated="N", shades="N", needles=rng.choice("9ABCDEF"))
     keys = key_stream(rng, answers)
@@ -362,6 +370,29 @@ def make_case(seed, index):
     case["stdin"] = typed.encode() + line_end + keys
     case["note"] = "%s %dx%d %s answers=%s" % (note, w, h, variant, answers)
     return case
+
+
+# Designs of one colour whose record count lands right at the store's capacity: a block of
+# 111 full rows of 112 satin cells of 4 mm, 11 cells of the next row and one cell in the bottom
+# row, traced without full tracing, with lock mode 2, full end lock and trims after 5 cells.
+# The column of the bottom cell sets the stitch records before the end record:
+# 58 gives 299,999, 59 gives 300,000 (both stored), 60 gives 300,001 (the stitch limit).
+BOUNDARY_COLUMNS = (58, 59, 60)
+
+
+def boundary_case(column):
+    W, H = 112, 115
+    bg, fg = b"\xff\xff\xff", b"\x00\x00\xff"
+    rows = [[bg] * W for _ in range(H)]
+    for y in range(1, 112):
+        rows[y] = [fg] * W
+    for x in range(11):
+        rows[112][x] = fg
+    rows[H - 1][column] = fg
+    data = encode_bmp(random.Random(0), rows, W, H, {})
+    return {"id": "limit-%d" % column, "files": {"limit.bmp": data}, "dirs": [],
+            "stdin": b"limit.bmp\n42N1NN0N00N2A5x",
+            "note": "record count at the stitch store's capacity, bottom cell in column %d" % column}
 
 
 def list_folder(folder):
@@ -424,7 +455,7 @@ def compare(expected, actual):
 
 def run_case(args):
     binary, seed, index = args
-    case = make_case(seed, index)
+    case = boundary_case(index) if seed is None else make_case(seed, index)
     hits = {}
     expected = model.run_model(case["files"], case["stdin"], case["dirs"], hits)
     actual = run_binary(binary, case)
@@ -466,6 +497,8 @@ def main():
     parser.add_argument("--jobs", type=int, default=max(1, min(16, os.cpu_count() or 1)))
     parser.add_argument("--save-dir", default=os.path.join(tempfile.gettempdir(), "nitovka-oracle-failures"))
     parser.add_argument("--replay", help="run one case SEED:INDEX and show everything")
+    parser.add_argument("--no-boundary", dest="boundary", action="store_false",
+                        help="leave out the three runs at the stitch store's capacity")
     parser.add_argument("--coverage", action="store_true", help="show how many cases took each branch")
     parser.add_argument("--show-failures", type=int, default=5)
     args = parser.parse_args()
@@ -474,7 +507,8 @@ def main():
         seed, index = (int(v) for v in args.replay.split(":"))
         work = [(binary, seed, index)]
     else:
-        work = [(binary, args.seed, i) for i in range(args.cases)]
+        work = [(binary, None, c) for c in BOUNDARY_COLUMNS] if args.boundary else []
+        work += [(binary, args.seed, i) for i in range(args.cases)]
     failures = 0
     outcomes = {}
     coverage = {}

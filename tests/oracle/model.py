@@ -143,6 +143,7 @@ class Model:
         self.out = []
         self.last = ""
         self.hits = {}
+        self.record_limit = RECORD_LIMIT
 
     def hit(self, what):
         """Tally of the branches a run took, for the coverage report of the runner."""
@@ -596,10 +597,10 @@ class Model:
         self.emit_record(xd, yd, jump, stop)
 
     def emit_record(self, xd, yd, jump, stop):
-        if len(self.buffer) >= 899999:
+        if len(self.buffer) >= 3 * self.record_limit - 1:
             self.hit("stitch limit")
             self.line_end()
-            self.write("Překročen max. počet " + str(RECORD_LIMIT) + " stehů!")
+            self.write("Překročen max. počet " + str(self.record_limit) + " stehů!")
             self.files[self.list_name] = bytes(self.colour_list)
             raise RunEnd(1)
         if stop:
@@ -850,18 +851,23 @@ class Model:
         return None
 
     def serpentine(self):
-        sx, sy = self.scanX, self.scanY
+        """Row scanY from scanX rightwards, the next row leftwards, and so on to the bottom row.
+        A row that holds the colour nowhere is passed over whole, as the cell by cell scan
+        would pass it."""
+        x, y = self.scanX, self.scanY
         rightwards = True
+        W = self.width
         while True:
-            if self.is_trace(sx, sy):
-                return (sx, sy)
-            sx += 1 if rightwards else -1
-            if sx < 0 or sx > self.width - 1:
-                rightwards = not rightwards
-                sx = 0 if rightwards else self.width - 1
-                sy += 1
-                if sy == self.height:
-                    return None
+            if self.trace in bytes(self.raster[y][:3 * W]):
+                cells = range(x, W) if rightwards else range(x, -1, -1)
+                for xx in cells:
+                    if self.is_trace(xx, y):
+                        return (xx, y)
+            rightwards = not rightwards
+            x = 0 if rightwards else W - 1
+            y += 1
+            if y == self.height:
+                return None
 
     # ------------------------------------------------------------ region tracer
     def generate_stitches(self):
