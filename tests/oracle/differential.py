@@ -247,6 +247,10 @@ def key_stream(rng, a):
 
 # ---------------------------------------------------------------- one case
 
+def ascii_upper(text):
+    return "".join(chr(ord(c) - 32) if "a" <= c <= "z" else c for c in text)
+
+
 def make_case(seed, index):
     rng = random.Random("%d:%d" % (seed, index))
     case = {"id": "%d:%d" % (seed, index)}
@@ -315,11 +319,13 @@ def make_case(seed, index):
         note += ", broken header: " + why
     length = rng.randint(1, 8) if rng.random() < 0.95 else rng.randint(200, 251)
     stem = "".join(rng.choice("abcdefghijklmnopqrstuvwxyz0123456789_") for _ in range(length))
+    if length < 200 and rng.random() < 0.1:
+        stem += rng.choice(["č", "ř", "Žá", "é1"])       # letters that are not upper-cased
     if rng.random() < 0.01:
         stem = ""                           # a name that begins with "."
     folder = rng.choice(["", "", "", "", "./", "sub/", "./sub/"]) if length < 200 else ""
     place = os.path.normpath(folder) + "/" if folder.strip("./") else ""
-    disk = "".join(c.upper() if rng.random() < 0.5 else c for c in stem)
+    disk = "".join(ascii_upper(c) if rng.random() < 0.5 else c for c in stem)
     ext = rng.choice([".bmp", ".BMP", ".Bmp"])
     files = {place + disk + ext: data}
     dirs = []
@@ -329,15 +335,20 @@ def make_case(seed, index):
     elif r < 0.05:
         # two spellings of the name, neither exactly the upper-case one
         other = make_pixels(rng, "flat", w, h)
-        files[place + stem.lower() + ".bMp"] = encode_bmp(rng, other, w, h, {})
+        files[place + "".join(c.lower() if c.isascii() else c for c in stem) + ".bMp"] = encode_bmp(rng, other, w, h, {})
     elif r < 0.06:
         files = {}
-        dirs = [place + stem.upper() + ".BMP"]     # a directory under the picture's name
-    if rng.random() < 0.1:
+        dirs = [place + ascii_upper(stem) + ".BMP"]     # a directory under the picture's name
+    r = rng.random()
+    if r < 0.02:
+        dirs.append(place + ascii_upper(stem) + ".DST")     # the design cannot be written
+    elif r < 0.04:
+        dirs.append(place + ascii_upper(stem) + ".TXT")     # the colour list cannot be created
+    elif rng.random() < 0.1:
         # older outputs of the same name: replaced by a run that gets that far, kept otherwise
-        files[place + stem.upper() + ".DST"] = b"older design" * rng.randint(1, 90)
-        files[place + stem.upper() + ".TXT"] = b"older list\r\n" * rng.randint(1, 9)
-    typed = folder + "".join(c.upper() if rng.random() < 0.5 else c for c in stem) + rng.choice(
+        files[place + ascii_upper(stem) + ".DST"] = b"older design" * rng.randint(1, 90)
+        files[place + ascii_upper(stem) + ".TXT"] = b"older list\r\n" * rng.randint(1, 9)
+    typed = folder + "".join(ascii_upper(c) if rng.random() < 0.5 else c for c in stem) + rng.choice(
         ["", ".bmp", ".BMP", ".jpg", ".x.y"])
     if stem == "":
         typed = folder + rng.choice([".bmp", ".BMP"])

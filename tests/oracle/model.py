@@ -888,6 +888,9 @@ class Model:
         bl_off, bl_found = 0, False
         br_off, br_found = 0, False
         self.colour_list = bytearray()
+        if self.list_name in self.dirs:
+            self.hit("colour list not creatable")
+            self.fatal("Chyba při zápisu na disk!")
         self.files[self.list_name] = b""
         full = self.o["fullTracing"]
         for scanY in range(H):
@@ -1058,6 +1061,9 @@ class Model:
             field(key, "+    0", 6)
         field("PD", "******", 6)
         header[fill] = 0x1A
+        if self.dst_name in self.dirs:
+            self.hit("DST not creatable")
+            self.fatal("Chyba při zápisu na disk!")
         self.files[self.dst_name] = bytes(header) + bytes(self.buffer) + b"\x1a"
 
 
