@@ -297,7 +297,7 @@ def make_case(seed, index):
             # pixel data said to start elsewhere than right after the gap
             variant["off_bits"] = 55 + rng.randrange(variant["gap"] + model.row_length(w))
         elif rng.random() < 0.05:
-            variant["off_bits"] = 0x7FFFFFF0
+            variant["off_bits"] = rng.choice([0x7FFFFFF0, 0x80000000, 0xFFFFFFF0, 0xFFFFFFFF])
     elif rng.random() < 0.05:
         variant["off_bits"] = rng.choice([0, 26, 54])
     if rng.random() < 0.3:
