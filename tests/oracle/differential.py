@@ -14,7 +14,9 @@ import argparse
 import multiprocessing
 import os
 import random
+import resource
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -378,6 +380,8 @@ def make_case(seed, index):
         line_end, keys = b"", b""                              # the name is all there is
     case["files"] = files
     case["dirs"] = dirs
+    if rng.random() < 0.05:
+        case["fsize_pick"] = rng.randrange(1 << 30)
     case["stdin"] = typed.encode() + line_end + keys
     case["note"] = "%s %dx%d %s answers=%s" % (note, w, h, variant, answers)
     return case
@@ -425,7 +429,15 @@ def run_binary(binary, case):
         for name, data in case["files"].items():
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(data)
+        limit = case.get("fsize")
+
+        def file_size_limit():
+            if limit is not None:
+                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+                resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
         proc = subprocess.run([binary], input=case["stdin"], cwd=folder, capture_output=True,
+                              preexec_fn=file_size_limit,
                               timeout=120, env={"LC_ALL": "C", "PATH": os.environ.get("PATH", "")})
         return proc.stdout, proc.returncode, list_folder(folder)
     finally:
@@ -454,6 +466,8 @@ def compare(expected, actual):
             problems.append("file %s missing" % name)
         elif name not in ef:
             problems.append("unexpected file %s (%d bytes)" % (name, len(af[name])))
+        elif ef[name] is None:
+            pass            # partly written before a write failure: only its presence counts
         else:
             off = first_difference(ef[name], af[name])
             if off is not None:
@@ -468,7 +482,16 @@ def run_case(args):
     binary, seed, index = args
     case = boundary_case(index) if seed is None else make_case(seed, index)
     hits = {}
-    expected = model.run_model(case["files"], case["stdin"], case["dirs"], hits)
+    if case.get("fsize_pick") is not None:
+        # a file size limit at one of the sizes the run writes, just below or at it
+        _, _, files = model.run_model(case["files"], case["stdin"], case["dirs"])
+        sizes = [len(data) for name, data in files.items()
+                 if data is not None and case["files"].get(name) != data]
+        if sizes:
+            rng = random.Random(case["fsize_pick"])
+            size = rng.choice(sizes + [513])
+            case["fsize"] = max(1, size - rng.choice([1, 1, 2, 27, 28, 0]))
+    expected = model.run_model(case["files"], case["stdin"], case["dirs"], hits, case.get("fsize"))
     actual = run_binary(binary, case)
     return case, expected, actual, compare(expected, actual), hits
 
@@ -479,8 +502,9 @@ def save_case(folder, case, expected, actual):
     for sub, (transcript, code, files) in (("expected", expected), ("actual", actual)):
         os.makedirs(os.path.join(target, sub, "sub"))
         for name, data in files.items():
-            with open(os.path.join(target, sub, name), "wb") as f:
-                f.write(data)
+            if data is not None:
+                with open(os.path.join(target, sub, name), "wb") as f:
+                    f.write(data)
         with open(os.path.join(target, sub, "transcript.txt"), "wb") as f:
             f.write(transcript)
         with open(os.path.join(target, sub, "exit_code"), "w") as f:
@@ -495,8 +519,9 @@ def save_case(folder, case, expected, actual):
     with open(os.path.join(target, "input", "stdin.bin"), "wb") as f:
         f.write(case["stdin"])
     with open(os.path.join(target, "README.txt"), "w") as f:
-        f.write("case %s\n%s\nstdin %r\n\nreproduce: cd input && <binary> < stdin.bin\n"
-                % (case["id"], case["note"], case["stdin"]))
+        f.write("case %s\n%s\nstdin %r\nfile size limit %s\n\n"
+                "reproduce: cd input && <binary> < stdin.bin\n"
+                % (case["id"], case["note"], case["stdin"], case.get("fsize")))
     return target
 
 

@@ -133,7 +133,7 @@ QUESTIONS = {
 
 
 class Model:
-    def __init__(self, files, stdin, dirs=()):
+    def __init__(self, files, stdin, dirs=(), file_size_limit=None):
         """files: dict relative path -> bytes (the folder); dirs: relative paths of directories;
         stdin: bytes (name line and keys)."""
         self.files = dict(files)
@@ -144,6 +144,9 @@ class Model:
         self.last = ""
         self.hits = {}
         self.record_limit = RECORD_LIMIT
+        # largest file size the process may write (RLIMIT_FSIZE); a file whose content is not
+        # fixed by what the program must do after such a failure is given as None
+        self.file_size_limit = file_size_limit
 
     def hit(self, what):
         """Tally of the branches a run took, for the coverage report of the runner."""
@@ -495,6 +498,12 @@ class Model:
         out = bytearray(h)
         for y in range(self.height - 1, -1, -1):
             out += self.raster[y][0:rl]
+        if self.file_size_limit is not None and len(out) > self.file_size_limit:
+            self.hit("preview not written")
+            self.write("Náhled se nepodařilo uložit do " + self.picture_name + "!")
+            self.line_end()
+            self.files[self.picture_file] = None
+            return
         self.files[self.picture_file] = bytes(out)
 
     def clean_isolated(self, mode):
@@ -902,6 +911,10 @@ class Model:
                 b, g, r = self.trace
                 line = "R=%03d G=%03d B=%03d  %02X%02X%02X" % (r, g, b, r, g, b)
                 self.colour_list += line.encode() + b"\r\n"
+                if self.file_size_limit is not None and len(self.colour_list) > self.file_size_limit:
+                    self.hit("colour list line not written")
+                    self.files[self.list_name] = None
+                    self.fatal("Chyba při zápisu na disk!")
                 if not started:
                     if (scanX, scanY) != (W // 2, H // 2):
                         self.travel_to(scanX - W // 2, scanY - H // 2, False, False)
@@ -1064,11 +1077,22 @@ class Model:
         if self.dst_name in self.dirs:
             self.hit("DST not creatable")
             self.fatal("Chyba při zápisu na disk!")
+        limit = self.file_size_limit
+        if limit is not None and limit < 512:
+            self.hit("DST header not written")
+            self.fatal("Chyba při zápisu hlavičky na disk!")
+        if limit is not None and limit < 512 + len(self.buffer):
+            self.hit("DST records not written")
+            self.fatal("Chyba při zápisu dat na disk!")
+        if limit is not None and limit < 512 + len(self.buffer) + 1:
+            self.hit("DST closing byte not written")
+            self.files[self.dst_name] = bytes(header) + bytes(self.buffer)
+            return
         self.files[self.dst_name] = bytes(header) + bytes(self.buffer) + b"\x1a"
 
 
-def run_model(files, stdin, dirs=(), hits=None):
-    m = Model(files, stdin, dirs)
+def run_model(files, stdin, dirs=(), hits=None, file_size_limit=None):
+    m = Model(files, stdin, dirs, file_size_limit)
     result = m.run()
     if hits is not None:
         hits.update(m.hits)
