@@ -354,6 +354,11 @@ def make_case(seed, index):
         ["", ".bmp", ".BMP", ".jpg", ".x.y"])
     if stem == "":
         typed = folder + rng.choice([".bmp", ".BMP"])
+    if rng.random() < 0.01:
+        # a stem so long that the three file names are cut at 255 characters
+        stem = "".join(rng.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(rng.randint(252, 255)))
+        files = {(ascii_upper(stem) + ".BMP")[:255]: data}
+        typed = stem
     if rng.random() < 0.02:
         typed = ""
     answers = make_answers(rng)

@@ -243,7 +243,7 @@ class Model:
 
     # ------------------------------------------------------------ picture file
     def find_picture(self, directory, stem):
-        exact = os.path.normpath(directory + stem + ".BMP")
+        exact = os.path.normpath(self.picture_name)
         if exact in self.files:
             return exact
         if exact in self.dirs:
