@@ -8,6 +8,10 @@ afterwards (DST, colour list, the picture file as previews left it) must be equa
 
     python3 tests/oracle/differential.py --binary build/nitovka --cases 300 --seed 1
     python3 tests/oracle/differential.py --binary build/nitovka --replay 1:17
+    python3 tests/oracle/differential.py --binary build/nitovka --cases 500 --seed 7 --coverage
+
+A mismatch is printed with the case's seed and answers and the first differing bytes, and the
+case (input files, stdin, expected and actual outputs) is saved under --save-dir.
 """
 
 import argparse
@@ -380,7 +384,7 @@ def make_case(seed, index):
         keys = keys[:rng.randrange(len(keys))] + rng.choice([b"", b"", b"\x1b[", b"\x1b[1;"])
     else:
         keys += rng.choice([b"", b" ", b"x", b"\n"])           # final key, or end of input
-    line_end = b"\r\n" if rng.random() < 0.1 else b"\n"
+    line_end = b"\r\n" if rng.random() < 0.1 else b"\r\r\n" if rng.random() < 0.01 else b"\n"
     if rng.random() < 0.01:
         line_end, keys = b"", b""                              # the name is all there is
     case["files"] = files
@@ -537,7 +541,7 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=max(1, min(16, os.cpu_count() or 1)))
     parser.add_argument("--save-dir", default=os.path.join(tempfile.gettempdir(), "nitovka-oracle-failures"))
-    parser.add_argument("--replay", help="run one case SEED:INDEX and show everything")
+    parser.add_argument("--replay", help="run one case, SEED:INDEX or limit-COLUMN, and show everything")
     parser.add_argument("--no-boundary", dest="boundary", action="store_false",
                         help="leave out the three runs at the stitch store's capacity")
     parser.add_argument("--coverage", action="store_true", help="show how many cases took each branch")
@@ -545,8 +549,11 @@ def main():
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     if args.replay:
-        seed, index = (int(v) for v in args.replay.split(":"))
-        work = [(binary, seed, index)]
+        if args.replay.startswith("limit-"):
+            work = [(binary, None, int(args.replay[len("limit-"):]))]
+        else:
+            seed, index = (int(v) for v in args.replay.split(":"))
+            work = [(binary, seed, index)]
     else:
         work = [(binary, None, c) for c in BOUNDARY_COLUMNS] if args.boundary else []
         work += [(binary, args.seed, i) for i in range(args.cases)]
