@@ -448,7 +448,7 @@ def run_binary(binary, case):
         proc = subprocess.run([binary], input=case["stdin"], cwd=folder, capture_output=True,
                               preexec_fn=file_size_limit,
                               timeout=120, env={"LC_ALL": "C", "PATH": os.environ.get("PATH", "")})
-        return proc.stdout, proc.returncode, list_folder(folder)
+        return proc.stdout, proc.returncode, list_folder(folder), proc.stderr
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -463,7 +463,9 @@ def first_difference(a, b):
 def compare(expected, actual):
     problems = []
     et, ec, ef = expected
-    at, ac, af = actual
+    at, ac, af = actual[:3]
+    if len(actual) > 3 and actual[3]:
+        problems.append("the program wrote to stderr: %r" % actual[3][:400])
     if ec != ac:
         problems.append("exit code: expected %d, got %d" % (ec, ac))
     off = first_difference(et, at)
@@ -508,7 +510,7 @@ def run_case(args):
 def save_case(folder, case, expected, actual):
     target = os.path.join(folder, "case-" + case["id"].replace(":", "-"))
     shutil.rmtree(target, ignore_errors=True)
-    for sub, (transcript, code, files) in (("expected", expected), ("actual", actual)):
+    for sub, (transcript, code, files) in (("expected", expected), ("actual", actual[:3])):
         os.makedirs(os.path.join(target, sub, "sub"))
         for name, data in files.items():
             if data is not None:
