@@ -60,7 +60,17 @@ def make_pixels(rng, kind, w, h):
                 for x in range(x0, x1 + 1):
                     if not round_shape or ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0:
                         rows[y][x] = colour
-    elif kind == "noise_few":
+    elif kind == "large_flat":
+        for _ in range(rng.randint(3, 12)):
+            colour = rng.choice(few)
+            cx, cy = rng.randrange(w), rng.randrange(h)
+            r_out, r_in = rng.randint(5, 40), rng.randint(0, 20)
+            for y in range(max(0, cy - r_out), min(h, cy + r_out + 1)):
+                for x in range(max(0, cx - r_out), min(w, cx + r_out + 1)):
+                    dist = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+                    if r_in <= dist <= r_out:           # rings: concave regions
+                        rows[y][x] = colour
+    elif kind in ("noise_few", "large_noise"):
         p = rng.random()
         for y in range(h):
             for x in range(w):
@@ -273,8 +283,12 @@ def make_case(seed, index):
         kind = "big_palette"
     elif r < 0.11:
         kind = "large_islands"
+    elif r < 0.13:
+        kind = "large_noise"
+    elif r < 0.15:
+        kind = "large_flat"
     shape = rng.random()
-    if kind == "large_islands":
+    if kind in ("large_islands", "large_noise", "large_flat"):
         # larger than the blocks a fast search may skip by
         w, h = rng.randint(60, 150), rng.randint(60, 150)
     elif kind == "big_palette":
@@ -368,7 +382,7 @@ def make_case(seed, index):
     answers = make_answers(rng)
     if kind == "limit":
         answers.update(cross="4", type="2", reduce="1", isolated="N", shades="N")
-    if kind == "large_islands" and rng.random() < 0.7:
+    if kind.startswith("large") and rng.random() < 0.7:
         answers.update(full="A", route="A", reduce=rng.choice("112"))
     if kind == "big_palette" and rng.random() < 0.7:
         answers.update(reduce="1", isolated="N", shades="N", needles=rng.choice("9ABCDEF"))
