@@ -433,6 +433,30 @@ def boundary_case(column):
             "note": "record count at the stitch store's capacity, bottom cell in column %d" % column}
 
 
+# Colour counts at which the needle pick for 16 needles depends on extended precision: exact
+# fractions or doubles would pick another census row for the second needle.
+PALETTE_COLOURS = (600, 1560, 2520, 3000, 3480)
+
+
+def palette_case(colours):
+    rng = random.Random(colours)
+    w = 60
+    h = (colours + 1 + w - 1) // w
+    bg = b"\xff\xff\xff"
+    seen, palette = {bg}, []
+    while len(palette) < colours:
+        c = random_colour(rng)
+        if c not in seen:
+            seen.add(c)
+            palette.append(c)
+    cells = [bg] + palette + [bg] * (w * h - colours - 1)
+    rows = [cells[y * w:(y + 1) * w] for y in range(h)]
+    data = encode_bmp(rng, rows, w, h, {})
+    return {"id": "palette-%d" % colours, "files": {"pal.bmp": data}, "dirs": [],
+            "stdin": b"pal.bmp\n13N1NNNF0A30x",
+            "note": "%d colours, one pixel each, reduced to 16 needles" % colours}
+
+
 def list_folder(folder):
     result = {}
     for root, _, names in os.walk(folder):
@@ -505,7 +529,10 @@ def compare(expected, actual):
 
 def run_case(args):
     binary, seed, index = args
-    case = boundary_case(index) if seed is None else make_case(seed, index)
+    if seed is None:
+        case = boundary_case(index) if index in BOUNDARY_COLUMNS else palette_case(index)
+    else:
+        case = make_case(seed, index)
     hits = {}
     if case.get("fsize_pick") is not None:
         # a file size limit at one of the sizes the run writes, just below or at it
@@ -557,21 +584,22 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=max(1, min(16, os.cpu_count() or 1)))
     parser.add_argument("--save-dir", default=os.path.join(tempfile.gettempdir(), "nitovka-oracle-failures"))
-    parser.add_argument("--replay", help="run one case, SEED:INDEX or limit-COLUMN, and show everything")
+    parser.add_argument("--replay", help="run one case, SEED:INDEX, limit-COLUMN or palette-COLOURS, and show everything")
     parser.add_argument("--no-boundary", dest="boundary", action="store_false",
-                        help="leave out the three runs at the stitch store's capacity")
+                        help="leave out the fixed runs at the stitch store's capacity and at the "
+                        "colour counts where the needle pick needs extended precision")
     parser.add_argument("--coverage", action="store_true", help="show how many cases took each branch")
     parser.add_argument("--show-failures", type=int, default=5)
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     if args.replay:
-        if args.replay.startswith("limit-"):
-            work = [(binary, None, int(args.replay[len("limit-"):]))]
+        if args.replay.startswith(("limit-", "palette-")):
+            work = [(binary, None, int(args.replay.split("-")[1]))]
         else:
             seed, index = (int(v) for v in args.replay.split(":"))
             work = [(binary, seed, index)]
     else:
-        work = [(binary, None, c) for c in BOUNDARY_COLUMNS] if args.boundary else []
+        work = [(binary, None, c) for c in BOUNDARY_COLUMNS + PALETTE_COLOURS] if args.boundary else []
         work += [(binary, args.seed, i) for i in range(args.cases)]
     failures = 0
     outcomes = {}
