@@ -18,6 +18,11 @@ Text Channel(uint8_t value) { return PadLeft(IntToText(value), 3, '0'); }
 }  // namespace
 
 void CreateColourList() {
+  // A typed name so long that the 255-character cut took the extensions off gives the list
+  // the picture's own name; creating it would destroy the picture.
+  if (ColourListFile.path == PictureFile.path || ColourListFile.path == pictureName) {
+    FatalExit(kDiskWriteFailed);
+  }
   if (!OpenFile(ColourListFile, OpenMode::Create)) FatalExit(kDiskWriteFailed);
   listBytes = 0;
 }

@@ -897,6 +897,9 @@ class Model:
         bl_off, bl_found = 0, False
         br_off, br_found = 0, False
         self.colour_list = bytearray()
+        if self.list_name in (os.path.normpath(self.picture_file), os.path.normpath(self.picture_name)):
+            self.hit("colour list named like the picture")
+            self.fatal("Chyba při zápisu na disk!")
         if self.list_name in self.dirs:
             self.hit("colour list not creatable")
             self.fatal("Chyba při zápisu na disk!")

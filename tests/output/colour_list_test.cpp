@@ -115,6 +115,19 @@ TEST_F(ColourListTest, ListNameTakenByADirectoryEndsTheRun) {
   ExpectDiskFailure();
 }
 
+// With a stem of 254 or 255 characters the cut names of the picture and the list are the same:
+// the picture must survive.
+TEST_F(ColourListTest, ListNamedLikeThePictureEndsTheRunAndKeepsThePicture) {
+  const std::string picture = dir.File("OBR.");
+  WriteFileBytes(picture, std::vector<uint8_t>(60, 'p'));
+  ColourListFile = FileObject{Text(picture.c_str()), -1};
+  PictureFile = FileObject{Text(picture.c_str()), -1};
+  EXPECT_EQ(Ends([] { CreateColourList(); }), 1);
+  ExpectDiskFailure();
+  EXPECT_EQ(ReadFileBytes(picture), std::vector<uint8_t>(60, 'p'));
+  PictureFile = FileObject{};
+}
+
 // A full disk at some byte: the run ends at the line that fails, and the file keeps the whole
 // lines before it.
 TEST_F(ColourListTest, FailingLineEndsTheRunAndKeepsTheLinesBefore) {
