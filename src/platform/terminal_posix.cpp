@@ -36,6 +36,15 @@ void WriteAll(int fd, const char* bytes, int count) {
   }
 }
 
+// Keys one at a time without echo; ISIG stays, so Ctrl-C still interrupts.
+void EnterKeyMode() {
+  struct termios keys = savedSettings;
+  keys.c_lflag &= ~(ICANON | ECHO);
+  keys.c_cc[VMIN] = 1;
+  keys.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &keys);
+}
+
 void RestoreTerminalSettings() {
   if (settingsSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
 }
@@ -65,11 +74,7 @@ PosixTerminal::PosixTerminal(bool cp852)
       inputIsTerminal_(isatty(STDIN_FILENO) == 1) {
   if (inputIsTerminal_ && tcgetattr(STDIN_FILENO, &savedSettings) == 0) {
     settingsSaved = 1;
-    struct termios keys = savedSettings;
-    keys.c_lflag &= ~(ICANON | ECHO);  // ISIG stays: Ctrl-C still interrupts
-    keys.c_cc[VMIN] = 1;
-    keys.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &keys);
+    EnterKeyMode();
   }
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
@@ -224,11 +229,7 @@ bool PosixTerminal::ReadLine(Text& line) {
   if (length > 0 && raw[length - 1] == '\r') --length;
   line.Append(raw, length);
   if (inputIsTerminal_ && settingsSaved) {
-    struct termios keys = savedSettings;
-    keys.c_lflag &= ~(ICANON | ECHO);
-    keys.c_cc[VMIN] = 1;
-    keys.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &keys);
+    EnterKeyMode();
     bufferedLineEnd_ = true;  // the terminal echoed the line end
   } else {
     Write(line);
