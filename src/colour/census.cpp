@@ -25,10 +25,7 @@ uint32_t rowSlot[kCensusCapacity];
 CensusEntry sortBuffer[kCensusCapacity];
 
 // The colour's 24 bits with bit 24 set, so that no key is 0.
-inline uint32_t KeyOf(Pixel p) {
-  return (1u << 24) | (static_cast<uint32_t>(p.red) << 16) | (static_cast<uint32_t>(p.green) << 8) |
-         p.blue;
-}
+inline uint32_t KeyOf(Pixel p) { return (1u << 24) | PixelKey(p); }
 
 // KeyOf from one 4-byte load that takes the next pixel's first byte along, masked off.
 inline uint32_t LoadedKey(const Pixel* p) {

@@ -10,10 +10,7 @@ namespace {
 // matches no colour.
 constexpr uint32_t kOutside = 0;
 
-inline uint32_t KeyOf(Pixel p) {
-  return (1u << 24) | (static_cast<uint32_t>(p.red) << 16) | (static_cast<uint32_t>(p.green) << 8) |
-         p.blue;
-}
+inline uint32_t KeyOf(Pixel p) { return (1u << 24) | PixelKey(p); }
 
 inline Pixel PixelOf(uint32_t key) {
   return Pixel{static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8), static_cast<uint8_t>(key >> 16)};

@@ -47,6 +47,12 @@ struct BmpHeaderFields {
 
 extern BmpHeaderFields BmpHeader;
 
+// The colour as one number, blue | green << 8 | red << 16, as the bytes lie in the Raster.
+inline uint32_t PixelKey(Pixel p) {
+  return static_cast<uint32_t>(p.blue) | static_cast<uint32_t>(p.green) << 8 |
+         static_cast<uint32_t>(p.red) << 16;
+}
+
 // Little-endian, field after field, as the file stores them.
 void DecodeBmpHeader(const uint8_t bytes[kBmpHeaderBytes], BmpHeaderFields& header);
 void EncodeBmpHeader(const BmpHeaderFields& header, uint8_t bytes[kBmpHeaderBytes]);

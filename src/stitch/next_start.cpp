@@ -41,11 +41,6 @@ constexpr uint32_t kNoKey = 0xFFFFFFFFu;  // keys have 24 bits
 uint32_t lastKey = kNoKey;
 int lastSlot;
 
-inline uint32_t KeyOf(Pixel p) {
-  return static_cast<uint32_t>(p.blue) | static_cast<uint32_t>(p.green) << 8 |
-         static_cast<uint32_t>(p.red) << 16;
-}
-
 inline uint32_t HashOf(uint32_t key) { return (key * 0x9E3779B1u) >> 20; }
 
 // The slot of `key`: its own slot, or the shared one for a colour without one.
@@ -246,7 +241,7 @@ void PrepareStartSearch() {
   sharedSlotUsed = false;
   columnsSlot = -1;
   lastKey = kNoKey;
-  const uint32_t background = KeyOf(TransparentColour);
+  const uint32_t background = PixelKey(TransparentColour);
   // Each row a word at a time: the bits of the 64 cells are gathered per slot first.
   uint64_t gathered[kSlots];
   int32_t counted[kSlots];
@@ -257,7 +252,7 @@ void PrepareStartSearch() {
       for (uint64_t& g : gathered) g = 0;
       const int32_t end = std::min(width, (w + 1) * 64);
       for (int32_t x = w * 64; x < end; ++x) {
-        const uint32_t key = KeyOf(row[x]);
+        const uint32_t key = PixelKey(row[x]);
         if (key == background) continue;
         // Known colours are found at their first place without a probe.
         const uint32_t h = HashOf(key);
@@ -293,7 +288,7 @@ void EndStartSearch() { indexReady = false; }
 
 void NoteStitched(int32_t x, int32_t y) {
   if (!indexReady || PixelIsTransparent(x, y)) return;
-  const int slot = SlotOf(KeyOf(Raster[y][x]));
+  const int slot = SlotOf(PixelKey(Raster[y][x]));
   if (slot == kSharedSlot && !sharedSlotUsed) return;
   uint64_t& rowWord = RowBits[slot][y][x >> 6];
   const uint64_t bit = 1ull << (x & 63);
@@ -309,13 +304,13 @@ int32_t UnstitchedInRow(int32_t y) { return indexReady ? RowTotal[y] : BmpHeader
 
 const uint64_t* TraceColourRow(int32_t y) {
   if (!indexReady) return nullptr;
-  const int slot = SlotOf(KeyOf(TraceColour));
+  const int slot = SlotOf(PixelKey(TraceColour));
   return slot == kSharedSlot ? nullptr : RowBits[slot][y];
 }
 
 bool FindNextStart() {
   if (!indexReady) PrepareStartSearch();
-  const int slot = SlotOf(KeyOf(TraceColour));
+  const int slot = SlotOf(PixelKey(TraceColour));
   if (slot == kSharedSlot && !sharedSlotUsed) return false;
   if (Remaining[slot] == 0) return false;
   int32_t foundX = 0;
