@@ -1,0 +1,50 @@
+# ---- The design viewer: src/design (DST reading), src/draw (drawing with Cairo), nitovka-view ----
+# src/design has no dependency and is linked by the converter's tests as well; the drawing layer
+# and the program need Cairo. Without it the converter and its tests still build.
+file(GLOB NITOVKA_DESIGN_SOURCES CONFIGURE_DEPENDS src/design/*.cpp)
+add_library(nitovka_design STATIC ${NITOVKA_DESIGN_SOURCES})
+target_include_directories(nitovka_design PUBLIC src)
+
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(CAIRO IMPORTED_TARGET cairo)
+endif()
+if(NOT CAIRO_FOUND)
+  message(STATUS "Cairo not found (install libcairo2-dev): nitovka-view and its tests are left out")
+  return()
+endif()
+
+# The player page's script, embedded into the program at build time.
+set(NITOVKA_GENERATED ${CMAKE_CURRENT_BINARY_DIR}/generated)
+add_custom_command(OUTPUT ${NITOVKA_GENERATED}/draw/player_script.h
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/src/draw/player.js
+          -DOUTPUT=${NITOVKA_GENERATED}/draw/player_script.h -DNAME=kPlayerScript
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed.cmake
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/draw/player.js ${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed.cmake
+  COMMENT "Embedding the player page's script")
+file(MAKE_DIRECTORY ${NITOVKA_GENERATED}/draw)
+
+file(GLOB NITOVKA_DRAW_SOURCES CONFIGURE_DEPENDS src/draw/*.cpp)
+add_library(nitovka_draw STATIC ${NITOVKA_DRAW_SOURCES} ${NITOVKA_GENERATED}/draw/player_script.h)
+target_include_directories(nitovka_draw PUBLIC src ${NITOVKA_GENERATED})
+target_link_libraries(nitovka_draw PUBLIC nitovka_design PkgConfig::CAIRO)
+
+file(GLOB NITOVKA_VIEW_APP_SOURCES CONFIGURE_DEPENDS src/app/view_*.cpp)
+add_executable(nitovka-view ${NITOVKA_VIEW_APP_SOURCES})
+target_link_libraries(nitovka-view PRIVATE nitovka_draw)
+
+if(NITOVKA_TESTS)
+  file(GLOB NITOVKA_VIEW_TEST_SOURCES CONFIGURE_DEPENDS
+    tests/design/*.cpp tests/draw/*.cpp tests/acceptance/view_*_test.cpp)
+  add_executable(nitovka_view_tests ${NITOVKA_VIEW_TEST_SOURCES})
+  target_include_directories(nitovka_view_tests PRIVATE tests)
+  target_link_libraries(nitovka_view_tests PRIVATE nitovka_draw GTest::gtest GTest::gtest_main)
+  target_compile_definitions(nitovka_view_tests PRIVATE
+    NITOVKA_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    NITOVKA_VIEW_BINARY="$<TARGET_FILE:nitovka-view>"
+    NITOVKA_BINARY="$<TARGET_FILE:nitovka>")
+  add_dependencies(nitovka_view_tests nitovka-view nitovka)
+  gtest_discover_tests(nitovka_view_tests WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    DISCOVERY_TIMEOUT 60)
+endif()
+# ---- end of the design viewer ----

@@ -1,0 +1,255 @@
+#include "design/dst_reader.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr size_t kHeaderBytes = 512;
+
+// Weight, byte, plus mask and minus mask of each displacement bit pair.
+struct BitPair {
+  int weight;
+  int byte;
+  uint8_t plus;
+  uint8_t minus;
+};
+
+constexpr BitPair kX[] = {{1, 0, 0x01, 0x02}, {9, 0, 0x04, 0x08}, {3, 1, 0x01, 0x02},
+                          {27, 1, 0x04, 0x08}, {81, 2, 0x04, 0x08}};
+constexpr BitPair kY[] = {{1, 0, 0x80, 0x40}, {9, 0, 0x20, 0x10}, {3, 1, 0x80, 0x40},
+                          {27, 1, 0x20, 0x10}, {81, 2, 0x20, 0x10}};
+constexpr uint8_t kJumpBit = 0x80;
+constexpr uint8_t kStopBit = 0x40;
+constexpr uint8_t kSetBits = 0x03;
+constexpr uint8_t kEndMask = 0xF3;
+
+int Axis(const uint8_t* bytes, const BitPair (&pairs)[5], bool& wellFormed) {
+  int sum = 0;
+  for (const BitPair& p : pairs) {
+    bool plus = bytes[p.byte] & p.plus;
+    bool minus = bytes[p.byte] & p.minus;
+    if (plus && minus) wellFormed = false;
+    if (plus) sum += p.weight;
+    if (minus) sum -= p.weight;
+  }
+  return sum;
+}
+
+// A header figure such as "      6", "+    0" or "-   12": spaces, an optional sign, spaces,
+// digits, spaces. False when the value is anything else.
+bool ParseFigure(const std::string& value, long& figure) {
+  size_t i = 0;
+  auto skipSpaces = [&] {
+    while (i < value.size() && value[i] == ' ') ++i;
+  };
+  skipSpaces();
+  bool negative = false;
+  if (i < value.size() && (value[i] == '+' || value[i] == '-')) {
+    negative = value[i] == '-';
+    ++i;
+    skipSpaces();
+  }
+  size_t digits = 0;
+  long result = 0;
+  while (i < value.size() && value[i] >= '0' && value[i] <= '9') {
+    if (digits < 12) result = result * 10 + (value[i] - '0');
+    ++i;
+    ++digits;
+  }
+  skipSpaces();
+  if (digits == 0 || digits > 12 || i != value.size()) return false;
+  figure = negative ? -result : result;
+  return true;
+}
+
+// Header fields: "KK:value" pieces ended by CR, up to the 0x1A or the header's end.
+void ReadHeader(const uint8_t* bytes, DstDesign& design) {
+  size_t at = 0;
+  design.fieldsEnd = -1;
+  while (at < kHeaderBytes) {
+    if (bytes[at] == 0x1A) {
+      design.fieldsEnd = static_cast<int>(at);
+      break;
+    }
+    size_t cr = at;
+    while (cr < kHeaderBytes && bytes[cr] != 13 && bytes[cr] != 0x1A) ++cr;
+    if (cr - at >= 3 && bytes[at + 2] == ':') {
+      design.fields.push_back({std::string(bytes + at, bytes + at + 2),
+                               std::string(bytes + at + 3, bytes + cr)});
+    }
+    at = cr < kHeaderBytes && bytes[cr] == 13 ? cr + 1 : cr;
+  }
+  if (design.fieldsEnd >= 0) {
+    design.headerTailIsSpaces = std::all_of(bytes + design.fieldsEnd + 1, bytes + kHeaderBytes,
+                                            [](uint8_t b) { return b == ' '; });
+  }
+}
+
+size_t FieldOffset(const uint8_t* bytes, const std::string& key) {
+  for (size_t at = 0; at + 3 <= kHeaderBytes; ++at) {
+    if ((at == 0 || bytes[at - 1] == 13) && bytes[at] == static_cast<uint8_t>(key[0]) &&
+        bytes[at + 1] == static_cast<uint8_t>(key[1]) && bytes[at + 2] == ':')
+      return at;
+  }
+  return 0;
+}
+
+void CheckHeaderFigures(const uint8_t* bytes, DstDesign& design) {
+  long st = 0;
+  if (design.HasField("ST") && ParseFigure(design.Field("ST"), st)) {
+    // Writers differ on whether the end record counts.
+    long all = static_cast<long>(design.records.size());
+    long withoutEnd = design.hasEnd ? all - 1 : all;
+    if (st != all && st != withoutEnd) {
+      design.warnings.push_back(
+          {DstWarningKind::RecordCount, FieldOffset(bytes, "ST"), "ST", st, withoutEnd});
+    }
+  }
+  DstBounds box = BoundsOf(design.positions);
+  struct Axis {
+    const char* plusKey;
+    const char* minusKey;
+    long max;
+    long minSize;
+    bool flippable;  // some writers count y downwards
+  };
+  const Axis axes[] = {{"+X", "-X", box.maxX, -static_cast<long>(box.minX), false},
+                       {"+Y", "-Y", box.maxY, -static_cast<long>(box.minY), true}};
+  for (const Axis& axis : axes) {
+    long plus = 0;
+    long minus = 0;
+    if (!design.HasField(axis.plusKey) || !design.HasField(axis.minusKey) ||
+        !ParseFigure(design.Field(axis.plusKey), plus) ||
+        !ParseFigure(design.Field(axis.minusKey), minus))
+      continue;
+    // Either the largest reach each way, or half the size each way (within one unit for the
+    // rounding of a half).
+    long size = axis.max + axis.minSize;
+    bool reach = (plus == axis.max && minus == axis.minSize) ||
+                 (axis.flippable && plus == axis.minSize && minus == axis.max);
+    bool half = std::labs(2 * plus - size) <= 2 && std::labs(2 * minus - size) <= 2;
+    if (reach || half) continue;
+    if (plus != axis.max) {
+      design.warnings.push_back({DstWarningKind::Extent, FieldOffset(bytes, axis.plusKey),
+                                 axis.plusKey, plus, axis.max});
+    }
+    if (minus != axis.minSize) {
+      design.warnings.push_back({DstWarningKind::Extent, FieldOffset(bytes, axis.minusKey),
+                                 axis.minusKey, minus, axis.minSize});
+    }
+  }
+}
+
+}  // namespace
+
+DstRecord DecodeDstRecord(const uint8_t* bytes) {
+  DstRecord r;
+  for (int i = 0; i < 3; ++i) r.bytes[i] = bytes[i];
+  r.jump = bytes[2] & kJumpBit;
+  r.stop = bytes[2] & kStopBit;
+  if ((bytes[2] & kEndMask) == kEndMask) {
+    r.kind = RecordKind::End;
+    r.end = true;
+    return r;
+  }
+  r.dx = Axis(bytes, kX, r.wellFormed);
+  r.dy = Axis(bytes, kY, r.wellFormed);
+  if ((bytes[2] & kSetBits) != kSetBits) r.wellFormed = false;
+  if (r.jump && r.stop) {
+    r.kind = RecordKind::ColourChange;
+  } else if (r.jump) {
+    r.kind = RecordKind::Jump;
+  } else if (r.stop) {
+    r.kind = RecordKind::Other;
+  }
+  return r;
+}
+
+std::vector<DstRecord> DecodeDstRecords(const uint8_t* bytes, size_t size) {
+  std::vector<DstRecord> records;
+  records.reserve(size / 3);
+  for (size_t i = 0; i + 3 <= size; i += 3) records.push_back(DecodeDstRecord(bytes + i));
+  return records;
+}
+
+std::string DstDesign::Field(const std::string& key) const {
+  for (const DstHeaderField& f : fields) {
+    if (f.key == key) return f.value;
+  }
+  return "<missing>";
+}
+
+bool DstDesign::HasField(const std::string& key) const {
+  return std::any_of(fields.begin(), fields.end(),
+                     [&](const DstHeaderField& f) { return f.key == key; });
+}
+
+DstDesign ReadDst(const uint8_t* bytes, size_t size) {
+  DstDesign design;
+  if (size < kHeaderBytes) {
+    design.error = "shorter than the 512-byte header";
+    return design;
+  }
+  if (bytes[0] != 'L' || bytes[1] != 'A' || bytes[2] != ':') {
+    design.error = "the header does not start with LA:";
+    return design;
+  }
+  design.ok = true;
+  ReadHeader(bytes, design);
+
+  size_t pos = kHeaderBytes;
+  design.records.reserve((size - kHeaderBytes) / 3);
+  design.positions.reserve((size - kHeaderBytes) / 3);
+  DstPoint at;
+  while (pos + 3 <= size) {
+    DstRecord r = DecodeDstRecord(bytes + pos);
+    at.x += r.dx;
+    at.y += r.dy;
+    design.records.push_back(r);
+    design.positions.push_back(at);
+    pos += 3;
+    if (r.end) {
+      design.hasEnd = true;
+      break;
+    }
+  }
+  if (!design.hasEnd) {
+    if (pos < size) {
+      design.warnings.push_back({DstWarningKind::CutRecord, pos, "", 0, 0});
+    } else {
+      design.warnings.push_back({DstWarningKind::NoEndRecord, size, "", 0, 0});
+    }
+  } else if (pos < size) {
+    design.closingByte = bytes[pos] == 0x1A && pos + 1 == size;
+    if (!design.closingByte) {
+      size_t first = bytes[pos] == 0x1A ? pos + 1 : pos;
+      design.warnings.push_back({DstWarningKind::TrailingBytes, first, "", 0, 0});
+    }
+  }
+  CheckHeaderFigures(bytes, design);
+  return design;
+}
+
+std::vector<DstPoint> NeedlePath(const std::vector<DstRecord>& records) {
+  std::vector<DstPoint> path;
+  path.reserve(records.size());
+  DstPoint p;
+  for (const DstRecord& r : records) {
+    p.x += r.dx;
+    p.y += r.dy;
+    path.push_back(p);
+  }
+  return path;
+}
+
+DstBounds BoundsOf(const std::vector<DstPoint>& positions) {
+  DstBounds box;
+  for (const DstPoint& p : positions) {
+    box.minX = std::min(box.minX, p.x);
+    box.minY = std::min(box.minY, p.y);
+    box.maxX = std::max(box.maxX, p.x);
+    box.maxY = std::max(box.maxY, p.y);
+  }
+  return box;
+}

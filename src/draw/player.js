@@ -1,0 +1,1 @@
+// The player page's script (written by the page's own work).
