@@ -1,0 +1,33 @@
+// Thread colours of a design's colour blocks: from a colour list, or a fixed palette.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ThreadColour {
+  uint8_t r = 0;
+  uint8_t g = 0;
+  uint8_t b = 0;
+  friend bool operator==(const ThreadColour&, const ThreadColour&) = default;
+};
+
+// "#rrggbb" in lower case.
+std::string HexColour(ThreadColour colour);
+
+struct ColourListRead {
+  bool ok = false;
+  std::string error;  // "FILE:LINE: what is wrong" when !ok
+  std::vector<ThreadColour> colours;  // line n is colour block n
+};
+
+// Parses a colour list's text, lines like "R=200 G=000 B=000  C80000" ended by CR LF or LF.
+// `fileName` names the file in the error.
+ColourListRead ParseColourList(const std::string& text, const std::string& fileName);
+
+// Colour i of a fixed palette of 16 distinct thread colours (i taken modulo 16).
+ThreadColour PaletteColour(size_t i);
+
+// One colour for each of `blocks` colour blocks: the listed ones first, then the palette.
+std::vector<ThreadColour> BlockColours(const std::vector<ThreadColour>& listed, size_t blocks);
