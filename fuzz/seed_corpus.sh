@@ -5,7 +5,7 @@ set -euo pipefail
 loader=$1
 whole=$2
 mkdir -p "$loader" "$whole"
-suite=../shared/bmpsuite
+suite=tests/data/bmpsuite
 for f in "$suite"/g/*.bmp "$suite"/q/*.bmp "$suite"/b/*.bmp examples/kvet.bmp; do
   cp "$f" "$loader/$(basename "$(dirname "$f")")-$(basename "$f")"
 done

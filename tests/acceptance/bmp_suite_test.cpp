@@ -1,4 +1,4 @@
-// Any picture file survived: every file of the BMP Suite (../shared/bmpsuite, listed in its
+// Any picture file survived: every file of the BMP Suite (tests/data/bmpsuite, listed in its
 // INDEX.tsv) runs through the whole program. The three files that hold the same 24-bit
 // picture convert; every other one ends with its message, exit code 1 and no output file.
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kSuite = std::string(NITOVKA_SOURCE_DIR) + "/../shared/bmpsuite/";
+const std::string kSuite = std::string(NITOVKA_SOURCE_DIR) + "/tests/data/bmpsuite/";
 
 struct SuiteFile {
   std::string path;  // as listed, e.g. "g/rgb24.bmp"

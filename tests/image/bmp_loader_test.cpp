@@ -16,9 +16,9 @@
 
 namespace {
 
-// The shared sample files beside the project.
+// The BMP Suite sample files in the project's test data.
 std::string Sample(const std::string& file) {
-  return std::string(NITOVKA_SOURCE_DIR) + "/../shared/bmpsuite/" + file;
+  return std::string(NITOVKA_SOURCE_DIR) + "/tests/data/bmpsuite/" + file;
 }
 
 const std::string kNotValid = " není platný 24 bitový BMP verze Microsoft!";
