@@ -1,7 +1,7 @@
 // Cost of turning moves into records: the encoder alone and whole rows of cells.
 #include <benchmark/benchmark.h>
 
-#include "app/job_options.h"
+#include "run/job_options.h"
 #include "stitch/cell_patterns.h"
 #include "stitch/dst_encoder.h"
 
@@ -27,7 +27,7 @@ BENCHMARK(BM_EmitMove);
 void BM_StitchCells(benchmark::State& state) {
   JobOptions = {};
   JobOptions.stitchType = static_cast<uint8_t>(state.range(0));
-  JobOptions.crossSize = 40;
+  JobOptions.crossSize = 4;
   JobOptions.compensation = 9;
   constexpr int kCellsPerRound = 2048;
   ResetStitchEncoder();

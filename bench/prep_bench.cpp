@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "app/console.h"
-#include "app/job_options.h"
+#include "run/console.h"
+#include "run/job_options.h"
 #include "colour/census.h"
 #include "colour/needle_palette.h"
 #include "image/isolated_pixels.h"

@@ -5,10 +5,11 @@
 #include <random>
 #include <vector>
 
-#include "app/console.h"
-#include "app/job_options.h"
-#include "app/run_files.h"
+#include "run/console.h"
+#include "run/job_options.h"
+#include "run/run_files.h"
 #include "image/raster.h"
+#include "output/colour_list.h"
 #include "platform/files_posix.h"
 #include "stitch/dst_encoder.h"
 #include "stitch/region_tracer.h"
@@ -112,7 +113,8 @@ void Generate(benchmark::State& state) {
     UseTerminal(&terminal);
     state.ResumeTiming();
     try {
-      GenerateStitches();
+      ColourListFileSink colourList;
+      GenerateStitches(colourList);
     } catch (const RunEnd&) {
       ++ended;  // the stitch limit
     }

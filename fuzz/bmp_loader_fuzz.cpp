@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/console.h"
-#include "app/run_files.h"
+#include "run/console.h"
+#include "run/run_files.h"
 #include "image/bmp_loader.h"
 #include "image/raster.h"
 #include "memory_files.h"

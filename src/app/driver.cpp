@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/console.h"
-#include "app/job_options.h"
-#include "app/run_files.h"
+#include "run/console.h"
+#include "run/job_options.h"
+#include "run/run_files.h"
 #include "colour/census.h"
 #include "colour/needle_palette.h"
 #include "image/bmp_loader.h"
@@ -14,8 +14,6 @@
 #include "output/colour_list.h"
 #include "output/dst_writer.h"
 #include "stitch/region_tracer.h"
-
-JobOptionsStore JobOptions;
 
 namespace {
 
@@ -48,13 +46,13 @@ constexpr Question kTrimAfter = {"Stříhat vždy po zapošití? [0=ano; 1-9=po�
 
 // Asks `question` and ends its line; returns the key.
 char Ask(const Question& question) {
-  char key = AskKey(question.message, MnozOf(question.keys));
+  char key = AskKey(question.message, KeySetOf(question.keys));
   LineEnd();
   return key;
 }
 
 char Ask(const Text& message, const char* keys) {
-  char key = AskKey(message, MnozOf(keys));
+  char key = AskKey(message, KeySetOf(keys));
   LineEnd();
   return key;
 }
@@ -128,13 +126,13 @@ void PreparePicture() {
   UpdateImageSize();
   if (!JobOptions.profiMode && AskYes(kShades)) {
     ReduceShades();
-    if (AskKey(kImagePreview.message, MnozOf(kImagePreview.keys)) == 'N') {
+    if (AskKey(kImagePreview.message, KeySetOf(kImagePreview.keys)) == 'N') {
       CloseFile(PictureFile);
       LineEnd();
     } else {
       LineEnd();
       WritePreview();
-      if (AskKey(kPreviewOk.message, MnozOf(kPreviewOk.keys)) == 'N') CancelRun();
+      if (AskKey(kPreviewOk.message, KeySetOf(kPreviewOk.keys)) == 'N') CancelRun();
       LineEnd();
     }
   }
@@ -177,7 +175,8 @@ void RunStages() {
   PreparePicture();
   ChooseColours();
   AskStitchingOptions();
-  GenerateStitches();
+  ColourListFileSink colourList;
+  GenerateStitches(colourList);
   AppendEndRecord();
   ShowProductionSummary();
   WriteDstFile();

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "app/console.h"
+#include "run/console.h"
 #include "image/raster.h"
 
 CensusEntry ColourCensus[kCensusCapacity];

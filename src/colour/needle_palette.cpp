@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/console.h"
-#include "app/job_options.h"
+#include "run/console.h"
+#include "run/job_options.h"
 #include "colour/census.h"
 
 Pixel NeedlePalette[kMaxNeedles];
@@ -191,7 +191,7 @@ void RemapPicture() {
       const int32_t entry = held != 0 ? static_cast<int32_t>(held >> 24) - 1 : MissingEntry(row[x]);
       row[x] = NeedlePalette[entry];
     }
-    ShowProgress(y);
+    ShowProgress(y, BmpHeader.biHeight);
   }
 }
 

@@ -1,7 +1,7 @@
 #include "image/bmp_loader.h"
 
-#include "app/console.h"
-#include "app/run_files.h"
+#include "run/console.h"
+#include "run/run_files.h"
 #include "image/raster.h"
 
 namespace {

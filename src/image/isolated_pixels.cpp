@@ -1,7 +1,7 @@
 #include "image/isolated_pixels.h"
 
 
-#include "app/console.h"
+#include "run/console.h"
 #include "image/raster.h"
 
 namespace {

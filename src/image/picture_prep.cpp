@@ -1,8 +1,8 @@
 #include "image/picture_prep.h"
 
-#include "app/console.h"
-#include "app/job_options.h"
-#include "app/run_files.h"
+#include "run/console.h"
+#include "run/job_options.h"
+#include "run/run_files.h"
 #include "image/raster.h"
 
 void ShrinkPicture(int32_t f) {

@@ -1,8 +1,8 @@
 #include "output/colour_list.h"
 
-#include "app/console.h"
-#include "app/job_options.h"
-#include "app/run_files.h"
+#include "run/console.h"
+#include "run/job_options.h"
+#include "run/run_files.h"
 #include "stitch/dst_encoder.h"
 #include "stitch/movement.h"
 
@@ -41,8 +41,8 @@ Text ColourListLine(Pixel colour) {
          HexByte(colour.blue);
 }
 
-void WriteColourListLine() {
-  const Text line = ColourListLine(TraceColour) + "\r\n";
+void WriteColourListLine(Pixel colour) {
+  const Text line = ColourListLine(colour) + "\r\n";
   if (ActiveFiles().Write(ColourListFile.handle, line.bytes, line.size) != line.size) {
     // The file keeps the whole lines before the failing one, not a piece of it.
     if (ActiveFiles().Seek(ColourListFile.handle, listBytes)) {

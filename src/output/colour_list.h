@@ -7,15 +7,24 @@
 
 #include <cstdint>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "image/raster.h"
+#include "stitch/colour_list_sink.h"
 
 // Creates the colour list file anew; ends the run when it cannot be created.
 void CreateColourList();
-// Appends the line of TraceColour; ends the run when it cannot be written.
-void WriteColourListLine();
+// Appends the line of `colour`; ends the run when it cannot be written.
+void WriteColourListLine(Pixel colour);
 // Closes the colour list; a failure is not reported.
 void CloseColourList();
+
+// The colour list file as stitch generation's sink.
+class ColourListFileSink final : public ColourListSink {
+ public:
+  void Create() override { CreateColourList(); }
+  void WriteLine(Pixel colour) override { WriteColourListLine(colour); }
+  void Close() override { CloseColourList(); }
+};
 
 // The 25 characters of the colour list line of `colour`, without the line end.
 Text ColourListLine(Pixel colour);

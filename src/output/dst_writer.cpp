@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/console.h"
-#include "app/job_options.h"
-#include "app/run_files.h"
+#include "run/console.h"
+#include "run/job_options.h"
+#include "run/run_files.h"
 #include "stitch/dst_encoder.h"
 
 uint8_t DstHeader[kDstHeaderBytes];

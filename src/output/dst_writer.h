@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/text.h"
+#include "base/text.h"
 
 constexpr int kDstHeaderBytes = 512;
 extern uint8_t DstHeader[kDstHeaderBytes];

@@ -1,7 +1,7 @@
 // Code page 852, the console encoding of the program's Czech texts.
 #pragma once
 
-#include "app/text.h"
+#include "base/text.h"
 
 // Converts UTF-8 text to code page 852 bytes into `out` (at least text.size + 1 bytes);
 // characters that the code page lacks become "?". Returns the number of bytes.

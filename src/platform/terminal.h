@@ -1,11 +1,11 @@
 // The console and the clock as the program sees them.
 //
-// The dialogue (app/console) talks only to this interface: the real terminal and plain mode
+// The dialogue (run/console) talks only to this interface: the real terminal and plain mode
 // live in terminal_posix, tests use a scripted in-memory console. All texts are UTF-8; an
 // implementation converts them for its output (code page 852 where the locale asks for it).
 #pragma once
 
-#include "app/text.h"
+#include "base/text.h"
 
 class Terminal {
  public:

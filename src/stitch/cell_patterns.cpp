@@ -1,11 +1,11 @@
 #include "stitch/cell_patterns.h"
 
-#include "app/job_options.h"
+#include "run/job_options.h"
 #include "stitch/dst_encoder.h"
 
 namespace {
 
-int32_t Pitch() { return JobOptions.crossSize; }
+int32_t Pitch() { return CellPitch(); }
 int32_t Compensation() { return JobOptions.compensation; }
 int32_t Direction(bool toRight) { return toRight ? 1 : -1; }
 

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "app/console.h"
-#include "output/colour_list.h"
+#include "run/console.h"
 
 uint8_t StitchBuffer[kStitchBufferBytes];
 int32_t StitchBufferFill;
@@ -37,8 +36,8 @@ void SetDigitBits(uint8_t* record, const DigitBits& bits, int32_t term) {
   LineEnd();
   WriteColoured(kColourFailure, "Překročen max. počet " + IntToText(kStitchLimit) + " stehů!");
   Pause(2000);
-  // The lines written so far stay in the colour list.
-  CloseColourList();
+  // The colour list keeps the lines written so far: each is written through, and the run's end
+  // closes the file.
   EndRun(1);
 }
 

@@ -1,6 +1,6 @@
 #include "stitch/movement.h"
 
-#include "app/job_options.h"
+#include "run/job_options.h"
 #include "stitch/dst_encoder.h"
 
 int32_t TrimCount;
@@ -23,7 +23,7 @@ void DiagonalStep(int32_t sx, int32_t sy) {
   sx = Sign(sx);
   sy = Sign(sy);
   if (sx == 0 && sy == 0) return;
-  const int32_t s = JobOptions.crossSize;
+  const int32_t s = CellPitch();
   if (JobOptions.stitchType != 0) {
     Stitch(sx * s, sy * s);
     return;
@@ -48,14 +48,14 @@ void JumpStep(int32_t sx, int32_t sy) {
   sx = Sign(sx);
   sy = Sign(sy);
   if (sx == 0 && sy == 0) return;
-  EmitMove(sx * JobOptions.crossSize, sy * JobOptions.crossSize, true, false);
+  EmitMove(sx * CellPitch(), sy * CellPitch(), true, false);
 }
 
 void RunStep(int32_t sx, int32_t sy) {
   sx = Sign(sx);
   sy = Sign(sy);
   if (sx == 0 && sy == 0) return;
-  Stitch(sx * JobOptions.crossSize, sy * JobOptions.crossSize);
+  Stitch(sx * CellPitch(), sy * CellPitch());
 }
 
 void StepRepeat(bool toRight, int32_t n) {

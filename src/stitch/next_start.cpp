@@ -4,10 +4,10 @@
 #include <bit>
 #include <cstring>
 
-#include "app/job_options.h"
+#include "run/job_options.h"
 #include "image/raster.h"
 #include "stitch/movement.h"
-#include "stitch/region_tracer.h"
+#include "stitch/tracer_state.h"
 
 namespace {
 

@@ -1,16 +1,14 @@
 #include "stitch/region_tracer.h"
 
-#include "app/console.h"
-#include "app/job_options.h"
+#include "run/console.h"
+#include "run/job_options.h"
 #include "image/raster.h"
-#include "output/colour_list.h"
 #include "stitch/cell_patterns.h"
 #include "stitch/dst_encoder.h"
 #include "stitch/movement.h"
 #include "stitch/next_start.h"
 #include "stitch/run_scanner.h"
-
-TracerState Tracer;
+#include "stitch/tracer_state.h"
 
 namespace {
 
@@ -172,14 +170,13 @@ void TraceRegion() {
 
 }  // namespace
 
-void GenerateStitches() {
+void GenerateStitches(ColourListSink& colourList) {
   WriteColoured(kColourStage, "Vytvářím vyšívací program...");
   LineEnd();
   TrimCount = 0;
   ResetStitchEncoder();
-  JobOptions.crossSize *= 10;
   Tracer = TracerState{};
-  CreateColourList();
+  colourList.Create();
   PrepareStartSearch();
   // The index follows the Raster only while the stage paints it; it goes with the stage, also
   // when the run ends inside it.
@@ -199,7 +196,7 @@ void GenerateStitches() {
       if (PixelIsTransparent(x, y)) continue;
       t.scanX = x;
       TraceColour = Raster[y][x];
-      WriteColourListLine();
+      colourList.WriteLine(TraceColour);
       if (!t.started) {
         if (x != centreX || y != centreY) TravelTo(x - centreX, y - centreY, false, false);
         t.started = true;
@@ -213,11 +210,11 @@ void GenerateStitches() {
         TraceRegion();
       } while (FindNextStart());
     }
-    ShowProgress(y);
+    ShowProgress(y, height);
   }
   // With nothing stitched the needle never left the centre.
   if (t.started && (t.cellX != centreX || t.cellY != centreY))
     TravelTo(centreX - t.cellX, centreY - t.cellY, true, false);
-  CloseColourList();
+  colourList.Close();
   LineEnd();
 }

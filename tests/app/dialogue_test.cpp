@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/console.h"
-#include "app/job_options.h"
-#include "app/run_files.h"
+#include "run/console.h"
+#include "run/job_options.h"
+#include "run/run_files.h"
 #include "support/bmp_builder.h"
 #include "support/run_helper.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/console.h"
+#include "run/console.h"
 #include "support/literal_reference.h"
 #include "support/prep_fixture.h"
 #include "support/scripted_terminal.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/console.h"
-#include "app/job_options.h"
+#include "run/console.h"
+#include "run/job_options.h"
 #include "colour/census.h"
 #include "support/literal_reference.h"
 #include "support/prep_fixture.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/console.h"
-#include "app/run_files.h"
+#include "run/console.h"
+#include "run/run_files.h"
 #include "image/bmp_loader.h"
 #include "image/raster.h"
 #include "platform/files_posix.h"

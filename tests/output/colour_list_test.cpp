@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/console.h"
-#include "app/job_options.h"
-#include "app/run_files.h"
+#include "run/console.h"
+#include "run/job_options.h"
+#include "run/run_files.h"
 #include "stitch/dst_encoder.h"
 #include "stitch/movement.h"
 #include "support/bmp_builder.h"
@@ -60,8 +60,7 @@ class ColourListTest : public ::testing::Test {
     return std::string(bytes.begin(), bytes.end());
   }
   void Line(Pixel colour) {
-    TraceColour = colour;
-    WriteColourListLine();
+    WriteColourListLine(colour);
   }
   // Runs `step`; the exit code when it ends the run, -1 otherwise.
   template <typename Step>

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "app/console.h"
-#include "app/job_options.h"
+#include "run/console.h"
+#include "run/job_options.h"
 #include "stitch/dst_encoder.h"
 #include "support/dst_decoder.h"
 #include "support/scripted_terminal.h"
@@ -21,7 +21,7 @@ class CellPatternTest : public ::testing::Test {
   }
   void Use(int stitchType, int pitch, int compensation, bool economical = false) {
     JobOptions.stitchType = static_cast<uint8_t>(stitchType);
-    JobOptions.crossSize = pitch;
+    JobOptions.crossSize = pitch / 10;  // pitch in 0.1 mm, a whole number of mm
     JobOptions.compensation = compensation;
     JobOptions.economicalCrosses = economical;
   }

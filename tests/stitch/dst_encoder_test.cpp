@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/console.h"
-#include "app/job_options.h"
-#include "app/run_files.h"
+#include "run/console.h"
+#include "run/job_options.h"
+#include "run/run_files.h"
 #include "output/colour_list.h"
 #include "platform/files_posix.h"
 #include "support/bmp_builder.h"
@@ -186,16 +186,9 @@ TEST_F(DstEncoderTest, ResetClearsBufferPositionAndExtents) {
   EXPECT_EQ(StoredBytes(), (std::vector<uint8_t>{0x06, 0x02, 0x03}));
 }
 
-// Records at the limit: the 300,000th is stored, the next one ends the run with the message,
-// and the colour list keeps its lines.
-TEST_F(DstEncoderTest, StitchLimitEndsTheRunAndKeepsTheColourList) {
-  TempDir dir;
-  ColourListFile = FileObject{Text(dir.File("OBR.TXT").c_str()), -1};
-  CreateColourList();
-  TraceColour = Pixel{0, 128, 255};
-  WriteColourListLine();
-  TraceColour = Pixel{171, 0, 10};
-  WriteColourListLine();
+// Records at the limit: the 300,000th is stored, the next one ends the run with the message.
+// Files are left to the run's end (the colour list keeps its lines, see the tracer's tests).
+TEST_F(DstEncoderTest, StitchLimitEndsTheRun) {
   terminal.SetColour(7);
 
   for (int i = 0; i < kStitchLimit; ++i) EmitMove(1, 0, false, false);
@@ -216,10 +209,6 @@ TEST_F(DstEncoderTest, StitchLimitEndsTheRunAndKeepsTheColourList) {
   ASSERT_EQ(terminal.shown().size(), 2u);
   EXPECT_EQ(terminal.shown()[1].colour, 12);
   EXPECT_EQ(terminal.pauses(), std::vector<int>{2000});
-  EXPECT_FALSE(ColourListFile.IsOpen());
-  std::vector<uint8_t> list = ReadFileBytes(dir.File("OBR.TXT"));
-  EXPECT_EQ(std::string(list.begin(), list.end()),
-            "R=255 G=128 B=000  FF8000\r\nR=010 G=000 B=171  0A00AB\r\n");
 }
 
 TEST_F(DstEncoderTest, StitchLimitCountsJumpsAndColourChangesToo) {

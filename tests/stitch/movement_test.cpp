@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "app/console.h"
-#include "app/job_options.h"
+#include "run/console.h"
+#include "run/job_options.h"
 #include "stitch/dst_encoder.h"
 #include "support/dst_decoder.h"
 #include "support/scripted_terminal.h"
@@ -17,7 +17,7 @@ class MovementTest : public ::testing::Test {
   void SetUp() override {
     UseTerminal(&terminal);
     JobOptions = {};
-    JobOptions.crossSize = 20;
+    JobOptions.crossSize = 2;
     ResetStitchEncoder();
     TrimCount = 0;
   }
@@ -89,7 +89,7 @@ TEST_F(MovementTest, JumpAndRunStepsAreOneRecordWhateverTheType) {
 
 TEST_F(MovementTest, StepRepeatExamples) {
   JobOptions.stitchType = 2;
-  JobOptions.crossSize = 30;
+  JobOptions.crossSize = 3;
   StepRepeat(false, -2);
   EXPECT_EQ(StoredMoves(), (Moves{StitchMove(-30, 0), StitchMove(-30, 0)}));
   ResetStitchEncoder();
@@ -175,7 +175,7 @@ class TravelToCases : public MovementTest, public ::testing::WithParamInterface<
 TEST_P(TravelToCases, EmitsTheWayAndCountsTrims) {
   const TravelCase& c = GetParam();
   JobOptions.stitchType = static_cast<uint8_t>(c.stitchType);
-  JobOptions.crossSize = c.pitch;
+  JobOptions.crossSize = c.pitch / 10;
   JobOptions.lockMode = c.lockMode;
   JobOptions.trimAfter = c.trimAfter;
   JobOptions.fullEndLock = c.fullEndLock;
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MovementTest, FarTravelTakesOneJumpPerCellOfTheLongerAxis) {
   JobOptions.trimAfter = 0;
   JobOptions.lockMode = 3;
-  JobOptions.crossSize = 40;
+  JobOptions.crossSize = 4;
   TravelTo(-2047, 1000, false, false);
   std::vector<DstRecord> records = StoredRecords();
   EXPECT_EQ(records.size(), 2047u);

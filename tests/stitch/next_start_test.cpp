@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/console.h"
-#include "app/job_options.h"
+#include "run/console.h"
+#include "run/job_options.h"
 #include "image/raster.h"
 #include "reference_tracer.h"
 #include "stitch/dst_encoder.h"
 #include "stitch/movement.h"
-#include "stitch/region_tracer.h"
+#include "stitch/tracer_state.h"
 #include "stitch/run_scanner.h"
 #include "support/dst_decoder.h"
 #include "support/scripted_terminal.h"
@@ -35,7 +35,7 @@ class NextStartTest : public ::testing::Test {
   void SetUp() override {
     UseTerminal(&terminal);
     JobOptions = {};
-    JobOptions.crossSize = 20;
+    JobOptions.crossSize = 2;
     JobOptions.lockMode = 3;
     JobOptions.stitchType = 1;
     JobOptions.trimAfter = 9;

@@ -1,7 +1,7 @@
 #include "reference_tracer.h"
 
-#include "app/console.h"
-#include "app/job_options.h"
+#include "run/console.h"
+#include "run/job_options.h"
 #include "output/colour_list.h"
 #include "stitch/cell_patterns.h"
 #include "stitch/dst_encoder.h"
@@ -285,18 +285,17 @@ bool ReferenceFindStart(int32_t cellX, int32_t cellY, int32_t scanX, int32_t sca
   return Serpentine(scanX, scanY, foundX, foundY);
 }
 
-void ReferenceGenerateStitches() {
+void ReferenceGenerateStitches(ColourListSink& colourList) {
   logged = ReferenceLog{};
   WriteColoured(7, "Vytvářím vyšívací program...");
   LineEnd();
   TrimCount = 0;
   StitchBufferFill = 0;
-  JobOptions.crossSize = JobOptions.crossSize * 10;
   for (uint8_t& byte : StitchBuffer) byte = 0;
   NeedlePosition = {0, 0};
   DesignExtents = {0, 0, 0, 0};
   st = State{};
-  CreateColourList();
+  colourList.Create();
   const int32_t cx = W() / 2, cy = H() / 2;
   needleX = cx;
   needleY = cy;
@@ -305,7 +304,7 @@ void ReferenceGenerateStitches() {
       if (Raster[st.scanY][st.scanX] == TransparentColour) continue;
       TraceColour = Raster[st.scanY][st.scanX];
       Note("ColourLine");
-      WriteColourListLine();
+      colourList.WriteLine(TraceColour);
       if (!st.started) {
         if (!(st.scanX == cx && st.scanY == cy))
           Travel(st.scanX - cx, st.scanY - cy, false, false);
@@ -321,11 +320,11 @@ void ReferenceGenerateStitches() {
         if (!NextStart()) break;
       }
     }
-    ShowProgress(st.scanY);
+    ShowProgress(st.scanY, BmpHeader.biHeight);
   }
   // Nothing started: the needle is still at the centre.
   if (st.started && !(st.cellX == cx && st.cellY == cy))
     Travel(cx - st.cellX, cy - st.cellY, true, false);
-  CloseColourList();
+  colourList.Close();
   LineEnd();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "image/raster.h"
+#include "stitch/colour_list_sink.h"
 
 struct ReferenceCell {
   int32_t x;
@@ -38,4 +39,4 @@ bool ReferenceFindStart(int32_t cellX, int32_t cellY, int32_t scanX, int32_t sca
                         int32_t& foundX, int32_t& foundY);
 
 // The whole stage, with the contract of GenerateStitches.
-void ReferenceGenerateStitches();
+void ReferenceGenerateStitches(ColourListSink& colourList);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/console.h"
-#include "app/job_options.h"
-#include "app/run_files.h"
+#include "run/console.h"
+#include "run/job_options.h"
+#include "run/run_files.h"
 #include "image/raster.h"
 #include "output/colour_list.h"
 #include "reference_tracer.h"
@@ -54,7 +54,6 @@ Calls ReferenceCalls() {
 // changes no record and is left out) and returns the records.
 std::vector<uint8_t> Replay(const Calls& calls, const StitchOptions& options) {
   SetStitchOptions(options);
-  JobOptions.crossSize *= 10;
   ResetStitchEncoder();
   TrimCount = 0;
   for (const std::string& call : calls) {
@@ -294,15 +293,15 @@ TEST(RegionTracerTest, ABackgroundPictureMakesNoRecords) {
   EXPECT_TRUE(result.records.empty());
   EXPECT_EQ(result.trimCount, 0);
   EXPECT_EQ(result.colourList, "");
-  EXPECT_EQ(JobOptions.crossSize, 20);
+  EXPECT_EQ(JobOptions.crossSize, 2);  // the answer in mm stays as given
 }
 
 TEST(RegionTracerTest, ColourListThatCannotBeCreatedEndsTheRun) {
   LoadStitchPicture(RowsPicture({".a", ".."}), kTraceBackground);
   SetStitchOptions(kOptionSets[0]);
-  const StageResult result = RunStitchStage([] {
+  const StageResult result = RunStitchStage([](ColourListSink& colourList) {
     ColourListFile.path = "/nonexistent-folder/OBRAZ.TXT";
-    GenerateStitches();
+    GenerateStitches(colourList);
   });
   EXPECT_TRUE(result.ended);
   EXPECT_EQ(result.exitCode, 1);

@@ -1,8 +1,9 @@
 #include "support/stitch_stage.h"
 
-#include "app/console.h"
-#include "app/job_options.h"
-#include "app/run_files.h"
+#include "run/console.h"
+#include "run/job_options.h"
+#include "run/run_files.h"
+#include "output/colour_list.h"
 #include "platform/files_posix.h"
 #include "stitch/dst_encoder.h"
 #include "stitch/movement.h"
@@ -29,7 +30,7 @@ void SetStitchOptions(const StitchOptions& options) {
   JobOptions.needleCount = 16;
 }
 
-StageResult RunStitchStage(void (*stage)(), FileSystem* files) {
+StageResult RunStitchStage(void (*stage)(ColourListSink&), FileSystem* files) {
   ScriptedTerminal terminal;
   PosixFileSystem posix;
   TempDir dir;
@@ -38,7 +39,8 @@ StageResult RunStitchStage(void (*stage)(), FileSystem* files) {
   ColourListFile = FileObject{Text(dir.File("OBRAZ.TXT").c_str()), -1};
   StageResult result;
   try {
-    stage();
+    ColourListFileSink colourList;
+    stage(colourList);
   } catch (const RunEnd& end) {
     result.ended = true;
     result.exitCode = end.exitCode;

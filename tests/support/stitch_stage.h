@@ -42,7 +42,8 @@ struct StageResult {
 };
 
 // Calls `stage` (GenerateStitches or a stand-in with the same contract) with a fresh console
-// and colour list binding, on `files` (the real file system when null); a RunEnd is caught and
-// recorded.
+// and the colour list file (a fresh binding) as its sink, on `files` (the real file system
+// when null); a RunEnd is caught and recorded.
 class FileSystem;
-StageResult RunStitchStage(void (*stage)(), FileSystem* files = nullptr);
+class ColourListSink;
+StageResult RunStitchStage(void (*stage)(ColourListSink&), FileSystem* files = nullptr);

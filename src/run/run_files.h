@@ -1,7 +1,7 @@
 // The names and file objects of the run, made once from the typed picture name.
 #pragma once
 
-#include "app/text.h"
+#include "base/text.h"
 #include "platform/files.h"
 
 // A file of the run: the path it is bound to and, while open, its handle.

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 struct JobOptionsStore {
-  int32_t crossSize;      // cell edge in mm (1..4); the cell pitch in 0.1 mm once stitching begins
+  int32_t crossSize;      // cell edge in mm (1..4)
   uint8_t stitchType;     // 0 cross, 1 satin, 2 mini, 3 chair, 4 V
   bool profiMode;
   bool economicalCrosses;
@@ -20,3 +20,6 @@ struct JobOptionsStore {
 };
 
 extern JobOptionsStore JobOptions;
+
+// The cell pitch in 0.1 mm, the unit of the stitch records.
+inline int32_t CellPitch() { return JobOptions.crossSize * 10; }

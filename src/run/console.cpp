@@ -1,6 +1,5 @@
-#include "app/console.h"
+#include "run/console.h"
 
-#include "image/raster.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -42,15 +41,6 @@ int ReadKey() {
 
 }  // namespace
 
-Mnoz MnozOf(const char* keys) {
-  Mnoz set = {};
-  for (const char* k = keys; *k; ++k) {
-    auto code = static_cast<unsigned char>(*k);
-    set.bits[code / 8] |= static_cast<uint8_t>(1u << (code % 8));
-  }
-  return set;
-}
-
 void UseTerminal(Terminal* t) {
   terminal = t;
   wroteAnything = false;
@@ -91,7 +81,7 @@ Text ReadLine() {
   return line;
 }
 
-char AskKey(const Text& message, const Mnoz& allowed) {
+char AskKey(const Text& message, const KeySet& allowed) {
   WriteColoured(kColourQuestion, "> " + message + " (Esc=Konec): ");
   DiscardPendingKeys();
   for (;;) {
@@ -113,9 +103,8 @@ void WaitAnyKey() {
   DiscardPendingKeys();
 }
 
-void ShowProgress(int32_t row) {
-  int32_t height = BmpHeader.biHeight;
-  int32_t percentage = height <= 1 ? 100 : row * 100 / (height - 1);
+void ShowProgress(int32_t row, int32_t rows) {
+  int32_t percentage = rows <= 1 ? 100 : row * 100 / (rows - 1);
   terminal->ColumnOne();
   WriteColoured(kColourResult, IntToText(percentage) + " %");
 }

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "app/text.h"
+#include "base/key_set.h"
+#include "base/text.h"
 
 class Terminal;
 
@@ -19,15 +20,6 @@ enum ConsoleColour : int {
   kColourResult = 15,
 };
 
-// A set of character codes: bit c of byte c div 8 stands for code c.
-struct Mnoz {
-  uint8_t bits[32];
-  bool Contains(int code) const { return code >= 0 && code < 256 && (bits[code / 8] >> (code % 8)) & 1; }
-};
-
-// The set of the characters of `keys`.
-Mnoz MnozOf(const char* keys);
-
 // The console that the dialogue uses from now on (set by the driver at the start of a run).
 void UseTerminal(Terminal* terminal);
 Terminal& ActiveTerminal();
@@ -40,10 +32,11 @@ void RestoreWindow();
 void WriteColoured(int colour, const Text& text);
 void LineEnd();
 Text ReadLine();
-char AskKey(const Text& message, const Mnoz& allowed);
+char AskKey(const Text& message, const KeySet& allowed);
 void DiscardPendingKeys();
 void WaitAnyKey();
-void ShowProgress(int32_t row);
+// The progress of a stage over `rows` picture rows after row `row`, in place.
+void ShowProgress(int32_t row, int32_t rows);
 void Pause(int milliseconds);
 void ClearWindow();
 

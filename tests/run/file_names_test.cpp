@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/run_files.h"
+#include "run/run_files.h"
 #include "support/bmp_builder.h"
 #include "support/run_helper.h"
 

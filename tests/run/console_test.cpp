@@ -3,8 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "app/console.h"
-#include "image/raster.h"
+#include "run/console.h"
 #include "support/scripted_terminal.h"
 
 namespace {
@@ -58,7 +57,7 @@ TEST_F(ConsoleTest, AskKeyAcceptsOnlyAllowedKeys) {
     SCOPED_TRACE(c.keys);
     Use(c.keys);
     char answer = 0;
-    EXPECT_EQ(RunEndOf([&] { answer = AskKey("Otázka", MnozOf(c.allowed)); }), -1);
+    EXPECT_EQ(RunEndOf([&] { answer = AskKey("Otázka", KeySetOf(c.allowed)); }), -1);
     EXPECT_EQ(answer, c.answer);
     EXPECT_EQ(terminal.transcript(), Question("Otázka") + std::string(1, c.answer));
     EXPECT_EQ(terminal.unread(), c.unread);
@@ -68,7 +67,7 @@ TEST_F(ConsoleTest, AskKeyAcceptsOnlyAllowedKeys) {
 
 TEST_F(ConsoleTest, AskKeyColours) {
   Use("2");
-  AskKey("Zadejte velikost křížku v mm [1-4]", MnozOf("1234"));
+  AskKey("Zadejte velikost křížku v mm [1-4]", KeySetOf("1234"));
   ASSERT_EQ(terminal.shown().size(), 2u);
   EXPECT_EQ(terminal.shown()[0].colour, 14);
   EXPECT_EQ(terminal.shown()[0].text, "> Zadejte velikost křížku v mm [1-4] (Esc=Konec): ");
@@ -88,7 +87,7 @@ TEST_F(ConsoleTest, EscAndEndOfInputCancelTheRun) {
   for (const char* keys : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(keys)));
     Use(keys);
-    EXPECT_EQ(RunEndOf([] { AskKey("Otázka", MnozOf("1234")); }), 0);
+    EXPECT_EQ(RunEndOf([] { AskKey("Otázka", KeySetOf("1234")); }), 0);
     EXPECT_EQ(terminal.transcript(), Question("Otázka"));  // no echo, no message
     EXPECT_EQ(terminal.clearedCount(), 1);
   }
@@ -97,32 +96,32 @@ TEST_F(ConsoleTest, EscAndEndOfInputCancelTheRun) {
 TEST_F(ConsoleTest, TypeAheadIsDiscardedOnATerminal) {
   Use("3", /*terminalLike=*/true);
   terminal.TypeAhead("2");
-  EXPECT_EQ(AskKey("Otázka", MnozOf("1234")), '3');
+  EXPECT_EQ(AskKey("Otázka", KeySetOf("1234")), '3');
   EXPECT_EQ(terminal.transcript(), Question("Otázka") + "3");
 }
 
 TEST_F(ConsoleTest, TypeAheadEscOnATerminalDoesNotCancel) {
   Use("1", /*terminalLike=*/true);
   terminal.TypeAhead("\x1b");
-  EXPECT_EQ(RunEndOf([] { EXPECT_EQ(AskKey("Otázka", MnozOf("1234")), '1'); }), -1);
+  EXPECT_EQ(RunEndOf([] { EXPECT_EQ(AskKey("Otázka", KeySetOf("1234")), '1'); }), -1);
 }
 
 TEST_F(ConsoleTest, KeysFromAPipeAreAllKept) {
   Use("3");
   terminal.TypeAhead("2");
-  EXPECT_EQ(AskKey("Otázka", MnozOf("1234")), '2');
+  EXPECT_EQ(AskKey("Otázka", KeySetOf("1234")), '2');
   EXPECT_EQ(terminal.unread(), "3");
 }
 
 TEST_F(ConsoleTest, QuestionLineIsCutAt255Characters) {
   std::string message(300, 'm');
   Use("A");
-  AskKey(message.c_str(), MnozOf("AN"));
+  AskKey(message.c_str(), KeySetOf("AN"));
   EXPECT_EQ(terminal.shown()[0].text, "> " + std::string(253, 'm'));
   std::string czech;
   for (int i = 0; i < 250; ++i) czech += "ř";
   Use("A");
-  AskKey(czech.c_str(), MnozOf("AN"));
+  AskKey(czech.c_str(), KeySetOf("AN"));
   std::string expected = "> " + czech + " (E";  // 2 + 250 + 3 characters
   EXPECT_EQ(terminal.shown()[0].text, expected);
 }
@@ -163,22 +162,18 @@ TEST_F(ConsoleTest, ShowProgress) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.height) + "/" + std::to_string(c.row));
-    BmpHeader.biHeight = c.height;
     Use("");
-    ShowProgress(c.row);
+    ShowProgress(c.row, c.height);
     EXPECT_EQ(terminal.transcript(), std::string("\r") + c.shown);
     ASSERT_EQ(terminal.shown().size(), 1u);
     EXPECT_EQ(terminal.shown()[0].colour, 15);
   }
-  BmpHeader = {};
 }
 
 TEST_F(ConsoleTest, ShowProgressWritesOverItself) {
-  BmpHeader.biHeight = 3;
   Use("");
-  for (int row = 0; row < 3; ++row) ShowProgress(row);
+  for (int row = 0; row < 3; ++row) ShowProgress(row, 3);
   EXPECT_EQ(terminal.transcript(), "\r0 %\r50 %\r100 %");
-  BmpHeader = {};
 }
 
 TEST_F(ConsoleTest, FatalExitShowsRedMessagePausesAndEndsWithOne) {
@@ -229,7 +224,7 @@ TEST_F(ConsoleTest, FinishLastLineAddsALineEndWhereOneIsMissing) {
       {[] { WriteColoured(7, "abc"); LineEnd(); }, "abc\n"},
       {[] { WriteColoured(7, "abc\n"); }, "abc\n"},
       {[] { StartConsole(); }, "Nitovka (generátor křížkových stehů)\n\n"},
-      {[] { BmpHeader.biHeight = 1; ShowProgress(0); }, "\r100 %\n"},
+      {[] { ShowProgress(0, 1); }, "\r100 %\n"},
   };
   for (const auto& c : cases) {
     Use("");
@@ -237,7 +232,6 @@ TEST_F(ConsoleTest, FinishLastLineAddsALineEndWhereOneIsMissing) {
     FinishLastLine();
     EXPECT_EQ(terminal.transcript(), c.transcript);
   }
-  BmpHeader = {};
 }
 
 TEST_F(ConsoleTest, ReadLineOfThePlainConsole) {
@@ -262,17 +256,6 @@ TEST_F(ConsoleTest, ReadLineOfThePlainConsole) {
     EXPECT_EQ(terminal.transcript(), c.line + "\n");
     EXPECT_EQ(terminal.unread(), c.unread);
   }
-}
-
-TEST(Mnoz, Bits) {
-  Mnoz set = MnozOf("0AZ");
-  for (int code = 0; code < 256; ++code) {
-    bool expected = code == '0' || code == 'A' || code == 'Z';
-    EXPECT_EQ(set.Contains(code), expected) << code;
-    EXPECT_EQ((set.bits[code / 8] >> (code % 8)) & 1, expected ? 1 : 0) << code;
-  }
-  EXPECT_FALSE(set.Contains(-1));
-  EXPECT_FALSE(set.Contains(256));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/run_files.h"
+#include "run/run_files.h"
 
 #include <cstring>
 

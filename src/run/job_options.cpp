@@ -1,0 +1,3 @@
+#include "run/job_options.h"
+
+JobOptionsStore JobOptions;

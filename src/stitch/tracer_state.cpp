@@ -1,0 +1,3 @@
+#include "stitch/tracer_state.h"
+
+TracerState Tracer;

@@ -1,0 +1,184 @@
+// The layer check: the folders of src/ include one way, and the project reads nothing beside it.
+//
+// Each folder of src/ may include its own files and the folders it is given below; nothing
+// includes app/ from outside it. No two modules (a header with its .cpp) include each other
+// through any chain. Outside src/, no build, test or CI file names the folder beside the
+// project, so a clone stands alone.
+//
+// Usage: nitovka_layer_check PROJECT_ROOT; prints every finding and exits 1 when there is one.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folders each folder may include besides its own. The converter's layers go one way up the
+// list; the viewer's design reading and drawing stand on base alone.
+const std::map<std::string, std::set<std::string>> kAllowed = {
+    {"base", {}},
+    {"platform", {"base"}},
+    {"run", {"base", "platform"}},
+    {"image", {"base", "platform", "run"}},
+    {"colour", {"base", "platform", "run", "image"}},
+    {"stitch", {"base", "platform", "run", "image", "colour"}},
+    {"output", {"base", "platform", "run", "image", "colour", "stitch"}},
+    {"design", {"base"}},
+    {"draw", {"base", "design"}},
+    {"app", {"base", "platform", "run", "image", "colour", "stitch", "output", "design", "draw"}},
+};
+
+struct Include {
+  std::string target;  // as written, e.g. "image/raster.h"
+  int line;
+};
+
+std::vector<Include> QuotedIncludes(const fs::path& file) {
+  static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::vector<Include> includes;
+  std::ifstream in(file);
+  std::string text;
+  for (int line = 1; std::getline(in, text); ++line) {
+    std::smatch match;
+    if (std::regex_search(text, match, kInclude)) includes.push_back({match[1].str(), line});
+  }
+  return includes;
+}
+
+// "image/raster.h" -> "image/raster": a header and its .cpp are one module.
+std::string ModuleOf(const std::string& path) {
+  return path.substr(0, path.find_last_of('.'));
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+class Checker {
+ public:
+  explicit Checker(fs::path root) : root_(std::move(root)) {}
+
+  void CheckLayers() {
+    const fs::path src = root_ / "src";
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+      const std::string ext = entry.path().extension().string();
+      if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp"))
+        files.push_back(fs::relative(entry.path(), src).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+      const std::string folder = FolderOf(file);
+      auto allowed = kAllowed.find(folder);
+      if (allowed == kAllowed.end()) {
+        Finding("src/" + file + ": a folder the layers do not know (" + folder + ")");
+        continue;
+      }
+      for (const Include& include : QuotedIncludes(src / file)) {
+        std::string target = include.target;
+        // A name without a folder is beside the including file.
+        if (target.find('/') == std::string::npos) target = folder + "/" + target;
+        const std::string where = "src/" + file + ":" + std::to_string(include.line) + ": ";
+        const std::string targetFolder = FolderOf(target);
+        if (targetFolder == "app" && folder != "app") {
+          Finding(where + "includes " + include.target + ": nothing includes app/");
+        } else if (targetFolder != folder && !allowed->second.count(targetFolder)) {
+          Finding(where + "includes " + include.target + ": " + folder + "/ may not use " +
+                  targetFolder + "/");
+        }
+        if (fs::exists(src / target) && ModuleOf(target) != ModuleOf(file))
+          uses_[ModuleOf(file)].insert(ModuleOf(target));
+      }
+    }
+    for (const auto& [module, used] : uses_) {
+      std::vector<std::string> path;
+      std::set<std::string> seen;
+      if (FindCycle(module, module, path, seen)) {
+        std::string chain = module;
+        for (const std::string& step : path) chain += " -> " + step;
+        Finding("include cycle: " + chain);
+      }
+    }
+  }
+
+  // Build, test and CI files that name the folder beside the project.
+  void CheckStandsAlone() {
+    const std::string outside = std::string("..") + "/shared";
+    const std::set<std::string> kTextFiles = {".cpp", ".h", ".py", ".sh", ".cmake", ".txt", ""};
+    for (const char* top : {"src", "tests", "bench", "fuzz", "cmake", ".ci", "CMakeLists.txt"}) {
+      const fs::path start = root_ / top;
+      if (!fs::exists(start)) continue;
+      std::vector<fs::path> files;
+      if (fs::is_regular_file(start)) {
+        files.push_back(start);
+      } else {
+        for (auto it = fs::recursive_directory_iterator(start); it != fs::end(it); ++it) {
+          const std::string name = it->path().filename().string();
+          if (it->is_directory() && (name == "data" || name == "scenarios")) {
+            it.disable_recursion_pending();  // pictures and expected outputs, not code
+          } else if (it->is_regular_file() && kTextFiles.count(it->path().extension().string())) {
+            files.push_back(it->path());
+          }
+        }
+      }
+      for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (text.str().find(outside) != std::string::npos)
+          Finding(fs::relative(file, root_).generic_string() + ": reads " + outside +
+                  "; test data belongs in the project");
+      }
+    }
+  }
+
+  int findings() const { return findings_; }
+
+ private:
+  void Finding(const std::string& text) {
+    std::cout << text << "\n";
+    ++findings_;
+  }
+
+  // True when `goal` is reached from `from` through the uses; `path` then holds the way.
+  bool FindCycle(const std::string& from, const std::string& goal, std::vector<std::string>& path,
+                 std::set<std::string>& seen) {
+    auto used = uses_.find(from);
+    if (used == uses_.end()) return false;
+    for (const std::string& next : used->second) {
+      if (!seen.insert(next).second) continue;
+      path.push_back(next);
+      if (next == goal || FindCycle(next, goal, path, seen)) return true;
+      path.pop_back();
+    }
+    return false;
+  }
+
+  fs::path root_;
+  std::map<std::string, std::set<std::string>> uses_;
+  int findings_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: nitovka_layer_check PROJECT_ROOT\n";
+    return 2;
+  }
+  Checker checker(argv[1]);
+  checker.CheckLayers();
+  checker.CheckStandsAlone();
+  if (checker.findings() > 0) return 1;
+  std::cout << "layers and includes: one way, no cycle, nothing from beside the project\n";
+  return 0;
+}
