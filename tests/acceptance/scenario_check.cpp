@@ -1,6 +1,6 @@
 #include "acceptance/scenario_check.h"
 
-#include "support/dst_decoder.h"
+#include "support/stored_records.h"
 
 #include <algorithm>
 #include <cmath>

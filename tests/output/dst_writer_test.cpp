@@ -14,7 +14,7 @@
 #include "run/run_files.h"
 #include "stitch/dst_encoder.h"
 #include "support/bmp_builder.h"
-#include "support/dst_decoder.h"
+#include "support/stored_records.h"
 #include "support/fault_files.h"
 #include "support/scripted_terminal.h"
 
@@ -158,9 +158,14 @@ TEST_F(DstWriterTest, HeaderFieldsByDesign) {
     // The origin somewhere inside the extents: the split does not depend on where.
     DesignExtents = {-c.width / 3, -c.height, c.width - c.width / 3, 0};
     BuildDstHeader();
-    DecodedDst header = DecodeDstFile(Joined(std::vector<uint8_t>(DstHeader, DstHeader + 512),
-                                             std::vector<uint8_t>{0, 0, 0xF3}));
+    DstDesign header = ReadDst(Joined(std::vector<uint8_t>(DstHeader, DstHeader + 512),
+                                      std::vector<uint8_t>{0, 0, 0xF3}));
     ASSERT_TRUE(header.ok) << header.error;
+    // The figures are made up without records, so only they may disagree with the records.
+    for (const DstWarning& w : header.warnings) {
+      EXPECT_TRUE(w.kind == DstWarningKind::RecordCount || w.kind == DstWarningKind::Extent)
+          << static_cast<int>(w.kind);
+    }
     EXPECT_EQ(header.fieldsEnd, 124);
     EXPECT_TRUE(header.headerTailIsSpaces);
     EXPECT_EQ(header.Field("ST"), c.st);
@@ -191,8 +196,9 @@ TEST_F(DstWriterTest, WritesHeaderRecordsAndClosingByte) {
   EXPECT_EQ(files.OpenHandles(), 0);
 
   // Read back by meaning: the moves, the end record, and header fields that match them.
-  DecodedDst dst = DecodeDstFile(DstPath());
+  DstDesign dst = ReadDst(ReadFileBytes(DstPath()));
   ASSERT_TRUE(dst.ok) << dst.error;
+  EXPECT_TRUE(dst.warnings.empty());
   EXPECT_TRUE(dst.closingByte);
   ASSERT_EQ(dst.records.size(), 6u);
   EXPECT_EQ(dst.records[0].dx, 20);

@@ -9,7 +9,7 @@
 
 #include "stitch/dst_encoder.h"
 #include "support/bmp_builder.h"
-#include "support/dst_decoder.h"
+#include "support/stored_records.h"
 #include "support/fault_files.h"
 #include "support/run_helper.h"
 
@@ -49,8 +49,10 @@ TEST_F(OutputRun, DstHeaderAgreesWithItsRecordsAndTheSummary) {
   RunOutcome run = RunProgram(Keys());
   ASSERT_EQ(run.exitCode, 0) << run.transcript();
 
-  DecodedDst dst = DecodeDstFile(DstPath());
+  DstDesign dst = ReadDst(ReadFileBytes(DstPath()));
   ASSERT_TRUE(dst.ok) << dst.error;
+  EXPECT_TRUE(dst.warnings.empty());
+  EXPECT_TRUE(dst.hasEnd);
   EXPECT_TRUE(dst.closingByte);
   EXPECT_EQ(dst.fieldsEnd, 124);
   EXPECT_TRUE(dst.headerTailIsSpaces);

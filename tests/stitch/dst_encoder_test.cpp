@@ -11,7 +11,7 @@
 #include "output/colour_list.h"
 #include "platform/files_posix.h"
 #include "support/bmp_builder.h"
-#include "support/dst_decoder.h"
+#include "support/stored_records.h"
 #include "support/scripted_terminal.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "run/console.h"
 #include "run/job_options.h"
 #include "stitch/dst_encoder.h"
-#include "support/dst_decoder.h"
+#include "support/stored_records.h"
 #include "support/scripted_terminal.h"
 
 namespace {

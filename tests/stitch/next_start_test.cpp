@@ -14,7 +14,7 @@
 #include "stitch/movement.h"
 #include "stitch/tracer_state.h"
 #include "stitch/run_scanner.h"
-#include "support/dst_decoder.h"
+#include "support/stored_records.h"
 #include "support/scripted_terminal.h"
 #include "support/stitch_stage.h"
 #include "trace_pictures.h"

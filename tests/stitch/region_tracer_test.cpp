@@ -18,7 +18,7 @@
 #include "stitch/dst_encoder.h"
 #include "stitch/movement.h"
 #include "stitch/next_start.h"
-#include "support/dst_decoder.h"
+#include "support/stored_records.h"
 #include "support/fault_files.h"
 #include "support/stitch_stage.h"
 #include "trace_pictures.h"
