@@ -26,7 +26,7 @@ BENCHMARK(BM_EmitMove);
 // Rows of cells of each stitch type (cross, satin, mini, chair, V) at the largest pitch.
 void BM_StitchCells(benchmark::State& state) {
   JobOptions = {};
-  JobOptions.stitchType = static_cast<uint8_t>(state.range(0));
+  JobOptions.stitchType = static_cast<StitchType>(state.range(0));
   JobOptions.crossSize = 4;
   JobOptions.compensation = 9;
   constexpr int kCellsPerRound = 2048;

@@ -173,7 +173,7 @@ void BM_Cleanup(benchmark::State& state) {
     if (kLiteral) {
       LiteralCleanIsolatedPixels(mode);
     } else {
-      CleanIsolatedPixels(mode);
+      CleanIsolatedPixels(static_cast<IsolatedPixelMode>(mode));
     }
   }
   SetPixels(state);

@@ -96,7 +96,7 @@ void Generate(benchmark::State& state) {
   const TestPicture& picture = Picture(static_cast<int>(state.range(0)));
   StitchOptions options;
   options.crossSize = 1;
-  options.stitchType = 4;
+  options.stitchType = StitchType::V;
   options.fullTracing = state.range(1) != 0;
   options.optimalRoute = state.range(2) != 0;
   options.trimAfter = 3;

@@ -89,15 +89,15 @@ void AskNameAndOpenPicture() {
 
 void AskCellAndStitch() {
   JobOptions.crossSize = DigitValue(Ask(kCrossSize));
-  JobOptions.stitchType = static_cast<uint8_t>(DigitValue(Ask(kStitchType)) - 1);
+  JobOptions.stitchType = static_cast<StitchType>(DigitValue(Ask(kStitchType)) - 1);
   if (JobOptions.crossSize == 1) {
-    Say(kColourAdvice, JobOptions.stitchType == 1 ? "Použijte slabou nit!"
-                                                  : "Doporurčuje se pouzít slabou nit..");
+    Say(kColourAdvice, JobOptions.stitchType == StitchType::Satin ? "Použijte slabou nit!"
+                                                              : "Doporurčuje se pouzít slabou nit..");
   }
   JobOptions.profiMode = AskYes(kProfi);
   if (JobOptions.profiMode) {
     JobOptions.economicalCrosses = true;
-  } else if (JobOptions.stitchType == 0) {
+  } else if (JobOptions.stitchType == StitchType::Cross) {
     JobOptions.economicalCrosses = AskYes(kEconomical);
   }
 }
@@ -136,8 +136,9 @@ void PreparePicture() {
       LineEnd();
     }
   }
-  JobOptions.isolatedPointMode = JobOptions.profiMode ? 'N' : Ask(kIsolated);
-  if (JobOptions.isolatedPointMode != 'N') {
+  JobOptions.isolatedPointMode = JobOptions.profiMode ? IsolatedPixelMode::Leave
+                                                      : static_cast<IsolatedPixelMode>(Ask(kIsolated));
+  if (JobOptions.isolatedPointMode != IsolatedPixelMode::Leave) {
     CleanIsolatedPixels(JobOptions.isolatedPointMode);
     LineEnd();
   }
@@ -154,14 +155,15 @@ void ChooseColours() {
 
 void AskStitchingOptions() {
   if (JobOptions.profiMode) {
-    JobOptions.lockMode = 0;
+    JobOptions.lockMode = LockMode::StartAndEnd;
     JobOptions.fullEndLock = true;
     JobOptions.optimalRoute = true;
     JobOptions.trimAfter = 1;
     return;
   }
-  JobOptions.lockMode = DigitValue(Ask(kLockMode));
-  if (JobOptions.lockMode == 0 || JobOptions.lockMode == 2) JobOptions.fullEndLock = AskYes(kFullEndLock);
+  JobOptions.lockMode = static_cast<LockMode>(DigitValue(Ask(kLockMode)));
+  if (JobOptions.lockMode == LockMode::StartAndEnd || JobOptions.lockMode == LockMode::EndOnly)
+    JobOptions.fullEndLock = AskYes(kFullEndLock);
   if (JobOptions.fullTracing) JobOptions.optimalRoute = AskYes(kOptimalRoute);
   JobOptions.trimAfter = DigitValue(Ask(kTrimAfter));
 }

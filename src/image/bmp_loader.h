@@ -7,5 +7,5 @@
 void ReadBmpHeader();
 
 // Reads the pixel rows top-down into the Raster, keeping the top row of every group of
-// `reduceFactor` rows; ends the run on a row cut short.
+// `reduceFactor` rows (the shrink factor, 1 for none); ends the run on a row cut short.
 void LoadPicture(int32_t reduceFactor);

@@ -32,7 +32,7 @@ void LoadKeys(uint32_t* keys, int32_t y, int32_t width, int32_t height) {
   for (int32_t x = 0; x < width; ++x) keys[x + 1] = KeyOf(row[x]);
 }
 
-// The scan, with `kReplace` for mode "B".
+// The scan, with `kReplace` for IsolatedPixelMode::Replace.
 template <bool kReplace>
 void CleanRows(int32_t width, int32_t height) {
   const uint32_t transparent = KeyOf(TransparentColour);
@@ -85,10 +85,10 @@ void CleanRows(int32_t width, int32_t height) {
 
 }  // namespace
 
-void CleanIsolatedPixels(char mode) {
+void CleanIsolatedPixels(IsolatedPixelMode mode) {
   WriteColoured(kColourStage, "Odstraňuji/nahrazuji 1 pixelové segmenty...");
   TransparentColour = Raster[0][0];
-  if (mode == 'B') {
+  if (mode == IsolatedPixelMode::Replace) {
     CleanRows<true>(BmpHeader.biWidth, BmpHeader.biHeight);
   } else {
     CleanRows<false>(BmpHeader.biWidth, BmpHeader.biHeight);

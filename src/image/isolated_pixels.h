@@ -1,5 +1,8 @@
 // Cleanup of pixels whose colour none of their eight neighbours has.
 #pragma once
 
-// mode 'B' gives such a pixel a neighbour's colour, 'O' makes it background.
-void CleanIsolatedPixels(char mode);
+#include "run/job_options.h"
+
+// Replace gives such a pixel a neighbour's colour; Remove (or any other mode) makes it
+// background.
+void CleanIsolatedPixels(IsolatedPixelMode mode);

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
-// Horizontal half of the shrinking (the loader did the vertical half) and the new size.
+// Horizontal half of the shrinking by `reduceFactor` (the shrink factor; the loader did the
+// vertical half) and the new size.
 void ShrinkPicture(int32_t reduceFactor);
-// biSizeImage and bfSize for the current picture size.
+// Sets the header fields biSizeImage and bfSize for the current picture size; nothing is
+// resized (the name is kept from the file's terms).
 void UpdateImageSize();
 // Keeps the top three bits of every colour byte of the picture.
 void ReduceShades();

@@ -17,11 +17,11 @@ void StitchCells(bool toRight, int32_t n) {
   const int64_t count = n < 0 ? -static_cast<int64_t>(n) : n;
   for (int64_t i = 0; i < count; ++i) {
     switch (JobOptions.stitchType) {
-      case 0: CrossCell(toRight); break;
-      case 1: SatinCell(toRight); break;
-      case 2: MiniCell(toRight); break;
-      case 3: ChairCell(toRight); break;
-      case 4: VCell(toRight); break;
+      case StitchType::Cross: CrossCell(toRight); break;
+      case StitchType::Satin: SatinCell(toRight); break;
+      case StitchType::Mini: MiniCell(toRight); break;
+      case StitchType::Chair: ChairCell(toRight); break;
+      case StitchType::V: VCell(toRight); break;
       default: return;
     }
   }

@@ -77,8 +77,8 @@ void EmitRecord(int32_t x1, int32_t x3, int32_t x9, int32_t x27, int32_t x81, in
 
 void EmitMove(int32_t dx, int32_t dy, bool jump, bool stop) {
   if (dx > kMaxMove || dx < -kMaxMove || dy > kMaxMove || dy < -kMaxMove) return;
-  const TStehy& xRow = BalancedTernaryTable[dx < 0 ? -dx : dx];
-  const TStehy& yRow = BalancedTernaryTable[dy < 0 ? -dy : dy];
+  const TernaryDigits& xRow = BalancedTernaryTable[dx < 0 ? -dx : dx];
+  const TernaryDigits& yRow = BalancedTernaryTable[dy < 0 ? -dy : dy];
   // The record moves by (dx, -dy): y grows upward in the record frame.
   const int xSign = dx < 0 ? -1 : 1;
   const int ySign = dy < 0 ? 1 : -1;

@@ -38,15 +38,15 @@ struct Extents {
 extern Extents DesignExtents;
 
 // Balanced-ternary digits (-1, 0, +1) of one value, least significant first.
-struct TStehy {
+struct TernaryDigits {
   int8_t digit[5];
 };
 constexpr int kTernaryWeights[5] = {1, 3, 9, 27, 81};
 
 // Row i holds the digits of i: digit j comes from r = i mod 3, where a remainder of 2 is the
 // digit -1 with a carry into the next place. Built once, by the compiler.
-constexpr std::array<TStehy, kMaxMove + 1> BuildBalancedTernaryTable() {
-  std::array<TStehy, kMaxMove + 1> table{};
+constexpr std::array<TernaryDigits, kMaxMove + 1> BuildBalancedTernaryTable() {
+  std::array<TernaryDigits, kMaxMove + 1> table{};
   for (int row = 0; row <= kMaxMove; ++row) {
     int i = row;
     for (int j = 0; j < 5; ++j) {
@@ -62,7 +62,7 @@ constexpr std::array<TStehy, kMaxMove + 1> BuildBalancedTernaryTable() {
   }
   return table;
 }
-inline constexpr std::array<TStehy, kMaxMove + 1> BalancedTernaryTable =
+inline constexpr std::array<TernaryDigits, kMaxMove + 1> BalancedTernaryTable =
     BuildBalancedTernaryTable();
 
 // Clears the buffer, the position and the extents.

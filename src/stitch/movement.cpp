@@ -14,8 +14,12 @@ void Stitch(int32_t dx, int32_t dy) { EmitMove(dx, dy, false, false); }
 // Moves a cell count one toward zero.
 int32_t TowardZero(int32_t v) { return v - Sign(v); }
 
-bool TiesInAtStart() { return JobOptions.lockMode == 0 || JobOptions.lockMode == 1; }
-bool TiesOffAtEnd() { return JobOptions.lockMode == 0 || JobOptions.lockMode == 2; }
+bool TiesInAtStart() {
+  return JobOptions.lockMode == LockMode::StartAndEnd || JobOptions.lockMode == LockMode::StartOnly;
+}
+bool TiesOffAtEnd() {
+  return JobOptions.lockMode == LockMode::StartAndEnd || JobOptions.lockMode == LockMode::EndOnly;
+}
 
 }  // namespace
 
@@ -24,7 +28,7 @@ void DiagonalStep(int32_t sx, int32_t sy) {
   sy = Sign(sy);
   if (sx == 0 && sy == 0) return;
   const int32_t s = CellPitch();
-  if (JobOptions.stitchType != 0) {
+  if (JobOptions.stitchType != StitchType::Cross) {
     Stitch(sx * s, sy * s);
     return;
   }

@@ -11,7 +11,9 @@ extern int32_t TrimCount;
 
 // Only the signs of sx and sy count: negative is one cell left (up), positive one cell right
 // (down), zero no move on that axis.
-// A stitched step: two half-cell stitches along the diagonals for crosses, one for the others.
+// A stitched step of one cell. Despite its name only crosses take it along diagonals (two
+// half-cell stitches over the cells that their crosses will cover); for every other stitch
+// type it is one straight stitch, horizontal, vertical or diagonal as (sx, sy) say.
 void DiagonalStep(int32_t sx, int32_t sy);
 // One jump of a cell per axis.
 void JumpStep(int32_t sx, int32_t sy);
@@ -19,10 +21,11 @@ void JumpStep(int32_t sx, int32_t sy);
 void RunStep(int32_t sx, int32_t sy);
 // |n| DiagonalSteps along the row; the sign of n is ignored.
 void StepRepeat(bool toRight, int32_t n);
-// The tie-in at a new start point, by JobOptions.lockMode.
+// The tie-in (lock stitches that anchor the thread where a piece starts), by
+// JobOptions.lockMode; without a tie-in one zero-length stitch.
 void StartLock();
-// The tie-off by lockMode and fullEndLock, then one zero-length record with the flags
-// (a stop is always a jump).
+// The tie-off (lock stitches that secure the thread where a piece ends), by lockMode and
+// fullEndLock, then one zero-length record with the flags (a stop is always a jump).
 void LockStitch(bool jump, bool stop);
 // The way to a start (dx, dy) cells away: stitched when near, tie-off with trim marker or
 // colour change and then jumps when far. Far travels raise TrimCount. dx, dy in cells.

@@ -26,24 +26,24 @@ const std::string kThinSatin = "Použijte slabou nit!\n";
 const std::string kThinOther = "Doporurčuje se pouzít slabou nit..\n";
 const std::string kEnd = "Stiskněte jakoukoliv klávesu ...\nOK\n";
 
-const char* const kQ1 = "Zadejte velikost křížku v mm [1-4]";
-const char* const kQ2 = "Typ stehů pro vyšívku? [1=křížky,2=satén,3=mini,4=židle,5=V]";
-const char* const kQ3 = "Použít PROFI režim? [A/N]";
-const char* const kQ4 = "Použít úsporné křížky? [A/N]";
-const char* const kQ6 = "Použít plný režim trasování? [A/N]";
-const char* const kQ7 = "Snížit 32x počet odstínů? [A/N]";
-const char* const kQ8 = "Uložit náhled obrázku pro kontrolu? [A/N]";
-const char* const kQ9 = "Je náhled v pořádku? [A/N]";
-const char* const kQ10 = "Operace s osamocenými body: [B=nahradit,O=odstranit,N=nechat]";
-const char* const kQ11 = "Zadejte max. počet jehel [0-9 => 1-10; A-F => 11-16]";
-const char* const kQ12 = "Zadejte kompenzaci v 0.1 mm [0-9 => 0-0.9 mm]";
-const char* const kQ13 = "Uložit náhled barev? [A/N]";
-const char* const kQ14 = "Zapošívat? [0=ano,1=start,2=konec,3=ne]";
-const char* const kQ15 = "Použít plné koncové zapošití? [A,N]";
-const char* const kQ16 = "Hledat optimalní trasu? [Ano,Ne]";
-const char* const kQ17 = "Stříhat vždy po zapošití? [0=ano; 1-9=počet]";
+const char* const kCellSizeQuestion = "Zadejte velikost křížku v mm [1-4]";
+const char* const kStitchTypeQuestion = "Typ stehů pro vyšívku? [1=křížky,2=satén,3=mini,4=židle,5=V]";
+const char* const kProfiQuestion = "Použít PROFI režim? [A/N]";
+const char* const kEconomicalQuestion = "Použít úsporné křížky? [A/N]";
+const char* const kFullTracingQuestion = "Použít plný režim trasování? [A/N]";
+const char* const kShadesQuestion = "Snížit 32x počet odstínů? [A/N]";
+const char* const kImagePreviewQuestion = "Uložit náhled obrázku pro kontrolu? [A/N]";
+const char* const kPreviewOkQuestion = "Je náhled v pořádku? [A/N]";
+const char* const kIsolatedQuestion = "Operace s osamocenými body: [B=nahradit,O=odstranit,N=nechat]";
+const char* const kNeedlesQuestion = "Zadejte max. počet jehel [0-9 => 1-10; A-F => 11-16]";
+const char* const kCompensationQuestion = "Zadejte kompenzaci v 0.1 mm [0-9 => 0-0.9 mm]";
+const char* const kColourPreviewQuestion = "Uložit náhled barev? [A/N]";
+const char* const kLockModeQuestion = "Zapošívat? [0=ano,1=start,2=konec,3=ne]";
+const char* const kFullEndLockQuestion = "Použít plné koncové zapošití? [A,N]";
+const char* const kOptimalRouteQuestion = "Hledat optimalní trasu? [Ano,Ne]";
+const char* const kTrimAfterQuestion = "Stříhat vždy po zapošití? [0=ano; 1-9=počet]";
 
-std::string Q5(int width, int height) {
+std::string ShrinkQuestion(int width, int height) {
   return "Rozměry výšivky budou " + std::to_string(width) + "x" + std::to_string(height) +
          " mm. Zmenšit? [1=NE,2x,4x,8x]";
 }
@@ -119,6 +119,8 @@ std::string ExactPrefix(const std::string& typed, const std::vector<Step>& steps
   return text;
 }
 
+// The options by their stored values: stitch type 0 to 4, lock mode 0 to 3, the isolated-pixel
+// mode's key.
 struct Options {
   uint8_t stitchType;
   bool profiMode;
@@ -134,14 +136,14 @@ struct Options {
 };
 
 void ExpectOptions(const Options& o) {
-  EXPECT_EQ(JobOptions.stitchType, o.stitchType);
+  EXPECT_EQ(static_cast<int>(JobOptions.stitchType), o.stitchType);
   EXPECT_EQ(JobOptions.profiMode, o.profiMode);
   EXPECT_EQ(JobOptions.economicalCrosses, o.economicalCrosses);
   EXPECT_EQ(JobOptions.reduceFactor, o.reduceFactor);
   EXPECT_EQ(JobOptions.fullTracing, o.fullTracing);
-  EXPECT_EQ(JobOptions.isolatedPointMode, o.isolatedPointMode);
+  EXPECT_EQ(static_cast<char>(JobOptions.isolatedPointMode), o.isolatedPointMode);
   EXPECT_EQ(JobOptions.compensation, o.compensation);
-  EXPECT_EQ(JobOptions.lockMode, o.lockMode);
+  EXPECT_EQ(static_cast<int>(JobOptions.lockMode), o.lockMode);
   EXPECT_EQ(JobOptions.fullEndLock, o.fullEndLock);
   EXPECT_EQ(JobOptions.optimalRoute, o.optimalRoute);
   EXPECT_EQ(JobOptions.trimAfter, o.trimAfter);
@@ -153,118 +155,118 @@ struct Branch {
   Options options;
 };
 
-// The 8 x 6 picture: question 5 shows 8c x 6c mm.
+// The 8 x 6 picture: the shrink question shows 8c x 6c mm.
 std::vector<Branch> Branches() {
   return {
       {"profi",
-       {{kQ1, "2", '2'},
-        {kQ2, "1", '1'},
-        {kQ3, "A", 'A', kUnknown},
-        {kQ11, "5", '5', kUnknown},
-        {kQ12, "3", '3', kUnknown}},
+       {{kCellSizeQuestion, "2", '2'},
+        {kStitchTypeQuestion, "1", '1'},
+        {kProfiQuestion, "A", 'A', kUnknown},
+        {kNeedlesQuestion, "5", '5', kUnknown},
+        {kCompensationQuestion, "3", '3', kUnknown}},
        {0, true, true, 1, true, 'N', 3, 0, true, true, 1}},
       {"profi satin, small cells",
-       {{kQ1, "1", '1'},
-        {kQ2, "2", '2', kThinSatin},
-        {kQ3, "a", 'A', kUnknown},
-        {kQ11, "0", '0', kUnknown},
-        {kQ12, "9", '9', kUnknown}},
+       {{kCellSizeQuestion, "1", '1'},
+        {kStitchTypeQuestion, "2", '2', kThinSatin},
+        {kProfiQuestion, "a", 'A', kUnknown},
+        {kNeedlesQuestion, "0", '0', kUnknown},
+        {kCompensationQuestion, "9", '9', kUnknown}},
        {1, true, true, 1, true, 'N', 9, 0, true, true, 1}},
       {"crosses, everything asked",
-       {{kQ1, "2", '2'},
-        {kQ2, "1", '1'},
-        {kQ3, "N", 'N'},
-        {kQ4, "A", 'A'},
-        {Q5(16, 12), "1", '1'},
-        {kQ6, "A", 'A', kLoading},
-        {kQ7, "N", 'N'},
-        {kQ10, "N", 'N', kUnknown},
-        {kQ11, "3", '3', kUnknown},
-        {kQ12, "0", '0', kUnknown},
-        {kQ13, "N", 'N'},
-        {kQ14, "0", '0'},
-        {kQ15, "A", 'A'},
-        {kQ16, "A", 'A'},
-        {kQ17, "0", '0', kUnknown}},
+       {{kCellSizeQuestion, "2", '2'},
+        {kStitchTypeQuestion, "1", '1'},
+        {kProfiQuestion, "N", 'N'},
+        {kEconomicalQuestion, "A", 'A'},
+        {ShrinkQuestion(16, 12), "1", '1'},
+        {kFullTracingQuestion, "A", 'A', kLoading},
+        {kShadesQuestion, "N", 'N'},
+        {kIsolatedQuestion, "N", 'N', kUnknown},
+        {kNeedlesQuestion, "3", '3', kUnknown},
+        {kCompensationQuestion, "0", '0', kUnknown},
+        {kColourPreviewQuestion, "N", 'N'},
+        {kLockModeQuestion, "0", '0'},
+        {kFullEndLockQuestion, "A", 'A'},
+        {kOptimalRouteQuestion, "A", 'A'},
+        {kTrimAfterQuestion, "0", '0', kUnknown}},
        {0, false, true, 1, true, 'N', 0, 0, true, true, 0}},
       {"crosses declined economical, no full tracing",
-       {{kQ1, "4", '4'},
-        {kQ2, "1", '1'},
-        {kQ3, "N", 'N'},
-        {kQ4, "N", 'N'},
-        {Q5(32, 24), "1", '1'},
-        {kQ6, "N", 'N', kLoading},
-        {kQ7, "N", 'N'},
-        {kQ10, "B", 'B', kUnknown},
-        {kQ11, "F", 'F', kUnknown},
-        {kQ12, "5", '5', kUnknown},
-        {kQ13, "N", 'N'},
-        {kQ14, "2", '2'},
-        {kQ15, "N", 'N'},
-        {kQ17, "9", '9', kUnknown}},
+       {{kCellSizeQuestion, "4", '4'},
+        {kStitchTypeQuestion, "1", '1'},
+        {kProfiQuestion, "N", 'N'},
+        {kEconomicalQuestion, "N", 'N'},
+        {ShrinkQuestion(32, 24), "1", '1'},
+        {kFullTracingQuestion, "N", 'N', kLoading},
+        {kShadesQuestion, "N", 'N'},
+        {kIsolatedQuestion, "B", 'B', kUnknown},
+        {kNeedlesQuestion, "F", 'F', kUnknown},
+        {kCompensationQuestion, "5", '5', kUnknown},
+        {kColourPreviewQuestion, "N", 'N'},
+        {kLockModeQuestion, "2", '2'},
+        {kFullEndLockQuestion, "N", 'N'},
+        {kTrimAfterQuestion, "9", '9', kUnknown}},
        {0, false, false, 1, false, 'B', 5, 2, false, false, 9}},
       {"satin, small cells, shades without preview",
-       {{kQ1, "1", '1'},
-        {kQ2, "2", '2', kThinSatin},
-        {kQ3, "N", 'N'},
-        {Q5(8, 6), "1", '1'},
-        {kQ6, "N", 'N', kLoading},
-        {kQ7, "A", 'A', kUnknown},
-        {kQ8, "N", 'N'},
-        {kQ10, "O", 'O', kUnknown},
-        {kQ11, "9", '9', kUnknown},
-        {kQ12, "1", '1', kUnknown},
-        {kQ13, "A", 'A', kUnknown},
-        {kQ14, "1", '1'},
-        {kQ17, "5", '5', kUnknown}},
+       {{kCellSizeQuestion, "1", '1'},
+        {kStitchTypeQuestion, "2", '2', kThinSatin},
+        {kProfiQuestion, "N", 'N'},
+        {ShrinkQuestion(8, 6), "1", '1'},
+        {kFullTracingQuestion, "N", 'N', kLoading},
+        {kShadesQuestion, "A", 'A', kUnknown},
+        {kImagePreviewQuestion, "N", 'N'},
+        {kIsolatedQuestion, "O", 'O', kUnknown},
+        {kNeedlesQuestion, "9", '9', kUnknown},
+        {kCompensationQuestion, "1", '1', kUnknown},
+        {kColourPreviewQuestion, "A", 'A', kUnknown},
+        {kLockModeQuestion, "1", '1'},
+        {kTrimAfterQuestion, "5", '5', kUnknown}},
        {1, false, false, 1, false, 'O', 1, 1, false, false, 5}},
       {"mini, shades with an accepted preview, halved",
-       {{kQ1, "3", '3'},
-        {kQ2, "3", '3'},
-        {kQ3, "N", 'N'},
-        {Q5(24, 18), "2", '2'},
-        {kQ6, "A", 'A', kUnknown},
-        {kQ7, "A", 'A', kUnknown},
-        {kQ8, "A", 'A', kUnknown},
-        {kQ9, "A", 'A'},
-        {kQ10, "N", 'N', kUnknown},
-        {kQ11, "A", 'A', kUnknown},
-        {kQ12, "2", '2', kUnknown},
-        {kQ13, "N", 'N'},
-        {kQ14, "3", '3'},
-        {kQ16, "N", 'N'},
-        {kQ17, "1", '1', kUnknown}},
+       {{kCellSizeQuestion, "3", '3'},
+        {kStitchTypeQuestion, "3", '3'},
+        {kProfiQuestion, "N", 'N'},
+        {ShrinkQuestion(24, 18), "2", '2'},
+        {kFullTracingQuestion, "A", 'A', kUnknown},
+        {kShadesQuestion, "A", 'A', kUnknown},
+        {kImagePreviewQuestion, "A", 'A', kUnknown},
+        {kPreviewOkQuestion, "A", 'A'},
+        {kIsolatedQuestion, "N", 'N', kUnknown},
+        {kNeedlesQuestion, "A", 'A', kUnknown},
+        {kCompensationQuestion, "2", '2', kUnknown},
+        {kColourPreviewQuestion, "N", 'N'},
+        {kLockModeQuestion, "3", '3'},
+        {kOptimalRouteQuestion, "N", 'N'},
+        {kTrimAfterQuestion, "1", '1', kUnknown}},
        {2, false, false, 2, true, 'N', 2, 3, false, false, 1}},
       {"chair, small cells",
-       {{kQ1, "1", '1'},
-        {kQ2, "4", '4', kThinOther},
-        {kQ3, "N", 'N'},
-        {Q5(8, 6), "4", '4'},
-        {kQ6, "A", 'A', kUnknown},
-        {kQ7, "N", 'N', kUnknown},
-        {kQ10, "N", 'N', kUnknown},
-        {kQ11, "1", '1', kUnknown},
-        {kQ12, "4", '4', kUnknown},
-        {kQ13, "N", 'N'},
-        {kQ14, "0", '0'},
-        {kQ15, "N", 'N'},
-        {kQ16, "A", 'A'},
-        {kQ17, "3", '3', kUnknown}},
+       {{kCellSizeQuestion, "1", '1'},
+        {kStitchTypeQuestion, "4", '4', kThinOther},
+        {kProfiQuestion, "N", 'N'},
+        {ShrinkQuestion(8, 6), "4", '4'},
+        {kFullTracingQuestion, "A", 'A', kUnknown},
+        {kShadesQuestion, "N", 'N', kUnknown},
+        {kIsolatedQuestion, "N", 'N', kUnknown},
+        {kNeedlesQuestion, "1", '1', kUnknown},
+        {kCompensationQuestion, "4", '4', kUnknown},
+        {kColourPreviewQuestion, "N", 'N'},
+        {kLockModeQuestion, "0", '0'},
+        {kFullEndLockQuestion, "N", 'N'},
+        {kOptimalRouteQuestion, "A", 'A'},
+        {kTrimAfterQuestion, "3", '3', kUnknown}},
        {3, false, false, 4, true, 'N', 4, 0, false, true, 3}},
       {"V stitches, too small for eight, ignored and lower-case keys",
-       {{kQ1, "x0 5\n\r\x1b[A2", '2'},
-        {kQ2, "69\x1bOP5", '5'},
-        {kQ3, "yj\xc3\xa1n", 'N'},
-        {Q5(16, 12), "3567q8", '8', kTooSmall},
-        {kQ6, "xa", 'A', kLoading},
-        {kQ7, "zn", 'N'},
-        {kQ10, "axb", 'B', kUnknown},
-        {kQ11, "gzc", 'C', kUnknown},
-        {kQ12, "a7", '7', kUnknown},
-        {kQ13, "yn", 'N'},
-        {kQ14, "4x1", '1'},
-        {kQ16, "n", 'N'},
-        {kQ17, "a0", '0', kUnknown}},
+       {{kCellSizeQuestion, "x0 5\n\r\x1b[A2", '2'},
+        {kStitchTypeQuestion, "69\x1bOP5", '5'},
+        {kProfiQuestion, "yj\xc3\xa1n", 'N'},
+        {ShrinkQuestion(16, 12), "3567q8", '8', kTooSmall},
+        {kFullTracingQuestion, "xa", 'A', kLoading},
+        {kShadesQuestion, "zn", 'N'},
+        {kIsolatedQuestion, "axb", 'B', kUnknown},
+        {kNeedlesQuestion, "gzc", 'C', kUnknown},
+        {kCompensationQuestion, "a7", '7', kUnknown},
+        {kColourPreviewQuestion, "yn", 'N'},
+        {kLockModeQuestion, "4x1", '1'},
+        {kOptimalRouteQuestion, "n", 'N'},
+        {kTrimAfterQuestion, "a0", '0', kUnknown}},
        {4, false, false, 1, true, 'B', 7, 1, false, false, 0}},
   };
 }
@@ -287,7 +289,7 @@ TEST(Dialogue, QuestionSequencesToTheNormalEnd) {
     EXPECT_EQ(run.transcript().substr(0, exact.size()), exact);
     if (branch.options.profiMode) {
       // PROFI: the picture is loaded right after the third question.
-      EXPECT_NE(run.transcript().find(Asked(kQ3) + "A\n" + kLoading), std::string::npos);
+      EXPECT_NE(run.transcript().find(Asked(kProfiQuestion) + "A\n" + kLoading), std::string::npos);
     }
     // The normal end: the key request, "OK" after a key, a pause, the window cleared.
     ASSERT_GE(run.transcript().size(), kEnd.size());
@@ -341,11 +343,11 @@ TEST(Dialogue, ThinThreadAdvice) {
     Picture picture;
     RunOutcome run = RunProgram(picture.typed + "\n" + c.cross + c.stitch + "\x1b");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.transcript(), kBanner + kNamePrompt + picture.typed + "\n" + Asked(kQ1) +
-                                    c.cross + "\n" + Asked(kQ2) + c.stitch + "\n" + c.advice +
-                                    Asked(kQ3) + "\n");
+    EXPECT_EQ(run.transcript(), kBanner + kNamePrompt + picture.typed + "\n" + Asked(kCellSizeQuestion) +
+                                    c.cross + "\n" + Asked(kStitchTypeQuestion) + c.stitch + "\n" + c.advice +
+                                    Asked(kProfiQuestion) + "\n");
     EXPECT_EQ(JobOptions.crossSize, c.cross - '0');
-    EXPECT_EQ(JobOptions.stitchType, c.stitch - '1');
+    EXPECT_EQ(static_cast<int>(JobOptions.stitchType), c.stitch - '1');
   }
 }
 
@@ -360,7 +362,7 @@ TEST(Dialogue, SizeQuestionShowsTheFullSizeInMillimetres) {
     RunOutcome run = RunProgram(picture.typed + "\n" + c.cross + "2N\x1b");
     int mm = c.cross - '0';
     EXPECT_EQ(QuestionLines(run.transcript()).back(),
-              Asked(Q5(c.width * mm, c.height * mm)));
+              Asked(ShrinkQuestion(c.width * mm, c.height * mm)));
   }
 }
 
@@ -379,10 +381,10 @@ TEST(Dialogue, TooSmallForTheFactorLoadsAtFullSize) {
     Picture picture(TestPicture(c.width, c.height));
     RunOutcome run = RunProgram(picture.typed + "\n" + "22N" + c.factor + "\x1b");
     EXPECT_EQ(run.exitCode, 0);
-    std::string expected = kBanner + kNamePrompt + picture.typed + "\n" + Asked(kQ1) + "2\n" +
-                           Asked(kQ2) + "2\n" + Asked(kQ3) + "N\n" +
-                           Asked(Q5(2 * c.width, 2 * c.height)) + c.factor + "\n" +
-                           (c.tooSmall ? kTooSmall : "") + Asked(kQ6) + "\n";
+    std::string expected = kBanner + kNamePrompt + picture.typed + "\n" + Asked(kCellSizeQuestion) + "2\n" +
+                           Asked(kStitchTypeQuestion) + "2\n" + Asked(kProfiQuestion) + "N\n" +
+                           Asked(ShrinkQuestion(2 * c.width, 2 * c.height)) + c.factor + "\n" +
+                           (c.tooSmall ? kTooSmall : "") + Asked(kFullTracingQuestion) + "\n";
     EXPECT_EQ(run.transcript(), expected);
     EXPECT_EQ(JobOptions.reduceFactor, c.tooSmall ? 1 : c.factor - '0');
   }
@@ -401,7 +403,7 @@ TEST(Dialogue, NeedleKeys) {
     RunOutcome run = RunProgram(picture.typed + "\n" + "21A" + c.keys + "\x1b");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(JobOptions.needleCount, c.needles);
-    EXPECT_EQ(QuestionLines(run.transcript()).back(), Asked(kQ12));
+    EXPECT_EQ(QuestionLines(run.transcript()).back(), Asked(kCompensationQuestion));
   }
 }
 
@@ -453,7 +455,7 @@ TEST(Dialogue, RejectedPreviewEndsQuietly) {
   Picture picture;
   RunOutcome run = RunProgram(picture.typed + "\n" + "22N1NAAN");
   EXPECT_EQ(run.exitCode, 0);
-  const std::string tail = Asked(kQ9) + "N\n";
+  const std::string tail = Asked(kPreviewOkQuestion) + "N\n";
   ASSERT_GE(run.transcript().size(), tail.size());
   EXPECT_EQ(run.transcript().substr(run.transcript().size() - tail.size()), tail);
   EXPECT_EQ(run.terminal.clearedCount(), 1);

@@ -47,7 +47,7 @@ TEST_P(Cleanup, InPlaceInScanOrder) {
   PutPicture(PictureFromRows(c.before, kColours));
   ScriptedTerminal terminal;
   UseTerminal(&terminal);
-  CleanIsolatedPixels(c.mode);
+  CleanIsolatedPixels(static_cast<IsolatedPixelMode>(c.mode));
   EXPECT_EQ(RowsInRaster(), c.after);
   // The message without its line end: the driver ends the line after the work.
   EXPECT_EQ(terminal.transcript(), "Odstraňuji/nahrazuji 1 pixelové segmenty...");
@@ -94,7 +94,7 @@ TEST(Cleanup, NeighboursOutsideThePictureAreNeverRead) {
   Raster[2][1] = kColours[1].second;
   ScriptedTerminal terminal;
   UseTerminal(&terminal);
-  CleanIsolatedPixels('O');
+  CleanIsolatedPixels(IsolatedPixelMode::Remove);
   EXPECT_EQ(RowsInRaster(), (std::vector<std::string>{".QQ", "QQ."}));
   EXPECT_EQ(Raster[1][3], kColours[1].second);
 }
@@ -115,7 +115,7 @@ TEST(Cleanup, SamePixelsAsTheBoundsCheckedScan) {
         PutPicture(picture);
         ScriptedTerminal terminal;
         UseTerminal(&terminal);
-        CleanIsolatedPixels(mode);
+        CleanIsolatedPixels(static_cast<IsolatedPixelMode>(mode));
         TestPicture fast = PictureInRaster();
         Pixel fastTrace = TraceColour;
         PutPicture(picture);

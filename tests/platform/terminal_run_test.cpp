@@ -14,8 +14,8 @@ namespace {
 
 const std::string kBanner = "Nitovka (generátor křížkových stehů)";
 const std::string kNamePrompt = "> Zadejte jmeno obrazku BMP: ";
-const std::string kQ1 = "> Zadejte velikost křížku v mm [1-4] (Esc=Konec): ";
-const std::string kQ2 =
+const std::string kCellSizeQuestion = "> Zadejte velikost křížku v mm [1-4] (Esc=Konec): ";
+const std::string kStitchTypeQuestion =
     "> Typ stehů pro vyšívku? [1=křížky,2=satén,3=mini,4=židle,5=V] (Esc=Konec): ";
 
 // ANSI foreground sequences of the console colours the program uses.
@@ -52,7 +52,7 @@ class TerminalRun : public ::testing::Test {
   void ToFirstQuestion(ChildProgram& child) {
     WaitForLineEditing(child);
     child.Send("obr\r");
-    ASSERT_TRUE(child.ReadUntil(kYellow + kQ1)) << child.output();
+    ASSERT_TRUE(child.ReadUntil(kYellow + kCellSizeQuestion)) << child.output();
   }
 
   // Esc at the question on screen. A key that arrives while the question is still being shown
@@ -115,10 +115,10 @@ TEST_F(TerminalRun, ColoursArrowKeysAndEsc) {
   EXPECT_EQ(out.find(kClearWindow, afterQuestion), std::string::npos);
   child->Send("3");
   ASSERT_TRUE(child->ReadUntil(kGreen + "3", 10000, afterQuestion)) << out.substr(afterQuestion);
-  ASSERT_TRUE(child->ReadUntil(kYellow + kQ2, 10000, afterQuestion));
+  ASSERT_TRUE(child->ReadUntil(kYellow + kStitchTypeQuestion, 10000, afterQuestion));
 
   // Esc alone ends the run: the window is cleared, the whole screen becomes the window again.
-  size_t atSecond = out.find(kYellow + kQ2, afterQuestion);
+  size_t atSecond = out.find(kYellow + kStitchTypeQuestion, afterQuestion);
   EXPECT_EQ(ExitCodeOf(PressEscUntilTheEnd(*child)), 0);
   std::string tail = out.substr(atSecond);
   EXPECT_EQ(tail.find(kGreen), std::string::npos);
@@ -136,13 +136,13 @@ TEST_F(TerminalRun, KeysTypedAheadAreDiscarded) {
   auto child = Start();
   WaitForLineEditing(*child);
   child->Send("obr\r2");  // the "2" is typed before the first question is shown
-  ASSERT_TRUE(child->ReadUntil(kYellow + kQ1)) << child->output();
-  size_t afterQuestion = child->output().find(kYellow + kQ1);
+  ASSERT_TRUE(child->ReadUntil(kYellow + kCellSizeQuestion)) << child->output();
+  size_t afterQuestion = child->output().find(kYellow + kCellSizeQuestion);
   child->ReadFor(300);
   EXPECT_EQ(child->output().find(kGreen, afterQuestion), std::string::npos);
   child->Send("4");
   EXPECT_TRUE(child->ReadUntil(kGreen + "4", 10000, afterQuestion));
-  ASSERT_TRUE(child->ReadUntil(kYellow + kQ2, 10000, afterQuestion));
+  ASSERT_TRUE(child->ReadUntil(kYellow + kStitchTypeQuestion, 10000, afterQuestion));
   EXPECT_EQ(ExitCodeOf(PressEscUntilTheEnd(*child)), 0);
   ExpectSettingsRestored(*child);
 }
@@ -216,8 +216,8 @@ TEST_F(TerminalRun, NormalEndInProfiMode) {
   auto child = Start();
   ToFirstQuestion(*child);
   size_t from = 0;
-  ASSERT_TRUE(Answer(*child, kQ1, '2', from));
-  ASSERT_TRUE(Answer(*child, kQ2, '1', from));
+  ASSERT_TRUE(Answer(*child, kCellSizeQuestion, '2', from));
+  ASSERT_TRUE(Answer(*child, kStitchTypeQuestion, '1', from));
   ASSERT_TRUE(Answer(*child, "> Použít PROFI režim? [A/N] (Esc=Konec): ", 'A', from));
   ASSERT_TRUE(Answer(*child, "> Zadejte max. počet jehel [0-9 => 1-10; A-F => 11-16] (Esc=Konec): ",
                      '5', from));

@@ -20,7 +20,7 @@ class CellPatternTest : public ::testing::Test {
     ResetStitchEncoder();
   }
   void Use(int stitchType, int pitch, int compensation, bool economical = false) {
-    JobOptions.stitchType = static_cast<uint8_t>(stitchType);
+    JobOptions.stitchType = static_cast<StitchType>(stitchType);
     JobOptions.crossSize = pitch / 10;  // pitch in 0.1 mm, a whole number of mm
     JobOptions.compensation = compensation;
     JobOptions.economicalCrosses = economical;

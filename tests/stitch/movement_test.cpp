@@ -62,7 +62,7 @@ TEST_F(MovementTest, DiagonalStepShapesBySignAndStitchType) {
   for (const Case& c : cases) {
     for (int type = 0; type <= 4; ++type) {
       ResetStitchEncoder();
-      JobOptions.stitchType = static_cast<uint8_t>(type);
+      JobOptions.stitchType = static_cast<StitchType>(type);
       DiagonalStep(c.sx, c.sy);
       EXPECT_EQ(StoredMoves(), type == 0 ? c.cross : c.other)
           << "(" << c.sx << ", " << c.sy << ") type " << type;
@@ -74,7 +74,7 @@ TEST_F(MovementTest, JumpAndRunStepsAreOneRecordWhateverTheType) {
   const int signs[][4] = {{-1, -1, -20, -20}, {-1, 0, -20, 0}, {0, 1, 0, 20},
                           {1, 1, 20, 20},     {3, -9, 20, -20}, {0, 0, 0, 0}};
   for (int type = 0; type <= 4; ++type) {
-    JobOptions.stitchType = static_cast<uint8_t>(type);
+    JobOptions.stitchType = static_cast<StitchType>(type);
     for (const auto& s : signs) {
       const Moves none;
       ResetStitchEncoder();
@@ -88,7 +88,7 @@ TEST_F(MovementTest, JumpAndRunStepsAreOneRecordWhateverTheType) {
 }
 
 TEST_F(MovementTest, StepRepeatExamples) {
-  JobOptions.stitchType = 2;
+  JobOptions.stitchType = StitchType::Mini;
   JobOptions.crossSize = 3;
   StepRepeat(false, -2);
   EXPECT_EQ(StoredMoves(), (Moves{StitchMove(-30, 0), StitchMove(-30, 0)}));
@@ -96,7 +96,7 @@ TEST_F(MovementTest, StepRepeatExamples) {
   StepRepeat(true, 0);
   StepRepeat(false, 0);
   EXPECT_EQ(StitchBufferFill, 0);
-  JobOptions.stitchType = 0;
+  JobOptions.stitchType = StitchType::Cross;
   StepRepeat(true, 3);
   EXPECT_EQ(StoredMoves().size(), 6u);
   EXPECT_EQ(NeedlePosition.x, 90);
@@ -126,10 +126,10 @@ TEST_F(MovementTest, LocksByLockMode) {
       {3, false, false, true, {StitchMove(0, 0)}, {StopMove()}},
   };
   for (const Case& c : cases) {
-    JobOptions.lockMode = c.lockMode;
+    JobOptions.lockMode = static_cast<LockMode>(c.lockMode);
     JobOptions.fullEndLock = c.fullEndLock;
     for (int type : {0, 3}) {
-      JobOptions.stitchType = static_cast<uint8_t>(type);
+      JobOptions.stitchType = static_cast<StitchType>(type);
       ResetStitchEncoder();
       EmitMove(7, -7, false, false);
       StartLock();
@@ -151,7 +151,7 @@ TEST_F(MovementTest, LocksByLockMode) {
 }
 
 TEST_F(MovementTest, ZeroLengthLockRecordsAreTheListedBytes) {
-  JobOptions.lockMode = 3;
+  JobOptions.lockMode = LockMode::None;
   StartLock();
   LockStitch(false, false);
   LockStitch(true, false);
@@ -174,9 +174,9 @@ class TravelToCases : public MovementTest, public ::testing::WithParamInterface<
 
 TEST_P(TravelToCases, EmitsTheWayAndCountsTrims) {
   const TravelCase& c = GetParam();
-  JobOptions.stitchType = static_cast<uint8_t>(c.stitchType);
+  JobOptions.stitchType = static_cast<StitchType>(c.stitchType);
   JobOptions.crossSize = c.pitch / 10;
-  JobOptions.lockMode = c.lockMode;
+  JobOptions.lockMode = static_cast<LockMode>(c.lockMode);
   JobOptions.trimAfter = c.trimAfter;
   JobOptions.fullEndLock = c.fullEndLock;
   TrimCount = 4;
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MovementTest, FarTravelTakesOneJumpPerCellOfTheLongerAxis) {
   JobOptions.trimAfter = 0;
-  JobOptions.lockMode = 3;
+  JobOptions.lockMode = LockMode::None;
   JobOptions.crossSize = 4;
   TravelTo(-2047, 1000, false, false);
   std::vector<DstRecord> records = StoredRecords();

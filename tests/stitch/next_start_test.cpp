@@ -36,8 +36,8 @@ class NextStartTest : public ::testing::Test {
     UseTerminal(&terminal);
     JobOptions = {};
     JobOptions.crossSize = 2;
-    JobOptions.lockMode = 3;
-    JobOptions.stitchType = 1;
+    JobOptions.lockMode = LockMode::None;
+    JobOptions.stitchType = StitchType::Satin;
     JobOptions.trimAfter = 9;
   }
   void TearDown() override { EndStartSearch(); }

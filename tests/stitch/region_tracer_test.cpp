@@ -30,10 +30,10 @@ using Calls = std::vector<std::string>;
 
 // Option sets under which call sequences must not change.
 const StitchOptions kOptionSets[] = {
-    {2, 0, false, true, 0, 0, false, false, 1},
-    {3, 1, false, true, 5, 3, false, true, 0},
-    {4, 4, false, true, 9, 2, true, true, 9},
-    {1, 0, true, true, 2, 1, false, false, 3},
+    {2, StitchType::Cross, false, true, 0, LockMode::StartAndEnd, false, false, 1},
+    {3, StitchType::Satin, false, true, 5, LockMode::None, false, true, 0},
+    {4, StitchType::V, false, true, 9, LockMode::EndOnly, true, true, 9},
+    {1, StitchType::Cross, true, true, 2, LockMode::StartOnly, false, false, 3},
 };
 
 StageResult RunStage(const TestPicture& picture, const StitchOptions& options, bool reference) {
@@ -222,7 +222,7 @@ TEST(RegionTracerTest, CallSequencesOfTheTracer) {
         StitchOptions options = base;
         options.fullTracing = full;
         const std::string what = std::string(c.name) + (full ? ", full" : ", not full") +
-                                 ", type " + std::to_string(options.stitchType);
+                                 ", type " + std::to_string(static_cast<int>(options.stitchType));
         const TestPicture picture = RowsPicture(c.rows);
         const StageResult reference = RunStage(picture, options, true);
         Calls calls = ReferenceCalls();
@@ -360,11 +360,11 @@ StitchOptions DrawOptions(std::mt19937& random) {
   };
   StitchOptions o;
   o.crossSize = uniform(1, 4);
-  o.stitchType = static_cast<uint8_t>(uniform(0, 4));
+  o.stitchType = static_cast<StitchType>(uniform(0, 4));
   o.economicalCrosses = uniform(0, 1);
   o.fullTracing = uniform(0, 3) != 0;
   o.compensation = uniform(0, 9);
-  o.lockMode = uniform(0, 3);
+  o.lockMode = static_cast<LockMode>(uniform(0, 3));
   o.fullEndLock = uniform(0, 1);
   o.optimalRoute = uniform(0, 1);
   o.trimAfter = uniform(0, 9);

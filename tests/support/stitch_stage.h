@@ -8,16 +8,17 @@
 #include <vector>
 
 #include "image/raster.h"
+#include "run/job_options.h"
 #include "support/bmp_builder.h"
 #include "support/scripted_terminal.h"
 
 struct StitchOptions {
   int32_t crossSize = 2;  // mm
-  uint8_t stitchType = 0;
+  StitchType stitchType = StitchType::Cross;
   bool economicalCrosses = false;
   bool fullTracing = true;
   int32_t compensation = 0;
-  int32_t lockMode = 0;
+  LockMode lockMode = LockMode::StartAndEnd;
   bool fullEndLock = false;
   bool optimalRoute = false;
   int32_t trimAfter = 1;
