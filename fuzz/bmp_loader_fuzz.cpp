@@ -7,7 +7,7 @@
 #include "run/run_files.h"
 #include "image/bmp_loader.h"
 #include "image/raster.h"
-#include "memory_files.h"
+#include "support/memory_files.h"
 #include "support/scripted_terminal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -13,7 +13,11 @@
 #include "image/raster.h"
 #include "output/colour_list.h"
 #include "output/dst_writer.h"
+#include "stitch/dst_encoder.h"
+#include "stitch/movement.h"
+#include "stitch/next_start.h"
 #include "stitch/region_tracer.h"
+#include "stitch/tracer_state.h"
 
 namespace {
 
@@ -69,14 +73,6 @@ void Say(int colour, const Text& text) {
 Text SizeInMillimetres() {
   return IntToText(BmpHeader.biWidth * JobOptions.crossSize) + "x" +
          IntToText(BmpHeader.biHeight * JobOptions.crossSize);
-}
-
-void ResetRunState() {
-  ResetPicture();
-  JobOptions = {};
-  baseName = Text();
-  pictureName = Text();
-  PictureFile = DstFile = ColourListFile = FileObject{};
 }
 
 void AskNameAndOpenPicture() {
@@ -191,10 +187,28 @@ void RunStages() {
 
 }  // namespace
 
+void ResetStores() {
+  ResetPicture();
+  JobOptions = {};
+  baseName = Text();
+  pictureName = Text();
+  PictureFile = DstFile = ColourListFile = FileObject{};
+  std::memset(ColourCensus, 0, sizeof ColourCensus);
+  colourCount = 0;
+  pointCount = 0;
+  std::memset(NeedlePalette, 0, sizeof NeedlePalette);
+  ResetStitchEncoder();
+  TrimCount = 0;
+  Tracer = TracerState{};
+  EndStartSearch();
+  std::memset(DstHeader, 0, sizeof DstHeader);
+  DstHeaderFill = 0;
+}
+
 int RunConversion(Terminal& terminal, FileSystem& files) {
   UseTerminal(&terminal);
   UseFiles(&files);
-  ResetRunState();
+  ResetStores();
   int exitCode = 0;
   try {
     RunStages();

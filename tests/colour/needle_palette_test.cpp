@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/driver.h"
 #include "run/console.h"
 #include "run/job_options.h"
 #include "colour/census.h"
@@ -107,7 +108,7 @@ class NeedleStage : public testing::Test {
  protected:
   void SetUp() override {
     UseTerminal(&terminal);
-    JobOptions = {};
+    ResetStores();
   }
   // Census rows 0..n-1 with distinct colours (red = row, green = row div 256, blue 7).
   static void FillCensus(int32_t n) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/driver.h"
 #include "run/console.h"
 #include "run/job_options.h"
 #include "run/run_files.h"
@@ -50,9 +51,8 @@ class DstWriterTest : public ::testing::Test {
   void SetUp() override {
     UseTerminal(&terminal);
     UseFiles(&files);
-    JobOptions = {};
+    ResetStores();
     JobOptions.needleCount = 3;
-    ResetStitchEncoder();
     DstFile = FileObject{Text(DstPath().c_str()), -1};
   }
   void TearDown() override { CloseFile(DstFile); }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/driver.h"
 #include "run/console.h"
 #include "run/job_options.h"
 #include "stitch/dst_encoder.h"
@@ -16,8 +17,7 @@ class CellPatternTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseTerminal(&terminal);
-    JobOptions = {};
-    ResetStitchEncoder();
+    ResetStores();
   }
   void Use(int stitchType, int pitch, int compensation, bool economical = false) {
     JobOptions.stitchType = static_cast<StitchType>(stitchType);

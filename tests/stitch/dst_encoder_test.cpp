@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/driver.h"
 #include "run/console.h"
 #include "run/job_options.h"
 #include "run/run_files.h"
@@ -21,8 +22,7 @@ class DstEncoderTest : public ::testing::Test {
   void SetUp() override {
     UseTerminal(&terminal);
     UseFiles(&files);
-    JobOptions = {};
-    ResetStitchEncoder();
+    ResetStores();
   }
   void TearDown() override { CloseFile(ColourListFile); }
 

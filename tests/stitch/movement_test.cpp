@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/driver.h"
 #include "run/console.h"
 #include "run/job_options.h"
 #include "stitch/dst_encoder.h"
@@ -16,10 +17,8 @@ class MovementTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseTerminal(&terminal);
-    JobOptions = {};
+    ResetStores();
     JobOptions.crossSize = 2;
-    ResetStitchEncoder();
-    TrimCount = 0;
   }
   ScriptedTerminal terminal;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/driver.h"
 #include "run/console.h"
 #include "run/job_options.h"
 #include "image/raster.h"
@@ -34,7 +35,7 @@ class NextStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseTerminal(&terminal);
-    JobOptions = {};
+    ResetStores();
     JobOptions.crossSize = 2;
     JobOptions.lockMode = LockMode::None;
     JobOptions.stitchType = StitchType::Satin;

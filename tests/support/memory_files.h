@@ -1,4 +1,4 @@
-// Byte files held in memory, for fuzzing: a whole run without touching the disk.
+// Byte files held in memory, for tests and fuzzing: a whole run without touching the disk.
 #pragma once
 
 #include <cstdint>
