@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/child_program.h"
+#include "acceptance/child_process.h"
 #include "support/bmp_builder.h"
 
 namespace {
@@ -22,7 +22,8 @@ struct PipeRun {
 
 PipeRun RunWithInput(const TempDir& dir, const std::string& input,
                      const char* locale = "LC_ALL=C") {
-  ChildProgram child(ChildProgram::Console::Pipes, dir.path(), {locale, "PATH=/usr/bin:/bin"});
+  ChildProgram child(
+      StartOn(ChildProgram::Console::Pipes, NITOVKA_BINARY, dir.path(), {locale, "PATH=/usr/bin:/bin"}));
   child.Send(input);
   child.CloseInput();
   int status = child.Wait();
@@ -102,7 +103,7 @@ TEST(PipeRun, SignalsEndWithTheirExitCodes) {
   const std::string question = Asked("Zadejte velikost křížku v mm [1-4]");
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
-    ChildProgram child(ChildProgram::Console::Pipes, dir.path(), {"LC_ALL=C"});
+    ChildProgram child(StartOn(ChildProgram::Console::Pipes, NITOVKA_BINARY, dir.path(), {"LC_ALL=C"}));
     child.Send("obr\n");
     ASSERT_TRUE(child.ReadUntil(question));
     child.Signal(signal);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/child_program.h"
+#include "acceptance/child_process.h"
 #include "support/bmp_builder.h"
 
 namespace {
@@ -33,8 +33,8 @@ class TerminalRun : public ::testing::Test {
   }
 
   std::unique_ptr<ChildProgram> Start() {
-    auto child = std::make_unique<ChildProgram>(ChildProgram::Console::Terminal, dir.path(),
-                                                std::vector<std::string>{"TERM=xterm", "LC_ALL=C"});
+    auto child = std::make_unique<ChildProgram>(StartOn(ChildProgram::Console::Terminal, NITOVKA_BINARY,
+                                                        dir.path(), {"TERM=xterm", "LC_ALL=C"}));
     EXPECT_TRUE(child->ReadUntil(kNamePrompt)) << child->output();
     return child;
   }
