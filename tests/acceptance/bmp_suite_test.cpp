@@ -104,7 +104,7 @@ TEST_P(RejectedFile, EndsWithItsMessageAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Suite, RejectedFile, ::testing::ValuesIn(RejectedFiles()),
-                         [](const auto& info) { return TestName(info.param); });
+                         [](const auto& testInfo) { return TestName(testInfo.param); });
 
 // g/rgb24.bmp, g/rgb24pal.bmp and q/rgb24largepal.bmp hold one picture of 6,835 colours (the
 // last two behind a colour table that a 24-bit picture does not use); with shade reduction it
@@ -125,7 +125,7 @@ TEST_P(SharedPicture, HasTooManyColoursWithoutShadeReduction) {
 
 INSTANTIATE_TEST_SUITE_P(Suite, SharedPicture,
                          ::testing::Values("g/rgb24.bmp", "g/rgb24pal.bmp", "q/rgb24largepal.bmp"),
-                         [](const auto& info) { return TestName({info.param, 0, ""}); });
+                         [](const auto& testInfo) { return TestName({testInfo.param, 0, ""}); });
 
 TEST(BmpSuite, SharedPictureConvertsAlikeFromAllThreeFilesWithShadeReduction) {
   std::vector<std::vector<uint8_t>> dsts, lists;

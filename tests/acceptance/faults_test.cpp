@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, FileSizeLimit,
                          ::testing::Values(SizeLimitCase{300, "Chyba při zápisu hlavičky na disk!"},
                                            SizeLimitCase{512, "Chyba při zápisu dat na disk!"},
                                            SizeLimitCase{2000, "Chyba při zápisu dat na disk!"}),
-                         [](const auto& info) { return "Bytes" + std::to_string(info.param.limit); });
+                         [](const auto& testInfo) { return "Bytes" + std::to_string(testInfo.param.limit); });
 
 // Every question of a run that asks them all (crosses, no PROFI, shades with an accepted
 // preview, full tracing, locks at both ends); the input ends after each answer in turn.
@@ -229,4 +229,4 @@ TEST_P(Signals, EndTheRunWithTheirExitCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InterruptAndTerminate, Signals, ::testing::Values(SIGINT, SIGTERM),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const auto& testInfo) { return std::string(sigabbrev_np(testInfo.param)); });

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"TECD", "DCEA", "AAAA"},
                    {Row(kE, 2), Row(kC, 2), Row(kD, 2), Row(kA, 5)},
                    11}),
-    [](const testing::TestParamInfo<CensusCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CensusCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(CountColours, OnlyPixelsOfThePictureCount) {
   TestPicture picture(3, 2, kT);
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"full_table", 4096, false, ""},
         RefusedCase{"one_too_many", 4097, true, "V obrázku je více než 4096 barev!"},
         RefusedCase{"many_too_many", 4999, true, "V obrázku je více než 4096 barev!"}),
-    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RefusedCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(CountColours, SameRowsAsTheLinearSearch) {
   std::mt19937 random(3);

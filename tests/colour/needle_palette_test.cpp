@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         // k = 1: every colour becomes A.
         ReduceCase{"one_needle", {"TABD", "BCCD", "CDDT"}, 1, 1, {"TAAA", "AAAA", "AAAT"},
                    std::string(kTableMessage) + kPictureMessage + "\r0 %\r50 %\r100 %\n"}),
-    [](const testing::TestParamInfo<ReduceCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ReduceCase>& testInfo) { return std::string(testInfo.param.name); });
 
 // ---- nearest palette entry: ties and the largest channel difference ----
 

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         CleanupCase{"background_never_changes", 'O', {"P.", ".P"}, {"P.", ".P"}},
         CleanupCase{"single_pixel_picture", 'B', {"P"}, {"P"}},
         CleanupCase{"one_column", 'B', {".", "P", "Q", "."}, {".", "Q", "Q", "."}}),
-    [](const testing::TestParamInfo<CleanupCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CleanupCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Cleanup, NeighboursOutsideThePictureAreNeverRead) {
   // A P pixel on the right and bottom edges, with P beyond the picture in the Raster.

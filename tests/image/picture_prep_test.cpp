@@ -291,8 +291,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreviewFailure,
                                          FailureCase{"header", false, 0, false},
                                          FailureCase{"last_row", false, 2, false},
                                          FailureCase{"cut", false, -1, true}),
-                         [](const testing::TestParamInfo<FailureCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<FailureCase>& testInfo) {
+                           return std::string(testInfo.param.name);
                          });
 
 // ---- whole runs ----

@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                       f.FailRename(PathEnding("OBR.DST"));
                     },
                     "Chyba při zápisu na disk!"}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FailureCase>& testInfo) { return testInfo.param.name; });
 
 TEST_F(DstWriterTest, ReadOnlyOlderDstIsRefused) {
   WriteFileBytes(DstPath(), {'o', 'l', 'd'});

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"ChairS10C1Left", 3, 10, 1, false, false, {{-11, -11}, {12, 0}, {-11, 11}}},
         PatternCase{"VS40C9", 4, 40, 9, false, true, {{20, -49}, {20, 49}}},
         PatternCase{"VS10Left", 4, 10, 0, false, false, {{-5, -10}, {-5, 10}}}),
-    [](const ::testing::TestParamInfo<PatternCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<PatternCase>& testInfo) { return testInfo.param.name; });
 
 TEST_F(CellPatternTest, SatinRecordCountsByPitch) {
   const int counts[][2] = {{10, 14}, {20, 14}, {30, 16}, {40, 24}};

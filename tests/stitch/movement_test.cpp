@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {JumpMove(0, 0), JumpMove(-10, 10), JumpMove(-10, 10), JumpMove(-10, 10),
                     JumpMove(0, 10), JumpMove(0, 10)},
                    1}),
-    [](const ::testing::TestParamInfo<TravelCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<TravelCase>& testInfo) { return testInfo.param.name; });
 
 TEST_F(MovementTest, FarTravelTakesOneJumpPerCellOfTheLongerAxis) {
   JobOptions.trimAfter = 0;
