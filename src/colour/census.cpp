@@ -19,7 +19,8 @@ namespace {
 // rowSlot.
 constexpr int kIndexBits = 15;
 constexpr uint32_t kIndexSlots = 1u << kIndexBits;
-uint64_t censusSlots[kIndexSlots];
+// One slot more at the end: where the held run goes while none is held.
+uint64_t censusSlots[kIndexSlots + 1];
 uint32_t rowSlot[kCensusCapacity];
 // The merge buffer of the sort.
 CensusEntry sortBuffer[kCensusCapacity];
@@ -43,11 +44,13 @@ inline uint32_t LoadedKey(const Pixel* p) {
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
-bool AddRow(uint32_t slot, uint32_t key, Pixel colour) {
+bool AddRow(uint32_t slot, uint32_t key) {
   if (colourCount == kCensusCapacity) return false;
   censusSlots[slot] = static_cast<uint64_t>(key) << 32;
   rowSlot[colourCount] = slot;
-  ColourCensus[colourCount] = CensusEntry{colour.red, colour.green, colour.blue, 0};
+  ColourCensus[colourCount] = CensusEntry{static_cast<uint8_t>(key >> 16),
+                                          static_cast<uint8_t>(key >> 8),
+                                          static_cast<uint8_t>(key), 0};
   colourCount++;
   return true;
 }
@@ -64,25 +67,45 @@ void CountColours() {
   int32_t points = 0;
   const uint32_t transparentKey = KeyOf(TransparentColour);
   const int32_t width = BmpHeader.biWidth;
-  auto count = [&](uint32_t key, Pixel colour) {
+  // The slot of the colour just counted is held here while the same colour repeats (pictures
+  // are mostly runs of one colour) and written back when another colour comes, instead of an
+  // increment in memory for every pixel. The key alone goes into the loop; a new row takes its
+  // colour back from it.
+  uint32_t runKey = 0;  // no key is 0: nothing held
+  uint32_t runSlot = kIndexSlots;
+  uint64_t runHeld = 0;
+  auto count = [&](uint32_t key) {
     if (key == transparentKey) return;
     points++;
+    if (key == runKey) {
+      runHeld++;
+      return;
+    }
+    censusSlots[runSlot] = runHeld;
     uint32_t slot = (key * 0x9E3779B1u) >> (32 - kIndexBits);
     uint64_t held;
     while ((held = censusSlots[slot]) != 0 && (held >> 32) != key) slot = (slot + 1) & (kIndexSlots - 1);
-    if (held == 0 && !AddRow(slot, key, colour)) {
-      tooManyColours = true;
-      return;
+    if (held == 0) {
+      if (!AddRow(slot, key)) {
+        tooManyColours = true;
+        runKey = 0;
+        runSlot = kIndexSlots;
+        return;
+      }
+      held = static_cast<uint64_t>(key) << 32;
     }
-    censusSlots[slot]++;
+    runKey = key;
+    runSlot = slot;
+    runHeld = held + 1;
   };
   for (int32_t y = 0; y < BmpHeader.biHeight; ++y) {
     const Pixel* row = Raster[y];
     // The last pixel of the Raster has no byte after it to load with it.
     const int32_t loaded = y == kRasterSize - 1 && width == kRasterSize ? width - 1 : width;
-    for (int32_t x = 0; x < loaded; ++x) count(LoadedKey(row + x), row[x]);
-    for (int32_t x = loaded; x < width; ++x) count(KeyOf(row[x]), row[x]);
+    for (int32_t x = 0; x < loaded; ++x) count(LoadedKey(row + x));
+    for (int32_t x = loaded; x < width; ++x) count(KeyOf(row[x]));
   }
+  censusSlots[runSlot] = runHeld;
   pointCount = points;
   for (int32_t i = 0; i < colourCount; ++i) {
     ColourCensus[i].count = static_cast<int32_t>(censusSlots[rowSlot[i]] & 0xFFFFFFFFu);
