@@ -41,6 +41,8 @@ void ReduceShades() {
   const int32_t width = BmpHeader.biWidth;
   for (int32_t y = 0; y < BmpHeader.biHeight; ++y) {
     uint8_t* bytes = &Raster[y][0].blue;
+    // Unrolled, so that the loop's speed does not hang on where the linker places it.
+#pragma GCC unroll 4
     for (int32_t i = 0; i < width * 3; ++i) bytes[i] &= 0xE0;
   }
 }
