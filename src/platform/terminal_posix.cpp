@@ -228,8 +228,11 @@ bool PosixTerminal::ReadLine(Text& line) {
   }
   if (length > 0 && raw[length - 1] == '\r') --length;
   line.Append(raw, length);
-  if (inputIsTerminal_ && settingsSaved) {
-    EnterKeyMode();
+  const bool terminalEchoed = inputIsTerminal_ && settingsSaved;
+  if (terminalEchoed) EnterKeyMode();
+  // The terminal's echo reaches the screen, not the output: an output that is not the screen
+  // (a pipe to tee, a file) gets the kept line from the program, as in plain mode.
+  if (terminalEchoed && outputIsTerminal_) {
     bufferedLineEnd_ = true;  // the terminal echoed the line end
   } else {
     Write(line);

@@ -59,6 +59,12 @@ ChildProgram::ChildProgram(Console console, const std::string& directory,
     output_fd_ = out[0];
     childOut = out[1];
   } else {
+    if (console == Console::TerminalKeys) {
+      int out[2];
+      if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+      output_fd_ = out[0];
+      childOut = out[1];
+    }
     struct termios settings = FreshSettings();
     struct winsize size = {25, 80, 0, 0};
     int master;
@@ -67,7 +73,8 @@ ChildProgram::ChildProgram(Console console, const std::string& directory,
     fcntl(master, F_SETFD, FD_CLOEXEC);
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
     tcgetattr(slave_, &initialSettings_);
-    input_ = output_fd_ = master;
+    input_ = master;
+    if (output_fd_ < 0) output_fd_ = master;
   }
   std::vector<std::string> env = environment;
   std::vector<char*> envp;
@@ -86,6 +93,7 @@ ChildProgram::ChildProgram(Console console, const std::string& directory,
     } else {
       int slave = dup(slave_);  // login_tty closes what it is given; keep the parent's copy
       if (login_tty(slave) != 0) _exit(126);
+      if (childOut >= 0) dup2(childOut, 1);
     }
     if (chdir(directory.c_str()) != 0) _exit(126);
     char* argv[] = {binary.data(), nullptr};
@@ -183,6 +191,20 @@ int ChildProgram::Wait(int timeoutMs) {
 
 void ChildProgram::Signal(int signal) {
   if (!ended_) kill(pid_, signal);
+}
+
+std::string ChildProgram::ReadTerminalScreen(int ms) {
+  std::string shown;
+  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    struct pollfd p = {input_, POLLIN, 0};
+    if (poll(&p, 1, RemainingMs(deadline)) <= 0) return shown;
+    char buffer[4096];
+    ssize_t n = read(input_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return shown;
+    shown.append(buffer, static_cast<size_t>(n));
+  }
 }
 
 struct termios ChildProgram::TerminalSettings() const {

@@ -12,7 +12,9 @@
 
 class ChildProgram {
  public:
-  enum class Console { Pipes, Terminal };
+  // Terminal: keys and output on one pseudo-terminal. TerminalKeys: keys from a
+  // pseudo-terminal, output into a pipe (as with `nitovka | tee log`).
+  enum class Console { Pipes, Terminal, TerminalKeys };
 
   // Starts the program in `directory` with `environment` ("NAME=value" entries).
   ChildProgram(Console console, const std::string& directory,
@@ -35,7 +37,9 @@ class ChildProgram {
   void Signal(int signal);
 
   const std::string& output() const { return output_; }
-  // Terminal only: the settings of the program's terminal as they stand now.
+  // TerminalKeys only: what the terminal itself has shown so far (its echo), read within `ms`.
+  std::string ReadTerminalScreen(int ms);
+  // Terminal and TerminalKeys: the settings of the program's terminal as they stand now.
   struct termios TerminalSettings() const;
   // The settings the terminal had before the program started.
   const struct termios& InitialSettings() const { return initialSettings_; }
