@@ -227,7 +227,14 @@ bool PosixTerminal::ReadLine(Text& line) {
     if (length < static_cast<int>(sizeof raw)) raw[length++] = static_cast<char>(byte);
   }
   if (length > 0 && raw[length - 1] == '\r') --length;
-  line.Append(raw, length);
+  if (cp852_) {
+    // Typed in the output's code page: its letters become the program's characters, so that
+    // the limit counts characters and the echo and messages show them.
+    char decoded[3 * sizeof raw + 1];
+    line.Append(decoded, Cp852ToUtf8(raw, length, decoded));
+  } else {
+    line.Append(raw, length);
+  }
   const bool terminalEchoed = inputIsTerminal_ && settingsSaved;
   if (terminalEchoed) EnterKeyMode();
   // The terminal's echo reaches the screen, not the output: an output that is not the screen
