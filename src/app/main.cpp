@@ -10,7 +10,9 @@
 
 int main() {
   std::setlocale(LC_ALL, "");
-  PosixTerminal terminal(IsCp852Codeset(nl_langinfo(CODESET)));
-  PosixFileSystem files;
+  // The locale's character set is that of the console and of the file names alike.
+  const bool cp852 = IsCp852Codeset(nl_langinfo(CODESET));
+  PosixTerminal terminal(cp852);
+  PosixFileSystem files(cp852);
   return RunConversion(terminal, files);
 }

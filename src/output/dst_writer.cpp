@@ -1,5 +1,7 @@
 #include "output/dst_writer.h"
 
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #include "run/console.h"
@@ -18,8 +20,10 @@ constexpr const char* kDataWriteFailed = "Chyba při zápisu dat na disk!";
 constexpr uint8_t kEndOfFile = 0x1A;
 constexpr int kTemporaryNameTries = 100;
 
-// The file being written, until it is renamed to the DST name.
-FileObject TemporaryDstFile;
+// The file being written: a temporary beside the DST, renamed to the DST name once complete,
+// or the DST itself where no temporary can be made.
+FileObject targetFile;
+bool writingInPlace = false;
 
 Text SpacePadded(int32_t value, int width) { return PadLeft(IntToText(value), width, ' '); }
 
@@ -31,33 +35,65 @@ Text DirectoryOf(const Text& path) {
   return directory;
 }
 
-// The `attempt`-th temporary name beside the DST file; false when no name fits in a Text.
-bool TemporaryName(int attempt, Text& name) {
-  const Text suffix = "~" + IntToText(attempt);
-  name = DstFile.path + suffix;
-  if (name.chars == DstFile.path.chars + suffix.chars) return true;
-  const Text directory = DirectoryOf(DstFile.path);
-  const Text shortName = "NITOVKA" + suffix + ".TMP";
-  name = directory + shortName;
-  return name.chars == directory.chars + shortName.chars;
+// Six letters and digits that differ from run to run and from attempt to attempt; the
+// exclusive create, not these, keeps two runs apart.
+Text UniquePart(int attempt) {
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  uint64_t mixed = static_cast<uint64_t>(
+                       std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                   (reinterpret_cast<uintptr_t>(&attempt) << 16) ^
+                   (static_cast<uint64_t>(attempt) * 0x9E3779B97F4A7C15ull);
+  // splitmix64 finaliser: every input bit reaches every letter.
+  mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ull;
+  mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBull;
+  mixed ^= mixed >> 31;
+  char letters[7];
+  for (int i = 0; i < 6; ++i) {
+    letters[i] = kAlphabet[mixed % (sizeof kAlphabet - 1)];
+    mixed /= sizeof kAlphabet - 1;
+  }
+  letters[6] = 0;
+  return letters;
 }
 
-// Creates a new temporary file beside the DST file; false when none can be made.
+// Creates a new temporary file in the DST's directory; false when none can be made there (a
+// directory that takes no new files, a path over the text limit, any other refusal).
+// The name is short and leaves out the picture's name, so that its length never depends on it.
 bool CreateTemporaryDstFile() {
+  const Text directory = DirectoryOf(DstFile.path);
   for (int attempt = 1; attempt <= kTemporaryNameTries; ++attempt) {
-    Text name;
-    if (!TemporaryName(attempt, name)) return false;
-    TemporaryDstFile = FileObject{name, -1};
-    if (OpenFile(TemporaryDstFile, OpenMode::CreateNew)) return true;
+    const Text shortName = ".nitovka-" + UniquePart(attempt);
+    const Text name = directory + shortName;
+    if (name.chars != directory.chars + shortName.chars) return false;
+    targetFile = FileObject{name, -1};
+    if (OpenFile(targetFile, OpenMode::CreateNew)) return true;
     // Taken by another file: try the next name; otherwise the directory refuses new files.
     if (!ActiveFiles().Exists(name.c_str())) return false;
   }
   return false;
 }
 
-[[noreturn]] void DropTemporaryAndFail(const char* message) {
-  CloseFile(TemporaryDstFile);
-  ActiveFiles().Remove(TemporaryDstFile.path.c_str());
+// Opens the file the design goes to: a new temporary, or else the DST itself, created or
+// replaced as a plain create does.
+bool OpenDstTarget() {
+  writingInPlace = false;
+  if (CreateTemporaryDstFile()) return true;
+  writingInPlace = true;
+  targetFile = FileObject{DstFile.path, -1};
+  return OpenFile(targetFile, OpenMode::Create);
+}
+
+// A failed write leaves no part of a design a machine could load: the temporary goes, a DST
+// written in place is cut to zero length.
+[[noreturn]] void DropTargetAndFail(const char* message) {
+  if (writingInPlace) {
+    ActiveFiles().Seek(targetFile.handle, 0);
+    ActiveFiles().Truncate(targetFile.handle);
+    CloseFile(targetFile);
+  } else {
+    CloseFile(targetFile);
+    ActiveFiles().Remove(targetFile.path.c_str());
+  }
   FatalExit(message);
 }
 
@@ -117,19 +153,20 @@ void WriteDstFile() {
     if (!OpenFile(DstFile, OpenMode::ReadWrite)) FatalExit(kDiskWriteFailed);
     CloseFile(DstFile);
   }
-  if (!CreateTemporaryDstFile()) FatalExit(kDiskWriteFailed);
+  if (!OpenDstTarget()) FatalExit(kDiskWriteFailed);
 
-  if (!WriteAll(TemporaryDstFile, DstHeader, kDstHeaderBytes)) {
-    DropTemporaryAndFail(kHeaderWriteFailed);
+  if (!WriteAll(targetFile, DstHeader, kDstHeaderBytes)) {
+    DropTargetAndFail(kHeaderWriteFailed);
   }
-  if (!WriteAll(TemporaryDstFile, StitchBuffer, StitchBufferFill)) {
-    DropTemporaryAndFail(kDataWriteFailed);
+  if (!WriteAll(targetFile, StitchBuffer, StitchBufferFill)) {
+    DropTargetAndFail(kDataWriteFailed);
   }
   // The design is complete without the closing byte; its failure is not tested.
-  ActiveFiles().Write(TemporaryDstFile.handle, &kEndOfFile, 1);
-  CloseFile(TemporaryDstFile);
-  if (!ActiveFiles().Rename(TemporaryDstFile.path.c_str(), DstFile.path.c_str())) {
-    ActiveFiles().Remove(TemporaryDstFile.path.c_str());
+  ActiveFiles().Write(targetFile.handle, &kEndOfFile, 1);
+  CloseFile(targetFile);
+  if (writingInPlace) return;
+  if (!ActiveFiles().Rename(targetFile.path.c_str(), DstFile.path.c_str())) {
+    ActiveFiles().Remove(targetFile.path.c_str());
     FatalExit(kDiskWriteFailed);
   }
 }

@@ -23,7 +23,10 @@ void AddHeaderField(const Text& key, const Text& value, int32_t width);
 void BuildDstHeader();
 // Builds the header and writes the file, or ends the run with a failure message.
 //
-// The file is written under a temporary name beside it and renamed to baseName + ".DST" only
-// when the header and all records are on disk, so a failed write never leaves a truncated
-// design under the DST name and an older DST of that name stays as it was until then.
+// The file is written under a short temporary name in the same directory and renamed to
+// baseName + ".DST" only when the header and all records are on disk, so a failed write never
+// leaves a truncated design under the DST name and an older DST of that name stays as it was
+// until then. Where no temporary can be created (a directory that takes no new files, a name
+// limit), the DST is created or replaced in place instead, and a failed write cuts it to zero
+// length.
 void WriteDstFile();

@@ -46,12 +46,14 @@ int DecodeUtf8(const unsigned char* s, int available, uint32_t& codePoint) {
 
 }  // namespace
 
-int Utf8ToCp852(const Text& text, char* out) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.bytes);
+int Utf8ToCp852(const Text& text, char* out) { return Utf8ToCp852(text.bytes, text.size, out); }
+
+int Utf8ToCp852(const char* utf8, int size, char* out) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
   int n = 0;
-  for (int i = 0; i < text.size;) {
+  for (int i = 0; i < size;) {
     uint32_t codePoint;
-    i += DecodeUtf8(s + i, text.size - i, codePoint);
+    i += DecodeUtf8(s + i, size - i, codePoint);
     char byte = '?';
     if (codePoint < 0x80) {
       byte = static_cast<char>(codePoint);
@@ -64,6 +66,26 @@ int Utf8ToCp852(const Text& text, char* out) {
       }
     }
     out[n++] = byte;
+  }
+  out[n] = 0;
+  return n;
+}
+
+int Cp852ToUtf8(const char* bytes, int count, char* out) {
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    const uint32_t codePoint = byte < 0x80 ? byte : kCp852High[byte - 0x80];
+    if (codePoint < 0x80) {
+      out[n++] = static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+      out[n++] = static_cast<char>(0xC0 | (codePoint >> 6));
+      out[n++] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+      out[n++] = static_cast<char>(0xE0 | (codePoint >> 12));
+      out[n++] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+      out[n++] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
   }
   out[n] = 0;
   return n;

@@ -1,7 +1,8 @@
 // Byte files as the program sees them.
 //
 // Every operation reports success or the number of bytes moved; the caller decides what a
-// failure means. The real implementation is files_posix; tests wrap it to inject faults.
+// failure means. Paths are the program's UTF-8 texts; an implementation names the files in the
+// character set of the system's names. The real implementation is files_posix; tests wrap it to inject faults.
 #pragma once
 
 #include <cstdint>

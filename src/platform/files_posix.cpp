@@ -6,10 +6,40 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
-int PosixFileSystem::Open(const char* path, OpenMode mode) {
+#include "platform/codepage.h"
+
+namespace {
+
+// A path as the file system names it: the text itself, or its code page 852 bytes. A path
+// longer than the system takes gives an empty name, which names no file.
+class NativePath {
+ public:
+  NativePath(const char* path, bool cp852) : path_(path) {
+    if (!cp852) return;
+    const size_t size = std::strlen(path);
+    if (size >= sizeof converted_) {
+      converted_[0] = 0;
+    } else {
+      Utf8ToCp852(path, static_cast<int>(size), converted_);
+    }
+    path_ = converted_;
+  }
+  const char* c_str() const { return path_; }
+
+ private:
+  const char* path_;
+  char converted_[PATH_MAX];
+};
+
+}  // namespace
+
+int PosixFileSystem::Open(const char* utf8Path, OpenMode mode) {
+  const NativePath native(utf8Path, cp852_);
+  const char* path = native.c_str();
   int flags = O_CLOEXEC;
   switch (mode) {
     case OpenMode::ReadOnly: flags |= O_RDONLY; break;
@@ -76,17 +106,21 @@ bool PosixFileSystem::Close(int handle) { return ::close(handle) == 0; }
 
 bool PosixFileSystem::IsDirectory(const char* path) {
   struct stat info;
-  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+  return stat(NativePath(path, cp852_).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool PosixFileSystem::Exists(const char* path) {
   struct stat info;
-  return stat(path, &info) == 0;
+  return stat(NativePath(path, cp852_).c_str(), &info) == 0;
 }
 
-bool PosixFileSystem::Rename(const char* from, const char* to) { return ::rename(from, to) == 0; }
+bool PosixFileSystem::Rename(const char* from, const char* to) {
+  return ::rename(NativePath(from, cp852_).c_str(), NativePath(to, cp852_).c_str()) == 0;
+}
 
-bool PosixFileSystem::Remove(const char* path) { return ::unlink(path) == 0; }
+bool PosixFileSystem::Remove(const char* path) {
+  return ::unlink(NativePath(path, cp852_).c_str()) == 0;
+}
 
 namespace {
 
@@ -102,15 +136,27 @@ bool EqualIgnoringAsciiCase(const char* a, const char* b) {
 
 bool PosixFileSystem::FindIgnoringCase(const char* directory, const char* name, char* found,
                                        int capacity) {
-  DIR* dir = opendir(directory[0] ? directory : ".");
+  const NativePath nativeDirectory(directory, cp852_);
+  const NativePath nativeName(name, cp852_);
+  DIR* dir = opendir(directory[0] ? nativeDirectory.c_str() : ".");
   if (dir == nullptr) return false;
   bool any = false;
+  char best[sizeof(dirent::d_name)];
+  // The name as the program sees it: at most three UTF-8 bytes for each code page byte.
+  char converted[3 * sizeof(dirent::d_name) + 1];
   while (struct dirent* entry = readdir(dir)) {
-    if (!EqualIgnoringAsciiCase(entry->d_name, name)) continue;
-    if (static_cast<int>(std::strlen(entry->d_name)) >= capacity) continue;
-    // Keep the first in byte order, so the choice does not depend on the directory's order.
-    if (!any || std::strcmp(entry->d_name, found) < 0) {
-      std::strcpy(found, entry->d_name);
+    if (!EqualIgnoringAsciiCase(entry->d_name, nativeName.c_str())) continue;
+    const char* entryName = entry->d_name;
+    if (cp852_) {
+      Cp852ToUtf8(entry->d_name, static_cast<int>(std::strlen(entry->d_name)), converted);
+      entryName = converted;
+    }
+    if (static_cast<int>(std::strlen(entryName)) >= capacity) continue;
+    // Keep the first in byte order of the file system's names, so the choice does not depend
+    // on the directory's order.
+    if (!any || std::strcmp(entry->d_name, best) < 0) {
+      std::strcpy(best, entry->d_name);
+      std::strcpy(found, entryName);
       any = true;
     }
   }

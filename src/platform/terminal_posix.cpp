@@ -227,9 +227,19 @@ bool PosixTerminal::ReadLine(Text& line) {
     if (length < static_cast<int>(sizeof raw)) raw[length++] = static_cast<char>(byte);
   }
   if (length > 0 && raw[length - 1] == '\r') --length;
-  line.Append(raw, length);
-  if (inputIsTerminal_ && settingsSaved) {
-    EnterKeyMode();
+  if (cp852_) {
+    // Typed in the output's code page: its letters become the program's characters, so that
+    // the limit counts characters and the echo and messages show them.
+    char decoded[3 * sizeof raw + 1];
+    line.Append(decoded, Cp852ToUtf8(raw, length, decoded));
+  } else {
+    line.Append(raw, length);
+  }
+  const bool terminalEchoed = inputIsTerminal_ && settingsSaved;
+  if (terminalEchoed) EnterKeyMode();
+  // The terminal's echo reaches the screen, not the output: an output that is not the screen
+  // (a pipe to tee, a file) gets the kept line from the program, as in plain mode.
+  if (terminalEchoed && outputIsTerminal_) {
     bufferedLineEnd_ = true;  // the terminal echoed the line end
   } else {
     Write(line);

@@ -2,8 +2,9 @@
 //
 // When standard output is a terminal, colours, the banner row and the text window are made
 // with ANSI/VT sequences (the window is a scroll region); otherwise (plain mode) only the text
-// itself is written. When standard input is a terminal it is read key by key without echo;
-// otherwise every byte of it is a key.
+// itself is written; plain mode depends on the output alone. When standard input is a
+// terminal it is read key by key without echo, the name line with the terminal's own editing
+// and echo; otherwise every byte of it is a key.
 #pragma once
 
 #include "platform/terminal.h"

@@ -96,6 +96,12 @@ ChildProgram::ChildProgram(const ChildStart& start) {
     childErr = err[1];
     errorOpen_ = true;
   } else {
+    if (start.console == Console::TerminalKeys) {
+      int out[2];
+      if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+      outputFd_ = out[0];
+      childOut = out[1];
+    }
     struct termios settings = FreshSettings();
     struct winsize size = {25, 80, 0, 0};
     int master;
@@ -104,7 +110,8 @@ ChildProgram::ChildProgram(const ChildStart& start) {
     fcntl(master, F_SETFD, FD_CLOEXEC);
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
     tcgetattr(slave_, &initialSettings_);
-    input_ = outputFd_ = master;
+    input_ = master;
+    if (outputFd_ < 0) outputFd_ = master;
   }
   outputOpen_ = true;
   int execPipe[2];
@@ -134,6 +141,7 @@ ChildProgram::ChildProgram(const ChildStart& start) {
     } else {
       int slave = dup(slave_);  // login_tty closes what it is given; keep the parent's copy
       if (login_tty(slave) != 0) _exit(126);
+      if (childOut >= 0) dup2(childOut, STDOUT_FILENO);
     }
     if (chdir(start.workDir.c_str()) != 0) _exit(126);
     if (start.dropToId >= 0 && geteuid() == 0) {
@@ -260,6 +268,15 @@ long ChildProgram::PeakRssKb() const {
   }
   fclose(status);
   return kb;
+}
+
+std::string ChildProgram::ReadTerminalScreen(int ms) {
+  std::string shown;
+  ReadInto(input_, shown, ms);
+  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  while (RemainingMs(deadline) > 0 && ReadInto(input_, shown, RemainingMs(deadline))) {
+  }
+  return shown;
 }
 
 struct termios ChildProgram::TerminalSettings() const {

@@ -16,7 +16,9 @@
 #include <vector>
 
 struct ChildStart {
-  enum class Console { Pipes, Terminal };
+  // Terminal: keys and output on one pseudo-terminal. TerminalKeys: keys from a
+  // pseudo-terminal, output into a pipe (as with `nitovka | tee log`).
+  enum class Console { Pipes, Terminal, TerminalKeys };
   Console console = Console::Pipes;
   std::string binary;    // path of the program
   std::string workDir;   // its working folder
@@ -73,7 +75,9 @@ class ChildProgram {
   const std::string& errors() const { return errors_; }  // pipes only
   // The program's peak resident memory so far (VmHWM of its process), or 0 once it has ended.
   long PeakRssKb() const;
-  // Terminal only: the settings of the program's terminal as they stand now.
+  // TerminalKeys only: what the terminal itself has shown so far (its echo), read within `ms`.
+  std::string ReadTerminalScreen(int ms);
+  // Terminal and TerminalKeys: the settings of the program's terminal as they stand now.
   struct termios TerminalSettings() const;
   // The settings the terminal had before the program started.
   const struct termios& InitialSettings() const { return initialSettings_; }

@@ -109,6 +109,90 @@ TEST(Faults, FolderNotWritable) {
   EXPECT_EQ(ReadFileBytes(folder.File("KVET.DST")), older);
 }
 
+// A 3 x 3 picture with two thread colours, and the keys of a PROFI run of it: 1 mm crosses,
+// one needle, no compensation, then the key that ends the run.
+std::vector<uint8_t> SmallPicture() {
+  return EncodeBmp(PictureFromRows({"WRW", "RBR", "WRW"}, {{'W', Rgb(255, 255, 255)},
+                                                          {'R', Rgb(200, 0, 0)},
+                                                          {'B', Rgb(0, 0, 200)}}));
+}
+const std::string kSmallKeys = "\n11A00 ";
+
+// Names right below the limit of 255 bytes on one file name, in letters of two bytes: the
+// outputs fit, and so must whatever the DST is written through.
+TEST(Faults, OutputNamesNearTheByteLimitOfAName) {
+  std::string cs;
+  for (int i = 0; i < 125; ++i) cs += "č";
+  const struct {
+    const char* what;
+    std::string typed;  // the stem as typed
+    std::string stem;   // as the files are named
+  } cases[] = {
+      {"125 two-byte letters", cs, cs},
+      {"one two-byte letter and 248 others", "č" + std::string(248, 'a'), "č" + std::string(248, 'A')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ((c.stem + ".BMP").size(), 254u);
+    TempDir folder;
+    WriteFileBytes(folder.File(c.stem + ".BMP"), SmallPicture());
+    WriteFileBytes(folder.File(c.stem + ".DST"), std::vector<uint8_t>(200, 'o'));
+    ChildOutcome out = RunChild({NITOVKA_BINARY, folder.path(), c.typed + kSmallKeys});
+    EXPECT_EQ(out.exitCode, 0);
+    EXPECT_TRUE(EndsWith(out.out, "Ukládám vyšívací program...\nStiskněte jakoukoliv klávesu ...\nOK\n"))
+        << out.out;
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(folder.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{c.stem + ".BMP", c.stem + ".DST", c.stem + ".TXT"}));
+    std::vector<uint8_t> dst = ReadFileBytes(folder.File(c.stem + ".DST"));
+    ASSERT_GT(dst.size(), 512u);
+    EXPECT_EQ(std::string(dst.begin(), dst.begin() + 9), "LA:ZADIZA");
+  }
+}
+
+// A folder that takes no new files, holding outputs its user may write: the DST is replaced in
+// place, as a plain create would; a write that then fails leaves it empty, never a part of a
+// design. (As root, the program runs as nobody, as above.)
+TEST(Faults, LockedFolderWithWritableOutputs) {
+  const struct {
+    const char* what;
+    long fileSizeLimit;
+    std::string ending;
+  } cases[] = {
+      {"the write succeeds", -1, "Ukládám vyšívací program...\nStiskněte jakoukoliv klávesu ...\nOK\n"},
+      {"the header is cut", 300, "Ukládám vyšívací program...\nChyba při zápisu hlavičky na disk!\n"},
+      {"the records are cut", 520, "Ukládám vyšívací program...\nChyba při zápisu dat na disk!\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder folder;
+    WriteFileBytes(folder.File("P.BMP"), SmallPicture());
+    WriteFileBytes(folder.File("P.DST"), std::vector<uint8_t>(200, 'o'));
+    WriteFileBytes(folder.File("P.TXT"), std::vector<uint8_t>(50, 'o'));
+    chmod(folder.File("P.DST").c_str(), 0666);
+    chmod(folder.File("P.TXT").c_str(), 0666);
+    chmod(folder.path().c_str(), 0555);
+    if (geteuid() != 0 && access(folder.path().c_str(), W_OK) == 0)
+      GTEST_SKIP() << "this user can write into a read-only folder";
+    ChildOutcome out = RunIn(folder, "p" + kSmallKeys, c.fileSizeLimit, kNobody);
+    chmod(folder.path().c_str(), 0755);
+    EXPECT_EQ(out.exitCode, c.fileSizeLimit < 0 ? 0 : 1);
+    EXPECT_TRUE(EndsWith(out.out, c.ending)) << out.out;
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"KVET.BMP", "P.BMP", "P.DST", "P.TXT"}));
+    // The colour list of the one needle, replaced in place as before.
+    const std::vector<uint8_t> list = ReadFileBytes(folder.File("P.TXT"));
+    EXPECT_EQ(std::string(list.begin(), list.end()), "R=000 G=000 B=200  0000C8\r\n");
+    std::vector<uint8_t> dst = ReadFileBytes(folder.File("P.DST"));
+    if (c.fileSizeLimit < 0) {
+      ASSERT_GT(dst.size(), 520u);
+      EXPECT_EQ(std::string(dst.begin(), dst.begin() + 9), "LA:ZADIZA");
+    } else {
+      EXPECT_TRUE(dst.empty()) << dst.size() << " bytes left";
+    }
+  }
+}
+
 // A picture file that may not be written: each preview says so, the run goes on to the end,
 // and the picture stays as it was. (As root, the program runs as nobody, as above.)
 TEST(Faults, PictureFileNotWritableForPreviews) {

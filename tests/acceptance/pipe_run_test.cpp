@@ -3,6 +3,9 @@
 
 #include <signal.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "acceptance/child_process.h"
@@ -21,9 +24,10 @@ struct PipeRun {
 };
 
 PipeRun RunWithInput(const TempDir& dir, const std::string& input,
-                     const char* locale = "LC_ALL=C") {
-  ChildProgram child(
-      StartOn(ChildProgram::Console::Pipes, NITOVKA_BINARY, dir.path(), {locale, "PATH=/usr/bin:/bin"}));
+                     const std::string& locale = "LC_ALL=C", const std::string& localePath = "") {
+  std::vector<std::string> environment = {locale, "PATH=/usr/bin:/bin"};
+  if (!localePath.empty()) environment.push_back("LOCPATH=" + localePath);
+  ChildProgram child(StartOn(ChildProgram::Console::Pipes, NITOVKA_BINARY, dir.path(), environment));
   child.Send(input);
   child.CloseInput();
   int status = child.Wait();
@@ -111,6 +115,56 @@ TEST(PipeRun, SignalsEndWithTheirExitCodes) {
     // Plain mode: no escape sequence, and a line end after the open question line.
     EXPECT_EQ(child.output(), kStart + "obr\n" + question + "\n");
   }
+}
+
+// Makes the locale cs_CZ.IBM852 in `dir`; the reason when it cannot be made, else empty.
+std::string MakeCp852Locale(const TempDir& dir) {
+  if (std::system("command -v localedef >/dev/null 2>&1") != 0) return "localedef is not installed";
+  const std::string log = dir.File("localedef.log");
+  const std::string command =
+      "localedef -f IBM852 -i cs_CZ " + dir.File("cs_CZ.IBM852") + " >" + log + " 2>&1";
+  if (std::system(command.c_str()) != 0 || !std::filesystem::is_directory(dir.File("cs_CZ.IBM852"))) {
+    std::vector<uint8_t> why = FileExists(log) ? ReadFileBytes(log) : std::vector<uint8_t>{};
+    return "localedef cannot make cs_CZ.IBM852 (charmap IBM852 or locale cs_CZ missing?): " +
+           std::string(why.begin(), why.end());
+  }
+  return "";
+}
+
+// In a code page 852 locale the typed name is read in that code page: the echo and the
+// messages show its letters, the 255-character cut counts them, and the files opened and
+// written are named with the typed bytes.
+TEST(PipeRun, TypedNameInCodePage852) {
+  TempDir localeDir;
+  const std::string missing = MakeCp852Locale(localeDir);
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const std::string locale = "LC_ALL=cs_CZ.IBM852";
+  const std::string start =
+      "Nitovka (gener\xa0tor k\xfd\xa1\xa7kov\xec" "ch steh\x85)\n\n> Zadejte jmeno obrazku BMP: ";
+  const std::string cannotOpen = " nelze otev\xfd\xa1t!\n";
+  const std::string cap = "\x9f\xa0p";  // "čáp"
+
+  TempDir dir;
+  PipeRun missingPicture = RunWithInput(dir, cap + "\n", locale, localeDir.path());
+  EXPECT_EQ(missingPicture.exitCode, 1);
+  EXPECT_EQ(missingPicture.output, start + cap + "\nObrazek \x9f\xa0P.BMP" + cannotOpen);
+
+  PipeRun longName = RunWithInput(dir, std::string(300, '\x9f') + "\n", locale, localeDir.path());
+  EXPECT_EQ(longName.exitCode, 1);
+  EXPECT_EQ(longName.output,
+            start + std::string(255, '\x9f') + "\nObrazek " + std::string(247, '\x9f') + "\n");
+
+  // The picture in another letter case is found; the outputs take the typed bytes.
+  TestPicture picture = PictureFromRows({"WR", "RW"}, {{'W', Rgb(255, 255, 255)}, {'R', Rgb(200, 0, 0)}});
+  WriteFileBytes(dir.File(cap + ".bmp"), EncodeBmp(picture));
+  PipeRun run = RunWithInput(dir, cap + "\n11A00 ", locale, localeDir.path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output.rfind(start + cap + "\n", 0), 0u) << run.output;
+  EXPECT_EQ(run.output.substr(run.output.size() - 3), "OK\n");
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{cap + ".bmp", "\x9f\xa0P.DST", "\x9f\xa0P.TXT"}));
 }
 
 }  // namespace

@@ -240,6 +240,58 @@ TEST_F(TerminalRun, NormalEndInProfiMode) {
   ExpectSettingsRestored(*child);
 }
 
+// Keys from a terminal, output into a pipe (`nitovka | tee log`): the output alone decides
+// plain mode, so the pipe gets exactly what the same keys give through pipes, the typed name
+// included; the terminal echoes the name while it is typed and shows nothing else.
+TEST_F(TerminalRun, OutputIntoAPipeIsThePlainTranscript) {
+  TestPicture picture = PictureFromRows({"WR", "RW"}, {{'W', Rgb(255, 255, 255)}, {'R', Rgb(200, 0, 0)}});
+  WriteFileBytes(dir.File("P.BMP"), EncodeBmp(picture));
+  const std::string answers = "11A00";
+
+  std::string plain;
+  {
+    TempDir pipeDir;
+    WriteFileBytes(pipeDir.File("P.BMP"), EncodeBmp(picture));
+    ChildProgram child(StartOn(ChildProgram::Console::Pipes, NITOVKA_BINARY, pipeDir.path(), {"LC_ALL=C"}));
+    child.Send("p\n" + answers + " ");
+    child.CloseInput();
+    ASSERT_EQ(ExitCodeOf(child.Wait()), 0) << child.output();
+    plain = child.output();
+  }
+  ASSERT_NE(plain.find(kNamePrompt + "p\n" + kCellSizeQuestion), std::string::npos) << plain;
+
+  ChildProgram child(StartOn(ChildProgram::Console::TerminalKeys, NITOVKA_BINARY, dir.path(), {"TERM=xterm", "LC_ALL=C"}));
+  ASSERT_TRUE(child.ReadUntil(kNamePrompt)) << child.output();
+  WaitForLineEditing(child);
+  EXPECT_NE(child.TerminalSettings().c_lflag & ECHO, 0u);  // nobody types blind
+  child.Send("p\r");
+  // Each key once its question is out: a key that comes while a question is being shown is
+  // dropped as typed ahead, and is pressed again.
+  const std::string keys = answers + " ";
+  size_t from = 0;
+  for (char key : keys) {
+    const std::string waiting = key == ' ' ? "Stiskněte jakoukoliv klávesu ...\n" : " (Esc=Konec): ";
+    ASSERT_TRUE(child.ReadUntil(waiting, 10000, from)) << child.output();
+    from = child.output().find(waiting, from) + waiting.size();
+    if (key == ' ') break;
+    bool answered = false;
+    for (int i = 0; i < 5 && !answered; ++i) {
+      child.Send(std::string(1, key));
+      answered = child.ReadUntil(std::string(1, key), 3000, from);
+    }
+    ASSERT_TRUE(answered) << child.output();
+  }
+  int status = -1;
+  for (int i = 0; i < 5 && status == -1; ++i) {
+    child.Send(" ");
+    status = child.Wait(3000);
+  }
+  EXPECT_EQ(ExitCodeOf(status), 0);
+  EXPECT_EQ(child.output(), plain);
+  EXPECT_EQ(child.ReadTerminalScreen(200), "p\r\n");
+  ExpectSettingsRestored(child);
+}
+
 TEST_F(TerminalRun, FailureLeavesItsMessage) {
   auto child = Start();
   WaitForLineEditing(*child);

@@ -457,6 +457,43 @@ def palette_case(colours):
             "note": "%d colours, one pixel each, reduced to 16 needles" % colours}
 
 
+# Names at the edges of the DST's temporary: letters of two bytes up to 254 bytes a name, and a
+# folder typed so long ("./" over and over) that no temporary fits beside the DST in a text of
+# 255 characters, so that the DST is written in place (and left empty under a file size limit).
+LONG_FOLDER = "./" * 121
+
+
+def name_case(number):
+    W = b"\xff\xff\xff"
+    R, B = b"\x00\x00\xc8", b"\xc8\x00\x00"
+    data = encode_bmp(random.Random(number), [[W, R, W], [R, B, R], [W, R, W]], 3, 3, {})
+    older = {".DST": b"older design" * 9, ".TXT": b"older list\r\n"}
+    typed, stem, limit = [
+        ("č" * 125, "č" * 125, None),
+        ("č" + "a" * 248, "č" + "A" * 248, None),
+        (LONG_FOLDER + "ab", "AB", None),
+        (LONG_FOLDER + "ab", "AB", 300),        # the header cut short
+        (LONG_FOLDER + "ab", "AB", 530),        # the records cut short
+    ][number]
+    files = {stem + ".BMP": data}
+    files.update({stem + ext: content for ext, content in older.items()})
+    case = {"id": "name-%d" % number, "files": files, "dirs": [],
+            "stdin": typed.encode() + b"\n11A00 ",
+            "note": "%d-byte name typed as %d characters, file size limit %s"
+                    % (len((stem + ".BMP").encode()), len(typed), limit)}
+    if limit is not None:
+        case["fsize"] = limit
+    return case
+
+
+NAME_CASES = range(5)
+
+
+def fixed_case(name):
+    kind, number = name.split("-")
+    return {"limit": boundary_case, "palette": palette_case, "name": name_case}[kind](int(number))
+
+
 def list_folder(folder):
     result = {}
     for root, _, names in os.walk(folder):
@@ -530,7 +567,7 @@ def compare(expected, actual):
 def run_case(args):
     binary, seed, index = args
     if seed is None:
-        case = boundary_case(index) if index in BOUNDARY_COLUMNS else palette_case(index)
+        case = fixed_case(index)
     else:
         case = make_case(seed, index)
     hits = {}
@@ -584,22 +621,26 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=max(1, min(16, os.cpu_count() or 1)))
     parser.add_argument("--save-dir", default=os.path.join(tempfile.gettempdir(), "nitovka-oracle-failures"))
-    parser.add_argument("--replay", help="run one case, SEED:INDEX, limit-COLUMN or palette-COLOURS, and show everything")
+    parser.add_argument("--replay", help="run one case, SEED:INDEX, limit-COLUMN, palette-COLOURS "
+                        "or name-NUMBER, and show everything")
     parser.add_argument("--no-boundary", dest="boundary", action="store_false",
-                        help="leave out the fixed runs at the stitch store's capacity and at the "
-                        "colour counts where the needle pick needs extended precision")
+                        help="leave out the fixed runs at the stitch store's capacity, at the "
+                        "colour counts where the needle pick needs extended precision and at the "
+                        "name lengths where the DST is written in place")
     parser.add_argument("--coverage", action="store_true", help="show how many cases took each branch")
     parser.add_argument("--show-failures", type=int, default=5)
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     if args.replay:
-        if args.replay.startswith(("limit-", "palette-")):
-            work = [(binary, None, int(args.replay.split("-")[1]))]
+        if args.replay.startswith(("limit-", "palette-", "name-")):
+            work = [(binary, None, args.replay)]
         else:
             seed, index = (int(v) for v in args.replay.split(":"))
             work = [(binary, seed, index)]
     else:
-        work = [(binary, None, c) for c in BOUNDARY_COLUMNS + PALETTE_COLOURS] if args.boundary else []
+        fixed = (["limit-%d" % c for c in BOUNDARY_COLUMNS] + ["palette-%d" % c for c in PALETTE_COLOURS]
+                 + ["name-%d" % c for c in NAME_CASES])
+        work = [(binary, None, name) for name in fixed] if args.boundary else []
         work += [(binary, args.seed, i) for i in range(args.cases)]
     failures = 0
     outcomes = {}

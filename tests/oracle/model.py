@@ -1080,11 +1080,20 @@ class Model:
         if self.dst_name in self.dirs:
             self.hit("DST not creatable")
             self.fatal("Chyba při zápisu na disk!")
+        # The design goes to a temporary of 15 characters in the DST's directory as typed, and
+        # from there to the DST name; where that temporary's path does not fit in a text, the
+        # DST itself is created or replaced, and a write that fails leaves it empty.
+        typed_dst = cut(self.base + ".DST")
+        in_place = typed_dst.rfind("/") + 1 + len(".nitovka-XXXXXX") > TEXT_LIMIT
+        if in_place:
+            self.hit("DST written in place")
         limit = self.file_size_limit
-        if limit is not None and limit < 512:
-            self.hit("DST header not written")
-            self.fatal("Chyba při zápisu hlavičky na disk!")
         if limit is not None and limit < 512 + len(self.buffer):
+            if in_place:
+                self.files[self.dst_name] = b""
+            if limit < 512:
+                self.hit("DST header not written")
+                self.fatal("Chyba při zápisu hlavičky na disk!")
             self.hit("DST records not written")
             self.fatal("Chyba při zápisu dat na disk!")
         if limit is not None and limit < 512 + len(self.buffer) + 1:

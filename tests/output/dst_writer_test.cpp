@@ -37,6 +37,9 @@ std::vector<uint8_t> Joined(std::vector<uint8_t> a, const std::vector<uint8_t>& 
   return a;
 }
 
+// The DST's temporary, whatever its unique part.
+PathMatch Temporary() { return PathContaining("/.nitovka-"); }
+
 std::string HeaderText() { return std::string(DstHeader, DstHeader + kDstHeaderBytes); }
 
 std::set<std::string> FilesIn(const std::string& dir) {
@@ -229,7 +232,7 @@ TEST_F(DstWriterTest, ReplacesAnOlderDstAndLeavesOtherFilesAlone) {
 TEST_F(DstWriterTest, ClosingByteFailureStillKeepsTheCompleteDesign) {
   EmitDesign();
   AppendEndRecord();
-  files.LimitWrites(PathContaining("OBR.DST"), 512 + StitchBufferFill);
+  files.LimitWrites(Temporary(), 512 + StitchBufferFill);
   EXPECT_EQ(Write(), -1);
   std::vector<uint8_t> file = ReadFileBytes(DstPath());
   ASSERT_EQ(file.size(), 512u + StitchBufferFill);
@@ -283,29 +286,24 @@ INSTANTIATE_TEST_SUITE_P(
                       std::filesystem::create_directory(path);
                     },
                     "Chyba při zápisu na disk!"},
-        FailureCase{"TemporaryCannotBeCreated",
-                    [](FaultFileSystem& f, const std::string&) {
-                      f.FailOpen(PathContaining("OBR.DST"), {OpenMode::CreateNew});
-                    },
-                    "Chyba při zápisu na disk!"},
         FailureCase{"HeaderWritesNothing",
                     [](FaultFileSystem& f, const std::string&) {
-                      f.LimitWrites(PathContaining("OBR.DST"), 0);
+                      f.LimitWrites(Temporary(), 0);
                     },
                     "Chyba při zápisu hlavičky na disk!"},
         FailureCase{"HeaderShort",
                     [](FaultFileSystem& f, const std::string&) {
-                      f.LimitWrites(PathContaining("OBR.DST"), 511);
+                      f.LimitWrites(Temporary(), 511);
                     },
                     "Chyba při zápisu hlavičky na disk!"},
         FailureCase{"DataWritesNothing",
                     [](FaultFileSystem& f, const std::string&) {
-                      f.LimitWrites(PathContaining("OBR.DST"), 512);
+                      f.LimitWrites(Temporary(), 512);
                     },
                     "Chyba při zápisu dat na disk!"},
         FailureCase{"DataShortByOneByte",
                     [](FaultFileSystem& f, const std::string&) {
-                      f.LimitWrites(PathContaining("OBR.DST"), 512 + 17);
+                      f.LimitWrites(Temporary(), 512 + 17);
                     },
                     "Chyba při zápisu dat na disk!"},
         FailureCase{"RenameFails",
@@ -340,10 +338,90 @@ TEST_F(DstWriterTest, TheDstIsWrittenOnlyUnderItsOwnNameAfterTheRename) {
   std::vector<std::string> temporaries = files.OpenedPaths(OpenMode::CreateNew);
   ASSERT_EQ(temporaries.size(), 1u);
   EXPECT_EQ(temporaries[0].rfind(dir.path() + "/", 0), 0u);  // in the same directory
+  // A short name of its own, whatever the picture's name: ".nitovka-" and six letters.
+  const std::string name = temporaries[0].substr(dir.path().size() + 1);
+  EXPECT_EQ(name.size(), 15u) << name;
+  EXPECT_EQ(name.rfind(".nitovka-", 0), 0u) << name;
   const FaultFileSystem::Operation& last = files.operations().back();
   EXPECT_EQ(last.what, "rename");
   EXPECT_EQ(last.path, temporaries[0]);
   EXPECT_EQ(last.target, DstPath());
+}
+
+// Where no temporary can be created, the DST is created or replaced in place, as a plain
+// create would; a write that fails there cuts it to zero length.
+TEST_F(DstWriterTest, WithoutATemporaryTheDstIsWrittenInPlace) {
+  WriteFileBytes(DstPath(), std::vector<uint8_t>(5000, 'x'));
+  files.FailOpen(Temporary(), {OpenMode::CreateNew});
+  EmitDesign();
+  AppendEndRecord();
+  const std::vector<uint8_t> records = StoredBytes();
+  EXPECT_EQ(Write(), -1);
+  EXPECT_EQ(ReadFileBytes(DstPath()),
+            Joined(Joined(std::vector<uint8_t>(DstHeader, DstHeader + 512), records), {0x1A}));
+  EXPECT_EQ(files.OpenedPaths(OpenMode::Create), std::vector<std::string>{DstPath()});
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"OBR.DST"});
+  EXPECT_EQ(files.OpenHandles(), 0);
+  EXPECT_EQ(terminal.transcript(), "Ukládám vyšívací program...\n");
+}
+
+TEST_F(DstWriterTest, WriteFailuresInPlaceLeaveAnEmptyDst) {
+  const struct {
+    int64_t bytes;  // written before the disk is full
+    const char* message;
+  } cases[] = {
+      {0, "Chyba při zápisu hlavičky na disk!"},
+      {511, "Chyba při zápisu hlavičky na disk!"},
+      {512, "Chyba při zápisu dat na disk!"},
+      {512 + 17, "Chyba při zápisu dat na disk!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    WriteFileBytes(DstPath(), std::vector<uint8_t>(5000, 'x'));
+    FaultFileSystem inPlace;
+    inPlace.FailOpen(Temporary(), {OpenMode::CreateNew});
+    inPlace.LimitWrites(PathEnding("OBR.DST"), c.bytes);
+    UseFiles(&inPlace);
+    terminal = ScriptedTerminal();
+    ResetStitchEncoder();
+    EmitDesign();
+    AppendEndRecord();
+    EXPECT_EQ(Write(), 1);
+    EXPECT_EQ(terminal.transcript(), std::string("Ukládám vyšívací program...\n") + c.message);
+    EXPECT_EQ(terminal.TextsIn(12), std::vector<std::string>{c.message});
+    EXPECT_TRUE(ReadFileBytes(DstPath()).empty());
+    EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"OBR.DST"});
+    EXPECT_EQ(inPlace.OpenHandles(), 0);
+    UseFiles(&files);
+  }
+}
+
+// A temporary name taken by another file is passed over for the next one.
+TEST_F(DstWriterTest, TakenTemporaryNamesArePassedOver) {
+  struct TakenOnce : FaultFileSystem {
+    int refused = 0;
+    int Open(const char* path, OpenMode mode) override {
+      if (mode == OpenMode::CreateNew && refused < 3) {
+        ++refused;
+        WriteFileBytes(path, {'k'});  // another run got there first
+        return FaultFileSystem::Open(path, mode);
+      }
+      return FaultFileSystem::Open(path, mode);
+    }
+  } taken;
+  UseFiles(&taken);
+  EmitDesign();
+  AppendEndRecord();
+  EXPECT_EQ(Write(), -1);
+  UseFiles(&files);
+  const std::vector<std::string> created = taken.OpenedPaths(OpenMode::CreateNew);
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(ReadFileBytes(DstPath()).size(), 512u + 18 + 1);
+  // The three names taken by others stay theirs; the DST arrived by the rename.
+  std::set<std::string> names = FilesIn(dir.path());
+  EXPECT_EQ(names.size(), 4u);
+  EXPECT_EQ(names.count("OBR.DST"), 1u);
+  EXPECT_TRUE(taken.OpenedPaths(OpenMode::Create).empty());
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_F(OutputRun, DstHeaderAgreesWithItsRecordsAndTheSummary) {
 TEST_F(OutputRun, DstThatCannotBeWrittenEndsTheRunAndKeepsTheOlderOne) {
   WriteFileBytes(DstPath(), {'o', 'l', 'd'});
   FaultFileSystem files;
-  files.LimitWrites(PathContaining("OBR.DST"), 100);
+  files.LimitWrites(PathContaining("/.nitovka-"), 100);  // the DST's temporary
   RunOutcome run = RunProgram(Keys(), &files);
   EXPECT_EQ(run.exitCode, 1);
   const std::string tail = "Ukládám vyšívací program...\nChyba při zápisu hlavičky na disk!\n";

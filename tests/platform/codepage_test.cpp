@@ -16,7 +16,8 @@ std::string Cp852Of(const std::string& utf8) {
   return std::string(out, n);
 }
 
-// Every byte of the code page, decoded by the system's converter, comes back as that byte.
+// Every byte of the code page, decoded by the system's converter, comes back as that byte, and
+// the program's own decoding of it is the same character.
 TEST(Codepage, EveryCharacterAgainstTheSystemConverter) {
   iconv_t decoder = iconv_open("UTF-8", "CP852");
   if (decoder == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no CP852 converter";
@@ -29,6 +30,8 @@ TEST(Codepage, EveryCharacterAgainstTheSystemConverter) {
     ASSERT_NE(iconv(decoder, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<size_t>(-1)) << byte;
     std::string utf8(out, outPtr);
     EXPECT_EQ(Cp852Of(utf8), std::string(1, static_cast<char>(byte))) << byte;
+    char decoded[4];
+    EXPECT_EQ(std::string(decoded, Cp852ToUtf8(in, 1, decoded)), utf8) << byte;
   }
   iconv_close(decoder);
 }
@@ -46,6 +49,15 @@ TEST(Codepage, TheProgramsTexts) {
       {"ŽĚŠČŘŤĎŇŮÚ", "\xa6\xb7\xe6\xac\xfc\x9b\xd2\xd5\xde\xe9"},
   };
   for (const auto& c : cases) EXPECT_EQ(Cp852Of(c.utf8), c.cp852) << c.utf8;
+}
+
+TEST(Codepage, TypedBytesDecodeToTheProgramsText) {
+  const std::string typed = "\x9f\xa0p \xac\xd8 \xfd\xfc";  // "čáp Čě řŘ"
+  char decoded[3 * 10 + 1];
+  const int n = Cp852ToUtf8(typed.data(), static_cast<int>(typed.size()), decoded);
+  EXPECT_EQ(std::string(decoded, n), "čáp Čě řŘ");
+  EXPECT_EQ(decoded[n], 0);
+  EXPECT_EQ(Cp852Of(decoded), typed);
 }
 
 TEST(Codepage, CharactersItLacksBecomeQuestionMarks) {

@@ -51,6 +51,7 @@ TEST_F(ConsoleTest, AskKeyAcceptsOnlyAllowedKeys) {
       {"\x1b[A\x1b[B2", "1234", '2', ""},           // arrow keys
       {"\x1b[1;5C\x1b[15~3", "1234", '3', ""},      // with parameters, function key
       {"\x1bOP\x1bOA4", "1234", '4', ""},           // SS3 keys
+      {"\x1bOAN", "AN", 'N', ""},                   // Up in application mode: its "A" is no yes
       {"\x1b[2\x1b" "1", "1234", '1', ""},          // any byte outside 0x20-0x3F ends it
   };
   for (const auto& c : cases) {

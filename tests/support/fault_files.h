@@ -2,8 +2,8 @@
 // fails chosen operations, to reach the program's disk-error paths.
 //
 // Rules name files by a suffix of their path ("OBR.DST", ".TXT") or by a part of it
-// (PathContaining(".DST") also matches a temporary "OBR.DST~1"). Handles opened for a
-// matching path carry the rule with them.
+// (PathContaining("/.nitovka-") matches the DST's temporary, whatever its unique part).
+// Handles opened for a matching path carry the rule with them.
 #pragma once
 
 #include <map>
