@@ -1,0 +1,137 @@
+// The design's figures on tiny files: counts, trims, colour blocks, thread, time and hoops.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "design/design_summary.h"
+
+namespace {
+
+// One record moving (dx, dy) in 0.1 mm (each at most 121 either way), in balanced ternary over
+// the weights 1, 3, 9, 27, 81; `flags` are byte 2's jump and stop bits.
+std::vector<uint8_t> Record(int dx, int dy, uint8_t flags) {
+  struct Bit {
+    int byte;
+    uint8_t plus, minus;
+  };
+  const Bit xBits[] = {{0, 0x01, 0x02}, {1, 0x01, 0x02}, {0, 0x04, 0x08}, {1, 0x04, 0x08},
+                       {2, 0x04, 0x08}};
+  const Bit yBits[] = {{0, 0x80, 0x40}, {1, 0x80, 0x40}, {0, 0x20, 0x10}, {1, 0x20, 0x10},
+                       {2, 0x20, 0x10}};
+  std::vector<uint8_t> bytes = {0, 0, static_cast<uint8_t>(0x03 | flags)};
+  auto put = [&](int v, const Bit(&bits)[5]) {
+    for (const Bit& bit : bits) {
+      int digit = ((v % 3) + 3) % 3;  // 0, 1 or 2 (2 stands for -1)
+      if (digit == 1) bytes[bit.byte] |= bit.plus;
+      if (digit == 2) bytes[bit.byte] |= bit.minus;
+      v = (v - (digit == 2 ? -1 : digit)) / 3;
+    }
+    EXPECT_EQ(v, 0) << "move too long";
+  };
+  put(dx, xBits);
+  put(dy, yBits);
+  return bytes;
+}
+
+constexpr uint8_t kJump = 0x80;
+constexpr uint8_t kChange = 0xC0;
+constexpr uint8_t kSequin = 0x40;
+
+std::vector<uint8_t> Design(const std::vector<std::vector<uint8_t>>& records) {
+  std::string fields = "LA:TINY   \r";
+  std::vector<uint8_t> bytes(fields.begin(), fields.end());
+  bytes.push_back(0x1A);
+  bytes.resize(512, ' ');
+  for (const std::vector<uint8_t>& r : records) bytes.insert(bytes.end(), r.begin(), r.end());
+  bytes.insert(bytes.end(), {0x00, 0x00, 0xF3});
+  return bytes;
+}
+
+TEST(DesignSummary, CountsTrimsAndBlocks) {
+  // jump jump | stitch stitch | change | jump | sequin stitch | jump change jump | stitch | end
+  DstDesign d = ReadDst(Design({Record(9, 0, kJump), Record(1, 0, kJump), Record(3, 0, 0),
+                                Record(0, 9, 0), Record(0, 0, kChange), Record(-9, 0, kJump),
+                                Record(4, 0, kSequin), Record(0, -1, 0), Record(1, 1, kJump),
+                                Record(0, 0, kChange), Record(-1, 0, kJump), Record(3, 0, 0)}));
+  ASSERT_TRUE(d.ok);
+  DesignSummary s = SummariseDesign(d, kDefaultSpeed);
+  EXPECT_EQ(s.name, "TINY");
+  EXPECT_EQ(s.records, 13);
+  EXPECT_EQ(s.stitches, 5);
+  EXPECT_EQ(s.jumps, 5);
+  EXPECT_EQ(s.colourChanges, 2);
+  // Runs: the first two jumps; the change and the jump after it; jump, change, jump.
+  EXPECT_EQ(s.trims, 3);
+  ASSERT_EQ(s.blocks.size(), 3u);
+  const size_t first[] = {0, 5, 10};
+  const size_t end[] = {5, 10, 13};
+  const long stitches[] = {2, 2, 1};
+  const double length[] = {12, 5, 3};  // 0.1 mm
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(s.blocks[i].firstRecord, first[i]) << i;
+    EXPECT_EQ(s.blocks[i].endRecord, end[i]) << i;
+    EXPECT_EQ(s.blocks[i].stitches, stitches[i]) << i;
+    EXPECT_DOUBLE_EQ(s.blocks[i].threadM, length[i] / 10000 * 1.1 + 0.1) << i;
+  }
+  // x reaches 13 at most and 0 at least (the origin); y from 0 to 9.
+  EXPECT_DOUBLE_EQ(s.widthMm, 1.3);
+  EXPECT_DOUBLE_EQ(s.heightMm, 0.9);
+}
+
+TEST(DesignSummary, TravelAtTheEndCountsAndTheEndRecordDoesNot) {
+  struct Case {
+    std::vector<std::vector<uint8_t>> records;
+    long trims;
+  };
+  const Case cases[] = {
+      {{}, 0},
+      {{Record(1, 0, 0)}, 0},
+      {{Record(1, 0, 0), Record(1, 0, kJump)}, 1},
+      {{Record(1, 0, kJump), Record(1, 0, 0), Record(1, 0, kJump)}, 2},
+      {{Record(1, 0, 0), Record(0, 0, kChange)}, 1},
+  };
+  for (const Case& c : cases) {
+    DesignSummary s = SummariseDesign(ReadDst(Design(c.records)), kDefaultSpeed);
+    EXPECT_EQ(s.trims, c.trims) << c.records.size();
+  }
+}
+
+TEST(DesignSummary, SewingTimeAndThreadRule) {
+  // 800 stitches and jumps take a minute; a trim 6 s, a colour change 15 s.
+  EXPECT_DOUBLE_EQ(SewingMinutes(700, 100, 0, 0, 800), 1.0);
+  EXPECT_DOUBLE_EQ(SewingMinutes(0, 0, 10, 0, 800), 1.0);
+  EXPECT_DOUBLE_EQ(SewingMinutes(0, 0, 0, 4, 800), 1.0);
+  EXPECT_DOUBLE_EQ(SewingMinutes(400, 0, 5, 2, 400), 1.0 + 0.5 + 0.5);
+
+  // One stitch of 0.3 by 0.4 mm: 0.5 mm of thread, and a block without stitches takes none.
+  DstDesign d = ReadDst(Design({Record(3, 4, 0), Record(0, 0, kChange)}));
+  DesignSummary s = SummariseDesign(d, 800);
+  ASSERT_EQ(s.blocks.size(), 2u);
+  EXPECT_DOUBLE_EQ(s.blocks[0].threadM, 0.0005 * 1.1 + 0.1);
+  EXPECT_DOUBLE_EQ(s.blocks[1].threadM, 0);
+  EXPECT_DOUBLE_EQ(s.timeMin, SewingMinutes(1, 0, 1, 1, 800));
+}
+
+TEST(DesignSummary, HoopsCentredOnTheOrigin) {
+  ASSERT_EQ(CommonHoops().size(), 6u);
+  EXPECT_EQ(CommonHoops()[5].label, "360x200");
+  struct Case {
+    DstBounds box;
+    double w, h;
+    bool fits;
+  };
+  const Case cases[] = {
+      {{-500, -500, 500, 500}, 100, 100, true},
+      {{-500, -500, 501, 500}, 100, 100, false},
+      {{0, 0, 900, 100}, 130, 180, false},  // 90 mm wide but all right of the origin
+      {{-1800, -1000, 1800, 1000}, 360, 200, true},
+      {{-1000, -1800, 1000, 1800}, 360, 200, false},  // not turned
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitsHoop(c.box, c.w, c.h), c.fits) << c.box.maxX << " " << c.w;
+  }
+}
+
+}  // namespace
