@@ -1,0 +1,93 @@
+#include "draw/design_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+uint8_t Scaled(uint8_t c, double f) { return static_cast<uint8_t>(std::lround(c * f)); }
+uint8_t Lifted(uint8_t c, double f) { return static_cast<uint8_t>(std::lround(c + (255 - c) * f)); }
+
+bool IsStitch(RecordKind kind) { return kind == RecordKind::Stitch || kind == RecordKind::Other; }
+
+}  // namespace
+
+ThreadShades ShadesOf(ThreadColour c) {
+  return {{Scaled(c.r, 0.6), Scaled(c.g, 0.6), Scaled(c.b, 0.6)},
+          {Lifted(c.r, 0.15), Lifted(c.g, 0.15), Lifted(c.b, 0.15)}};
+}
+
+ThreadColour BlockColour(const std::vector<ThreadColour>& blockColours, size_t block) {
+  return block < blockColours.size() ? blockColours[block] : PaletteColour(block);
+}
+
+void SetSourceColour(cairo_t* cr, ThreadColour colour, double alpha) {
+  cairo_set_source_rgba(cr, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, alpha);
+}
+
+void PaintStitches(cairo_t* cr, const DstDesign& design,
+                   const std::vector<ThreadColour>& blockColours, const DrawFrame& frame,
+                   double threadWidth) {
+  cairo_save(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  size_t block = 0;
+  ThreadShades shades = ShadesOf(BlockColour(blockColours, 0));
+  DstPoint from{0, 0};
+  for (size_t i = 0; i < design.records.size() && i < design.positions.size(); ++i) {
+    const DstRecord& r = design.records[i];
+    const DstPoint to = design.positions[i];
+    if (IsStitch(r.kind)) {
+      for (int tone = 0; tone < 2; ++tone) {
+        SetSourceColour(cr, tone == 0 ? shades.edge : shades.middle);
+        cairo_set_line_width(cr, tone == 0 ? threadWidth : threadWidth * kMiddleWidth);
+        cairo_move_to(cr, frame.X(from.x), frame.Y(from.y));
+        cairo_line_to(cr, frame.X(to.x), frame.Y(to.y));
+        cairo_stroke(cr);
+      }
+    } else if (r.kind == RecordKind::ColourChange) {
+      shades = ShadesOf(BlockColour(blockColours, ++block));
+    }
+    from = to;
+  }
+  cairo_restore(cr);
+}
+
+void PaintJumps(cairo_t* cr, const DstDesign& design, const DrawFrame& frame, double lineWidth) {
+  cairo_save(cr);
+  cairo_set_line_width(cr, lineWidth);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  const double dash[2] = {lineWidth * 6, lineWidth * 4};
+  cairo_set_dash(cr, dash, 2, 0);
+  cairo_set_source_rgba(cr, 0.2, 0.2, 0.2, 0.85);
+  DstPoint from{0, 0};
+  for (size_t i = 0; i < design.records.size() && i < design.positions.size(); ++i) {
+    const DstRecord& r = design.records[i];
+    const DstPoint to = design.positions[i];
+    if ((r.kind == RecordKind::Jump || r.kind == RecordKind::ColourChange) && !(to == from)) {
+      cairo_move_to(cr, frame.X(from.x), frame.Y(from.y));
+      cairo_line_to(cr, frame.X(to.x), frame.Y(to.y));
+      cairo_stroke(cr);
+    }
+    from = to;
+  }
+  cairo_restore(cr);
+}
+
+void PaintOriginCross(cairo_t* cr, double x, double y, double arm, double line) {
+  cairo_save(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+  for (int pass = 0; pass < 2; ++pass) {
+    cairo_set_line_width(cr, pass == 0 ? line * 3 : line);
+    if (pass == 0) {
+      cairo_set_source_rgb(cr, 1, 1, 1);
+    } else {
+      cairo_set_source_rgb(cr, 0, 0, 0);
+    }
+    cairo_move_to(cr, x - arm, y);
+    cairo_line_to(cr, x + arm, y);
+    cairo_move_to(cr, x, y - arm);
+    cairo_line_to(cr, x, y + arm);
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}

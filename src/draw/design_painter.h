@@ -1,0 +1,46 @@
+// Drawing a design with Cairo, shared by the picture (PNG, SVG) and the production sheet (PDF).
+// The caller chooses the output unit (px or pt) through the frame.
+#pragma once
+
+#include <cairo.h>
+
+#include <vector>
+
+#include "design/dst_reader.h"
+#include "design/thread_colours.h"
+
+// Where a needle position lands: (ox + x * k, oy - y * k), positions in 0.1 mm with y up.
+struct DrawFrame {
+  double k = 1;   // output units per 0.1 mm
+  double ox = 0;  // the origin's place
+  double oy = 0;
+  double X(int x) const { return ox + x * k; }
+  double Y(int y) const { return oy - y * k; }
+};
+
+// The two tones of a thread: a darker edge under a lighter middle.
+struct ThreadShades {
+  ThreadColour edge;
+  ThreadColour middle;
+};
+ThreadShades ShadesOf(ThreadColour colour);
+// The middle stroke's width as a part of the thread's.
+constexpr double kMiddleWidth = 0.55;
+
+// Colour block n's colour: blockColours[n], or the palette past its end.
+ThreadColour BlockColour(const std::vector<ThreadColour>& blockColours, size_t block);
+
+// Every stitch (kinds Stitch and Other) from the previous needle position to its own, in
+// stitching order, each as the edge stroke and then the middle stroke, round caps.
+void PaintStitches(cairo_t* cr, const DstDesign& design,
+                   const std::vector<ThreadColour>& blockColours, const DrawFrame& frame,
+                   double threadWidth);
+
+// Jumps and colour changes that move the needle, as thin dashed lines over the stitches.
+void PaintJumps(cairo_t* cr, const DstDesign& design, const DrawFrame& frame, double lineWidth);
+
+// A small cross at the origin: a light outline under a dark line, so it shows on any colour.
+// `arm` is the length of each arm from the centre, `line` the dark line's width.
+void PaintOriginCross(cairo_t* cr, double x, double y, double arm, double line);
+
+void SetSourceColour(cairo_t* cr, ThreadColour colour, double alpha = 1);
