@@ -5,6 +5,15 @@ file(GLOB NITOVKA_DESIGN_SOURCES CONFIGURE_DEPENDS src/design/*.cpp)
 add_library(nitovka_design STATIC ${NITOVKA_DESIGN_SOURCES})
 target_include_directories(nitovka_design PUBLIC src)
 
+# The reader's fuzz target needs no Cairo (see the fuzz targets in CMakeLists.txt).
+if(NITOVKA_FUZZ)
+  target_compile_options(nitovka_design PRIVATE -fsanitize=fuzzer-no-link)
+  add_executable(dst_reader_fuzz fuzz/dst_reader_fuzz.cpp)
+  target_link_libraries(dst_reader_fuzz PRIVATE nitovka_design)
+  target_compile_options(dst_reader_fuzz PRIVATE -fsanitize=fuzzer)
+  target_link_options(dst_reader_fuzz PRIVATE -fsanitize=fuzzer)
+endif()
+
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
   pkg_check_modules(CAIRO IMPORTED_TARGET cairo)
