@@ -237,6 +237,7 @@ int Run(const ViewOptions& o) {
   report.fileName = o.design;
   report.summary = &summary;
   report.colours = colours;
+  report.colourList = listPath;
   report.listedColours = listed.size();
   report.hoops = CommonHoops();
   report.hoops.insert(report.hoops.end(), o.hoops.begin(), o.hoops.end());

@@ -18,6 +18,8 @@ std::string Fault(const std::string& path, int error) {
     case EPERM: why = "chybí oprávnění"; break;
     case EISDIR: why = "je to složka"; break;
     case ENOSPC: why = "disk je plný"; break;
+    case EDQUOT: why = "kvóta na disku je vyčerpána"; break;
+    case EFBIG: why = "soubor by byl větší, než systém dovolí"; break;
     case EROFS: why = "disk je jen pro čtení"; break;
     default: why = std::strerror(error);
   }

@@ -115,6 +115,8 @@ std::string SummaryText(const ReportInput& in) {
   }
   t += "Vejde se do rámečku (mm): " + (fits.empty() ? std::string("žádného") : fits) + "\n";
   if (!misses.empty()) t += "Nevejde se do: " + misses + "\n";
+  t += "Seznam barev: " +
+       (in.colourList.empty() ? std::string("žádný") : Printable(in.colourList)) + "\n";
   t += "Barvy v pořadí šití:\n";
   for (size_t i = 0; i < s.blocks.size() && i < in.colours.size(); ++i) {
     ThreadColour c = in.colours[i];

@@ -18,6 +18,7 @@ struct ReportInput {
   std::string fileName;                 // the design file as given
   const DesignSummary* summary = nullptr;
   std::vector<ThreadColour> colours;    // one for each colour block
+  std::string colourList;               // the colour list read, "" when there was none
   size_t listedColours = 0;             // how many came from the colour list
   std::vector<Hoop> hoops;              // the common ones and --hoop
   std::vector<std::string> warnings;    // WarningText of each
