@@ -8,9 +8,11 @@ namespace {
 uint8_t Scaled(uint8_t c, double f) { return static_cast<uint8_t>(std::lround(c * f)); }
 uint8_t Lifted(uint8_t c, double f) { return static_cast<uint8_t>(std::lround(c + (255 - c) * f)); }
 
-bool IsStitch(RecordKind kind) { return kind == RecordKind::Stitch || kind == RecordKind::Other; }
-
 }  // namespace
+
+bool IsStitchKind(RecordKind kind) {
+  return kind == RecordKind::Stitch || kind == RecordKind::Other;
+}
 
 ThreadShades ShadesOf(ThreadColour c) {
   return {{Scaled(c.r, 0.6), Scaled(c.g, 0.6), Scaled(c.b, 0.6)},
@@ -36,14 +38,9 @@ void PaintStitches(cairo_t* cr, const DstDesign& design,
   for (size_t i = 0; i < design.records.size() && i < design.positions.size(); ++i) {
     const DstRecord& r = design.records[i];
     const DstPoint to = design.positions[i];
-    if (IsStitch(r.kind)) {
-      for (int tone = 0; tone < 2; ++tone) {
-        SetSourceColour(cr, tone == 0 ? shades.edge : shades.middle);
-        cairo_set_line_width(cr, tone == 0 ? threadWidth : threadWidth * kMiddleWidth);
-        cairo_move_to(cr, frame.X(from.x), frame.Y(from.y));
-        cairo_line_to(cr, frame.X(to.x), frame.Y(to.y));
-        cairo_stroke(cr);
-      }
+    if (IsStitchKind(r.kind)) {
+      StrokeStitch(cr, shades, frame.X(from.x), frame.Y(from.y), frame.X(to.x), frame.Y(to.y),
+                   threadWidth);
     } else if (r.kind == RecordKind::ColourChange) {
       shades = ShadesOf(BlockColour(blockColours, ++block));
     }
@@ -52,23 +49,46 @@ void PaintStitches(cairo_t* cr, const DstDesign& design,
   cairo_restore(cr);
 }
 
-void PaintJumps(cairo_t* cr, const DstDesign& design, const DrawFrame& frame, double lineWidth) {
+void StrokeStitch(cairo_t* cr, const ThreadShades& shades, double x0, double y0, double x1,
+                  double y1, double threadWidth) {
+  for (int tone = 0; tone < 2; ++tone) {
+    SetSourceColour(cr, tone == 0 ? shades.edge : shades.middle);
+    cairo_set_line_width(cr, tone == 0 ? threadWidth : threadWidth * kMiddleWidth);
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    cairo_stroke(cr);
+  }
+}
+
+bool IsDrawnJump(const DstDesign& design, size_t i) {
+  const RecordKind kind = design.records[i].kind;
+  if (kind != RecordKind::Jump && kind != RecordKind::ColourChange) return false;
+  const DstPoint from = i == 0 ? DstPoint{0, 0} : design.positions[i - 1];
+  return !(design.positions[i] == from);
+}
+
+void BeginJumps(cairo_t* cr, double lineWidth) {
   cairo_save(cr);
   cairo_set_line_width(cr, lineWidth);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   const double dash[2] = {lineWidth * 6, lineWidth * 4};
   cairo_set_dash(cr, dash, 2, 0);
   cairo_set_source_rgba(cr, 0.2, 0.2, 0.2, 0.85);
-  DstPoint from{0, 0};
+}
+
+void StrokeJump(cairo_t* cr, double x0, double y0, double x1, double y1) {
+  cairo_move_to(cr, x0, y0);
+  cairo_line_to(cr, x1, y1);
+  cairo_stroke(cr);
+}
+
+void PaintJumps(cairo_t* cr, const DstDesign& design, const DrawFrame& frame, double lineWidth) {
+  BeginJumps(cr, lineWidth);
   for (size_t i = 0; i < design.records.size() && i < design.positions.size(); ++i) {
-    const DstRecord& r = design.records[i];
+    if (!IsDrawnJump(design, i)) continue;
+    const DstPoint from = i == 0 ? DstPoint{0, 0} : design.positions[i - 1];
     const DstPoint to = design.positions[i];
-    if ((r.kind == RecordKind::Jump || r.kind == RecordKind::ColourChange) && !(to == from)) {
-      cairo_move_to(cr, frame.X(from.x), frame.Y(from.y));
-      cairo_line_to(cr, frame.X(to.x), frame.Y(to.y));
-      cairo_stroke(cr);
-    }
-    from = to;
+    StrokeJump(cr, frame.X(from.x), frame.Y(from.y), frame.X(to.x), frame.Y(to.y));
   }
   cairo_restore(cr);
 }

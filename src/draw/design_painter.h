@@ -9,13 +9,16 @@
 #include "design/dst_reader.h"
 #include "design/thread_colours.h"
 
-// Where a needle position lands: (ox + x * k, oy - y * k), positions in 0.1 mm with y up.
+// Where a needle position lands: (ox + x * k, oy - y * k - shiftY), positions in 0.1 mm with
+// y up. shiftY moves a whole-number of px to draw one band of rows of a picture: applied after
+// the rest, so that the band's coordinates are the picture's less a whole number, exactly.
 struct DrawFrame {
   double k = 1;   // output units per 0.1 mm
   double ox = 0;  // the origin's place
   double oy = 0;
+  double shiftY = 0;
   double X(int x) const { return ox + x * k; }
-  double Y(int y) const { return oy - y * k; }
+  double Y(int y) const { return (oy - y * k) - shiftY; }
 };
 
 // The two tones of a thread: a darker edge under a lighter middle.
@@ -30,6 +33,12 @@ constexpr double kMiddleWidth = 0.55;
 // Colour block n's colour: blockColours[n], or the palette past its end.
 ThreadColour BlockColour(const std::vector<ThreadColour>& blockColours, size_t block);
 
+bool IsStitchKind(RecordKind kind);
+
+// One stitch from (x0, y0) to (x1, y1): the edge stroke, then the middle stroke, round caps.
+void StrokeStitch(cairo_t* cr, const ThreadShades& shades, double x0, double y0, double x1,
+                  double y1, double threadWidth);
+
 // Every stitch (kinds Stitch and Other) from the previous needle position to its own, in
 // stitching order, each as the edge stroke and then the middle stroke, round caps.
 void PaintStitches(cairo_t* cr, const DstDesign& design,
@@ -38,6 +47,11 @@ void PaintStitches(cairo_t* cr, const DstDesign& design,
 
 // Jumps and colour changes that move the needle, as thin dashed lines over the stitches.
 void PaintJumps(cairo_t* cr, const DstDesign& design, const DrawFrame& frame, double lineWidth);
+// Does record i move the needle without thread (a jump or a colour change that moves)?
+bool IsDrawnJump(const DstDesign& design, size_t i);
+// The pen of PaintJumps, for stroking jumps one by one with StrokeJump; undone by cairo_restore.
+void BeginJumps(cairo_t* cr, double lineWidth);
+void StrokeJump(cairo_t* cr, double x0, double y0, double x1, double y1);
 
 // A small cross at the origin: a light outline under a dark line, so it shows on any colour.
 // `arm` is the length of each arm from the centre, `line` the dark line's width.

@@ -4,11 +4,19 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "draw/design_painter.h"
+#include "draw/picture_raster.h"
+#include "draw/png_writer.h"
 
 namespace {
+
+constexpr int kBandRows = 64;
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -23,7 +31,12 @@ DrawFrame PictureFrame(const DstBounds& b, const DrawOptions& o) {
   return f;
 }
 
-// The whole drawing in px: fabric, stitches, jumps when asked, the origin cross.
+double JumpWidth(const DrawOptions& o) { return std::max(1.0, 0.1 * o.scale); }
+double CrossArm(const DrawOptions& o) { return std::max(6.0, 2.5 * o.scale); }
+double CrossLine(const DrawOptions& o) { return std::max(1.0, 0.15 * o.scale); }
+
+// The whole drawing in px: fabric, stitches, jumps when asked, the origin cross. The vector
+// outputs draw this; the raster draws the same per band.
 void PaintPicture(cairo_t* cr, const DstDesign& design, const std::vector<ThreadColour>& colours,
                   const DrawOptions& o, PictureSize size) {
   if (!o.transparentFabric) {
@@ -33,14 +46,159 @@ void PaintPicture(cairo_t* cr, const DstDesign& design, const std::vector<Thread
   }
   const DrawFrame frame = PictureFrame(BoundsOf(design.positions), o);
   PaintStitches(cr, design, colours, frame, o.threadMm * o.scale);
-  if (o.jumps) PaintJumps(cr, design, frame, std::max(1.0, 0.1 * o.scale));
-  PaintOriginCross(cr, frame.ox, frame.oy, std::max(6.0, 2.5 * o.scale),
-                   std::max(1.0, 0.15 * o.scale));
+  if (o.jumps) PaintJumps(cr, design, frame, JumpWidth(o));
+  PaintOriginCross(cr, frame.ox, frame.oy, CrossArm(o), CrossLine(o));
 }
 
 bool Drawable(PictureSize size) {
   return size.width > 0 && size.height > 0 && size.width <= kMaxPictureSide &&
          size.height <= kMaxPictureSide;
+}
+
+// Draws the picture band by band on worker threads, top bands first, and hands out rows as
+// soon as their band is done, so that the PNG encoder runs while the rest is drawn.
+class BandedPicture {
+ public:
+  BandedPicture(const DstDesign& design, const std::vector<ThreadColour>& colours,
+                const DrawOptions& options, int bandRows)
+      : design_(design),
+        options_(options),
+        frame_(PictureFrame(BoundsOf(design.positions), options)),
+        size_(PictureSizeOf(BoundsOf(design.positions), options)),
+        bandRows_(std::clamp(bandRows, 1, std::max(1, size_.height))),
+        bands_((size_.height + bandRows_ - 1) / bandRows_),
+        pixels_(static_cast<size_t>(size_.width) * size_.height, 0),
+        stitches_(bands_),
+        jumps_(bands_),
+        done_(bands_, false) {
+    Sort(colours);
+  }
+  ~BandedPicture() { Finish(); }
+  BandedPicture(const BandedPicture&) = delete;
+  BandedPicture& operator=(const BandedPicture&) = delete;
+
+  void Start(int threads) {
+    for (int i = 0; i < std::max(1, threads); ++i) workers_.emplace_back([this] { Work(); });
+  }
+  // Row y, once its band is drawn.
+  const uint32_t* Row(int y) {
+    const int band = y / bandRows_;
+    std::unique_lock<std::mutex> lock(mutex_);
+    ready_.wait(lock, [&] { return static_cast<bool>(done_[band]); });
+    return pixels_.data() + static_cast<size_t>(y) * size_.width;
+  }
+  void Finish() {
+    for (std::thread& t : workers_) t.join();
+    workers_.clear();
+  }
+  PictureSize size() const { return size_; }
+  std::vector<uint32_t>& pixels() { return pixels_; }
+
+ private:
+  struct Segment {
+    uint32_t record;
+    uint32_t block;
+  };
+
+  // Each stitch and drawn jump goes to every band its stroke can reach, in record order.
+  void Sort(const std::vector<ThreadColour>& colours) {
+    const double threadReach = options_.threadMm * options_.scale / 2 + 2;
+    const double jumpReach = JumpWidth(options_) / 2 + 2;
+    uint32_t block = 0;
+    const size_t n = std::min(design_.records.size(), design_.positions.size());
+    for (size_t i = 0; i < n; ++i) {
+      const RecordKind kind = design_.records[i].kind;
+      const bool stitch = IsStitchKind(kind);
+      const bool jump = options_.jumps && IsDrawnJump(design_, i);
+      if (stitch || jump) {
+        const int fromY = i == 0 ? 0 : design_.positions[i - 1].y;
+        const double y0 = frame_.Y(fromY), y1 = frame_.Y(design_.positions[i].y);
+        const double reach = stitch ? threadReach : jumpReach;
+        const int first = std::max(
+            0, static_cast<int>(std::floor((std::min(y0, y1) - reach) / bandRows_)));
+        const int last = std::min(
+            bands_ - 1, static_cast<int>(std::floor((std::max(y0, y1) + reach) / bandRows_)));
+        for (int b = first; b <= last; ++b) {
+          (stitch ? stitches_ : jumps_)[b].push_back({static_cast<uint32_t>(i), block});
+        }
+      }
+      if (kind == RecordKind::ColourChange) ++block;
+    }
+    for (uint32_t b = 0; b <= block; ++b) shades_.push_back(ShadesOf(BlockColour(colours, b)));
+  }
+
+  void Work() {
+    for (int band = next_++; band < bands_; band = next_++) {
+      Draw(band);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_[band] = true;
+      }
+      ready_.notify_all();
+    }
+  }
+
+  void Draw(int band) {
+    const int top = band * bandRows_;
+    const int rows = std::min(bandRows_, size_.height - top);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels_.data() + static_cast<size_t>(top) * size_.width),
+        options_.transparentFabric ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, size_.width, rows,
+        size_.width * 4);
+    cairo_t* cr = cairo_create(surface);
+    DrawFrame frame = frame_;
+    frame.shiftY = top;
+    if (!options_.transparentFabric) {
+      SetSourceColour(cr, options_.fabric);
+      cairo_rectangle(cr, 0, 0 - frame.shiftY, size_.width, size_.height);
+      cairo_fill(cr);
+    }
+    cairo_save(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    const double width = options_.threadMm * options_.scale;
+    for (const Segment& s : stitches_[band]) {
+      const DstPoint from = s.record == 0 ? DstPoint{0, 0} : design_.positions[s.record - 1];
+      const DstPoint to = design_.positions[s.record];
+      StrokeStitch(cr, shades_[s.block], frame.X(from.x), frame.Y(from.y), frame.X(to.x),
+                   frame.Y(to.y), width);
+    }
+    cairo_restore(cr);
+    if (options_.jumps) {
+      BeginJumps(cr, JumpWidth(options_));
+      for (const Segment& s : jumps_[band]) {
+        const DstPoint from = s.record == 0 ? DstPoint{0, 0} : design_.positions[s.record - 1];
+        const DstPoint to = design_.positions[s.record];
+        StrokeJump(cr, frame.X(from.x), frame.Y(from.y), frame.X(to.x), frame.Y(to.y));
+      }
+      cairo_restore(cr);
+    }
+    PaintOriginCross(cr, frame.ox, frame.oy - frame.shiftY, CrossArm(options_),
+                     CrossLine(options_));
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+  }
+
+  const DstDesign& design_;
+  const DrawOptions options_;
+  const DrawFrame frame_;
+  const PictureSize size_;
+  const int bandRows_;
+  const int bands_;
+  std::vector<uint32_t> pixels_;
+  std::vector<ThreadShades> shades_;
+  std::vector<std::vector<Segment>> stitches_;
+  std::vector<std::vector<Segment>> jumps_;
+  std::atomic<int> next_{0};
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::vector<char> done_;
+  std::vector<std::thread> workers_;
+};
+
+int WorkerThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 8u));
 }
 
 }  // namespace
@@ -53,21 +211,28 @@ PictureSize PictureSizeOf(const DstBounds& b, const DrawOptions& o) {
   return {side(b.maxX - b.minX), side(b.maxY - b.minY)};
 }
 
+PictureRaster DrawPictureRaster(const DstDesign& design,
+                                const std::vector<ThreadColour>& blockColours,
+                                const DrawOptions& options, int bandRows, int threads) {
+  BandedPicture picture(design, blockColours, options, bandRows);
+  picture.Start(threads);
+  picture.Finish();
+  PictureRaster raster;
+  raster.size = picture.size();
+  raster.alpha = options.transparentFabric;
+  raster.pixels = std::move(picture.pixels());
+  return raster;
+}
+
 std::string DesignPng(const DstDesign& design, const std::vector<ThreadColour>& blockColours,
                       const DrawOptions& options) {
   const PictureSize size = PictureSizeOf(BoundsOf(design.positions), options);
   if (!Drawable(size)) return {};
-  cairo_surface_t* surface = cairo_image_surface_create(
-      options.transparentFabric ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, size.width,
-      size.height);
-  cairo_t* cr = cairo_create(surface);
-  PaintPicture(cr, design, blockColours, options, size);
-  cairo_destroy(cr);
-  std::string png;
-  if (cairo_surface_write_to_png_stream(surface, AppendBytes, &png) != CAIRO_STATUS_SUCCESS) {
-    png.clear();
-  }
-  cairo_surface_destroy(surface);
+  BandedPicture picture(design, blockColours, options, kBandRows);
+  picture.Start(WorkerThreads());
+  std::string png = EncodePng(size.width, size.height, options.transparentFabric,
+                              [&](int y) { return picture.Row(y); });
+  picture.Finish();
   return png;
 }
 

@@ -1,0 +1,20 @@
+// The thread picture drawn into memory, in horizontal bands of rows on several threads. Each
+// band strokes, in stitching order, only what reaches its rows, so the bands together are the
+// same picture as one pass over the whole (the tests hold them to that).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "draw/thread_drawing.h"
+
+struct PictureRaster {
+  PictureSize size;
+  bool alpha = false;
+  std::vector<uint32_t> pixels;  // rows from the top, Cairo's premultiplied 0xAARRGGBB
+};
+
+// Requires: the picture's size within kMaxPictureSide. bandRows >= the height: one band.
+PictureRaster DrawPictureRaster(const DstDesign& design,
+                                const std::vector<ThreadColour>& blockColours,
+                                const DrawOptions& options, int bandRows, int threads);
