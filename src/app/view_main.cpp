@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -21,10 +19,7 @@
 #include "design/design_summary.h"
 #include "design/dst_reader.h"
 #include "design/thread_colours.h"
-#if __has_include("draw/player_page.h")
 #include "draw/player_page.h"
-#define NITOVKA_HAS_PLAYER 1
-#endif
 #include "draw/production_sheet.h"
 #include "draw/thread_drawing.h"
 
@@ -195,7 +190,6 @@ int Run(const ViewOptions& o) {
       sheet.draw = draw;
       files.push_back({o.pdf, ProductionSheetPdf(design, summary, colours, sheet)});
     }
-#ifdef NITOVKA_HAS_PLAYER
     if (!o.html.empty()) {
       PlayerOptions player;
       player.fileName = std::filesystem::path(o.design).filename().string();
@@ -203,7 +197,6 @@ int Run(const ViewOptions& o) {
       player.draw = draw;
       files.push_back({o.html, PlayerPageHtml(design, summary, colours, player)});
     }
-#endif
     for (const OutputFile& file : files) {
       if (file.bytes.empty()) {
         Error(file.path + ": nelze nakreslit");

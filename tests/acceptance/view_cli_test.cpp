@@ -278,8 +278,9 @@ struct CliCase {
 TEST(ViewCli, ExitCodesMessagesAndOutputs) {
   const CliCase cases[] = {
       {"the default output", {"D.DST"}, 0, "", {"D.png"}},
-      {"every output", {"--png", "a.png", "--svg", "a.svg", "--pdf=a.pdf", "D.DST"}, 0, "",
-       {"a.png", "a.svg", "a.pdf"}},
+      {"every output", {"--png", "a.png", "--svg", "a.svg", "--pdf=a.pdf", "--html", "a.html",
+                        "D.DST"},
+       0, "", {"a.png", "a.svg", "a.pdf", "a.html"}},
       {"into a folder", {"--png", "folder/d.png", "D.DST"}, 0, "", {"folder/d.png"}},
       {"values in every form", {"--scale=2,5", "--thread", "0.3", "--fabric", "none", "--jumps",
                                 "--speed", "600", "--hoop", "180x130", "--png", "b.png", "D.DST"},
