@@ -59,5 +59,20 @@ if(NITOVKA_TESTS)
   add_dependencies(nitovka_view_tests nitovka-view nitovka)
   gtest_discover_tests(nitovka_view_tests WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60)
+  # The player page: its script's pure parts under node, and the page in headless Chromium
+  # (reported as skipped when no browser is found).
+  find_program(NODE_EXECUTABLE NAMES node nodejs)
+  if(NODE_EXECUTABLE)
+    add_test(NAME player_script
+      COMMAND ${NODE_EXECUTABLE} --test ${CMAKE_CURRENT_SOURCE_DIR}/tests/draw/player_test.mjs)
+    set_tests_properties(player_script PROPERTIES
+      ENVIRONMENT "NITOVKA_VIEW_BINARY=$<TARGET_FILE:nitovka-view>")
+    add_test(NAME player_browser
+      COMMAND ${NODE_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/draw/player_browser_test.mjs
+              $<TARGET_FILE:nitovka-view> ${CMAKE_CURRENT_SOURCE_DIR})
+    set_tests_properties(player_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  else()
+    message(STATUS "node not found: the player page's script and browser tests are left out")
+  endif()
 endif()
 # ---- end of the design viewer ----

@@ -1,0 +1,230 @@
+// The player page in a real browser: the page of a scenario design, opened at #record=N for a
+// few N, is checked by its screenshot (thread before N, fabric where only later stitches go and
+// away from the design), by its read-out against the design's records decoded here on their
+// own, by a few keys, and by a console that stays silent.
+//
+// node player_browser_test.mjs VIEW_BINARY SOURCE_DIR
+// Exit 0 passed, 1 failed, 77 skipped (no browser).
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { Browser, findChromium } from './chromium_cdp.mjs';
+
+const SKIPPED = 77;
+const [viewBinary, sourceDir] = process.argv.slice(2);
+const scenario = path.join(sourceDir, 'tests/scenarios/example-profi/expected');
+const FABRIC = [0xf3, 0xec, 0xdc];
+const WIDTH = 1000;
+const HEIGHT = 700;
+
+// ---- The design, decoded here from the bytes (x: bits 0-3 of bytes 0 and 1, bits 2-3 of
+// byte 2; y: bits 4-7 likewise), independent of the page's script ----
+
+function decodeDst(file) {
+  const w = [[1, -1, 9, -9], [3, -3, 27, -27], [0, 0, 81, -81]];
+  const records = [];
+  let x = 0;
+  let y = 0;
+  for (let at = 512; at + 3 <= file.length; at += 3) {
+    const b = file.subarray(at, at + 3);
+    const end = (b[2] & 0xf3) === 0xf3;
+    if (!end) {
+      for (let k = 0; k < 3; k++) {
+        for (let bit = 0; bit < 4; bit++) {
+          if (b[k] & (1 << bit)) x += w[k][bit];
+        }
+        // y bits 7, 6, 5, 4 carry +1, -1, +9, -9 in the first byte's weights.
+        if (b[k] & 0x80) y += w[k][0];
+        if (b[k] & 0x40) y += w[k][1];
+        if (b[k] & 0x20) y += w[k][2];
+        if (b[k] & 0x10) y += w[k][3];
+      }
+    }
+    const jump = (b[2] & 0x80) !== 0;
+    const stop = (b[2] & 0x40) !== 0;
+    const kind = end ? 'end' : jump && stop ? 'change' : jump ? 'jump' : 'stitch';
+    records.push({ x, y, kind });
+    if (end) break;
+  }
+  let block = 0;
+  let px = 0;
+  let py = 0;
+  for (const r of records) {
+    r.block = block;
+    r.fromX = px;
+    r.fromY = py;
+    px = r.x;
+    py = r.y;
+    if (r.kind === 'change') block++;
+  }
+  return records;
+}
+
+function colourList(text) {
+  return text.split(/\r?\n/).filter((l) => l.trim()).map((l) => {
+    const m = /R=(\d+) G=(\d+) B=(\d+)/.exec(l);
+    return [Number(m[1]), Number(m[2]), Number(m[3])];
+  });
+}
+
+// Distance from point p to the segment a-b.
+function segmentDistance(px, py, ax, ay, bx, by) {
+  const dx = bx - ax;
+  const dy = by - ay;
+  const len2 = dx * dx + dy * dy;
+  const t = len2 === 0 ? 0 : Math.max(0, Math.min(1, ((px - ax) * dx + (py - ay) * dy) / len2));
+  return Math.hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+const near = (a, b, tolerance) => a.every((v, i) => Math.abs(v - b[i]) <= tolerance);
+const digits = (text) => Number(text.replace(/[^\d]/g, ''));
+
+async function main() {
+  const chromium = findChromium();
+  if (!chromium) {
+    console.log('SKIPPED: no Chromium (set NITOVKA_CHROMIUM or put chromium on PATH)');
+    return SKIPPED;
+  }
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'nitovka-player-'));
+  try {
+    for (const name of ['KVET.DST', 'KVET.TXT']) {
+      fs.copyFileSync(path.join(scenario, name), path.join(dir, name));
+    }
+    const html = path.join(dir, 'kvet.html');
+    execFileSync(viewBinary, ['--html', html, path.join(dir, 'KVET.DST')], { stdio: 'pipe' });
+
+    const records = decodeDst(fs.readFileSync(path.join(dir, 'KVET.DST')));
+    const colours = colourList(fs.readFileSync(path.join(dir, 'KVET.TXT'), 'latin1'));
+    const total = records.length;
+    const blocks = records.filter((r) => r.kind === 'change').length + 1;
+    const firstOfBlock2 = records.findIndex((r) => r.kind === 'change') + 1;
+    const cases = [Math.round(total * 0.15), firstOfBlock2, Math.round(total * 0.7), total];
+
+    const browser = await Browser.launch(chromium);
+    const silent = [];
+    try {
+      for (const n of cases) {
+        const page = await browser.newPage(WIDTH, HEIGHT);
+        await page.open(pathToFileURL(html).href + '#record=' + n);
+        await checkAt(page, n, records, colours, total, blocks);
+        silent.push(...page.messages);
+        await page.close();
+      }
+      // Keys from a record given in the address.
+      const page = await browser.newPage(WIDTH, HEIGHT);
+      await page.open(pathToFileURL(html).href + '#record=100');
+      const shown = () => page.evaluate('document.getElementById("ro-record").textContent');
+      const keys = [['ArrowRight', 101], ['ArrowUp', 201], ['ArrowDown', 101], ['ArrowLeft', 100],
+        ['End', total], ['Home', 0]];
+      for (const [key, expected] of keys) {
+        await page.key(key);
+        assert.equal(digits((await shown()).split('/')[0]), expected, 'after ' + key);
+      }
+      // Next colour change goes to the first record of the next block.
+      await page.evaluate('document.getElementById("next-colour").click()');
+      assert.equal(digits((await shown()).split('/')[0]), firstOfBlock2, 'next colour change');
+      // Space plays, and the record moves on.
+      await page.evaluate('document.getElementById("speed").value = "2000"');
+      await page.key(' ', 'Space');
+      await page.evaluate('new Promise((r) => setTimeout(r, 300))');
+      await page.key(' ', 'Space');
+      const played = await page.evaluate('window.nitovkaPlayer.record()');
+      assert.ok(played > firstOfBlock2, 'playing moved from ' + firstOfBlock2 + ' to ' + played);
+      assert.equal(await page.evaluate('window.nitovkaPlayer.playing()'), false);
+      silent.push(...page.messages);
+      await page.close();
+    } finally {
+      await browser.close();
+    }
+    assert.deepEqual(silent, [], 'the console stays silent');
+    console.log('passed: ' + cases.length + ' records checked by screenshot and read-out');
+    return 0;
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+async function checkAt(page, n, records, colours, total, blocks) {
+  const text = (id) => page.evaluate(`document.getElementById(${JSON.stringify(id)}).textContent`);
+  const [shownRecord, shownTotal] = (await text('ro-record')).split('/').map(digits);
+  assert.equal(shownRecord, n, 'record at #record=' + n);
+  assert.equal(shownTotal, total, 'records in all');
+  const block = n < total ? records[n].block : records[total - 1].block;
+  const [shownBlock, shownBlocks] = (await text('ro-block')).split('(')[0].split('/').map(digits);
+  assert.equal(shownBlock, block + 1, 'colour block at ' + n);
+  assert.equal(shownBlocks, blocks, 'colour blocks');
+  const stitches = records.slice(0, n).filter((r) => r.kind === 'stitch').length;
+  assert.equal(digits(await text('ro-stitches')), stitches, 'stitches before ' + n);
+
+  // Where positions land on the screen: the page's mapping, checked for being a scale and a
+  // shift with y up.
+  const [ox, oy, ux, uy] = await page.evaluate(
+    '[...window.nitovkaPlayer.toClient(0, 0), ...window.nitovkaPlayer.toClient(100, 100)]');
+  const k = (ux - ox) / 100;  // CSS px per 0.1 mm
+  assert.ok(k > 0 && Math.abs((oy - uy) / 100 - k) < 1e-9, 'a uniform scale, y up');
+  const screen = (x, y) => [ox + x * k, oy - y * k];
+  const threadPx = 4 * k;  // 0.4 mm
+  const needle = n === 0 ? [0, 0] : [records[n - 1].x, records[n - 1].y];
+  const [nx, ny] = screen(...needle);
+  const clearOfMarks = ([x, y]) => Math.hypot(x - nx, y - ny) > 24 &&
+    Math.hypot(x - ox, y - oy) > Math.max(8, 30 * k) && x > 2 && y > 2 && x < WIDTH - 2;
+
+  const shot = await page.screenshot();
+  const stitchesOf = (from, to) =>
+    records.slice(from, to).map((r, i) => ({ ...r, i: from + i })).filter((r) => r.kind === 'stitch');
+
+  // Thread: the middle of stitches before n not crossed by a later stitch of another colour.
+  const before = stitchesOf(0, n).filter((s) => Math.hypot(s.x - s.fromX, s.y - s.fromY) >= 10);
+  let threadChecked = 0;
+  for (let j = before.length - 1; j >= 0 && threadChecked < 5; j -= 7) {
+    const s = before[j];
+    const mx = (s.x + s.fromX) / 2;
+    const my = (s.y + s.fromY) / 2;
+    const p = screen(mx, my);
+    if (!clearOfMarks(p)) continue;
+    const crossed = stitchesOf(s.i + 1, n).some((t) => t.block !== s.block &&
+      segmentDistance(mx, my, t.fromX, t.fromY, t.x, t.y) < 4 + 3 / k);
+    if (crossed) continue;
+    const c = colours[s.block];
+    const edge = c.map((v) => Math.round(v * 0.6));
+    const middle = c.map((v) => Math.round(v + (255 - v) * 0.15));
+    const got = shot.pixel(...p);
+    assert.ok(near(got, middle, 40) || near(got, edge, 40),
+      `thread of block ${s.block + 1} at record ${s.i} (${p}) with ${n} sewn: got ${got}`);
+    threadChecked++;
+  }
+  if (n > 0) assert.ok(threadChecked >= 3, 'enough stitches before ' + n + ' to check');
+
+  // Fabric: the middle of stitches from n on, far from every stitch before n.
+  const sewn = stitchesOf(0, n);
+  const after = stitchesOf(n, total);
+  let fabricChecked = 0;
+  for (let j = 0; j < after.length && fabricChecked < 5; j += 5) {
+    const s = after[j];
+    const mx = (s.x + s.fromX) / 2;
+    const my = (s.y + s.fromY) / 2;
+    const p = screen(mx, my);
+    if (!clearOfMarks(p)) continue;
+    const reach = threadPx / 2 + 3;
+    if (sewn.some((t) => segmentDistance(mx, my, t.fromX, t.fromY, t.x, t.y) * k < reach)) continue;
+    const got = shot.pixel(...p);
+    assert.ok(near(got, FABRIC, 3), `fabric where record ${s.i} will go, ${n} sewn: got ${got}`);
+    fabricChecked++;
+  }
+  if (n < total * 0.5) assert.ok(fabricChecked >= 3, 'enough stitches after ' + n + ' to check');
+
+  // Fabric away from the design: in the margin left of its box, halfway up.
+  const xs = records.map((r) => r.x);
+  const ys = records.map((r) => r.y);
+  const away = screen(Math.min(0, ...xs) - 25, (Math.min(0, ...ys) + Math.max(0, ...ys)) / 2);
+  assert.ok(near(shot.pixel(...away), FABRIC, 3), `fabric away from the design at ${away}`);
+}
+
+main().then((code) => process.exit(code), (e) => {
+  console.error(e.stack || String(e));
+  process.exit(1);
+});
