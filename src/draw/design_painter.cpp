@@ -27,32 +27,51 @@ void SetSourceColour(cairo_t* cr, ThreadColour colour, double alpha) {
   cairo_set_source_rgba(cr, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, alpha);
 }
 
+ThreadPens::ThreadPens(const std::vector<ThreadColour>& blockColours, size_t blocks) {
+  for (size_t b = 0; b < blocks; ++b) {
+    const ThreadShades shades = ShadesOf(BlockColour(blockColours, b));
+    for (ThreadColour c : {shades.edge, shades.middle}) {
+      pens_.push_back(cairo_pattern_create_rgb(c.r / 255.0, c.g / 255.0, c.b / 255.0));
+    }
+  }
+}
+
+ThreadPens::~ThreadPens() {
+  for (cairo_pattern_t* pen : pens_) cairo_pattern_destroy(pen);
+}
+
+size_t BlockCount(const DstDesign& design) {
+  size_t blocks = 1;
+  for (const DstRecord& r : design.records) blocks += r.kind == RecordKind::ColourChange;
+  return blocks;
+}
+
 void PaintStitches(cairo_t* cr, const DstDesign& design,
                    const std::vector<ThreadColour>& blockColours, const DrawFrame& frame,
                    double threadWidth) {
+  const ThreadPens pens(blockColours, BlockCount(design));
   cairo_save(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   size_t block = 0;
-  ThreadShades shades = ShadesOf(BlockColour(blockColours, 0));
   DstPoint from{0, 0};
   for (size_t i = 0; i < design.records.size() && i < design.positions.size(); ++i) {
     const DstRecord& r = design.records[i];
     const DstPoint to = design.positions[i];
     if (IsStitchKind(r.kind)) {
-      StrokeStitch(cr, shades, frame.X(from.x), frame.Y(from.y), frame.X(to.x), frame.Y(to.y),
-                   threadWidth);
+      StrokeStitch(cr, pens, block, frame.X(from.x), frame.Y(from.y), frame.X(to.x),
+                   frame.Y(to.y), threadWidth);
     } else if (r.kind == RecordKind::ColourChange) {
-      shades = ShadesOf(BlockColour(blockColours, ++block));
+      ++block;
     }
     from = to;
   }
   cairo_restore(cr);
 }
 
-void StrokeStitch(cairo_t* cr, const ThreadShades& shades, double x0, double y0, double x1,
-                  double y1, double threadWidth) {
+void StrokeStitch(cairo_t* cr, const ThreadPens& pens, size_t block, double x0, double y0,
+                  double x1, double y1, double threadWidth) {
   for (int tone = 0; tone < 2; ++tone) {
-    SetSourceColour(cr, tone == 0 ? shades.edge : shades.middle);
+    cairo_set_source(cr, tone == 0 ? pens.edge(block) : pens.middle(block));
     cairo_set_line_width(cr, tone == 0 ? threadWidth : threadWidth * kMiddleWidth);
     cairo_move_to(cr, x0, y0);
     cairo_line_to(cr, x1, y1);

@@ -35,9 +35,28 @@ ThreadColour BlockColour(const std::vector<ThreadColour>& blockColours, size_t b
 
 bool IsStitchKind(RecordKind kind);
 
+// The two tones of each colour block as Cairo sources, made once: a new source for each
+// stroke costs as much as the stroke.
+class ThreadPens {
+ public:
+  ThreadPens(const std::vector<ThreadColour>& blockColours, size_t blocks);
+  ~ThreadPens();
+  ThreadPens(const ThreadPens&) = delete;
+  ThreadPens& operator=(const ThreadPens&) = delete;
+  // Requires: block < blocks.
+  cairo_pattern_t* edge(size_t block) const { return pens_[2 * block]; }
+  cairo_pattern_t* middle(size_t block) const { return pens_[2 * block + 1]; }
+
+ private:
+  std::vector<cairo_pattern_t*> pens_;
+};
+
+// Colour blocks of a design: one more than its colour changes.
+size_t BlockCount(const DstDesign& design);
+
 // One stitch from (x0, y0) to (x1, y1): the edge stroke, then the middle stroke, round caps.
-void StrokeStitch(cairo_t* cr, const ThreadShades& shades, double x0, double y0, double x1,
-                  double y1, double threadWidth);
+void StrokeStitch(cairo_t* cr, const ThreadPens& pens, size_t block, double x0, double y0,
+                  double x1, double y1, double threadWidth);
 
 // Every stitch (kinds Stitch and Other) from the previous needle position to its own, in
 // stitching order, each as the edge stroke and then the middle stroke, round caps.

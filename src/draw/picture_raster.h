@@ -14,7 +14,12 @@ struct PictureRaster {
   std::vector<uint32_t> pixels;  // rows from the top, Cairo's premultiplied 0xAARRGGBB
 };
 
+// How the stitches are drawn: each stroked by Cairo, or blended through cached masks of the
+// shapes that repeat (the same picture, faster).
+enum class StitchMethod { Stroke, Sprites };
+
 // Requires: the picture's size within kMaxPictureSide. bandRows >= the height: one band.
 PictureRaster DrawPictureRaster(const DstDesign& design,
                                 const std::vector<ThreadColour>& blockColours,
-                                const DrawOptions& options, int bandRows, int threads);
+                                const DrawOptions& options, int bandRows, int threads,
+                                StitchMethod method = StitchMethod::Sprites);

@@ -7,12 +7,14 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "draw/design_painter.h"
 #include "draw/picture_raster.h"
 #include "draw/png_writer.h"
+#include "draw/stitch_sprites.h"
 
 namespace {
 
@@ -60,18 +62,27 @@ bool Drawable(PictureSize size) {
 class BandedPicture {
  public:
   BandedPicture(const DstDesign& design, const std::vector<ThreadColour>& colours,
-                const DrawOptions& options, int bandRows)
+                const DrawOptions& options, int bandRows, StitchMethod method)
       : design_(design),
         options_(options),
         frame_(PictureFrame(BoundsOf(design.positions), options)),
         size_(PictureSizeOf(BoundsOf(design.positions), options)),
         bandRows_(std::clamp(bandRows, 1, std::max(1, size_.height))),
         bands_((size_.height + bandRows_ - 1) / bandRows_),
-        pixels_(static_cast<size_t>(size_.width) * size_.height, 0),
+        pixels_(new uint32_t[static_cast<size_t>(size_.width) * size_.height]),
         stitches_(bands_),
         jumps_(bands_),
-        done_(bands_, false) {
-    Sort(colours);
+        done_(bands_, false),
+        colours_(colours),
+        method_(method),
+        format_(options.transparentFabric ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24) {
+    for (size_t b = 0; b < BlockCount(design); ++b) {
+      const ThreadShades shades = ShadesOf(BlockColour(colours, b));
+      for (ThreadColour c : {shades.edge, shades.middle}) {
+        fills_.push_back(StitchSprites::FillPixel(format_, c.r / 255.0, c.g / 255.0, c.b / 255.0));
+      }
+    }
+    Sort();
   }
   ~BandedPicture() { Finish(); }
   BandedPicture(const BandedPicture&) = delete;
@@ -85,14 +96,18 @@ class BandedPicture {
     const int band = y / bandRows_;
     std::unique_lock<std::mutex> lock(mutex_);
     ready_.wait(lock, [&] { return static_cast<bool>(done_[band]); });
-    return pixels_.data() + static_cast<size_t>(y) * size_.width;
+    return pixels_.get() + static_cast<size_t>(y) * size_.width;
   }
   void Finish() {
     for (std::thread& t : workers_) t.join();
     workers_.clear();
   }
   PictureSize size() const { return size_; }
-  std::vector<uint32_t>& pixels() { return pixels_; }
+  // The whole picture, once Finish has returned.
+  std::vector<uint32_t> TakePixels() {
+    return std::vector<uint32_t>(pixels_.get(),
+                                 pixels_.get() + static_cast<size_t>(size_.width) * size_.height);
+  }
 
  private:
   struct Segment {
@@ -101,7 +116,7 @@ class BandedPicture {
   };
 
   // Each stitch and drawn jump goes to every band its stroke can reach, in record order.
-  void Sort(const std::vector<ThreadColour>& colours) {
+  void Sort() {
     const double threadReach = options_.threadMm * options_.scale / 2 + 2;
     const double jumpReach = JumpWidth(options_) / 2 + 2;
     uint32_t block = 0;
@@ -124,12 +139,13 @@ class BandedPicture {
       }
       if (kind == RecordKind::ColourChange) ++block;
     }
-    for (uint32_t b = 0; b <= block; ++b) shades_.push_back(ShadesOf(BlockColour(colours, b)));
   }
 
   void Work() {
+    StitchSprites sprites(options_.threadMm * options_.scale,
+                          options_.threadMm * options_.scale * kMiddleWidth);
     for (int band = next_++; band < bands_; band = next_++) {
-      Draw(band);
+      Draw(band, sprites);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         done_[band] = true;
@@ -138,31 +154,49 @@ class BandedPicture {
     }
   }
 
-  void Draw(int band) {
+  void Draw(int band, StitchSprites& sprites) {
     const int top = band * bandRows_;
     const int rows = std::min(bandRows_, size_.height - top);
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(pixels_.data() + static_cast<size_t>(top) * size_.width),
-        options_.transparentFabric ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, size_.width, rows,
-        size_.width * 4);
+        reinterpret_cast<unsigned char*>(pixels_.get() + static_cast<size_t>(top) * size_.width),
+        format_, size_.width, rows, size_.width * 4);
     cairo_t* cr = cairo_create(surface);
     DrawFrame frame = frame_;
     frame.shiftY = top;
-    if (!options_.transparentFabric) {
+    if (options_.transparentFabric) {
+      std::fill_n(pixels_.get() + static_cast<size_t>(top) * size_.width,
+                  static_cast<size_t>(rows) * size_.width, 0u);
+      cairo_surface_mark_dirty(surface);
+    } else {
       SetSourceColour(cr, options_.fabric);
       cairo_rectangle(cr, 0, 0 - frame.shiftY, size_.width, size_.height);
       cairo_fill(cr);
     }
-    cairo_save(cr);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    const double width = options_.threadMm * options_.scale;
-    for (const Segment& s : stitches_[band]) {
-      const DstPoint from = s.record == 0 ? DstPoint{0, 0} : design_.positions[s.record - 1];
-      const DstPoint to = design_.positions[s.record];
-      StrokeStitch(cr, shades_[s.block], frame.X(from.x), frame.Y(from.y), frame.X(to.x),
-                   frame.Y(to.y), width);
+    if (method_ == StitchMethod::Sprites) {
+      cairo_surface_flush(surface);
+      uint32_t* rowsAt = pixels_.get() + static_cast<size_t>(top) * size_.width;
+      for (const Segment& s : stitches_[band]) {
+        const DstPoint from = s.record == 0 ? DstPoint{0, 0} : design_.positions[s.record - 1];
+        const DstPoint to = design_.positions[s.record];
+        sprites.Draw(rowsAt, size_.width, top, rows, frame_.X(from.x), frame_.Y(from.y),
+                     frame_.X(to.x), frame_.Y(to.y), fills_[2 * s.block], fills_[2 * s.block + 1]);
+      }
+      cairo_surface_mark_dirty(surface);
+    } else {
+      // Each band its own sources: shared ones would have their reference counts bounce
+      // between the threads' caches.
+      const ThreadPens pens(colours_, fills_.size() / 2);
+      cairo_save(cr);
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      const double width = options_.threadMm * options_.scale;
+      for (const Segment& s : stitches_[band]) {
+        const DstPoint from = s.record == 0 ? DstPoint{0, 0} : design_.positions[s.record - 1];
+        const DstPoint to = design_.positions[s.record];
+        StrokeStitch(cr, pens, s.block, frame.X(from.x), frame.Y(from.y), frame.X(to.x),
+                     frame.Y(to.y), width);
+      }
+      cairo_restore(cr);
     }
-    cairo_restore(cr);
     if (options_.jumps) {
       BeginJumps(cr, JumpWidth(options_));
       for (const Segment& s : jumps_[band]) {
@@ -185,14 +219,18 @@ class BandedPicture {
   const PictureSize size_;
   const int bandRows_;
   const int bands_;
-  std::vector<uint32_t> pixels_;
-  std::vector<ThreadShades> shades_;
+  // Left uninitialised: each band clears or fills its own rows, on its own thread.
+  std::unique_ptr<uint32_t[]> pixels_;
   std::vector<std::vector<Segment>> stitches_;
   std::vector<std::vector<Segment>> jumps_;
   std::atomic<int> next_{0};
   std::mutex mutex_;
   std::condition_variable ready_;
   std::vector<char> done_;
+  const std::vector<ThreadColour>& colours_;
+  const StitchMethod method_;
+  const cairo_format_t format_;
+  std::vector<uint32_t> fills_;  // Cairo's fill pixels of each block's edge and middle tones
   std::vector<std::thread> workers_;
 };
 
@@ -213,14 +251,15 @@ PictureSize PictureSizeOf(const DstBounds& b, const DrawOptions& o) {
 
 PictureRaster DrawPictureRaster(const DstDesign& design,
                                 const std::vector<ThreadColour>& blockColours,
-                                const DrawOptions& options, int bandRows, int threads) {
-  BandedPicture picture(design, blockColours, options, bandRows);
+                                const DrawOptions& options, int bandRows, int threads,
+                                StitchMethod method) {
+  BandedPicture picture(design, blockColours, options, bandRows, method);
   picture.Start(threads);
   picture.Finish();
   PictureRaster raster;
   raster.size = picture.size();
   raster.alpha = options.transparentFabric;
-  raster.pixels = std::move(picture.pixels());
+  raster.pixels = picture.TakePixels();
   return raster;
 }
 
@@ -228,7 +267,7 @@ std::string DesignPng(const DstDesign& design, const std::vector<ThreadColour>& 
                       const DrawOptions& options) {
   const PictureSize size = PictureSizeOf(BoundsOf(design.positions), options);
   if (!Drawable(size)) return {};
-  BandedPicture picture(design, blockColours, options, kBandRows);
+  BandedPicture picture(design, blockColours, options, kBandRows, StitchMethod::Sprites);
   picture.Start(WorkerThreads());
   std::string png = EncodePng(size.width, size.height, options.transparentFabric,
                               [&](int y) { return picture.Row(y); });

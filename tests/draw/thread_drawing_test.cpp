@@ -123,9 +123,10 @@ DstDesign Scatter(unsigned seed, int count) {
   return DesignOf(records);
 }
 
-// The bands drawn on several threads are exactly one pass over the whole picture.
-TEST(ThreadPicture, BandsAreTheSamePictureAsOnePass) {
-  const DstDesign design = Scatter(7, 4000);
+// The bands drawn on several threads, with stitches stroked or blended through cached masks,
+// are exactly one pass of strokes over the whole picture.
+TEST(ThreadPicture, BandsAndMasksAreTheSamePictureAsOnePassOfStrokes) {
+  const DstDesign design = Scatter(7, 2500);
   struct Case {
     double scale;
     bool jumps, transparent;
@@ -139,14 +140,17 @@ TEST(ThreadPicture, BandsAreTheSamePictureAsOnePass) {
     o.jumps = c.jumps;
     o.transparentFabric = c.transparent;
     o.threadMm = c.thread;
-    const PictureRaster whole = DrawPictureRaster(design, {}, o, 1 << 30, 1);
+    const PictureRaster whole = DrawPictureRaster(design, {}, o, 1 << 30, 1, StitchMethod::Stroke);
     ASSERT_GT(whole.size.height, 200);
-    for (int rows : {1, 7, 64}) {
-      const PictureRaster banded = DrawPictureRaster(design, {}, o, rows, 4);
-      ASSERT_EQ(banded.pixels.size(), whole.pixels.size());
-      size_t differ = 0;
-      for (size_t i = 0; i < whole.pixels.size(); ++i) differ += banded.pixels[i] != whole.pixels[i];
-      EXPECT_EQ(differ, 0u) << "scale " << c.scale << ", bands of " << rows << " rows";
+    for (StitchMethod method : {StitchMethod::Stroke, StitchMethod::Sprites}) {
+      for (int rows : {1, 7, 64, 1 << 30}) {
+        const PictureRaster banded = DrawPictureRaster(design, {}, o, rows, 4, method);
+        ASSERT_EQ(banded.pixels.size(), whole.pixels.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < whole.pixels.size(); ++i) differ += banded.pixels[i] != whole.pixels[i];
+        EXPECT_EQ(differ, 0u) << "scale " << c.scale << ", bands of " << rows << " rows, "
+                              << (method == StitchMethod::Stroke ? "stroked" : "sprites");
+      }
     }
   }
 }
