@@ -75,4 +75,12 @@ if(NITOVKA_TESTS)
     message(STATUS "node not found: the player page's script and browser tests are left out")
   endif()
 endif()
+if(NITOVKA_BENCH AND benchmark_FOUND)
+  # Reading, drawing and writing the PNG of the converter's largest design, beside the floor.
+  add_executable(nitovka_view_bench bench/view_bench.cpp)
+  target_link_libraries(nitovka_view_bench PRIVATE nitovka_draw nitovka_acceptance_support
+    benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(nitovka_view_bench PRIVATE NITOVKA_BINARY="$<TARGET_FILE:nitovka>")
+  add_dependencies(nitovka_view_bench nitovka)
+endif()
 # ---- end of the design viewer ----
