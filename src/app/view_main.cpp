@@ -148,8 +148,10 @@ int Run(const ViewOptions& o) {
   draw.transparentFabric = o.transparentFabric;
   draw.fabric = o.fabric;
 
+  // With no output asked for, the picture beside the design; --json alone asks for the
+  // figures only, so that scripts can read them without a file appearing.
   std::string png = o.png;
-  if (png.empty() && o.svg.empty() && o.pdf.empty() && o.html.empty()) {
+  if (png.empty() && o.svg.empty() && o.pdf.empty() && o.html.empty() && !o.json) {
     png = DefaultPicture(o.design);
   }
   std::vector<std::string> outputs;

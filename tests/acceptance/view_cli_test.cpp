@@ -278,6 +278,7 @@ struct CliCase {
 TEST(ViewCli, ExitCodesMessagesAndOutputs) {
   const CliCase cases[] = {
       {"the default output", {"D.DST"}, 0, "", {"D.png"}},
+      {"the figures only", {"--json", "D.DST"}, 0, "", {}},
       {"every output", {"--png", "a.png", "--svg", "a.svg", "--pdf=a.pdf", "--html", "a.html",
                         "D.DST"},
        0, "", {"a.png", "a.svg", "a.pdf", "a.html"}},
