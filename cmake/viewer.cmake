@@ -16,7 +16,8 @@ endif()
 
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
-  pkg_check_modules(CAIRO IMPORTED_TARGET cairo)
+  # Fontconfig (a dependency of Cairo's own package) for releasing its caches at the end.
+  pkg_check_modules(CAIRO IMPORTED_TARGET cairo fontconfig)
   # The PNG encoder (libpng, which Cairo itself depends on).
   pkg_check_modules(LIBPNG IMPORTED_TARGET libpng)
 endif()

@@ -19,6 +19,7 @@
 #include "design/design_summary.h"
 #include "design/dst_reader.h"
 #include "design/thread_colours.h"
+#include "draw/drawing_caches.h"
 #include "draw/player_page.h"
 #include "draw/production_sheet.h"
 #include "draw/thread_drawing.h"
@@ -265,5 +266,7 @@ int main(int argc, char** argv) {
     std::cout << ViewVersionText();
     return kDone;
   }
-  return Run(o);
+  int code = Run(o);
+  ReleaseDrawingCaches();
+  return code;
 }
