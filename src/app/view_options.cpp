@@ -196,6 +196,8 @@ ParsedCommandLine ParseViewCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string ViewHelpText() {
+  std::string hoops;
+  for (const Hoop& h : CommonHoops()) hoops += (hoops.empty() ? "" : ", ") + h.label;
   return "Použití: nitovka-view [VOLBY] VZOR.DST\n"
          "\n"
          "Ukáže vyšívací program DST jako nit na látce a vypíše jeho údaje (velikost, stehy,\n"
@@ -218,8 +220,8 @@ std::string ViewHelpText() {
          "  --scale PX_NA_MM   měřítko obrázku v pixelech na mm (výchozí 10)\n"
          "  --speed N          stehů za minutu pro odhad času šití (výchozí 800)\n"
          "  --hoop ŠxV         další rámeček v mm ke zkoušce, zda se do něj vzor vejde\n"
-         "                     (lze opakovat; vždy se zkouší 100x100, 130x180, 150x240,\n"
-         "                     200x200, 200x300 a 360x200)\n"
+         "                     (lze opakovat); vždy se zkouší tyto:\n"
+         "                     " + hoops + "\n"
          "\n"
          "  -h, --help         vypíše tuto nápovědu\n"
          "  --version          vypíše verzi\n"
