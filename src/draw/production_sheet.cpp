@@ -165,7 +165,7 @@ void TableRow(cairo_t* cr, double y, size_t order, ThreadColour c, const ColourB
   Text(cr, t.x[2], y, 9, rgb);
   Text(cr, t.x[3], y, 9, HexColour(c));
   Text(cr, t.x[5] - 10, y, 9, std::to_string(b.stitches), false, Align::Right);
-  Text(cr, t.x[6] - 10, y, 9, Fixed(b.threadM, 1), false, Align::Right);
+  Text(cr, t.x[6] - 10, y, 9, Fixed(b.threadM, 2), false, Align::Right);
 }
 
 // Colour blocks shown: all of them but a last one with no stitches (after a last change).
@@ -191,11 +191,18 @@ void LifeSizePage(cairo_t* cr, const DstDesign& design, const DesignSummary& s,
              " mm) se na stránku A4 ve skutečné velikosti nevejde.");
     return;
   }
+  // The origin, where the hoop's centre goes, in the middle of the page when the design fits so;
+  // otherwise the design's box in the middle.
   DrawFrame frame;
   frame.k = kPtPerMm / 10;
-  const double left = kMargin + (areaW - w) / 2, upper = top + (areaH - h) / 2;
-  frame.ox = left - s.bounds.minX * frame.k;
-  frame.oy = upper + s.bounds.maxY * frame.k;
+  frame.ox = kMargin + areaW / 2;
+  frame.oy = top + areaH / 2;
+  if (frame.X(s.bounds.minX) < kMargin || frame.X(s.bounds.maxX) > kMargin + areaW ||
+      frame.Y(s.bounds.maxY) < top || frame.Y(s.bounds.minY) > top + areaH) {
+    const double left = kMargin + (areaW - w) / 2, upper = top + (areaH - h) / 2;
+    frame.ox = left - s.bounds.minX * frame.k;
+    frame.oy = upper + s.bounds.maxY * frame.k;
+  }
   // The smallest hoop that holds the design, outlined when it fits on the page.
   for (const Hoop& hoop : hoops) {
     if (!FitsHoop(s.bounds, hoop)) continue;
@@ -225,6 +232,16 @@ void LifeSizePage(cairo_t* cr, const DstDesign& design, const DesignSummary& s,
   PaintStitches(cr, design, colours, frame, d.threadMm * kPtPerMm);
   if (d.jumps) PaintJumps(cr, design, frame, 0.3);
   PaintOriginCross(cr, frame.ox, frame.oy, 3 * kPtPerMm, 0.5);
+  // A bar to check that the page was printed at full size.
+  const double bar = 50 * kPtPerMm, barY = kPageHeight - kMargin + 14;
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 0.8);
+  cairo_move_to(cr, kMargin, barY - 4);
+  cairo_line_to(cr, kMargin, barY);
+  cairo_line_to(cr, kMargin + bar, barY);
+  cairo_line_to(cr, kMargin + bar, barY - 4);
+  cairo_stroke(cr);
+  Text(cr, kMargin + bar + 6, barY + 3, 8, "50 mm (kontrola měřítka tisku)");
 }
 
 }  // namespace
@@ -251,7 +268,7 @@ std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& sum
   double y = pictureTop + pictureHeight + 38;
   auto line = [&](const std::string& label, const std::string& value) {
     Text(cr, kMargin, y, 9.5, label, true);
-    Text(cr, kMargin + 120, y, 9.5, value);
+    Text(cr, kMargin + 135, y, 9.5, value);
     y += 14;
   };
   line("Velikost:", Fixed(s.widthMm, 1) + " x " + Fixed(s.heightMm, 1) + " mm");
