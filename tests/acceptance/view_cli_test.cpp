@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -346,6 +348,88 @@ TEST(ViewCli, ExitCodesMessagesAndOutputs) {
     for (const std::string& name : c.created) {
       EXPECT_TRUE(fs::is_regular_file(f / name) && fs::file_size(f / name) > 0) << name;
     }
+  }
+}
+
+// A PNG file read back: its size and the colour of every pixel (alpha 0 where transparent).
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> argb;  // premultiplied, row by row
+  bool transparent = false;
+  uint32_t At(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
+  // Pixels that differ from the one at the top-left corner (fabric, in the margin).
+  long NotFabric() const {
+    return static_cast<long>(std::count_if(argb.begin(), argb.end(),
+                                           [&](uint32_t p) { return p != argb[0]; }));
+  }
+};
+
+Picture ReadPng(const std::string& path) {
+  Picture p;
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    p.width = cairo_image_surface_get_width(s);
+    p.height = cairo_image_surface_get_height(s);
+    p.transparent = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < p.height; ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+      for (int x = 0; x < p.width; ++x) {
+        // Opaque pictures keep undefined bits in the alpha byte.
+        p.argb.push_back(p.transparent ? row[x] : (row[x] | 0xff000000u));
+      }
+    }
+  }
+  cairo_surface_destroy(s);
+  return p;
+}
+
+TEST(ViewCli, DrawingOptionsReachThePicture) {
+  Folder f;
+  WriteBytes(f / "D.DST", GoodDesign());
+  auto draw = [&](std::vector<std::string> args) {
+    args.insert(args.end(), {"--png", "d.png", "D.DST"});
+    Outcome o = RunView(args, f.path());
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    return ReadPng(f / "d.png");
+  };
+  // The design's box is 1.5 x 1.5 mm, with 5 mm around it.
+  Picture plain = draw({});
+  EXPECT_EQ(plain.width, 115);
+  EXPECT_EQ(plain.height, 115);
+  EXPECT_EQ(plain.At(0, 0), 0xfff3ecdcu);
+  EXPECT_FALSE(plain.transparent);
+
+  Picture scaled = draw({"--scale", "4", "--fabric", "#102030"});
+  EXPECT_EQ(scaled.width, 46);
+  EXPECT_EQ(scaled.height, 46);
+  EXPECT_EQ(scaled.At(0, 0), 0xff102030u);
+  EXPECT_EQ(scaled.At(45, 45), 0xff102030u);
+
+  Picture bare = draw({"--fabric", "none"});
+  ASSERT_TRUE(bare.transparent);
+  EXPECT_EQ(bare.At(0, 0) >> 24, 0u);
+
+  // About 4 mm of stitches, each 0.8 mm wider.
+  EXPECT_GT(draw({"--thread", "1.2"}).NotFabric(), plain.NotFabric() + 150);
+  EXPECT_GT(draw({"--jumps"}).NotFabric(), plain.NotFabric());
+}
+
+TEST(ViewCli, SheetOptionsReachTheSheet) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  }
+  Folder f;
+  WriteBytes(f / "D.DST", GoodDesign());
+  Outcome o = RunView({"--pdf", "d.pdf", "--hoop", "7x9", "--speed", "400", "D.DST"}, f.path());
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  std::string command = "pdftotext -layout '" + (f / "d.pdf") + "' '" + (f / "d.txt") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string text = ReadText(f / "d.txt");
+  for (const char* part : {"MALY", "D.DST", "7x9", "400"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   }
 }
 
