@@ -3,12 +3,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,7 +44,7 @@ std::string ReadFault(int error) {
   }
 }
 
-// Reads a whole regular file; false and a fault when it cannot.
+// Reads a whole file of at most kMaxFileBytes; false and a fault when it cannot.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& fault) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
@@ -56,18 +55,26 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& fau
     fault = ReadFault(EISDIR);
     return false;
   }
-  if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes) {
-    fault = "soubor je větší než 64 MB";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
     fault = ReadFault(errno);
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  // Read in pieces, so that a device or a pipe without end cannot fill the memory.
+  bytes.clear();
+  char piece[1 << 16];
+  size_t n = 0;
+  while (bytes.size() <= kMaxFileBytes && (n = std::fread(piece, 1, sizeof piece, file)) > 0) {
+    bytes.append(piece, n);
+  }
+  bool failed = std::ferror(file);
+  std::fclose(file);
+  if (failed) {
     fault = "chyba při čtení";
+    return false;
+  }
+  if (bytes.size() > kMaxFileBytes) {
+    fault = "soubor je větší než 64 MB";
     return false;
   }
   return true;
