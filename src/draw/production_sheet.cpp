@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "draw/design_painter.h"
 
@@ -134,7 +135,8 @@ struct Table {
 };
 constexpr Table kTable{{kMargin, kMargin + 40, kMargin + 80, kMargin + 190, kMargin + 260,
                         kMargin + 350, kMargin + 440}};
-constexpr double kRowHeight = 15;
+constexpr double kRowHeight = 13.5;
+constexpr double kLineHeight = 13.5;
 
 void TableHeader(cairo_t* cr, double y) {
   const Table& t = kTable;
@@ -260,35 +262,43 @@ std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& sum
   // Page 1: name, picture, figures, hoops, colours.
   Text(cr, kMargin, kMargin + 12, 16, s.name.empty() ? "(bez názvu)" : Printable(s.name), true);
   Text(cr, kMargin, kMargin + 28, 9, "Soubor: " + Printable(options.fileName));
-  const double pictureTop = kMargin + 38, pictureHeight = 330;
+  std::vector<std::pair<std::string, std::string>> figures{
+      {"Velikost:", Fixed(s.widthMm, 1) + " x " + Fixed(s.heightMm, 1) + " mm"},
+      {"Počet stehů:", std::to_string(s.records) + " st. (všechny záznamy)"},
+      {"Stehů jehlou:", std::to_string(s.stitches)},
+      {"Použ. jehel:", std::to_string(ShownBlocks(s))},
+      {"Výměn barvy:", std::to_string(s.colourChanges)},
+      {"Odstřihů:", std::to_string(s.trims)},
+      {"Skoků:", std::to_string(s.jumps)},
+      {"Odhad času šití:",
+       Fixed(s.timeMin, 1) + " min při " + std::to_string(options.speed) + " st./min"}};
+  const std::string fits = HoopList(s.bounds, hoops, true);
+  figures.push_back({"Vejde se do rámečku:", fits.empty() ? std::string("žádného") : fits + " mm"});
+  const std::string misses = HoopList(s.bounds, hoops, false);
+  if (!misses.empty()) figures.push_back({"Nevejde se do:", misses + " mm"});
+
+  // The picture takes what the figures and the colour table leave of the page (up to 16
+  // colours, as many as the converter uses, fit on it), within limits.
+  const size_t shown = ShownBlocks(s);
+  const double pictureTop = kMargin + 38;
+  const double below = 38 + figures.size() * kLineHeight + 10 + kRowHeight + 2 +
+                       static_cast<double>(std::min<size_t>(shown, 16)) * kRowHeight;
+  const double pictureHeight =
+      std::clamp(kPageHeight - kMargin - pictureTop - below, 200.0, 340.0);
   const double ptPerMm = FittedPicture(cr, design, blockColours, options.draw, kMargin, pictureTop,
                                        kPageWidth - 2 * kMargin, pictureHeight);
   ScaleBar(cr, kMargin, pictureTop + pictureHeight + 14, ptPerMm);
 
   double y = pictureTop + pictureHeight + 38;
-  auto line = [&](const std::string& label, const std::string& value) {
+  for (const auto& [label, value] : figures) {
     Text(cr, kMargin, y, 9.5, label, true);
     Text(cr, kMargin + 135, y, 9.5, value);
-    y += 14;
-  };
-  line("Velikost:", Fixed(s.widthMm, 1) + " x " + Fixed(s.heightMm, 1) + " mm");
-  line("Počet stehů:", std::to_string(s.records) + " st. (všechny záznamy)");
-  line("Stehů jehlou:", std::to_string(s.stitches));
-  line("Použ. jehel:", std::to_string(ShownBlocks(s)));
-  line("Výměn barvy:", std::to_string(s.colourChanges));
-  line("Odstřihů:", std::to_string(s.trims));
-  line("Skoků:", std::to_string(s.jumps));
-  line("Odhad času šití:", Fixed(s.timeMin, 1) + " min při " + std::to_string(options.speed) +
-                               " st./min");
-  const std::string fits = HoopList(s.bounds, hoops, true);
-  line("Vejde se do rámečku:", fits.empty() ? std::string("žádného") : fits + " mm");
-  const std::string misses = HoopList(s.bounds, hoops, false);
-  if (!misses.empty()) line("Nevejde se do:", misses + " mm");
+    y += kLineHeight;
+  }
 
   y += 10;
   TableHeader(cr, y);
   y += kRowHeight + 2;
-  const size_t shown = ShownBlocks(s);
   for (size_t i = 0; i < shown; ++i) {
     if (y > kPageHeight - kMargin) {
       cairo_show_page(cr);
