@@ -194,7 +194,6 @@
 
   // The two tones of a thread, as the picture draws them: a darker edge under a lighter middle
   // 0.55 of the thread's width.
-  const MIDDLE_WIDTH = 0.55;
   function shadesOf(hex) {
     const v = parseInt(hex.slice(1), 16);
     const rgb = [(v >> 16) & 255, (v >> 8) & 255, v & 255];
@@ -215,6 +214,56 @@
     return { k, ox, oy };
   }
 
+  // Strokes the stitches of records from .. to-1 onto `ctx`, each as the edge and then the
+  // middle (0.55 of the width), in sewing order; `block` is the colour block of record `from`.
+  // Stitches wholly outside the width x height canvas are skipped. The function uses nothing but
+  // its arguments, as it is also the source of the drawing workers.
+  function strokeStitches(ctx, rec, from, to, block, tones, view, w, width, height) {
+    const { k, ox, oy } = view;
+    const wm = w * 0.55;
+    const pad = w;
+    const right = width + pad;
+    const bottom = height + pad;
+    const xs = rec.x;
+    const ys = rec.y;
+    const kinds = rec.kind;
+    let tone = tones[block];
+    let px = from === 0 ? 0 : xs[from - 1];
+    let py = from === 0 ? 0 : ys[from - 1];
+    ctx.lineCap = 'round';
+    for (let i = from; i < to; i++) {
+      const kind = kinds[i];
+      const nx = xs[i];
+      const ny = ys[i];
+      if (kind === 0 || kind === 3) {  // a stitch or another kind, drawn as a stitch
+        const x0 = ox + px * k;
+        const y0 = oy - py * k;
+        const x1 = ox + nx * k;
+        const y1 = oy - ny * k;
+        if (!((x0 < -pad && x1 < -pad) || (x0 > right && x1 > right) ||
+              (y0 < -pad && y1 < -pad) || (y0 > bottom && y1 > bottom))) {
+          ctx.strokeStyle = tone.edge;
+          ctx.lineWidth = w;
+          ctx.beginPath();
+          ctx.moveTo(x0, y0);
+          ctx.lineTo(x1, y1);
+          ctx.stroke();
+          ctx.strokeStyle = tone.middle;
+          ctx.lineWidth = wm;
+          ctx.beginPath();
+          ctx.moveTo(x0, y0);
+          ctx.lineTo(x1, y1);
+          ctx.stroke();
+        }
+      } else if (kind === 2) {  // a colour change
+        block = Math.min(tones.length - 1, block + 1);
+        tone = tones[block];
+      }
+      px = nx;
+      py = ny;
+    }
+  }
+
   function boundsOf(records) {
     const b = { minX: 0, minY: 0, maxX: 0, maxY: 0 };
     for (let i = 0; i < records.count; i++) {
@@ -229,6 +278,7 @@
   const pure = {
     KIND, decodeBase64, decodeRecords, tally, blockAt, nextChange, previousChange,
     sewingMinutes, countsAt, recordFromHash, czechNumber, shadesOf, fitView, boundsOf,
+    strokeStitches,
   };
 
   if (typeof module === 'object' && module.exports) {
@@ -305,6 +355,8 @@
     checkpoints: new Map(),  // record index -> canvas holding the stitches of records before it
     interval: 4096,
     playing: false,
+    generation: 0,
+    pending: null,  // the layers of a view being drawn by the workers
     carry: 0,
     lastTime: 0,
   };
@@ -315,54 +367,9 @@
     return Math.max(0.6, data.threadMm * 10 * state.view.k);
   }
 
-  // Strokes the stitches of records from .. to-1 onto the thread canvas, each as the edge and
-  // then the middle, in sewing order; stitches wholly outside the canvas are skipped.
   function sewRange(from, to) {
-    const { k, ox, oy } = state.view;
-    const w = threadWidth();
-    const wm = w * MIDDLE_WIDTH;
-    const pad = w;
-    const right = state.width + pad;
-    const bottom = state.height + pad;
-    const xs = records.x;
-    const ys = records.y;
-    const kinds = records.kind;
-    let block = blockAt(counts, from);
-    let tone = shades[block];
-    let px = from === 0 ? 0 : xs[from - 1];
-    let py = from === 0 ? 0 : ys[from - 1];
-    thread.lineCap = 'round';
-    for (let i = from; i < to; i++) {
-      const kind = kinds[i];
-      const nx = xs[i];
-      const ny = ys[i];
-      if (kind === KIND.STITCH || kind === KIND.OTHER) {
-        const x0 = ox + px * k;
-        const y0 = oy - py * k;
-        const x1 = ox + nx * k;
-        const y1 = oy - ny * k;
-        if (!((x0 < -pad && x1 < -pad) || (x0 > right && x1 > right) ||
-              (y0 < -pad && y1 < -pad) || (y0 > bottom && y1 > bottom))) {
-          thread.strokeStyle = tone.edge;
-          thread.lineWidth = w;
-          thread.beginPath();
-          thread.moveTo(x0, y0);
-          thread.lineTo(x1, y1);
-          thread.stroke();
-          thread.strokeStyle = tone.middle;
-          thread.lineWidth = wm;
-          thread.beginPath();
-          thread.moveTo(x0, y0);
-          thread.lineTo(x1, y1);
-          thread.stroke();
-        }
-      } else if (kind === KIND.CHANGE) {
-        block = Math.min(blocks - 1, block + 1);
-        tone = shades[block];
-      }
-      px = nx;
-      py = ny;
-    }
+    strokeStitches(thread, records, from, to, blockAt(counts, from), shades, state.view,
+      threadWidth(), state.width, state.height);
   }
 
   function takeCheckpoint(at) {
@@ -373,11 +380,12 @@
     state.checkpoints.set(at, copy);
   }
 
-  // Brings the thread canvas to `target` records sewn.
+  // Brings the thread canvas to `target` records sewn, from the nearest checkpoint at or before
+  // it when that is closer than what is drawn (or when moving back).
   function sewTo(target) {
-    if (target < state.drawn) {
-      let at = Math.floor(target / state.interval) * state.interval;
-      while (at > 0 && !state.checkpoints.has(at)) at -= state.interval;
+    let at = Math.floor(target / state.interval) * state.interval;
+    while (at > 0 && !state.checkpoints.has(at)) at -= state.interval;
+    if (target < state.drawn || at > state.drawn) {
       thread.clearRect(0, 0, state.width, state.height);
       if (at > 0) thread.drawImage(state.checkpoints.get(at), 0, 0);
       state.drawn = at;
@@ -491,10 +499,17 @@
 
   // ---- State changes ----
 
+  let firstPicture = false;
+  const drawnWaiters = [];
   function render() {
-    sewTo(state.record);
-    drawTravels(state.record);
-    drawMarks();
+    if (!state.pending) {
+      sewTo(state.record);
+      drawTravels(state.record);
+      drawMarks();
+      if (!firstPicture && performance.mark) performance.mark('nitovka-first-picture');
+      firstPicture = true;
+      for (const resolve of drawnWaiters.splice(0)) resolve();
+    }
     showReadout();
   }
 
@@ -503,18 +518,117 @@
     render();
   }
 
-  // Everything drawn again after the view changed.
-  function redrawAll() {
+  // ---- Drawing workers ----
+  // The thread of a new view is drawn in layers of `interval` records on worker threads, each
+  // layer on a transparent canvas of its own: laid over each other in order they give the same
+  // picture as one pass, and the page keeps the sums as checkpoints. Without workers, for a
+  // small design, or when a worker fails, the page draws the thread itself.
+  const WORKER_SOURCE = 'const strokeStitches = ' + strokeStitches.toString() + ';\n' +
+    'let rec = null;\n' +
+    'onmessage = (e) => {\n' +
+    '  const m = e.data;\n' +
+    '  if (m.records) { rec = m.records; return; }\n' +
+    '  const canvas = new OffscreenCanvas(m.width, m.height);\n' +
+    '  const ctx = canvas.getContext("2d");\n' +
+    '  for (const layer of m.layers) {\n' +
+    '    strokeStitches(ctx, rec, layer.from, layer.to, layer.block, m.tones, m.view,\n' +
+    '      m.threadWidth, m.width, m.height);\n' +
+    '    const bitmap = canvas.transferToImageBitmap();\n' +
+    '    postMessage({ generation: m.generation, index: layer.index, bitmap }, [bitmap]);\n' +
+    '  }\n' +
+    '};\n';
+  const WORKERS_FROM = 30000;  // records; fewer are drawn at once on the page
+  let workers = [];
+
+  function startWorkers() {
+    if (total < WORKERS_FROM || typeof Worker !== 'function' ||
+        typeof OffscreenCanvas !== 'function') return;
+    try {
+      const url = URL.createObjectURL(new Blob([WORKER_SOURCE], { type: 'text/javascript' }));
+      const n = Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 1));
+      for (let i = 0; i < n; i++) {
+        const worker = new Worker(url);
+        worker.onmessage = layerArrived;
+        worker.onerror = (e) => {
+          e.preventDefault();
+          workersFailed();
+        };
+        worker.postMessage({ records: { x: records.x, y: records.y, kind: records.kind } });
+        workers.push(worker);
+      }
+    } catch (e) {
+      workersFailed();
+    }
+  }
+
+  function workersFailed() {
+    for (const worker of workers) worker.terminate();
+    workers = [];
+    if (state.pending) {
+      state.pending = null;
+      redrawAll();
+    }
+  }
+
+  // The new view takes the place of the old one: previews undone, canvases cleared.
+  function clearView() {
+    canvasesMoved(0, 0, 1, 0, 0);
     thread.setTransform(1, 0, 0, 1, 0, 0);
     thread.clearRect(0, 0, state.width, state.height);
     jumpsCtx.clearRect(0, 0, state.width, state.height);
+  }
+
+  function layerArrived(e) {
+    const m = e.data;
+    const p = state.pending;
+    if (!p || m.generation !== p.generation) {
+      m.bitmap.close();
+      return;
+    }
+    p.layers[m.index] = m.bitmap;
+    if (++p.arrived < p.layers.length) return;
+    state.pending = null;
+    clearView();
+    const step = state.interval;
+    p.layers.forEach((layer, i) => {
+      thread.drawImage(layer, 0, 0);
+      layer.close();
+      if (i < p.layers.length - 1) takeCheckpoint((i + 1) * step);
+    });
+    state.drawn = total;
+    render();
+  }
+
+  // Everything drawn again after the view changed.
+  function redrawAll() {
+    state.generation++;
     state.checkpoints.clear();
     state.drawn = 0;
     state.jumpsDrawn = 0;
     // Checkpoints within about 96 MB, at least every 2,000 records.
     const perCopy = Math.max(1, state.width * state.height * 4);
     const copies = Math.max(1, Math.floor((96 << 20) / perCopy));
-    state.interval = Math.max(2000, Math.ceil(total / copies));
+    const step = Math.max(2000, Math.ceil(total / copies));
+    state.interval = step;
+    if (workers.length === 0) {
+      state.pending = null;
+      clearView();
+      render();
+      return;
+    }
+    const count = Math.ceil(total / step);
+    state.pending = { generation: state.generation, layers: new Array(count), arrived: 0 };
+    const share = Math.ceil(count / workers.length);
+    workers.forEach((worker, w) => {
+      const layers = [];
+      for (let m = w * share; m < Math.min(count, (w + 1) * share); m++) {
+        layers.push({ index: m, from: m * step, to: Math.min(total, (m + 1) * step),
+          block: blockAt(counts, m * step) });
+      }
+      if (layers.length === 0) return;
+      worker.postMessage({ generation: state.generation, layers, tones: shades, view: state.view,
+        threadWidth: threadWidth(), width: state.width, height: state.height });
+    });
     render();
   }
 
@@ -692,7 +806,6 @@
     const { dx, dy } = drag;
     drag = null;
     stage.classList.remove('dragging');
-    canvasesMoved(0, 0, 1, 0, 0);
     if (dx !== 0 || dy !== 0) {
       state.view.ox += dx * state.dpr;
       state.view.oy += dy * state.dpr;
@@ -718,7 +831,6 @@
     wheel.timer = setTimeout(() => {
       const w = wheel;
       wheel = null;
-      canvasesMoved(0, 0, 1, 0, 0);
       zoomAbout(w.factor, w.cx * state.dpr, w.cy * state.dpr);
       redrawAll();
     }, 150);
@@ -760,8 +872,8 @@
   state.record = fromHash === null ? total : fromHash;
   jumpCanvas.hidden = !showJumps.checked;
   resize();
+  startWorkers();
   redrawAll();
-  if (performance.mark) performance.mark('nitovka-first-picture');
 
   window.addEventListener('hashchange', () => {
     const n = recordFromHash(location.hash, total);
@@ -789,6 +901,11 @@
       return [rect.left + (ox + x * k) / state.dpr, rect.top + (oy - y * k) / state.dpr];
     },
     record: () => state.record,
+    // Resolves when the picture of the current view is drawn.
+    drawn: () => new Promise((resolve) => {
+      if (state.pending) drawnWaiters.push(resolve);
+      else resolve();
+    }),
     playing: () => state.playing,
   });
 })();

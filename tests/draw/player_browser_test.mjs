@@ -149,6 +149,7 @@ async function main() {
 }
 
 async function checkAt(page, n, records, colours, total, blocks) {
+  await page.evaluate('window.nitovkaPlayer.drawn()');
   const text = (id) => page.evaluate(`document.getElementById(${JSON.stringify(id)}).textContent`);
   const [shownRecord, shownTotal] = (await text('ro-record')).split('/').map(digits);
   assert.equal(shownRecord, n, 'record at #record=' + n);
