@@ -4,9 +4,19 @@
 
 #include <string>
 
+#include "draw/drawing_caches.h"
 #include "draw/picture_probe.h"
 
 namespace {
+
+// The font caches the sheets filled, freed after the last test so that the leak checker of a
+// sanitizer build looks only at ours.
+class DrawingCaches : public ::testing::Environment {
+ public:
+  void TearDown() override { ReleaseDrawingCaches(); }
+};
+::testing::Environment* const kDrawingCaches =
+    ::testing::AddGlobalTestEnvironment(new DrawingCaches);
 
 const ThreadColour kRed{200, 0, 0};
 const ThreadColour kBlue{30, 60, 220};
