@@ -44,6 +44,13 @@ TEST(ThreadPicture, SizeFollowsTheBoxTheMarginAndTheScale) {
     EXPECT_EQ(png.height(), c.height) << c.scale;
     EXPECT_FALSE(png.hasAlpha());
   }
+  // A design of nothing but its end: the margin around the origin, and the cross.
+  PngProbe empty(DesignPng(DesignOf({}), {}, DrawOptions{}));
+  ASSERT_TRUE(empty.ok());
+  EXPECT_EQ(empty.width(), 100);
+  EXPECT_EQ(empty.height(), 100);
+  EXPECT_LT(empty.At(50, 50).r, 80);
+  EXPECT_FALSE(DesignSvg(DesignOf({}), {}, DrawOptions{}).empty());
 }
 
 TEST(ThreadPicture, ThreadOnFabricInStitchingOrderWithTheOriginCross) {
