@@ -35,8 +35,8 @@ ThreadColour BlockColour(const std::vector<ThreadColour>& blockColours, size_t b
 
 bool IsStitchKind(RecordKind kind);
 
-// The two tones of each colour block as Cairo sources, made once: a new source for each
-// stroke costs as much as the stroke.
+// The two tones of each colour block as Cairo sources, made once for all the stitches rather
+// than once for each stroke.
 class ThreadPens {
  public:
   ThreadPens(const std::vector<ThreadColour>& blockColours, size_t blocks);
