@@ -11,67 +11,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { Browser, findChromium } from '../tests/draw/chromium_cdp.mjs';
-
-// One record moving (dx, dy), each within -121 .. 121, with the third byte's flags.
-function record(dx, dy, flags) {
-  const b = [0, 0, 0x03 | flags];
-  const bits = [  // [byte, plus, minus] for weights 1, 3, 9, 27, 81
-    [[0, 0x01, 0x02], [1, 0x01, 0x02], [0, 0x04, 0x08], [1, 0x04, 0x08], [2, 0x04, 0x08]],
-    [[0, 0x80, 0x40], [1, 0x80, 0x40], [0, 0x20, 0x10], [1, 0x20, 0x10], [2, 0x20, 0x10]],
-  ];
-  [dx, dy].forEach((v, axis) => {
-    for (let w = 0; w < 5; w++) {
-      let r = ((v % 3) + 3) % 3;
-      if (r === 2) r = -1;
-      const [byte, plus, minus] = bits[axis][w];
-      if (r === 1) b[byte] |= plus;
-      if (r === -1) b[byte] |= minus;
-      v = (v - r) / 3;
-    }
-  });
-  return b;
-}
-
-function largeDesign() {
-  const out = [];
-  let x = 0;
-  let y = 0;
-  const moveTo = (tx, ty, flags) => {
-    // Jumps go in steps of at most 12.1 mm.
-    do {
-      const dx = Math.max(-121, Math.min(121, tx - x));
-      const dy = Math.max(-121, Math.min(121, ty - y));
-      out.push(record(dx, dy, flags));
-      x += dx;
-      y += dy;
-    } while (x !== tx || y !== ty);
-  };
-  const cell = 920;  // 92 mm, 8 mm apart
-  for (let b = 0; b < 16; b++) {
-    if (b > 0) out.push(record(0, 0, 0xc0));
-    const left = -2000 + (b % 4) * 1000 + 40;
-    const bottom = -2000 + Math.floor(b / 4) * 1000 + 40;
-    moveTo(left, bottom, 0x80);
-    for (let row = 0; row * 3 <= cell; row++) {
-      const ty = bottom + row * 3;
-      const forward = row % 2 === 0;
-      const shift = (row % 3) * 5;  // the stitch ends move along from row to row
-      moveTo(x, ty, 0);
-      for (let s = 0; s <= cell / 15; s++) {
-        const tx = forward ? Math.min(left + cell, left + shift + s * 15)
-          : Math.max(left, left + cell - shift - s * 15);
-        if (tx !== x) moveTo(tx, ty, 0);
-      }
-    }
-  }
-  moveTo(0, 0, 0x80);
-  out.push([0, 0, 0xf3]);
-  const header = Buffer.alloc(512, 0x20);
-  const fields = 'LA:VELKY           \rST:' + String(out.length).padStart(7) + '\rCO: 15\r';
-  header.write(fields, 0, 'latin1');
-  header[fields.length] = 0x1a;
-  return Buffer.concat([header, Buffer.from(out.flat()), Buffer.from([0x1a])]);
-}
+import { fillDesign } from '../tests/draw/dst_writer.mjs';
 
 const stats = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -90,7 +30,7 @@ async function main() {
   }
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'nitovka-player-bench-'));
   const design = given || path.join(dir, 'VELKY.DST');
-  if (!given) fs.writeFileSync(design, largeDesign());
+  if (!given) fs.writeFileSync(design, fillDesign({ blocks: 16, cell: 920, rowStep: 3 }));
   const html = path.join(dir, 'player.html');
   try {
     execFileSync(viewBinary, ['--html', html, design], { stdio: 'ignore' });

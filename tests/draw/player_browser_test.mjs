@@ -13,6 +13,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { Browser, findChromium } from './chromium_cdp.mjs';
+import { fillDesign } from './dst_writer.mjs';
 
 const SKIPPED = 77;
 const [viewBinary, sourceDir] = process.argv.slice(2);
@@ -80,6 +81,15 @@ function segmentDistance(px, py, ax, ay, bx, by) {
   return Math.hypot(px - (ax + t * dx), py - (ay + t * dy));
 }
 
+// Distance in RGB from `c` to the nearest colour between `a` and `b`.
+function toneDistance(c, a, b) {
+  const d = a.map((v, i) => b[i] - v);
+  const len2 = d.reduce((sum, v) => sum + v * v, 0);
+  const t = len2 === 0 ? 0 :
+    Math.max(0, Math.min(1, d.reduce((sum, v, i) => sum + v * (c[i] - a[i]), 0) / len2));
+  return Math.hypot(...c.map((v, i) => v - (a[i] + t * d[i])));
+}
+
 const near = (a, b, tolerance) => a.every((v, i) => Math.abs(v - b[i]) <= tolerance);
 const digits = (text) => Number(text.replace(/[^\d]/g, ''));
 
@@ -137,18 +147,53 @@ async function main() {
       assert.equal(await page.evaluate('window.nitovkaPlayer.playing()'), false);
       silent.push(...page.messages);
       await page.close();
+      await checkLarge(browser, dir, silent);
     } finally {
       await browser.close();
     }
     assert.deepEqual(silent, [], 'the console stays silent');
-    console.log('passed: ' + cases.length + ' records checked by screenshot and read-out');
+    console.log('passed: ' + (cases.length + 2) + ' records checked by screenshot and read-out');
     return 0;
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
 }
 
-async function checkAt(page, n, records, colours, total, blocks) {
+// A design large enough to be drawn in layers on worker threads, zoomed in (each zoom a view
+// drawn anew), then moved back with the slider (from a checkpoint).
+async function checkLarge(browser, dir, silent) {
+  const design = path.join(dir, 'VELKY.DST');
+  fs.writeFileSync(design, fillDesign({ blocks: 4, cell: 900, rowStep: 6 }));
+  const colours = [[200, 30, 40], [30, 120, 200], [40, 150, 60], [120, 60, 160]];
+  const hex = (c) => c.map((v) => v.toString(16).padStart(2, '0')).join('').toUpperCase();
+  fs.writeFileSync(path.join(dir, 'VELKY.TXT'), colours.map((c) =>
+    `R=${String(c[0]).padStart(3, '0')} G=${String(c[1]).padStart(3, '0')} ` +
+    `B=${String(c[2]).padStart(3, '0')}  ${hex(c)}\r\n`).join(''));
+  const html = path.join(dir, 'velky.html');
+  try {
+    execFileSync(viewBinary, ['--html', html, design], { stdio: 'pipe' });
+  } catch (e) {
+    if (e.status !== 3) throw e;  // the written header has no extents: drawn with warnings
+  }
+  const records = decodeDst(fs.readFileSync(design));
+  const total = records.length;
+  assert.ok(total > 30000, 'large enough for the workers: ' + total);
+  const third = records.findIndex((r) => r.block === 2);
+  const page = await browser.newPage(WIDTH, HEIGHT);
+  await page.open(pathToFileURL(html).href + '#record=' + (third + 4500));
+  await page.evaluate('window.nitovkaPlayer.drawn()');
+  for (let i = 0; i < 4; i++) {
+    await page.evaluate('document.getElementById("zoom-in").click(); window.nitovkaPlayer.drawn()');
+  }
+  await checkAt(page, third + 4500, records, colours, total, 4, true);
+  await page.evaluate(`(() => { const s = document.getElementById('slider');
+    s.value = '${third + 1500}'; s.dispatchEvent(new Event('input')); })()`);
+  await checkAt(page, third + 1500, records, colours, total, 4, true);
+  silent.push(...page.messages);
+  await page.close();
+}
+
+async function checkAt(page, n, records, colours, total, blocks, zoomed = false) {
   await page.evaluate('window.nitovkaPlayer.drawn()');
   const text = (id) => page.evaluate(`document.getElementById(${JSON.stringify(id)}).textContent`);
   const [shownRecord, shownTotal] = (await text('ro-record')).split('/').map(digits);
@@ -158,8 +203,8 @@ async function checkAt(page, n, records, colours, total, blocks) {
   const [shownBlock, shownBlocks] = (await text('ro-block')).split('(')[0].split('/').map(digits);
   assert.equal(shownBlock, block + 1, 'colour block at ' + n);
   assert.equal(shownBlocks, blocks, 'colour blocks');
-  const stitches = records.slice(0, n).filter((r) => r.kind === 'stitch').length;
-  assert.equal(digits(await text('ro-stitches')), stitches, 'stitches before ' + n);
+  const sewnStitches = records.slice(0, n).filter((r) => r.kind === 'stitch').length;
+  assert.equal(digits(await text('ro-stitches')), sewnStitches, 'stitches before ' + n);
 
   // Where positions land on the screen: the page's mapping, checked for being a scale and a
   // shift with y up.
@@ -171,49 +216,65 @@ async function checkAt(page, n, records, colours, total, blocks) {
   const threadPx = 4 * k;  // 0.4 mm
   const needle = n === 0 ? [0, 0] : [records[n - 1].x, records[n - 1].y];
   const [nx, ny] = screen(...needle);
+  const stage = await page.evaluate(
+    '(() => { const r = document.getElementById("stage").getBoundingClientRect();' +
+    ' return [r.left, r.top, r.right, r.bottom]; })()');
   const clearOfMarks = ([x, y]) => Math.hypot(x - nx, y - ny) > 24 &&
-    Math.hypot(x - ox, y - oy) > Math.max(8, 30 * k) && x > 2 && y > 2 && x < WIDTH - 2;
+    Math.hypot(x - ox, y - oy) > Math.max(8, 30 * k) && x > stage[0] + 2 && y > stage[1] + 2 &&
+    x < stage[2] - 2 && y < stage[3] - 2 && !(x > stage[2] - 200 && y < stage[1] + 50);
 
   const shot = await page.screenshot();
-  const stitchesOf = (from, to) =>
-    records.slice(from, to).map((r, i) => ({ ...r, i: from + i })).filter((r) => r.kind === 'stitch');
+  const stitches = records.map((r, i) => ({ ...r, i })).filter((r) => r.kind === 'stitch');
+  const firstAfter = stitches.findIndex((t) => t.i >= n);
+  const split = firstAfter < 0 ? stitches.length : firstAfter;
+  const middleOf = (t) => [(t.x + t.fromX) / 2, (t.y + t.fromY) / 2];
 
-  // Thread: the middle of stitches before n not crossed by a later stitch of another colour.
-  const before = stitchesOf(0, n).filter((s) => Math.hypot(s.x - s.fromX, s.y - s.fromY) >= 10);
+  // Thread: the middle of stitches before n not crossed by a later stitch of another colour,
+  // spread over all that is sewn (drawn from layers, checkpoints and on the page).
   let threadChecked = 0;
-  for (let j = before.length - 1; j >= 0 && threadChecked < 5; j -= 7) {
-    const s = before[j];
-    const mx = (s.x + s.fromX) / 2;
-    const my = (s.y + s.fromY) / 2;
+  const stride = Math.max(7, Math.floor(split / 40));
+  for (let j = split - 1, tries = 0; j >= 0 && threadChecked < 12 && tries < 400; j -= stride) {
+    const s = stitches[j];
+    if (Math.hypot(s.x - s.fromX, s.y - s.fromY) < 10) continue;
+    const [mx, my] = middleOf(s);
     const p = screen(mx, my);
     if (!clearOfMarks(p)) continue;
-    const crossed = stitchesOf(s.i + 1, n).some((t) => t.block !== s.block &&
-      segmentDistance(mx, my, t.fromX, t.fromY, t.x, t.y) < 4 + 3 / k);
+    tries++;
+    let crossed = false;
+    for (let q = j + 1; q < split && !crossed; q++) {
+      const t = stitches[q];
+      crossed = t.block !== s.block &&
+        segmentDistance(mx, my, t.fromX, t.fromY, t.x, t.y) < 4 + 3 / k;
+    }
     if (crossed) continue;
     const c = colours[s.block];
     const edge = c.map((v) => Math.round(v * 0.6));
     const middle = c.map((v) => Math.round(v + (255 - v) * 0.15));
     const got = shot.pixel(...p);
-    assert.ok(near(got, middle, 40) || near(got, edge, 40),
+    // The edge, the middle or a blend of the two (where later stitches' edges lie over it).
+    assert.ok(toneDistance(got, edge, middle) < 30,
       `thread of block ${s.block + 1} at record ${s.i} (${p}) with ${n} sewn: got ${got}`);
     threadChecked++;
   }
-  if (n > 0) assert.ok(threadChecked >= 3, 'enough stitches before ' + n + ' to check');
+  if (n > 0) assert.ok(threadChecked >= 6, 'enough stitches before ' + n + ' to check');
 
   // Fabric: the middle of stitches from n on, far from every stitch before n.
-  const sewn = stitchesOf(0, n);
-  const after = stitchesOf(n, total);
   let fabricChecked = 0;
-  for (let j = 0; j < after.length && fabricChecked < 5; j += 5) {
-    const s = after[j];
-    const mx = (s.x + s.fromX) / 2;
-    const my = (s.y + s.fromY) / 2;
+  for (let j = split, tries = 0; j < stitches.length && fabricChecked < 5 && tries < 300; j += 5) {
+    const [mx, my] = middleOf(stitches[j]);
     const p = screen(mx, my);
     if (!clearOfMarks(p)) continue;
+    tries++;
     const reach = threadPx / 2 + 3;
-    if (sewn.some((t) => segmentDistance(mx, my, t.fromX, t.fromY, t.x, t.y) * k < reach)) continue;
+    let close = false;
+    for (let q = 0; q < split && !close; q++) {
+      const t = stitches[q];
+      close = segmentDistance(mx, my, t.fromX, t.fromY, t.x, t.y) * k < reach;
+    }
+    if (close) continue;
     const got = shot.pixel(...p);
-    assert.ok(near(got, FABRIC, 3), `fabric where record ${s.i} will go, ${n} sewn: got ${got}`);
+    assert.ok(near(got, FABRIC, 3),
+      `fabric where record ${stitches[j].i} will go, ${n} sewn: got ${got}`);
     fabricChecked++;
   }
   if (n < total * 0.5) assert.ok(fabricChecked >= 3, 'enough stitches after ' + n + ' to check');
@@ -222,7 +283,9 @@ async function checkAt(page, n, records, colours, total, blocks) {
   const xs = records.map((r) => r.x);
   const ys = records.map((r) => r.y);
   const away = screen(Math.min(0, ...xs) - 25, (Math.min(0, ...ys) + Math.max(0, ...ys)) / 2);
-  assert.ok(near(shot.pixel(...away), FABRIC, 3), `fabric away from the design at ${away}`);
+  if (clearOfMarks(away) || !zoomed) {
+    assert.ok(near(shot.pixel(...away), FABRIC, 3), `fabric away from the design at ${away}`);
+  }
 }
 
 main().then((code) => process.exit(code), (e) => {
