@@ -445,16 +445,17 @@
     return n === 0 ? [0, 0] : [records.x[n - 1], records.y[n - 1]];
   }
 
-  // The origin cross as the picture draws it, and the needle's crosshair: four arms around a
-  // gap that leaves the stitch under it visible.
+  // The origin cross, and the needle's crosshair: four arms around a gap that leaves the stitch
+  // under it visible.
   function drawMarks() {
     const { k, ox, oy } = state.view;
     const d = state.dpr;
     marks.clearRect(0, 0, state.width, state.height);
     marks.lineCap = 'square';
-    const arm = Math.max(6 * d, 25 * k);
+    // As the picture draws it at its scale, and no larger than at the picture's 10 px/mm.
+    const arm = Math.min(25 * d, Math.max(6 * d, 25 * k));
     outlinedLines(marks, [[ox - arm, oy, ox + arm, oy], [ox, oy - arm, ox, oy + arm]],
-      Math.max(d, 1.5 * k));
+      Math.min(1.5 * d, Math.max(d, 1.5 * k)));
     const [nx, ny] = needlePosition(state.record);
     const cx = ox + nx * k;
     const cy = oy - ny * k;
