@@ -140,7 +140,12 @@ async function main() {
       // Space plays, and the record moves on.
       await page.evaluate('document.getElementById("speed").value = "2000"');
       await page.key(' ', 'Space');
-      await page.evaluate('new Promise((r) => setTimeout(r, 300))');
+      await page.evaluate(`new Promise((resolve) => {
+        const until = performance.now() + 10000;
+        const wait = () => window.nitovkaPlayer.record() > ${firstOfBlock2} + 10 ||
+          performance.now() > until ? resolve() : setTimeout(wait, 20);
+        wait();
+      })`);
       await page.key(' ', 'Space');
       const played = await page.evaluate('window.nitovkaPlayer.record()');
       assert.ok(played > firstOfBlock2, 'playing moved from ' + firstOfBlock2 + ' to ' + played);
