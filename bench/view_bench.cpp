@@ -149,7 +149,7 @@ void DrawOnly(benchmark::State& state, int threads, StitchMethod method) {
   for (auto _ : state) {
     PictureRaster raster =
         DrawPictureRaster(l.design, l.colours, DrawOptions{}, threads > 1 ? 64 : 1 << 30, threads, method);
-    benchmark::DoNotOptimize(raster.pixels.data());
+    benchmark::DoNotOptimize(raster.pixels.get());
   }
   Describe(state, l.design, PictureSizeOf(BoundsOf(l.design.positions), DrawOptions{}));
 }
@@ -161,7 +161,7 @@ void EncodeOnly(benchmark::State& state) {
   size_t bytes = 0;
   for (auto _ : state) {
     std::string png = EncodePng(raster.size.width, raster.size.height, false, [&](int y) {
-      return raster.pixels.data() + static_cast<size_t>(y) * raster.size.width;
+      return raster.pixels.get() + static_cast<size_t>(y) * raster.size.width;
     });
     bytes = png.size();
   }

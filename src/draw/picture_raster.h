@@ -3,7 +3,9 @@
 // same picture as one pass over the whole (the tests hold them to that).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "draw/thread_drawing.h"
@@ -11,7 +13,8 @@
 struct PictureRaster {
   PictureSize size;
   bool alpha = false;
-  std::vector<uint32_t> pixels;  // rows from the top, Cairo's premultiplied 0xAARRGGBB
+  std::unique_ptr<uint32_t[]> pixels;  // rows from the top, Cairo's premultiplied 0xAARRGGBB
+  size_t count() const { return static_cast<size_t>(size.width) * size.height; }
 };
 
 // How the stitches are drawn: each stroked by Cairo, or blended through cached masks of the

@@ -30,7 +30,8 @@ int64_t Fixed(double v) { return static_cast<int64_t>(std::nearbyint(v * 256)); 
 // Floor division by 256 of a fixed-point value: its pixel.
 int64_t PixelOf(int64_t fixed) { return fixed >> 8; }
 
-constexpr size_t kCacheBytes = 64u << 20;
+constexpr size_t kCacheBytes = 24u << 20;  // for each drawing thread
+constexpr size_t kSeenShapes = 1u << 18;
 
 }  // namespace
 
@@ -41,7 +42,7 @@ size_t StitchSprites::KeyHash::operator()(const Key& k) const {
   uint64_t h = static_cast<uint32_t>(k.fx) | static_cast<uint64_t>(static_cast<uint32_t>(k.fy)) << 8;
   h ^= static_cast<uint64_t>(static_cast<uint32_t>(k.dx)) * 0x9E3779B97F4A7C15ull;
   h ^= static_cast<uint64_t>(static_cast<uint32_t>(k.dy)) * 0xC2B2AE3D27D4EB4Full;
-  return static_cast<size_t>(h ^ (h >> 29) ^ (k.middle ? 0x5bd1e995u : 0));
+  return static_cast<size_t>(h ^ (h >> 29));
 }
 
 uint32_t StitchSprites::FillPixel(cairo_format_t format, double r, double g, double b) {
@@ -56,26 +57,19 @@ uint32_t StitchSprites::FillPixel(cairo_format_t format, double r, double g, dou
   return pixel;
 }
 
-const StitchSprites::Sprite& StitchSprites::SpriteFor(const Key& key) {
-  auto found = cache_.find(key);
-  if (found != cache_.end()) return found->second;
-  if (cachedBytes_ > kCacheBytes) {
-    cache_.clear();
-    cachedBytes_ = 0;
-  }
-  const double width = key.middle ? middleWidth_ : edgeWidth_;
-  const int pad = static_cast<int>(std::ceil(width / 2)) + 2;
+StitchSprites::Sprite StitchSprites::MakeSprite(const Key& key, double lineWidth) const {
+  const int pad = static_cast<int>(std::ceil(lineWidth / 2)) + 2;
   // The ends in fixed point, from the start's pixel corner.
   const int64_t x0 = key.fx, y0 = key.fy, x1 = key.fx + key.dx, y1 = key.fy + key.dy;
   Sprite s;
   s.left = static_cast<int>(PixelOf(std::min(x0, x1))) - pad;
   s.top = static_cast<int>(PixelOf(std::min(y0, y1))) - pad;
-  s.width = static_cast<int>(PixelOf(std::max(x0, x1))) + pad + 1 - s.left;
+  const int width = static_cast<int>(PixelOf(std::max(x0, x1))) + pad + 1 - s.left;
   s.height = static_cast<int>(PixelOf(std::max(y0, y1))) + pad + 1 - s.top;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, s.width, s.height);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, s.height);
   cairo_t* cr = cairo_create(surface);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_width(cr, width);
+  cairo_set_line_width(cr, lineWidth);
   cairo_move_to(cr, x0 / 256.0 - s.left, y0 / 256.0 - s.top);
   cairo_line_to(cr, x1 / 256.0 - s.left, y1 / 256.0 - s.top);
   cairo_stroke(cr);
@@ -83,21 +77,18 @@ const StitchSprites::Sprite& StitchSprites::SpriteFor(const Key& key) {
   cairo_surface_flush(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  s.cover.resize(static_cast<size_t>(s.width) * s.height);
-  s.spanFrom.assign(s.height, 0);
-  s.spanTo.assign(s.height, 0);
   for (int y = 0; y < s.height; ++y) {
     const unsigned char* row = data + static_cast<size_t>(y) * stride;
-    std::copy(row, row + s.width, s.cover.begin() + static_cast<std::ptrdiff_t>(y) * s.width);
-    int from = 0, to = s.width;
+    int from = 0, to = width;
     while (from < to && row[from] == 0) ++from;
     while (to > from && row[to - 1] == 0) --to;
-    s.spanFrom[y] = from;
-    s.spanTo[y] = to;
+    s.spanFrom.push_back(from);
+    s.spanTo.push_back(to);
+    s.rowAt.push_back(static_cast<int>(s.cover.size()));
+    s.cover.insert(s.cover.end(), row + from, row + to);
   }
   cairo_surface_destroy(surface);
-  cachedBytes_ += s.cover.size() + sizeof(Sprite) + 8 * s.height;
-  return cache_.emplace(key, std::move(s)).first->second;
+  return s;
 }
 
 void StitchSprites::Blend(const Sprite& s, uint32_t* band, int width, int top, int rows,
@@ -109,10 +100,12 @@ void StitchSprites::Blend(const Sprite& s, uint32_t* band, int width, int top, i
     const int sy = static_cast<int>(y - py - s.top);
     const int64_t from = std::max<int64_t>(left + s.spanFrom[sy], 0);
     const int64_t to = std::min<int64_t>(left + s.spanTo[sy], width);
-    const uint8_t* cover = s.cover.data() + static_cast<size_t>(sy) * s.width;
+    // The row's coverage, indexed by the picture's column.
+    const uint8_t* cover = s.cover.data() + s.rowAt[sy];
+    const int64_t coverLeft = left + s.spanFrom[sy];
     uint32_t* row = band + static_cast<size_t>(y - top) * width;
     for (int64_t x = from; x < to; ++x) {
-      const uint8_t a = cover[x - left];
+      const uint8_t a = cover[x - coverLeft];
       if (a == 0xff) {
         row[x] = pixel;
       } else if (a != 0) {
@@ -122,13 +115,27 @@ void StitchSprites::Blend(const Sprite& s, uint32_t* band, int width, int top, i
   }
 }
 
-void StitchSprites::Draw(uint32_t* band, int width, int top, int rows, double x0, double y0,
+bool StitchSprites::Draw(uint32_t* band, int width, int top, int rows, double x0, double y0,
                          double x1, double y1, uint32_t edgePixel, uint32_t middlePixel) {
   const int64_t fx0 = Fixed(x0), fy0 = Fixed(y0), fx1 = Fixed(x1), fy1 = Fixed(y1);
-  Key key{static_cast<int32_t>(fx0 & 255), static_cast<int32_t>(fy0 & 255),
-          static_cast<int32_t>(fx1 - fx0), static_cast<int32_t>(fy1 - fy0), false};
+  const Key key{static_cast<int32_t>(fx0 & 255), static_cast<int32_t>(fy0 & 255),
+                static_cast<int32_t>(fx1 - fx0), static_cast<int32_t>(fy1 - fy0)};
+  auto found = cache_.find(key);
+  if (found == cache_.end()) {
+    // New shapes once the cache is full are stroked: keeping the masks made so far beats
+    // making them over again.
+    if (cachedBytes_ > kCacheBytes) return false;
+    if (seen_.size() > kSeenShapes) seen_.clear();
+    if (seen_.insert(key).second) return false;
+    seen_.erase(key);
+    Shape shape{MakeSprite(key, edgeWidth_), MakeSprite(key, middleWidth_)};
+    for (const Sprite* sprite : {&shape.edge, &shape.middle}) {
+      cachedBytes_ += sprite->cover.size() + sizeof(Sprite) + 12 * sprite->height;
+    }
+    found = cache_.emplace(key, std::move(shape)).first;
+  }
   const int64_t px = PixelOf(fx0), py = PixelOf(fy0);
-  Blend(SpriteFor(key), band, width, top, rows, px, py, edgePixel);
-  key.middle = true;
-  Blend(SpriteFor(key), band, width, top, rows, px, py, middlePixel);
+  Blend(found->second.edge, band, width, top, rows, px, py, edgePixel);
+  Blend(found->second.middle, band, width, top, rows, px, py, middlePixel);
+  return true;
 }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class StitchSprites {
@@ -22,8 +23,9 @@ class StitchSprites {
 
   // Rows [top, top + rows) of a picture `width` px wide held at `band` (row `top` first): the
   // stitch from (x0, y0) to (x1, y1) in picture px, its edge tone, then its middle tone, as
-  // Cairo's fill pixels.
-  void Draw(uint32_t* band, int width, int top, int rows, double x0, double y0, double x1,
+  // Cairo's fill pixels. A shape seen for the first time is left to the caller to stroke (false,
+  // nothing drawn): a mask pays only for shapes that come again.
+  bool Draw(uint32_t* band, int width, int top, int rows, double x0, double y0, double x1,
             double y1, uint32_t edgePixel, uint32_t middlePixel);
 
   // Cairo's fill pixel of an opaque colour on a surface of `format`.
@@ -33,7 +35,6 @@ class StitchSprites {
   struct Key {
     int32_t fx, fy;  // the start within its pixel, 1/256 px
     int32_t dx, dy;  // the end less the start, 1/256 px
-    bool middle;
     friend bool operator==(const Key&, const Key&) = default;
   };
   struct KeyHash {
@@ -41,15 +42,20 @@ class StitchSprites {
   };
   struct Sprite {
     int left = 0, top = 0;  // of the mask, from the start's pixel
-    int width = 0, height = 0;
-    std::vector<uint8_t> cover;            // width x height
-    std::vector<int> spanFrom, spanTo;     // per row: the columns with coverage
+    int height = 0;
+    // Per row: the columns [spanFrom, spanTo) with coverage, theirs from cover[rowAt].
+    std::vector<int> spanFrom, spanTo, rowAt;
+    std::vector<uint8_t> cover;
   };
-  const Sprite& SpriteFor(const Key& key);
+  struct Shape {
+    Sprite edge, middle;
+  };
+  Sprite MakeSprite(const Key& key, double lineWidth) const;
   void Blend(const Sprite& s, uint32_t* band, int width, int top, int rows, int64_t px, int64_t py,
              uint32_t pixel);
 
   double edgeWidth_, middleWidth_;
-  std::unordered_map<Key, Sprite, KeyHash> cache_;
+  std::unordered_map<Key, Shape, KeyHash> cache_;
+  std::unordered_set<Key, KeyHash> seen_;  // shapes stroked once, without a mask yet
   size_t cachedBytes_ = 0;
 };

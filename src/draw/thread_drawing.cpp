@@ -104,10 +104,7 @@ class BandedPicture {
   }
   PictureSize size() const { return size_; }
   // The whole picture, once Finish has returned.
-  std::vector<uint32_t> TakePixels() {
-    return std::vector<uint32_t>(pixels_.get(),
-                                 pixels_.get() + static_cast<size_t>(size_.width) * size_.height);
-  }
+  std::unique_ptr<uint32_t[]> TakePixels() { return std::move(pixels_); }
 
  private:
   struct Segment {
@@ -172,31 +169,36 @@ class BandedPicture {
       cairo_rectangle(cr, 0, 0 - frame.shiftY, size_.width, size_.height);
       cairo_fill(cr);
     }
-    if (method_ == StitchMethod::Sprites) {
-      cairo_surface_flush(surface);
-      uint32_t* rowsAt = pixels_.get() + static_cast<size_t>(top) * size_.width;
-      for (const Segment& s : stitches_[band]) {
-        const DstPoint from = s.record == 0 ? DstPoint{0, 0} : design_.positions[s.record - 1];
-        const DstPoint to = design_.positions[s.record];
-        sprites.Draw(rowsAt, size_.width, top, rows, frame_.X(from.x), frame_.Y(from.y),
-                     frame_.X(to.x), frame_.Y(to.y), fills_[2 * s.block], fills_[2 * s.block + 1]);
+    // Each band its own sources: shared ones would have their reference counts bounce
+    // between the threads' caches.
+    const ThreadPens pens(colours_, fills_.size() / 2);
+    const double width = options_.threadMm * options_.scale;
+    uint32_t* rowsAt = pixels_.get() + static_cast<size_t>(top) * size_.width;
+    // Cairo and the masks take turns on the band's pixels: Cairo's work is flushed before the
+    // masks read them, and Cairo told of the masks' work before it draws again.
+    bool cairoDrew = true, masksDrew = false;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (const Segment& s : stitches_[band]) {
+      const DstPoint from = s.record == 0 ? DstPoint{0, 0} : design_.positions[s.record - 1];
+      const DstPoint to = design_.positions[s.record];
+      if (method_ == StitchMethod::Sprites) {
+        if (cairoDrew) cairo_surface_flush(surface);
+        cairoDrew = false;
+        if (sprites.Draw(rowsAt, size_.width, top, rows, frame_.X(from.x), frame_.Y(from.y),
+                         frame_.X(to.x), frame_.Y(to.y), fills_[2 * s.block],
+                         fills_[2 * s.block + 1])) {
+          masksDrew = true;
+          continue;
+        }
       }
-      cairo_surface_mark_dirty(surface);
-    } else {
-      // Each band its own sources: shared ones would have their reference counts bounce
-      // between the threads' caches.
-      const ThreadPens pens(colours_, fills_.size() / 2);
-      cairo_save(cr);
-      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-      const double width = options_.threadMm * options_.scale;
-      for (const Segment& s : stitches_[band]) {
-        const DstPoint from = s.record == 0 ? DstPoint{0, 0} : design_.positions[s.record - 1];
-        const DstPoint to = design_.positions[s.record];
-        StrokeStitch(cr, pens, s.block, frame.X(from.x), frame.Y(from.y), frame.X(to.x),
-                     frame.Y(to.y), width);
-      }
-      cairo_restore(cr);
+      if (masksDrew) cairo_surface_mark_dirty(surface);
+      masksDrew = false;
+      StrokeStitch(cr, pens, s.block, frame.X(from.x), frame.Y(from.y), frame.X(to.x),
+                   frame.Y(to.y), width);
+      cairoDrew = true;
     }
+    if (masksDrew) cairo_surface_mark_dirty(surface);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     if (options_.jumps) {
       BeginJumps(cr, JumpWidth(options_));
       for (const Segment& s : jumps_[band]) {

@@ -152,9 +152,9 @@ TEST(ThreadPicture, BandsAndMasksAreTheSamePictureAsOnePassOfStrokes) {
     for (StitchMethod method : {StitchMethod::Stroke, StitchMethod::Sprites}) {
       for (int rows : {1, 7, 64, 1 << 30}) {
         const PictureRaster banded = DrawPictureRaster(design, {}, o, rows, 4, method);
-        ASSERT_EQ(banded.pixels.size(), whole.pixels.size());
+        ASSERT_EQ(banded.count(), whole.count());
         size_t differ = 0;
-        for (size_t i = 0; i < whole.pixels.size(); ++i) differ += banded.pixels[i] != whole.pixels[i];
+        for (size_t i = 0; i < whole.count(); ++i) differ += banded.pixels[i] != whole.pixels[i];
         EXPECT_EQ(differ, 0u) << "scale " << c.scale << ", bands of " << rows << " rows, "
                               << (method == StitchMethod::Stroke ? "stroked" : "sprites");
       }
