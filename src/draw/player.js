@@ -372,11 +372,11 @@
       threadWidth(), state.width, state.height);
   }
 
-  function takeCheckpoint(at) {
+  function takeCheckpoint(at, from = threadCanvas) {
     const copy = doc.createElement('canvas');
     copy.width = state.width;
     copy.height = state.height;
-    copy.getContext('2d').drawImage(threadCanvas, 0, 0);
+    copy.getContext('2d').drawImage(from, 0, 0);
     state.checkpoints.set(at, copy);
   }
 
@@ -579,6 +579,8 @@
     jumpsCtx.clearRect(0, 0, state.width, state.height);
   }
 
+  // Layers are summed in order as they arrive, each sum kept as a checkpoint, while the
+  // workers draw the next ones; the old view stays on screen until the last layer is in.
   function layerArrived(e) {
     const m = e.data;
     const p = state.pending;
@@ -587,15 +589,18 @@
       return;
     }
     p.layers[m.index] = m.bitmap;
-    if (++p.arrived < p.layers.length) return;
+    const count = p.layers.length;
+    while (p.next < count && p.layers[p.next]) {
+      p.sumCtx.drawImage(p.layers[p.next], 0, 0);
+      p.layers[p.next].close();
+      p.layers[p.next] = null;
+      p.next++;
+      if (p.next < count) takeCheckpoint(p.next * state.interval, p.sum);
+    }
+    if (p.next < count) return;
     state.pending = null;
     clearView();
-    const step = state.interval;
-    p.layers.forEach((layer, i) => {
-      thread.drawImage(layer, 0, 0);
-      layer.close();
-      if (i < p.layers.length - 1) takeCheckpoint((i + 1) * step);
-    });
+    thread.drawImage(p.sum, 0, 0);
     state.drawn = total;
     render();
   }
@@ -618,11 +623,15 @@
       return;
     }
     const count = Math.ceil(total / step);
-    state.pending = { generation: state.generation, layers: new Array(count), arrived: 0 };
-    const share = Math.ceil(count / workers.length);
+    const sum = doc.createElement('canvas');
+    sum.width = state.width;
+    sum.height = state.height;
+    state.pending = { generation: state.generation, layers: new Array(count).fill(null),
+      next: 0, sum, sumCtx: sum.getContext('2d') };
+    // Layer m goes to worker m modulo their number, so that the layers come in about in order.
     workers.forEach((worker, w) => {
       const layers = [];
-      for (let m = w * share; m < Math.min(count, (w + 1) * share); m++) {
+      for (let m = w; m < count; m += workers.length) {
         layers.push({ index: m, from: m * step, to: Math.min(total, (m + 1) * step),
           block: blockAt(counts, m * step) });
       }

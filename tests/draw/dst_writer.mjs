@@ -21,9 +21,9 @@ export function record(dx, dy, flags) {
 }
 
 // A design of `blocks` colour blocks, each a square of fill rows `cell` units wide (0.1 mm),
-// `rowStep` apart, stitches of 1.5 mm, in a grid of four columns around the origin; jumps
+// `rowStep` apart, stitches of 1.5 mm, in a grid of `columns` around the origin; jumps
 // between the squares, back to the origin at the end.
-export function fillDesign({ blocks, cell, rowStep }) {
+export function fillDesign({ blocks, cell, rowStep, columns = 4 }) {
   const out = [];
   let x = 0;
   let y = 0;
@@ -38,11 +38,11 @@ export function fillDesign({ blocks, cell, rowStep }) {
     } while (x !== tx || y !== ty);
   };
   const pitch = cell + 80;
-  const rows = Math.ceil(blocks / 4);
+  const rows = Math.ceil(blocks / columns);
   for (let b = 0; b < blocks; b++) {
     if (b > 0) out.push(record(0, 0, 0xc0));
-    const left = -2 * pitch + (b % 4) * pitch + 40;
-    const bottom = Math.round(-rows / 2 * pitch) + Math.floor(b / 4) * pitch + 40;
+    const left = Math.round(-columns / 2 * pitch) + (b % columns) * pitch + 40;
+    const bottom = Math.round(-rows / 2 * pitch) + Math.floor(b / columns) * pitch + 40;
     moveTo(left, bottom, 0x80);
     for (let row = 0; row * rowStep <= cell; row++) {
       const ty = bottom + row * rowStep;

@@ -164,11 +164,12 @@ async function main() {
   }
 }
 
-// A design large enough to be drawn in layers on worker threads, zoomed in (each zoom a view
-// drawn anew), then moved back with the slider (from a checkpoint).
+// A design large enough to be drawn in layers on worker threads, zoomed in on the corners of
+// its four blocks (each zoom a view drawn anew), then moved back with the slider (from a
+// checkpoint).
 async function checkLarge(browser, dir, silent) {
   const design = path.join(dir, 'VELKY.DST');
-  fs.writeFileSync(design, fillDesign({ blocks: 4, cell: 900, rowStep: 6 }));
+  fs.writeFileSync(design, fillDesign({ blocks: 4, cell: 900, rowStep: 6, columns: 2 }));
   const colours = [[200, 30, 40], [30, 120, 200], [40, 150, 60], [120, 60, 160]];
   const hex = (c) => c.map((v) => v.toString(16).padStart(2, '0')).join('').toUpperCase();
   fs.writeFileSync(path.join(dir, 'VELKY.TXT'), colours.map((c) =>
@@ -187,7 +188,7 @@ async function checkLarge(browser, dir, silent) {
   const page = await browser.newPage(WIDTH, HEIGHT);
   await page.open(pathToFileURL(html).href + '#record=' + (third + 4500));
   await page.evaluate('window.nitovkaPlayer.drawn()');
-  for (let i = 0; i < 4; i++) {
+  for (let i = 0; i < 3; i++) {
     await page.evaluate('document.getElementById("zoom-in").click(); window.nitovkaPlayer.drawn()');
   }
   await checkAt(page, third + 4500, records, colours, total, 4, true);
@@ -234,17 +235,30 @@ async function checkAt(page, n, records, colours, total, blocks, zoomed = false)
   const split = firstAfter < 0 ? stitches.length : firstAfter;
   const middleOf = (t) => [(t.x + t.fromX) / 2, (t.y + t.fromY) / 2];
 
+  // Up to `wanted` stitches among stitches[from, to) whose middle is on the stage, clear of the
+  // marks, spread evenly over them.
+  const spread = (from, to, wanted) => {
+    const onStage = [];
+    for (let j = from; j < to; j++) {
+      const t = stitches[j];
+      if (Math.hypot(t.x - t.fromX, t.y - t.fromY) >= 10 && clearOfMarks(screen(...middleOf(t)))) {
+        onStage.push(j);
+      }
+    }
+    const step = Math.max(1, onStage.length / wanted);
+    const picked = [];
+    for (let q = 0; q < onStage.length && picked.length < wanted; q += step) {
+      picked.push(onStage[Math.floor(q)]);
+    }
+    return picked;
+  };
+
   // Thread: the middle of stitches before n not crossed by a later stitch of another colour,
   // spread over all that is sewn (drawn from layers, checkpoints and on the page).
   let threadChecked = 0;
-  const stride = Math.max(7, Math.floor(split / 40));
-  for (let j = split - 1, tries = 0; j >= 0 && threadChecked < 12 && tries < 400; j -= stride) {
+  for (const j of spread(0, split, 40)) {
     const s = stitches[j];
-    if (Math.hypot(s.x - s.fromX, s.y - s.fromY) < 10) continue;
     const [mx, my] = middleOf(s);
-    const p = screen(mx, my);
-    if (!clearOfMarks(p)) continue;
-    tries++;
     let crossed = false;
     for (let q = j + 1; q < split && !crossed; q++) {
       const t = stitches[q];
@@ -255,6 +269,7 @@ async function checkAt(page, n, records, colours, total, blocks, zoomed = false)
     const c = colours[s.block];
     const edge = c.map((v) => Math.round(v * 0.6));
     const middle = c.map((v) => Math.round(v + (255 - v) * 0.15));
+    const p = screen(mx, my);
     const got = shot.pixel(...p);
     // The edge, the middle or a blend of the two (where later stitches' edges lie over it).
     assert.ok(toneDistance(got, edge, middle) < 30,
@@ -265,11 +280,8 @@ async function checkAt(page, n, records, colours, total, blocks, zoomed = false)
 
   // Fabric: the middle of stitches from n on, far from every stitch before n.
   let fabricChecked = 0;
-  for (let j = split, tries = 0; j < stitches.length && fabricChecked < 5 && tries < 300; j += 5) {
+  for (const j of spread(split, stitches.length, 40)) {
     const [mx, my] = middleOf(stitches[j]);
-    const p = screen(mx, my);
-    if (!clearOfMarks(p)) continue;
-    tries++;
     const reach = threadPx / 2 + 3;
     let close = false;
     for (let q = 0; q < split && !close; q++) {
@@ -277,6 +289,7 @@ async function checkAt(page, n, records, colours, total, blocks, zoomed = false)
       close = segmentDistance(mx, my, t.fromX, t.fromY, t.x, t.y) * k < reach;
     }
     if (close) continue;
+    const p = screen(mx, my);
     const got = shot.pixel(...p);
     assert.ok(near(got, FABRIC, 3),
       `fabric where record ${stitches[j].i} will go, ${n} sewn: got ${got}`);
