@@ -86,13 +86,16 @@ bool IsDrawnJump(const DstDesign& design, size_t i) {
   return !(design.positions[i] == from);
 }
 
-void BeginJumps(cairo_t* cr, double lineWidth) {
+bool IsDarkFabric(ThreadColour f) { return 0.299 * f.r + 0.587 * f.g + 0.114 * f.b < 110; }
+
+void BeginJumps(cairo_t* cr, double lineWidth, bool onDarkFabric) {
   cairo_save(cr);
   cairo_set_line_width(cr, lineWidth);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   const double dash[2] = {lineWidth * 6, lineWidth * 4};
   cairo_set_dash(cr, dash, 2, 0);
-  cairo_set_source_rgba(cr, 0.2, 0.2, 0.2, 0.85);
+  const double grey = onDarkFabric ? 0.85 : 0.2;
+  cairo_set_source_rgba(cr, grey, grey, grey, 0.85);
 }
 
 void StrokeJump(cairo_t* cr, double x0, double y0, double x1, double y1) {
@@ -101,8 +104,9 @@ void StrokeJump(cairo_t* cr, double x0, double y0, double x1, double y1) {
   cairo_stroke(cr);
 }
 
-void PaintJumps(cairo_t* cr, const DstDesign& design, const DrawFrame& frame, double lineWidth) {
-  BeginJumps(cr, lineWidth);
+void PaintJumps(cairo_t* cr, const DstDesign& design, const DrawFrame& frame, double lineWidth,
+                bool onDarkFabric) {
+  BeginJumps(cr, lineWidth, onDarkFabric);
   for (size_t i = 0; i < design.records.size() && i < design.positions.size(); ++i) {
     if (!IsDrawnJump(design, i)) continue;
     const DstPoint from = i == 0 ? DstPoint{0, 0} : design.positions[i - 1];

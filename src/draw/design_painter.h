@@ -64,12 +64,15 @@ void PaintStitches(cairo_t* cr, const DstDesign& design,
                    const std::vector<ThreadColour>& blockColours, const DrawFrame& frame,
                    double threadWidth);
 
-// Jumps and colour changes that move the needle, as thin dashed lines over the stitches.
-void PaintJumps(cairo_t* cr, const DstDesign& design, const DrawFrame& frame, double lineWidth);
+// Jumps and colour changes that move the needle, as thin dashed lines over the stitches: dark
+// grey, or light grey on a dark fabric.
+void PaintJumps(cairo_t* cr, const DstDesign& design, const DrawFrame& frame, double lineWidth,
+                bool onDarkFabric);
+bool IsDarkFabric(ThreadColour fabric);
 // Does record i move the needle without thread (a jump or a colour change that moves)?
 bool IsDrawnJump(const DstDesign& design, size_t i);
 // The pen of PaintJumps, for stroking jumps one by one with StrokeJump; undone by cairo_restore.
-void BeginJumps(cairo_t* cr, double lineWidth);
+void BeginJumps(cairo_t* cr, double lineWidth, bool onDarkFabric);
 void StrokeJump(cairo_t* cr, double x0, double y0, double x1, double y1);
 
 // A small cross at the origin: a light outline under a dark line, so it shows on any colour.

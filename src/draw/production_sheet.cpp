@@ -99,7 +99,7 @@ double FittedPicture(cairo_t* cr, const DstDesign& design, const std::vector<Thr
   frame.ox = px + o.marginMm * ptPerMm - b.minX * frame.k;
   frame.oy = py + o.marginMm * ptPerMm + b.maxY * frame.k;
   PaintStitches(cr, design, colours, frame, std::max(o.threadMm * ptPerMm, 0.1));
-  if (o.jumps) PaintJumps(cr, design, frame, 0.3);
+  if (o.jumps) PaintJumps(cr, design, frame, 0.3, !o.transparentFabric && IsDarkFabric(o.fabric));
   PaintOriginCross(cr, frame.ox, frame.oy, 6, 0.6);
   cairo_restore(cr);
   cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
@@ -232,7 +232,7 @@ void LifeSizePage(cairo_t* cr, const DstDesign& design, const DesignSummary& s,
   cairo_restore(cr);
   DrawOptions d = o.draw;
   PaintStitches(cr, design, colours, frame, d.threadMm * kPtPerMm);
-  if (d.jumps) PaintJumps(cr, design, frame, 0.3);
+  if (d.jumps) PaintJumps(cr, design, frame, 0.3, false);  // on the paper
   PaintOriginCross(cr, frame.ox, frame.oy, 3 * kPtPerMm, 0.5);
   // A bar to check that the page was printed at full size.
   const double bar = 50 * kPtPerMm, barY = kPageHeight - kMargin + 14;

@@ -34,6 +34,7 @@ DrawFrame PictureFrame(const DstBounds& b, const DrawOptions& o) {
 }
 
 double JumpWidth(const DrawOptions& o) { return std::max(1.0, 0.1 * o.scale); }
+bool OnDarkFabric(const DrawOptions& o) { return !o.transparentFabric && IsDarkFabric(o.fabric); }
 double CrossArm(const DrawOptions& o) { return std::max(6.0, 2.5 * o.scale); }
 double CrossLine(const DrawOptions& o) { return std::max(1.0, 0.15 * o.scale); }
 
@@ -48,7 +49,7 @@ void PaintPicture(cairo_t* cr, const DstDesign& design, const std::vector<Thread
   }
   const DrawFrame frame = PictureFrame(BoundsOf(design.positions), o);
   PaintStitches(cr, design, colours, frame, o.threadMm * o.scale);
-  if (o.jumps) PaintJumps(cr, design, frame, JumpWidth(o));
+  if (o.jumps) PaintJumps(cr, design, frame, JumpWidth(o), OnDarkFabric(o));
   PaintOriginCross(cr, frame.ox, frame.oy, CrossArm(o), CrossLine(o));
 }
 
@@ -200,7 +201,7 @@ class BandedPicture {
     if (masksDrew) cairo_surface_mark_dirty(surface);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     if (options_.jumps) {
-      BeginJumps(cr, JumpWidth(options_));
+      BeginJumps(cr, JumpWidth(options_), OnDarkFabric(options_));
       for (const Segment& s : jumps_[band]) {
         const DstPoint from = s.record == 0 ? DstPoint{0, 0} : design_.positions[s.record - 1];
         const DstPoint to = design_.positions[s.record];

@@ -80,14 +80,18 @@ TEST(ThreadPicture, ThreadOnFabricInStitchingOrderWithTheOriginCross) {
 }
 
 TEST(ThreadPicture, JumpsOnlyWhenAskedAndFabricOrTransparent) {
+  const ThreadColour kNavy{20, 30, 90};
   struct Case {
     bool jumps, transparent;
+    ThreadColour fabric;
   };
-  for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+  const Case cases[] = {{false, false, kLinen}, {true, false, kLinen}, {true, false, kNavy},
+                        {false, true, kLinen}, {true, true, kNavy}};
+  for (const Case& c : cases) {
     DrawOptions o;
     o.jumps = c.jumps;
     o.transparentFabric = c.transparent;
-    o.fabric = {20, 30, 90};
+    o.fabric = c.fabric;
     PngProbe png(DesignPng(Crossing(), kRedGreen, o));
     ASSERT_TRUE(png.ok());
     EXPECT_EQ(png.hasAlpha(), c.transparent);
@@ -99,11 +103,19 @@ TEST(ThreadPicture, JumpsOnlyWhenAskedAndFabricOrTransparent) {
     }
     EXPECT_EQ(png.At(90, 100).a, 255);
     EXPECT_LE(Distance(png.At(90, 100), kRed), 40);
-    // The jump runs down x = 150 from row 100 to row 200, dashed from its start.
+    // The jump runs down x = 150 from row 100 to row 200, dashed from its start: dark grey,
+    // light grey on a dark fabric.
     const PngProbe::Colour onJump = png.At(150, 104);
     if (c.jumps) {
       EXPECT_GT(onJump.a, 100);
-      EXPECT_LT(std::max({onJump.r, onJump.g, onJump.b}), 90);
+      const int sign = c.fabric == kNavy ? 1 : -1;  // lighter or darker than the fabric
+      if (c.transparent) {
+        EXPECT_LT(std::max({onJump.r, onJump.g, onJump.b}), 90);
+      } else {
+        EXPECT_GT(sign * (onJump.r - c.fabric.r), 40);
+        EXPECT_GT(sign * (onJump.g - c.fabric.g), 40);
+        EXPECT_GT(sign * (onJump.b - c.fabric.b), 40);
+      }
     } else if (c.transparent) {
       EXPECT_EQ(onJump.a, 0);
     } else {
