@@ -119,7 +119,10 @@ void WholePicture(benchmark::State& state) {
   size_t bytes = 0;
   int64_t runs = 0;
   PictureSize size;
-  Largest();  // the converter's run, outside the timing
+  if (Largest().exitCode != 0) {  // the converter's run, outside the timing
+    state.SkipWithError("the converter did not make the design");
+    return;
+  }
   for (auto _ : state) {
     auto start = Clock::now();
     Loaded l = Load();
