@@ -30,7 +30,7 @@ main{flex:1;display:flex;min-height:0}
 #stage{position:relative;flex:1;min-width:0;overflow:hidden;background:#f3ecdc;
 touch-action:none;cursor:grab}
 #stage.dragging{cursor:grabbing}
-#stage canvas{position:absolute;left:0;top:0;width:100%;height:100%}
+#stage canvas{position:absolute;left:0;top:0;width:100%;height:100%;transform-origin:0 0}
 .zoom{position:absolute;right:.5rem;top:.5rem;display:flex;gap:.25rem}
 #panel{width:23rem;max-width:100%;overflow:auto;padding:.6rem .8rem;border-left:1px solid #c9c4b8;
 background:#fff}
@@ -67,8 +67,8 @@ main{flex-direction:column}
 constexpr const char kBody[] = R"page(<body>
 <header><h1 id="title"></h1><p id="file"></p></header>
 <main>
-<div id="stage" role="img" aria-label="Výšivka steh po stehu">
-<canvas id="thread"></canvas><canvas id="jumps"></canvas><canvas id="marks"></canvas>
+<div id="stage">
+<div role="img" aria-label="Výšivka steh po stehu"><canvas id="thread"></canvas><canvas id="jumps"></canvas><canvas id="marks"></canvas></div>
 <div class="zoom" role="group" aria-label="Zvětšení">
 <button type="button" id="zoom-in" aria-label="Přiblížit" title="Přiblížit">+</button>
 <button type="button" id="zoom-out" aria-label="Oddálit" title="Oddálit">&minus;</button>

@@ -150,6 +150,7 @@ async function main() {
       const played = await page.evaluate('window.nitovkaPlayer.record()');
       assert.ok(played > firstOfBlock2, 'playing moved from ' + firstOfBlock2 + ' to ' + played);
       assert.equal(await page.evaluate('window.nitovkaPlayer.playing()'), false);
+      await checkWheelAndDrag(page);
       silent.push(...page.messages);
       await page.close();
       await checkLarge(browser, dir, silent);
@@ -162,6 +163,38 @@ async function main() {
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
+}
+
+// The wheel zooms about the pointer: the design's point under it stays there. Dragging moves the
+// design with the pointer.
+async function checkWheelAndDrag(page) {
+  const where = (x, y) => page.evaluate(`window.nitovkaPlayer.toClient(${x}, ${y})`);
+  const [ox0, oy0] = await where(0, 0);
+  const [ux0] = await where(100, 0);
+  const pointer = [ox0 + 60, oy0 - 40];
+  await page.send('Input.dispatchMouseEvent',
+    { type: 'mouseWheel', x: pointer[0], y: pointer[1], deltaX: 0, deltaY: -300 });
+  await page.evaluate('new Promise((r) => setTimeout(r, 400))');  // the wheel rests
+  await page.evaluate('window.nitovkaPlayer.drawn()');
+  const [ox1, oy1] = await where(0, 0);
+  const [ux1] = await where(100, 0);
+  const zoom = (ux1 - ox1) / (ux0 - ox0);
+  assert.ok(zoom > 1.2, 'the wheel zoomed in: ' + zoom);
+  // The point under the pointer: (pointer - origin) / scale is the same before and after.
+  assert.ok(Math.abs((pointer[0] - ox1) / zoom - (pointer[0] - ox0)) < 0.5, 'x under the pointer');
+  assert.ok(Math.abs((pointer[1] - oy1) / zoom - (pointer[1] - oy0)) < 0.5, 'y under the pointer');
+  const drag = [[200, 300], [230, 310], [280, 340]];
+  for (const [i, [x, y]] of drag.entries()) {
+    const type = i === 0 ? 'mousePressed' : 'mouseMoved';
+    await page.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: 1,
+      clickCount: 1 });
+  }
+  await page.send('Input.dispatchMouseEvent',
+    { type: 'mouseReleased', x: 280, y: 340, button: 'left', buttons: 0, clickCount: 1 });
+  await page.evaluate('window.nitovkaPlayer.drawn()');
+  const [ox2, oy2] = await where(0, 0);
+  assert.ok(Math.abs(ox2 - ox1 - 80) < 0.5 && Math.abs(oy2 - oy1 - 40) < 0.5,
+    `dragged by (80, 40): the origin moved by (${ox2 - ox1}, ${oy2 - oy1})`);
 }
 
 // A design large enough to be drawn in layers on worker threads, zoomed in on the corners of
