@@ -206,18 +206,25 @@ void LifeSizePage(cairo_t* cr, const DstDesign& design, const DesignSummary& s,
     frame.oy = upper + s.bounds.maxY * frame.k;
   }
   // The smallest hoop that holds the design, outlined when it fits on the page.
+  const Hoop* smallest = nullptr;
   for (const Hoop& hoop : hoops) {
-    if (!FitsHoop(s.bounds, hoop)) continue;
-    const double hw = hoop.widthMm * kPtPerMm, hh = hoop.heightMm * kPtPerMm;
+    if (FitsHoop(s.bounds, hoop) &&
+        (smallest == nullptr ||
+         hoop.widthMm * hoop.heightMm < smallest->widthMm * smallest->heightMm)) {
+      smallest = &hoop;
+    }
+  }
+  if (smallest != nullptr) {
+    const double hw = smallest->widthMm * kPtPerMm, hh = smallest->heightMm * kPtPerMm;
     if (frame.ox - hw / 2 >= kMargin && frame.ox + hw / 2 <= kPageWidth - kMargin &&
         frame.oy - hh / 2 >= top && frame.oy + hh / 2 <= kPageHeight - kMargin) {
       cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
       cairo_set_line_width(cr, 0.6);
       cairo_rectangle(cr, frame.ox - hw / 2, frame.oy - hh / 2, hw, hh);
       cairo_stroke(cr);
-      Text(cr, frame.ox - hw / 2 + 3, frame.oy - hh / 2 + 10, 7, "rámeček " + hoop.label + " mm");
+      Text(cr, frame.ox - hw / 2 + 3, frame.oy - hh / 2 + 10, 7,
+           "rámeček " + smallest->label + " mm");
     }
-    break;
   }
   cairo_save(cr);
   cairo_set_source_rgb(cr, 0.35, 0.35, 0.35);

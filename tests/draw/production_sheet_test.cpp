@@ -128,6 +128,7 @@ TEST_F(ProductionSheet, PageOneHoldsTheFiguresTheHoopsAndTheColourTable) {
   EXPECT_EQ(LineStarting(p, "1 "), "1 200, 0, 0 #c80000 40 0,19");
   EXPECT_EQ(LineStarting(p, "2 "), "2 30, 60, 220 #1e3cdc 5 0,12");
   EXPECT_NE(pages[1].find("1:1"), std::string::npos);
+  EXPECT_NE(pages[1].find("rámeček 20x26 mm"), std::string::npos);  // the smallest that holds it
   EXPECT_NE(pages[1].find("50 mm"), std::string::npos);
   EXPECT_EQ(pages[1].find("nevejde"), std::string::npos);
 }
