@@ -54,11 +54,13 @@ async function main() {
       // Moving back with the slider, to 200 places spread over the design.
       const back = await page.evaluate(`(() => {
         const s = document.getElementById('slider');
+        const thread = document.getElementById('thread').getContext('2d');
         const times = [];
         for (let i = 0; i < 200; i++) {
           s.value = String(Math.floor(${records} * ((i * 0.618) % 1)));
           const t = performance.now();
           s.dispatchEvent(new Event('input'));
+          thread.getImageData(0, 0, 1, 1);  // the drawing done, not only queued
           times.push(performance.now() - t);
         }
         return times;
