@@ -5,12 +5,24 @@ file(GLOB NITOVKA_DESIGN_SOURCES CONFIGURE_DEPENDS src/design/*.cpp)
 add_library(nitovka_design STATIC ${NITOVKA_DESIGN_SOURCES})
 target_include_directories(nitovka_design PUBLIC src)
 
+# The reader's fuzz target needs no Cairo (see the fuzz targets in CMakeLists.txt).
+if(NITOVKA_FUZZ)
+  target_compile_options(nitovka_design PRIVATE -fsanitize=fuzzer-no-link)
+  add_executable(dst_reader_fuzz fuzz/dst_reader_fuzz.cpp)
+  target_link_libraries(dst_reader_fuzz PRIVATE nitovka_design)
+  target_compile_options(dst_reader_fuzz PRIVATE -fsanitize=fuzzer)
+  target_link_options(dst_reader_fuzz PRIVATE -fsanitize=fuzzer)
+endif()
+
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
-  pkg_check_modules(CAIRO IMPORTED_TARGET cairo)
+  # Fontconfig (a dependency of Cairo's own package) for releasing its caches at the end.
+  pkg_check_modules(CAIRO IMPORTED_TARGET cairo fontconfig)
+  # The PNG encoder (libpng, which Cairo itself depends on).
+  pkg_check_modules(LIBPNG IMPORTED_TARGET libpng)
 endif()
-if(NOT CAIRO_FOUND)
-  message(STATUS "Cairo not found (install libcairo2-dev): nitovka-view and its tests are left out")
+if(NOT CAIRO_FOUND OR NOT LIBPNG_FOUND)
+  message(STATUS "Cairo or libpng not found (install libcairo2-dev): nitovka-view and its tests are left out")
   return()
 endif()
 
@@ -27,7 +39,9 @@ file(MAKE_DIRECTORY ${NITOVKA_GENERATED}/draw)
 file(GLOB NITOVKA_DRAW_SOURCES CONFIGURE_DEPENDS src/draw/*.cpp)
 add_library(nitovka_draw STATIC ${NITOVKA_DRAW_SOURCES} ${NITOVKA_GENERATED}/draw/player_script.h)
 target_include_directories(nitovka_draw PUBLIC src ${NITOVKA_GENERATED})
-target_link_libraries(nitovka_draw PUBLIC nitovka_design PkgConfig::CAIRO)
+find_package(Threads REQUIRED)
+target_link_libraries(nitovka_draw PUBLIC nitovka_design PkgConfig::CAIRO PkgConfig::LIBPNG
+  Threads::Threads)
 
 file(GLOB NITOVKA_VIEW_APP_SOURCES CONFIGURE_DEPENDS src/app/view_*.cpp)
 add_executable(nitovka-view ${NITOVKA_VIEW_APP_SOURCES})
@@ -46,5 +60,28 @@ if(NITOVKA_TESTS)
   add_dependencies(nitovka_view_tests nitovka-view nitovka)
   gtest_discover_tests(nitovka_view_tests WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60)
+  # The player page: its script's pure parts under node, and the page in headless Chromium
+  # (reported as skipped when no browser is found).
+  find_program(NODE_EXECUTABLE NAMES node nodejs)
+  if(NODE_EXECUTABLE)
+    add_test(NAME player_script
+      COMMAND ${NODE_EXECUTABLE} --test ${CMAKE_CURRENT_SOURCE_DIR}/tests/draw/player_test.mjs)
+    set_tests_properties(player_script PROPERTIES
+      ENVIRONMENT "NITOVKA_VIEW_BINARY=$<TARGET_FILE:nitovka-view>")
+    add_test(NAME player_browser
+      COMMAND ${NODE_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/draw/player_browser_test.mjs
+              $<TARGET_FILE:nitovka-view> ${CMAKE_CURRENT_SOURCE_DIR})
+    set_tests_properties(player_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  else()
+    message(STATUS "node not found: the player page's script and browser tests are left out")
+  endif()
+endif()
+if(NITOVKA_BENCH AND benchmark_FOUND)
+  # Reading, drawing and writing the PNG of the converter's largest design, beside the floor.
+  add_executable(nitovka_view_bench bench/view_bench.cpp)
+  target_link_libraries(nitovka_view_bench PRIVATE nitovka_draw nitovka_acceptance_support
+    benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(nitovka_view_bench PRIVATE NITOVKA_BINARY="$<TARGET_FILE:nitovka>")
+  add_dependencies(nitovka_view_bench nitovka)
 endif()
 # ---- end of the design viewer ----

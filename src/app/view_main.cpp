@@ -1,2 +1,279 @@
-// nitovka-view: shows a DST design as thread on fabric (being built).
-int main() { return 0; }
+// nitovka-view: shows a DST design as thread on fabric, as a picture, a production sheet or a
+// player page, and prints its figures.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/view_options.h"
+#include "app/view_output.h"
+#include "app/view_report.h"
+#include "design/design_summary.h"
+#include "design/dst_reader.h"
+#include "design/thread_colours.h"
+#include "draw/drawing_caches.h"
+#include "draw/player_page.h"
+#include "draw/production_sheet.h"
+#include "draw/thread_drawing.h"
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kCannotRead = 1;
+constexpr int kUsage = 2;
+constexpr int kWarnings = 3;
+
+// Larger files are no designs a machine holds; reading them would only exhaust the memory.
+constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+
+void Error(const std::string& message) { std::cerr << "nitovka-view: " << message << "\n"; }
+
+std::string ReadFault(int error) {
+  switch (error) {
+    case ENOENT: return "soubor neexistuje";
+    case EACCES: return "chybí oprávnění ke čtení";
+    case EISDIR: return "je to složka, ne soubor";
+    default: return std::strerror(error);
+  }
+}
+
+// Reads a whole file of at most kMaxFileBytes; false and a fault when it cannot.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& fault) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    fault = ReadFault(errno);
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    fault = ReadFault(EISDIR);
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    fault = ReadFault(errno);
+    return false;
+  }
+  // Read in pieces, so that a device or a pipe without end cannot fill the memory.
+  bytes.clear();
+  char piece[1 << 16];
+  size_t n = 0;
+  while (bytes.size() <= kMaxFileBytes && (n = std::fread(piece, 1, sizeof piece, file)) > 0) {
+    bytes.append(piece, n);
+  }
+  bool failed = std::ferror(file);
+  std::fclose(file);
+  if (failed) {
+    fault = "chyba při čtení";
+    return false;
+  }
+  if (bytes.size() > kMaxFileBytes) {
+    fault = "soubor je větší než 64 MB";
+    return false;
+  }
+  return true;
+}
+
+// The colour list beside the design: same folder and stem, ".txt" in any letter case. An exact
+// ".TXT" wins over other spellings; "" when there is none.
+std::string ColourListBeside(const std::string& design) {
+  namespace fs = std::filesystem;
+  fs::path path(design);
+  fs::path folder = path.parent_path();
+  std::string stem = path.stem().string();
+  std::error_code ec;
+  fs::path exact = (folder.empty() ? fs::path(".") : folder) / (stem + ".TXT");
+  if (fs::is_regular_file(exact, ec)) return (folder / (stem + ".TXT")).string();
+  std::string found;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.size() != stem.size() + 4 || name.compare(0, stem.size(), stem) != 0) continue;
+    std::string ext = name.substr(stem.size());
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".txt" || !entry.is_regular_file(ec)) continue;
+    std::string candidate = (folder / name).string();
+    if (found.empty() || candidate < found) found = candidate;
+  }
+  return found;
+}
+
+// The design's path with its extension replaced by ".png".
+std::string DefaultPicture(const std::string& design) {
+  std::filesystem::path path(design);
+  return path.replace_extension(".png").string();
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  return std::filesystem::absolute(a, ec).lexically_normal() ==
+         std::filesystem::absolute(b, ec).lexically_normal();
+}
+
+int Run(const ViewOptions& o) {
+  std::string bytes;
+  std::string fault;
+  if (!ReadWholeFile(o.design, bytes, fault)) {
+    Error(o.design + ": nelze přečíst (" + fault + ")");
+    return kCannotRead;
+  }
+  DstDesign design = ReadDst(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (!design.ok) {
+    Error(o.design + (bytes.size() < 512 ? ": není soubor DST (kratší než hlavička 512 bajtů)"
+                                         : ": není soubor DST (hlavička nezačíná LA:)"));
+    return kCannotRead;
+  }
+  DesignSummary summary = SummariseDesign(design, o.speed);
+
+  std::string listPath = o.colours.empty() ? ColourListBeside(o.design) : o.colours;
+  std::vector<ThreadColour> listed;
+  if (!listPath.empty()) {
+    std::string text;
+    if (!ReadWholeFile(listPath, text, fault)) {
+      Error(listPath + ": nelze přečíst seznam barev (" + fault + ")");
+      return kCannotRead;
+    }
+    ColourListRead list = ParseColourList(text, listPath);
+    if (!list.ok) {
+      Error(list.error);
+      return kCannotRead;
+    }
+    listed = list.colours;
+  }
+  std::vector<ThreadColour> colours = BlockColours(listed, summary.blocks.size());
+
+  DrawOptions draw;
+  draw.scale = o.scale;
+  draw.threadMm = o.threadMm;
+  draw.jumps = o.jumps;
+  draw.transparentFabric = o.transparentFabric;
+  draw.fabric = o.fabric;
+
+  // With no output asked for, the picture beside the design; --json alone asks for the
+  // figures only, so that scripts can read them without a file appearing.
+  std::string png = o.png;
+  if (png.empty() && o.svg.empty() && o.pdf.empty() && o.html.empty() && !o.json) {
+    png = DefaultPicture(o.design);
+  }
+  std::vector<std::string> outputs;
+  for (const std::string* path : {&std::as_const(png), &o.svg, &o.pdf, &o.html}) {
+    if (path->empty()) continue;
+    for (const std::string& input : {o.design, listPath}) {
+      if (!input.empty() && SameFile(*path, input)) {
+        Error(*path + ": výstup by přepsal vstupní soubor");
+        return kUsage;
+      }
+    }
+    for (const std::string& other : outputs) {
+      if (SameFile(*path, other)) {
+        Error(*path + ": tentýž soubor pro dva výstupy");
+        return kUsage;
+      }
+    }
+    outputs.push_back(*path);
+  }
+
+  std::vector<OutputFile> files;
+  try {
+    if (!png.empty() || !o.svg.empty()) {
+      PictureSize size = PictureSizeOf(summary.bounds, draw);
+      if (size.width > kMaxPictureSide || size.height > kMaxPictureSide) {
+        Error(o.design + ": obrázek by měl víc než " + std::to_string(kMaxPictureSide) +
+              " px na stranu (zmenšete --scale)");
+        return kCannotRead;
+      }
+    }
+    if (!png.empty()) files.push_back({png, DesignPng(design, colours, draw)});
+    if (!o.svg.empty()) files.push_back({o.svg, DesignSvg(design, colours, draw)});
+    if (!o.pdf.empty()) {
+      SheetOptions sheet;
+      sheet.fileName = std::filesystem::path(o.design).filename().string();
+      sheet.speed = o.speed;
+      sheet.extraHoops = o.hoops;
+      sheet.draw = draw;
+      files.push_back({o.pdf, ProductionSheetPdf(design, summary, colours, sheet)});
+    }
+    if (!o.html.empty()) {
+      PlayerOptions player;
+      player.fileName = std::filesystem::path(o.design).filename().string();
+      player.speed = o.speed;
+      player.draw = draw;
+      files.push_back({o.html, PlayerPageHtml(design, summary, colours, player)});
+    }
+    for (const OutputFile& file : files) {
+      if (file.bytes.empty()) {
+        Error(file.path + ": nelze nakreslit");
+        return kCannotRead;
+      }
+    }
+  } catch (const std::exception& e) {
+    Error(o.design + ": nelze nakreslit (" + e.what() + ")");
+    return kCannotRead;
+  }
+  fault = WriteOutputs(files);
+  if (!fault.empty()) {
+    Error(fault);
+    return kCannotRead;
+  }
+
+  std::vector<std::string> warnings;
+  for (const DstWarning& w : design.warnings) {
+    warnings.push_back(WarningText(w));
+    Error(o.design + ": varování: " + warnings.back());
+  }
+  if (listed.size() < summary.blocks.size()) {
+    std::string why = listPath.empty() ? "seznam barev vedle vzoru chybí"
+                                       : listPath + " má jen " + std::to_string(listed.size()) +
+                                             " barev pro " +
+                                             std::to_string(summary.blocks.size()) + " bloků";
+    Error(o.design + ": poznámka: " + why + "; ostatní barvy jsou z pevné palety");
+  }
+
+  ReportInput report;
+  report.fileName = o.design;
+  report.summary = &summary;
+  report.colours = colours;
+  report.colourList = listPath;
+  report.listedColours = listed.size();
+  report.hoops = CommonHoops();
+  report.hoops.insert(report.hoops.end(), o.hoops.begin(), o.hoops.end());
+  report.warnings = warnings;
+  report.speed = o.speed;
+  report.written = outputs;
+  std::cout << (o.json ? SummaryJson(report) : SummaryText(report)) << std::flush;
+  if (!std::cout) {
+    Error("nelze zapsat na standardní výstup");
+    return kCannotRead;
+  }
+  return warnings.empty() ? kDone : kWarnings;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  ParsedCommandLine parsed = ParseViewCommandLine(args);
+  if (!parsed.options) {
+    Error(parsed.error);
+    return kUsage;
+  }
+  const ViewOptions& o = *parsed.options;
+  if (o.help) {
+    std::cout << ViewHelpText();
+    return kDone;
+  }
+  if (o.version) {
+    std::cout << ViewVersionText();
+    return kDone;
+  }
+  int code = Run(o);
+  ReleaseDrawingCaches();
+  return code;
+}

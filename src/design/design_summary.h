@@ -16,6 +16,8 @@ struct ColourBlockSummary {
   size_t endRecord = 0;    // one past its last record
   long stitches = 0;
   double threadM = 0;      // top thread in metres: stitch lengths summed, plus the allowance
+  // Needle travel of the block's stitch records in 0.1 mm, before the allowance.
+  double stitchLength = 0;
 };
 
 struct DesignSummary {
@@ -38,3 +40,28 @@ DesignSummary SummariseDesign(const DstDesign& design, int stitchesPerMinute);
 
 // Does the design fit a hoop of width x height mm centred on its origin?
 bool FitsHoop(const DstBounds& bounds, double widthMm, double heightMm);
+
+// An embroidery hoop's sewing field, width x height as it sits on the machine (not turned).
+struct Hoop {
+  int widthMm = 0;
+  int heightMm = 0;
+  std::string label;  // "130x180"
+};
+
+// The common hoops, smallest first.
+const std::vector<Hoop>& CommonHoops();
+
+bool FitsHoop(const DstBounds& bounds, const Hoop& hoop);
+
+// Allowances of the sewing time: seconds for each trim and for each colour change.
+constexpr double kTrimSeconds = 6;
+constexpr double kColourChangeSeconds = 15;
+// Top thread: the stitch lengths times this, for the thread the fabric takes up, plus the
+// metres for the thread's start and end (a block without stitches takes none).
+constexpr double kThreadTakeUp = 1.1;
+constexpr double kThreadEndsM = 0.1;
+
+// Sewing time in minutes: (stitches + jumps) at the given speed, plus the trims and colour
+// changes at their allowances.
+double SewingMinutes(long stitches, long jumps, long trims, long colourChanges,
+                     int stitchesPerMinute);

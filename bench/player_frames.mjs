@@ -1,0 +1,118 @@
+// The player page on a large design in headless Chromium, run by hand:
+//   node bench/player_frames.mjs build/nitovka-view [DESIGN.DST]
+// Without a design it writes one of about 300,000 records: 16 colour blocks of fill rows in a
+// 4 x 4 grid, about 400 x 400 mm. It prints the page's size, the time from opening the page to
+// its first picture, the frame times while the whole design plays at 10,000 stitches/s, and
+// the time of moving back with the slider, of zooming and of a full redraw.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { Browser, findChromium } from '../tests/draw/chromium_cdp.mjs';
+import { fillDesign } from '../tests/draw/dst_writer.mjs';
+
+const stats = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  const mean = values.reduce((s, v) => s + v, 0) / values.length;
+  return `mean ${mean.toFixed(2)}, median ${at(0.5).toFixed(2)}, 95% ${at(0.95).toFixed(2)}, ` +
+    `99% ${at(0.99).toFixed(2)}, max ${sorted[sorted.length - 1].toFixed(2)} ms`;
+};
+
+async function main() {
+  const [viewBinary, given] = process.argv.slice(2);
+  const chromium = findChromium();
+  if (!viewBinary || !chromium) {
+    console.error('usage: node bench/player_frames.mjs NITOVKA_VIEW [DESIGN.DST] (needs chromium)');
+    process.exit(2);
+  }
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'nitovka-player-bench-'));
+  const design = given || path.join(dir, 'VELKY.DST');
+  if (!given) fs.writeFileSync(design, fillDesign({ blocks: 16, cell: 920, rowStep: 3 }));
+  const html = path.join(dir, 'player.html');
+  try {
+    execFileSync(viewBinary, ['--html', html, design], { stdio: 'ignore' });
+  } catch (e) {
+    if (e.status !== 3) throw e;  // drawn with warnings is fine here
+  }
+  console.log(`page: ${(fs.statSync(html).size / 1e6).toFixed(2)} MB`);
+
+  const browser = await Browser.launch(chromium);
+  try {
+    for (const [width, height] of [[1280, 800], [1920, 1080]]) {
+      const page = await browser.newPage(width, height);
+      await page.open(pathToFileURL(html).href);
+      await page.evaluate('window.nitovkaPlayer.drawn()');
+      const first = await page.evaluate(
+        'performance.getEntriesByName("nitovka-first-picture")[0].startTime');
+      const records = await page.evaluate('window.nitovkaPlayer.record()');
+      console.log(`${width}x${height}: ${records} records, first picture ${first.toFixed(0)} ms ` +
+        'after the page was opened');
+
+      // Moving back with the slider, to 200 places spread over the design.
+      const back = await page.evaluate(`(() => {
+        const s = document.getElementById('slider');
+        const thread = document.getElementById('thread').getContext('2d');
+        const times = [];
+        for (let i = 0; i < 200; i++) {
+          s.value = String(Math.floor(${records} * ((i * 0.618) % 1)));
+          const t = performance.now();
+          s.dispatchEvent(new Event('input'));
+          thread.getImageData(0, 0, 1, 1);  // the drawing done, not only queued
+          times.push(performance.now() - t);
+        }
+        return times;
+      })()`);
+      console.log(`  slider moves (200, back and forth): ${stats(back)}`);
+      const redraw = await page.evaluate(`(async () => {
+        const times = [];
+        for (const id of ['end', 'zoom-in', 'zoom-out', 'zoom-fit']) {
+          const t = performance.now();
+          document.getElementById(id).click();
+          await window.nitovkaPlayer.drawn();
+          times.push(performance.now() - t);
+        }
+        return times.map((t) => t.toFixed(0)).join(', ');
+      })()`);
+      console.log(`  to the end, zoom in, zoom out, fit (a full redraw each): ${redraw} ms`);
+
+      // The whole design at 10,000 stitches/s, each frame's work timed.
+      const played = await page.evaluate(`new Promise((resolve) => {
+        const raf = window.requestAnimationFrame.bind(window);
+        const frames = [];
+        window.requestAnimationFrame = (cb) => raf((t) => {
+          const s = performance.now();
+          cb(t);
+          frames.push([t, performance.now() - s, window.nitovkaPlayer.record()]);
+        });
+        document.getElementById('home').click();
+        document.getElementById('speed').value = '10000';
+        const start = performance.now();
+        document.getElementById('play').click();
+        const wait = () => window.nitovkaPlayer.playing() ? setTimeout(wait, 100)
+          : resolve({ frames, seconds: (performance.now() - start) / 1000 });
+        wait();
+      })`);
+      const work = played.frames.map((f) => f[1]);
+      const gaps = played.frames.slice(1).map((f, i) => f[0] - played.frames[i][0]);
+      const steps = played.frames.slice(1).map((f, i) => f[2] - played.frames[i][2]);
+      console.log(`  playing at 10,000/s: ${played.seconds.toFixed(1)} s for ${records} records ` +
+        `(${(records / played.seconds).toFixed(0)}/s), ${played.frames.length} frames`);
+      console.log(`  work per frame: ${stats(work)}`);
+      console.log(`  time between frames: ${stats(gaps)}`);
+      console.log(`  records per frame: max ${Math.max(...steps)}`);
+      if (page.messages.length) console.log('  console: ' + page.messages.join(' | '));
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+main().catch((e) => {
+  console.error(e.stack || String(e));
+  process.exit(1);
+});

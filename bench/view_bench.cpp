@@ -1,0 +1,197 @@
+// The viewer on the largest design the converter makes: 16-colour noise at the stitch limit
+// (about 270,000 records, 470 x 470 mm), converted in the set-up by the built program.
+//
+// WholePicture times what `nitovka-view --png` does for it at 10 px/mm: reading the file,
+// the colours and the figures, drawing and writing the PNG. Its floor is writing a flat PNG of
+// the same size with the same encoder (flat_png_ms). Goal: whole_ms within 3 x the floor.
+// The other benchmarks take the parts apart: drawing alone (stitches blended through cached
+// masks or stroked one by one, in bands on 8 threads or on one), encoding the drawn picture
+// alone, and Cairo's own PNG writer (libpng's defaults) on the flat picture for comparison.
+#include <benchmark/benchmark.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "acceptance/child_process.h"
+#include "design/design_summary.h"
+#include "design/dst_reader.h"
+#include "design/thread_colours.h"
+#include "draw/png_writer.h"
+#include "draw/thread_drawing.h"
+#include "support/bmp_builder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+Pixel Palette16(int i) {
+  static const Pixel colours[16] = {
+      Rgb(200, 0, 0),   Rgb(0, 160, 0),     Rgb(0, 0, 200),  Rgb(230, 200, 0),
+      Rgb(0, 180, 180), Rgb(170, 0, 170),   Rgb(90, 40, 0),  Rgb(0, 0, 0),
+      Rgb(250, 120, 0), Rgb(120, 120, 120), Rgb(0, 90, 40),  Rgb(240, 150, 190),
+      Rgb(60, 0, 110),  Rgb(150, 220, 60),  Rgb(30, 60, 130), Rgb(190, 160, 120)};
+  return colours[i & 15];
+}
+
+// The converter's largest design: a square of 235 x 235 pixels of 16-colour noise, one V cell
+// of 2 mm each, full tracing, 16 needles, no locks, trims after 2 cells.
+struct LargestDesign {
+  TempDir dir;
+  std::string dstPath;
+  std::string listText;
+  int exitCode = -1;
+
+  LargestDesign() {
+    constexpr int kSide = 235, kPicture = 2048;
+    TestPicture p(kPicture, kPicture, Rgb(255, 255, 255));
+    std::mt19937 random(16);
+    const int from = (kPicture - kSide) / 2;
+    for (int y = from; y < from + kSide; ++y)
+      for (int x = from; x < from + kSide; ++x) p.at(x, y) = Palette16(static_cast<int>(random() % 16));
+    WriteFileBytes(dir.File("P.BMP"), EncodeBmp(p));
+    ChildRun run;
+    run.binary = NITOVKA_BINARY;
+    run.workDir = dir.path();
+    run.input = "p\n25N1ANBF2N3A2 ";
+    exitCode = RunChild(run).exitCode;
+    dstPath = dir.File("P.DST");
+    std::vector<uint8_t> list = ReadFileBytes(dir.File("P.TXT"));
+    listText.assign(list.begin(), list.end());
+  }
+};
+
+const LargestDesign& Largest() {
+  static const LargestDesign design;
+  return design;
+}
+
+struct Loaded {
+  DstDesign design;
+  std::vector<ThreadColour> colours;
+};
+
+// What the program does before drawing: the file, its records, the colour list, the figures.
+Loaded Load() {
+  Loaded l;
+  l.design = ReadDst(ReadFileBytes(Largest().dstPath));
+  ColourListRead list = ParseColourList(Largest().listText, "P.TXT");
+  DesignSummary summary = SummariseDesign(l.design, kDefaultSpeed);
+  l.colours = BlockColours(list.colours, summary.blocks.size());
+  return l;
+}
+
+// A flat picture of the given size in the fabric's colour, written by the same encoder.
+double FlatPngSeconds(PictureSize size) {
+  const ThreadColour f = DrawOptions{}.fabric;
+  const std::vector<uint32_t> row(static_cast<size_t>(size.width),
+                                  0xff000000u | f.r << 16 | f.g << 8 | f.b);
+  double best = 1e9;
+  for (int rep = 0; rep < 3; ++rep) {
+    auto start = Clock::now();
+    std::string png = EncodePng(size.width, size.height, false, [&](int) { return row.data(); });
+    benchmark::DoNotOptimize(png.data());
+    best = std::min(best, Since(start));
+  }
+  return best;
+}
+
+void Describe(benchmark::State& state, const DstDesign& design, PictureSize size) {
+  state.counters["records"] = static_cast<double>(design.records.size());
+  state.counters["width_px"] = size.width;
+  state.counters["height_px"] = size.height;
+  state.counters["converter_exit"] = Largest().exitCode;
+}
+
+void WholePicture(benchmark::State& state) {
+  double total = 0, read = 0;
+  size_t bytes = 0;
+  int64_t runs = 0;
+  PictureSize size;
+  if (Largest().exitCode != 0) {  // the converter's run, outside the timing
+    state.SkipWithError("the converter did not make the design");
+    return;
+  }
+  for (auto _ : state) {
+    auto start = Clock::now();
+    Loaded l = Load();
+    read += Since(start);
+    std::string png = DesignPng(l.design, l.colours, DrawOptions{});
+    total += Since(start);
+    bytes = png.size();
+    size = PictureSizeOf(BoundsOf(l.design.positions), DrawOptions{});
+    ++runs;
+    state.PauseTiming();
+    if (runs == 1) Describe(state, l.design, size);
+    state.ResumeTiming();
+  }
+  const double floor = FlatPngSeconds(size);
+  state.counters["read_ms"] = read / runs * 1e3;
+  state.counters["whole_ms"] = total / runs * 1e3;
+  state.counters["flat_png_ms"] = floor * 1e3;
+  state.counters["whole_x_floor"] = total / runs / floor;
+  state.counters["png_mb"] = bytes / 1e6;
+  state.counters["threads"] = std::thread::hardware_concurrency();
+}
+
+// Drawing alone into memory, in bands of 64 rows on `threads` threads or as one band, with
+// the stitches blended through cached masks or stroked one by one.
+void DrawOnly(benchmark::State& state, int threads, StitchMethod method) {
+  Loaded l = Load();
+  for (auto _ : state) {
+    PictureRaster raster =
+        DrawPictureRaster(l.design, l.colours, DrawOptions{}, threads > 1 ? 64 : 1 << 30, threads, method);
+    benchmark::DoNotOptimize(raster.pixels.get());
+  }
+  Describe(state, l.design, PictureSizeOf(BoundsOf(l.design.positions), DrawOptions{}));
+}
+
+// The drawn picture encoded alone, beside the flat one.
+void EncodeOnly(benchmark::State& state) {
+  Loaded l = Load();
+  PictureRaster raster = DrawPictureRaster(l.design, l.colours, DrawOptions{}, 64, 4);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string png = EncodePng(raster.size.width, raster.size.height, false, [&](int y) {
+      return raster.pixels.get() + static_cast<size_t>(y) * raster.size.width;
+    });
+    bytes = png.size();
+  }
+  state.counters["png_mb"] = bytes / 1e6;
+  state.counters["flat_png_ms"] = FlatPngSeconds(raster.size) * 1e3;
+}
+
+cairo_status_t Discard(void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }
+
+// Cairo's PNG writer (libpng's defaults) on the flat picture, for comparison with the floor.
+void CairoWriterFlat(benchmark::State& state) {
+  Loaded l = Load();
+  const PictureSize size = PictureSizeOf(BoundsOf(l.design.positions), DrawOptions{});
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0xf3 / 255.0, 0xec / 255.0, 0xdc / 255.0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  for (auto _ : state) cairo_surface_write_to_png_stream(surface, Discard, nullptr);
+  cairo_surface_destroy(surface);
+}
+
+}  // namespace
+
+BENCHMARK(WholePicture)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(DrawOnly, MasksBands8Threads, 8, StitchMethod::Sprites)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(DrawOnly, MasksOneThread, 1, StitchMethod::Sprites)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(DrawOnly, StrokesBands8Threads, 8, StitchMethod::Stroke)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(DrawOnly, StrokesOneThread, 1, StitchMethod::Stroke)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(EncodeOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CairoWriterFlat)->Unit(benchmark::kMillisecond)->Iterations(2);

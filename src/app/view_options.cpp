@@ -1,0 +1,233 @@
+#include "app/view_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Limits that keep every output drawable: Cairo's surfaces end at 32767 px a side.
+constexpr double kMinScale = 0.1;
+constexpr double kMaxScale = 100;
+constexpr double kMinThread = 0.05;
+constexpr double kMaxThread = 5;
+constexpr int kMinSpeed = 1;
+constexpr int kMaxSpeed = 10000;
+constexpr int kMaxHoopMm = 2000;
+
+// A decimal number, with a decimal point or a decimal comma; nothing else around it.
+bool ParseNumber(std::string text, double& value) {
+  for (char& c : text) {
+    if (c == ',') c = '.';
+  }
+  if (text.empty() || text.find_first_not_of("0123456789.+-") != std::string::npos) return false;
+  const char* begin = text.data() + (text[0] == '+' ? 1 : 0);
+  const char* end = text.data() + text.size();
+  auto [at, ec] = std::from_chars(begin, end, value);
+  return ec == std::errc() && at == end && std::isfinite(value);
+}
+
+bool ParseInteger(const std::string& text, int& value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  auto [at, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && at == text.data() + text.size();
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool ParseColour(const std::string& text, ThreadColour& colour) {
+  if (text.size() != 7 || text[0] != '#') return false;
+  int channel[3];
+  for (int i = 0; i < 3; ++i) {
+    int hi = HexDigit(text[1 + 2 * i]);
+    int lo = HexDigit(text[2 + 2 * i]);
+    if (hi < 0 || lo < 0) return false;
+    channel[i] = hi * 16 + lo;
+  }
+  colour = {static_cast<uint8_t>(channel[0]), static_cast<uint8_t>(channel[1]),
+            static_cast<uint8_t>(channel[2])};
+  return true;
+}
+
+bool ParseHoop(const std::string& text, Hoop& hoop) {
+  size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  int w = 0;
+  int h = 0;
+  if (!ParseInteger(text.substr(0, x), w) || !ParseInteger(text.substr(x + 1), h)) return false;
+  if (w < 1 || h < 1 || w > kMaxHoopMm || h > kMaxHoopMm) return false;
+  hoop = {w, h, std::to_string(w) + "x" + std::to_string(h)};
+  return true;
+}
+
+enum class Takes { Nothing, Value };
+
+struct OptionSpec {
+  const char* name;
+  Takes takes;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--png", Takes::Value},    {"--svg", Takes::Value},     {"--pdf", Takes::Value},
+    {"--html", Takes::Value},   {"--json", Takes::Nothing},  {"--colours", Takes::Value},
+    {"--thread", Takes::Value}, {"--jumps", Takes::Nothing}, {"--fabric", Takes::Value},
+    {"--scale", Takes::Value},  {"--speed", Takes::Value},   {"--hoop", Takes::Value},
+    {"--help", Takes::Nothing}, {"--version", Takes::Nothing},
+};
+
+// Stores one option's value; returns the fault, or "" when it is good.
+std::string Apply(const std::string& name, const std::string& value, ViewOptions& o) {
+  auto needFile = [&](std::string& field) -> std::string {
+    if (value.empty()) return "volba " + name + " potřebuje jméno souboru";
+    field = value;
+    return "";
+  };
+  if (name == "--png") return needFile(o.png);
+  if (name == "--svg") return needFile(o.svg);
+  if (name == "--pdf") return needFile(o.pdf);
+  if (name == "--html") return needFile(o.html);
+  if (name == "--colours") return needFile(o.colours);
+  if (name == "--json") o.json = true;
+  if (name == "--jumps") o.jumps = true;
+  if (name == "--help") o.help = true;
+  if (name == "--version") o.version = true;
+  if (name == "--thread") {
+    if (!ParseNumber(value, o.threadMm) || o.threadMm < kMinThread || o.threadMm > kMaxThread)
+      return "volba --thread: \"" + value + "\" není šířka nitě v mm od 0,05 do 5";
+  }
+  if (name == "--scale") {
+    if (!ParseNumber(value, o.scale) || o.scale < kMinScale || o.scale > kMaxScale)
+      return "volba --scale: \"" + value + "\" není měřítko v px/mm od 0,1 do 100";
+  }
+  if (name == "--speed") {
+    if (!ParseInteger(value, o.speed) || o.speed < kMinSpeed || o.speed > kMaxSpeed)
+      return "volba --speed: \"" + value + "\" není počet stehů za minutu od 1 do 10000";
+  }
+  if (name == "--fabric") {
+    if (value == "none") {
+      o.transparentFabric = true;
+    } else if (ParseColour(value, o.fabric)) {
+      o.transparentFabric = false;
+    } else {
+      return "volba --fabric: \"" + value + "\" není barva #rrggbb ani none";
+    }
+  }
+  if (name == "--hoop") {
+    Hoop hoop;
+    if (!ParseHoop(value, hoop))
+      return "volba --hoop: \"" + value + "\" není rámeček ŠxV v mm (např. 180x130)";
+    o.hoops.push_back(hoop);
+  }
+  return "";
+}
+
+}  // namespace
+
+ParsedCommandLine ParseViewCommandLine(const std::vector<std::string>& args) {
+  ParsedCommandLine parsed;
+  ViewOptions o;
+  std::vector<std::string> designs;
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      designs.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string name = arg == "-h" ? "--help" : arg;
+    std::string value;
+    bool inlineValue = false;
+    size_t eq = name.find('=');
+    if (name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      inlineValue = true;
+    }
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& s : kOptions) {
+      if (name == s.name) spec = &s;
+    }
+    if (!spec) {
+      parsed.error = "neznámá volba " + name + " (nitovka-view --help vypíše volby)";
+      return parsed;
+    }
+    if (spec->takes == Takes::Nothing && inlineValue) {
+      parsed.error = "volba " + name + " nemá hodnotu";
+      return parsed;
+    }
+    if (spec->takes == Takes::Value && !inlineValue) {
+      if (i + 1 >= args.size()) {
+        parsed.error = "volbě " + name + " chybí hodnota";
+        return parsed;
+      }
+      value = args[++i];
+    }
+    std::string fault = Apply(name, value, o);
+    if (!fault.empty()) {
+      parsed.error = fault;
+      return parsed;
+    }
+  }
+  if (o.help || o.version) {
+    parsed.options = o;
+    return parsed;
+  }
+  if (designs.empty()) {
+    parsed.error = "chybí soubor DST (použití: nitovka-view [VOLBY] VZOR.DST)";
+    return parsed;
+  }
+  if (designs.size() > 1) {
+    parsed.error = "čekám jeden soubor DST, ne " + std::to_string(designs.size()) + ": " +
+                   designs[0] + ", " + designs[1];
+    return parsed;
+  }
+  o.design = designs[0];
+  parsed.options = o;
+  return parsed;
+}
+
+std::string ViewHelpText() {
+  std::string hoops;
+  for (const Hoop& h : CommonHoops()) hoops += (hoops.empty() ? "" : ", ") + h.label;
+  return "Použití: nitovka-view [VOLBY] VZOR.DST\n"
+         "\n"
+         "Ukáže vyšívací program DST jako nit na látce a vypíše jeho údaje (velikost, stehy,\n"
+         "výměny barev, odstřihy, odhad času šití a spotřebu nitě). Bez volby výstupu (a bez\n"
+         "--json) zapíše obrázek do souboru se jménem vzoru a příponou .png vedle vzoru.\n"
+         "\n"
+         "Výstupy:\n"
+         "  --png SOUBOR       obrázek PNG\n"
+         "  --svg SOUBOR       týž obrázek jako SVG\n"
+         "  --pdf SOUBOR       výrobní list A4 (údaje, pořadí barev, vzor v měřítku 1:1)\n"
+         "  --html SOUBOR      stránka s přehrávačem šití steh po stehu\n"
+         "  --json             údaje jako jeden objekt JSON místo textu\n"
+         "\n"
+         "Vzhled a údaje:\n"
+         "  --colours SOUBOR   seznam barev nití (řádky R=200 G=000 B=000  C80000); bez něj\n"
+         "                     se hledá VZOR.TXT vedle vzoru, chybějící barvy dá pevná paleta\n"
+         "  --thread MM        šířka nitě v mm (výchozí 0,4)\n"
+         "  --jumps            kreslit skoky jako tenké přerušované čáry\n"
+         "  --fabric BARVA     barva látky #rrggbb (výchozí #f3ecdc) nebo none (průhledná)\n"
+         "  --scale PX_NA_MM   měřítko obrázku v pixelech na mm (výchozí 10)\n"
+         "  --speed N          stehů za minutu pro odhad času šití (výchozí 800)\n"
+         "  --hoop ŠxV         další rámeček v mm ke zkoušce, zda se do něj vzor vejde\n"
+         "                     (lze opakovat); vždy se zkouší tyto:\n"
+         "                     " + hoops + "\n"
+         "\n"
+         "  -h, --help         vypíše tuto nápovědu\n"
+         "  --version          vypíše verzi\n"
+         "\n"
+         "Návratové kódy: 0 hotovo; 1 vzor nelze přečíst nebo výstup nelze zapsat (nic se\n"
+         "nezapíše); 2 chyba v příkazové řádce; 3 nakresleno, ale s varováním o souboru.\n";
+}
+
+std::string ViewVersionText() { return "nitovka-view 1.0\n"; }

@@ -1,0 +1,81 @@
+#include "design/design_summary.h"
+
+#include <cmath>
+
+namespace {
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+  return text;
+}
+
+bool IsStitch(RecordKind kind) { return kind == RecordKind::Stitch || kind == RecordKind::Other; }
+
+}  // namespace
+
+double SewingMinutes(long stitches, long jumps, long trims, long colourChanges,
+                     int stitchesPerMinute) {
+  double sewing = stitchesPerMinute > 0
+                      ? static_cast<double>(stitches + jumps) / stitchesPerMinute
+                      : 0;
+  return sewing + (trims * kTrimSeconds + colourChanges * kColourChangeSeconds) / 60;
+}
+
+DesignSummary SummariseDesign(const DstDesign& design, int stitchesPerMinute) {
+  DesignSummary s;
+  s.name = design.HasField("LA") ? TrimRight(design.Field("LA")) : "";
+  s.bounds = BoundsOf(design.positions);
+  s.widthMm = (s.bounds.maxX - s.bounds.minX) / 10.0;
+  s.heightMm = (s.bounds.maxY - s.bounds.minY) / 10.0;
+  s.records = static_cast<long>(design.records.size());
+
+  ColourBlockSummary block;
+  bool inTravel = false;
+  for (size_t i = 0; i < design.records.size(); ++i) {
+    const DstRecord& r = design.records[i];
+    if (IsStitch(r.kind)) {
+      ++s.stitches;
+      ++block.stitches;
+      block.stitchLength += std::hypot(r.dx, r.dy);
+    } else if (r.kind == RecordKind::Jump) {
+      ++s.jumps;
+    } else if (r.kind == RecordKind::ColourChange) {
+      ++s.colourChanges;
+    }
+    bool travel = r.jump && !r.end;
+    if (travel && !inTravel) ++s.trims;
+    inTravel = travel;
+    if (r.kind == RecordKind::ColourChange) {
+      block.endRecord = i + 1;
+      s.blocks.push_back(block);
+      block = ColourBlockSummary{};
+      block.firstRecord = i + 1;
+    }
+  }
+  block.endRecord = design.records.size();
+  s.blocks.push_back(block);
+  for (ColourBlockSummary& b : s.blocks) {
+    b.threadM = b.stitches > 0 ? b.stitchLength / 10000 * kThreadTakeUp + kThreadEndsM : 0;
+  }
+  s.timeMin = SewingMinutes(s.stitches, s.jumps, s.trims, s.colourChanges, stitchesPerMinute);
+  return s;
+}
+
+bool FitsHoop(const DstBounds& bounds, double widthMm, double heightMm) {
+  // Half the hoop each way from the origin, in 0.1 mm.
+  double halfW = widthMm * 5;
+  double halfH = heightMm * 5;
+  return bounds.minX >= -halfW && bounds.maxX <= halfW && bounds.minY >= -halfH &&
+         bounds.maxY <= halfH;
+}
+
+const std::vector<Hoop>& CommonHoops() {
+  static const std::vector<Hoop> hoops = {{100, 100, "100x100"}, {130, 180, "130x180"},
+                                          {150, 240, "150x240"}, {200, 200, "200x200"},
+                                          {200, 300, "200x300"}, {360, 200, "360x200"}};
+  return hoops;
+}
+
+bool FitsHoop(const DstBounds& bounds, const Hoop& hoop) {
+  return FitsHoop(bounds, hoop.widthMm, hoop.heightMm);
+}

@@ -1,0 +1,148 @@
+#include "design/thread_colours.h"
+
+#include <cctype>
+
+namespace {
+
+// Sixteen thread colours far apart from each other, and from the default linen fabric.
+constexpr ThreadColour kPalette[16] = {
+    {0xc8, 0x1e, 0x1e},  // red
+    {0x1e, 0x46, 0xb4},  // blue
+    {0x28, 0x8c, 0x32},  // green
+    {0xf0, 0xbe, 0x00},  // yellow
+    {0x78, 0x28, 0x8c},  // violet
+    {0xf0, 0x78, 0x14},  // orange
+    {0x14, 0x96, 0xa0},  // teal
+    {0x28, 0x28, 0x28},  // black
+    {0xe6, 0x5a, 0xa0},  // pink
+    {0x78, 0x4b, 0x23},  // brown
+    {0x82, 0xc8, 0x3c},  // light green
+    {0x5a, 0xaa, 0xe6},  // sky blue
+    {0x8c, 0x14, 0x3c},  // wine
+    {0x8c, 0x8c, 0x8c},  // grey
+    {0x14, 0x32, 0x5a},  // navy
+    {0xb4, 0xa0, 0x3c},  // olive gold
+};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// One channel "K=ddd" (1 to 3 digits, at most 255) at `at`; moves `at` past it.
+bool ParseChannel(const std::string& line, size_t& at, char key, uint8_t& value) {
+  if (at + 2 > line.size() || line[at] != key || line[at + 1] != '=') return false;
+  at += 2;
+  int result = 0;
+  size_t digits = 0;
+  while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])) && digits < 4) {
+    result = result * 10 + (line[at] - '0');
+    ++at;
+    ++digits;
+  }
+  if (digits == 0 || digits > 3 || result > 255) return false;
+  value = static_cast<uint8_t>(result);
+  return true;
+}
+
+bool SkipBlanks(const std::string& line, size_t& at) {
+  size_t start = at;
+  while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+  return at > start;
+}
+
+// "R=200 G=000 B=000" and an optional "C80000" that must name the same colour.
+bool ParseLine(const std::string& line, ThreadColour& colour, std::string& fault) {
+  size_t at = 0;
+  SkipBlanks(line, at);
+  const char* kForm = "řádek není ve tvaru R=rrr G=ggg B=bbb  RRGGBB";
+  if (!ParseChannel(line, at, 'R', colour.r) || !SkipBlanks(line, at) ||
+      !ParseChannel(line, at, 'G', colour.g) || !SkipBlanks(line, at) ||
+      !ParseChannel(line, at, 'B', colour.b)) {
+    fault = kForm;
+    return false;
+  }
+  bool blanks = SkipBlanks(line, at);
+  if (at == line.size()) return true;
+  if (!blanks || line.size() - at < 6) {
+    fault = kForm;
+    return false;
+  }
+  int hex[6];
+  for (int i = 0; i < 6; ++i) {
+    hex[i] = HexDigit(line[at + i]);
+    if (hex[i] < 0) {
+      fault = kForm;
+      return false;
+    }
+  }
+  at += 6;
+  SkipBlanks(line, at);
+  if (at != line.size()) {
+    fault = kForm;
+    return false;
+  }
+  if (hex[0] * 16 + hex[1] != colour.r || hex[2] * 16 + hex[3] != colour.g ||
+      hex[4] * 16 + hex[5] != colour.b) {
+    fault = "šestnáctková barva nesouhlasí s R, G, B";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string HexColour(ThreadColour colour) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex = "#";
+  for (uint8_t channel : {colour.r, colour.g, colour.b}) {
+    hex += kDigits[channel / 16];
+    hex += kDigits[channel % 16];
+  }
+  return hex;
+}
+
+ColourListRead ParseColourList(const std::string& text, const std::string& fileName) {
+  ColourListRead read;
+  // Split at LF, a CR before it dropped; the text after the last LF is a line when not empty.
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t lf = text.find('\n', start);
+    size_t end = lf == std::string::npos ? text.size() : lf;
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = lf == std::string::npos ? text.size() : lf + 1;
+  }
+  // Empty lines at the end are no colour blocks; an empty line before a colour is a fault,
+  // since it would shift every later colour to the wrong block.
+  while (!lines.empty() && lines.back().find_first_not_of(" \t") == std::string::npos) {
+    lines.pop_back();
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ThreadColour colour;
+    std::string fault;
+    if (!ParseLine(lines[i], colour, fault)) {
+      read.error = fileName + ":" + std::to_string(i + 1) + ": " + fault;
+      read.colours.clear();
+      return read;
+    }
+    read.colours.push_back(colour);
+  }
+  read.ok = true;
+  return read;
+}
+
+ThreadColour PaletteColour(size_t i) { return kPalette[i % 16]; }
+
+std::vector<ThreadColour> BlockColours(const std::vector<ThreadColour>& listed, size_t blocks) {
+  std::vector<ThreadColour> colours;
+  colours.reserve(blocks);
+  for (size_t i = 0; i < blocks; ++i) {
+    colours.push_back(i < listed.size() ? listed[i] : PaletteColour(i));
+  }
+  return colours;
+}

@@ -1,0 +1,136 @@
+#include "draw/design_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+uint8_t Scaled(uint8_t c, double f) { return static_cast<uint8_t>(std::lround(c * f)); }
+uint8_t Lifted(uint8_t c, double f) { return static_cast<uint8_t>(std::lround(c + (255 - c) * f)); }
+
+}  // namespace
+
+bool IsStitchKind(RecordKind kind) {
+  return kind == RecordKind::Stitch || kind == RecordKind::Other;
+}
+
+ThreadShades ShadesOf(ThreadColour c) {
+  return {{Scaled(c.r, 0.6), Scaled(c.g, 0.6), Scaled(c.b, 0.6)},
+          {Lifted(c.r, 0.15), Lifted(c.g, 0.15), Lifted(c.b, 0.15)}};
+}
+
+ThreadColour BlockColour(const std::vector<ThreadColour>& blockColours, size_t block) {
+  return block < blockColours.size() ? blockColours[block] : PaletteColour(block);
+}
+
+void SetSourceColour(cairo_t* cr, ThreadColour colour, double alpha) {
+  cairo_set_source_rgba(cr, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, alpha);
+}
+
+ThreadPens::ThreadPens(const std::vector<ThreadColour>& blockColours, size_t blocks) {
+  for (size_t b = 0; b < blocks; ++b) {
+    const ThreadShades shades = ShadesOf(BlockColour(blockColours, b));
+    for (ThreadColour c : {shades.edge, shades.middle}) {
+      pens_.push_back(cairo_pattern_create_rgb(c.r / 255.0, c.g / 255.0, c.b / 255.0));
+    }
+  }
+}
+
+ThreadPens::~ThreadPens() {
+  for (cairo_pattern_t* pen : pens_) cairo_pattern_destroy(pen);
+}
+
+size_t BlockCount(const DstDesign& design) {
+  size_t blocks = 1;
+  for (const DstRecord& r : design.records) blocks += r.kind == RecordKind::ColourChange;
+  return blocks;
+}
+
+void PaintStitches(cairo_t* cr, const DstDesign& design,
+                   const std::vector<ThreadColour>& blockColours, const DrawFrame& frame,
+                   double threadWidth) {
+  const ThreadPens pens(blockColours, BlockCount(design));
+  cairo_save(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  size_t block = 0;
+  DstPoint from{0, 0};
+  for (size_t i = 0; i < design.records.size() && i < design.positions.size(); ++i) {
+    const DstRecord& r = design.records[i];
+    const DstPoint to = design.positions[i];
+    if (IsStitchKind(r.kind)) {
+      StrokeStitch(cr, pens, block, frame.X(from.x), frame.Y(from.y), frame.X(to.x),
+                   frame.Y(to.y), threadWidth);
+    } else if (r.kind == RecordKind::ColourChange) {
+      ++block;
+    }
+    from = to;
+  }
+  cairo_restore(cr);
+}
+
+void StrokeStitch(cairo_t* cr, const ThreadPens& pens, size_t block, double x0, double y0,
+                  double x1, double y1, double threadWidth) {
+  for (int tone = 0; tone < 2; ++tone) {
+    cairo_set_source(cr, tone == 0 ? pens.edge(block) : pens.middle(block));
+    cairo_set_line_width(cr, tone == 0 ? threadWidth : threadWidth * kMiddleWidth);
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    cairo_stroke(cr);
+  }
+}
+
+bool IsDrawnJump(const DstDesign& design, size_t i) {
+  const RecordKind kind = design.records[i].kind;
+  if (kind != RecordKind::Jump && kind != RecordKind::ColourChange) return false;
+  const DstPoint from = i == 0 ? DstPoint{0, 0} : design.positions[i - 1];
+  return !(design.positions[i] == from);
+}
+
+bool IsDarkFabric(ThreadColour f) { return 0.299 * f.r + 0.587 * f.g + 0.114 * f.b < 110; }
+
+void BeginJumps(cairo_t* cr, double lineWidth, bool onDarkFabric) {
+  cairo_save(cr);
+  cairo_set_line_width(cr, lineWidth);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  const double dash[2] = {lineWidth * 6, lineWidth * 4};
+  cairo_set_dash(cr, dash, 2, 0);
+  const double grey = onDarkFabric ? 0.85 : 0.2;
+  cairo_set_source_rgba(cr, grey, grey, grey, 0.85);
+}
+
+void StrokeJump(cairo_t* cr, double x0, double y0, double x1, double y1) {
+  cairo_move_to(cr, x0, y0);
+  cairo_line_to(cr, x1, y1);
+  cairo_stroke(cr);
+}
+
+void PaintJumps(cairo_t* cr, const DstDesign& design, const DrawFrame& frame, double lineWidth,
+                bool onDarkFabric) {
+  BeginJumps(cr, lineWidth, onDarkFabric);
+  for (size_t i = 0; i < design.records.size() && i < design.positions.size(); ++i) {
+    if (!IsDrawnJump(design, i)) continue;
+    const DstPoint from = i == 0 ? DstPoint{0, 0} : design.positions[i - 1];
+    const DstPoint to = design.positions[i];
+    StrokeJump(cr, frame.X(from.x), frame.Y(from.y), frame.X(to.x), frame.Y(to.y));
+  }
+  cairo_restore(cr);
+}
+
+void PaintOriginCross(cairo_t* cr, double x, double y, double arm, double line) {
+  cairo_save(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+  for (int pass = 0; pass < 2; ++pass) {
+    cairo_set_line_width(cr, pass == 0 ? line * 3 : line);
+    if (pass == 0) {
+      cairo_set_source_rgb(cr, 1, 1, 1);
+    } else {
+      cairo_set_source_rgb(cr, 0, 0, 0);
+    }
+    cairo_move_to(cr, x - arm, y);
+    cairo_line_to(cr, x + arm, y);
+    cairo_move_to(cr, x, y - arm);
+    cairo_line_to(cr, x, y + arm);
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}

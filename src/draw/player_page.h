@@ -1,0 +1,29 @@
+// The player page: one self-contained HTML file that sews a design stitch by stitch in a
+// browser. Its script (src/draw/player.js) is embedded at build time; the design's records go
+// in as their raw 3-byte form in base64, decoded by the script.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "design/design_summary.h"
+#include "design/dst_reader.h"
+#include "design/thread_colours.h"
+#include "draw/thread_drawing.h"
+
+struct PlayerOptions {
+  std::string fileName;       // the design file's name as shown
+  int speed = kDefaultSpeed;  // machine stitches per minute, for the time read-out
+  DrawOptions draw;           // thread width, fabric, margin, jumps shown at first
+};
+
+// The page's bytes. Colour block n takes blockColours[n] (the palette past its end).
+std::string PlayerPageHtml(const DstDesign& design, const DesignSummary& summary,
+                           const std::vector<ThreadColour>& blockColours,
+                           const PlayerOptions& options);
+
+// Standard base64 with padding, as the page's script decodes it.
+std::string Base64(const std::string& bytes);
+
+// `text` as a JSON string literal, safe inside an HTML script element ("<" escaped).
+std::string JsonString(const std::string& text);

@@ -1,0 +1,330 @@
+#include "draw/production_sheet.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "draw/design_painter.h"
+
+namespace {
+
+constexpr double kPageWidth = 595.276;   // A4 in pt
+constexpr double kPageHeight = 841.890;
+constexpr double kPtPerMm = 72 / 25.4;
+constexpr double kMargin = 15 * kPtPerMm;
+constexpr const char* kFont = "DejaVu Sans";
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  std::string s = text;
+  if (s == "-0.0" || s == "-0.00") s.erase(0, 1);
+  for (char& c : s) {
+    if (c == '.') c = ',';
+  }
+  return s;
+}
+
+// `bytes` with anything that is not printable UTF-8 replaced, so that text always shows.
+std::string Printable(const std::string& bytes) {
+  std::string text;
+  for (size_t at = 0; at < bytes.size();) {
+    unsigned char c = static_cast<unsigned char>(bytes[at]);
+    size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
+                                 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    bool whole = length > 0 && at + length <= bytes.size() && !(length == 2 && c < 0xC2);
+    for (size_t i = 1; whole && i < length; ++i) {
+      whole = (static_cast<unsigned char>(bytes[at + i]) & 0xC0) == 0x80;
+    }
+    if (!whole) {
+      text += '?';
+      ++at;
+    } else if (c < 0x20 || c == 0x7F) {
+      text += '?';
+      ++at;
+    } else {
+      text.append(bytes, at, length);
+      at += length;
+    }
+  }
+  return text;
+}
+
+enum class Align { Left, Right, Centre };
+
+void Text(cairo_t* cr, double x, double y, double size, const std::string& text, bool bold = false,
+          Align align = Align::Left) {
+  cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+  double dx = 0;
+  if (align != Align::Left) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    dx = align == Align::Right ? -e.x_advance : -e.x_advance / 2;
+  }
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_move_to(cr, x + dx, y);
+  cairo_show_text(cr, text.c_str());
+}
+
+// The design fitted into the box (x, y, w, h) in pt, with its margin, on fabric; returns the
+// pt per mm used.
+double FittedPicture(cairo_t* cr, const DstDesign& design, const std::vector<ThreadColour>& colours,
+                     const DrawOptions& o, double x, double y, double w, double h) {
+  const DstBounds b = BoundsOf(design.positions);
+  const double designW = (b.maxX - b.minX) / 10.0 + 2 * o.marginMm;
+  const double designH = (b.maxY - b.minY) / 10.0 + 2 * o.marginMm;
+  const double ptPerMm = std::min({w / designW, h / designH, 40.0});
+  const double pw = designW * ptPerMm, ph = designH * ptPerMm;
+  const double px = x + (w - pw) / 2, py = y + (h - ph) / 2;
+  cairo_save(cr);
+  cairo_rectangle(cr, px, py, pw, ph);
+  if (!o.transparentFabric) {
+    SetSourceColour(cr, o.fabric);
+    cairo_fill_preserve(cr);
+  }
+  cairo_clip(cr);
+  DrawFrame frame;
+  frame.k = ptPerMm / 10;
+  frame.ox = px + o.marginMm * ptPerMm - b.minX * frame.k;
+  frame.oy = py + o.marginMm * ptPerMm + b.maxY * frame.k;
+  PaintStitches(cr, design, colours, frame, std::max(o.threadMm * ptPerMm, 0.1));
+  if (o.jumps) PaintJumps(cr, design, frame, 0.3, !o.transparentFabric && IsDarkFabric(o.fabric));
+  PaintOriginCross(cr, frame.ox, frame.oy, 6, 0.6);
+  cairo_restore(cr);
+  cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+  cairo_set_line_width(cr, 0.5);
+  cairo_rectangle(cr, px, py, pw, ph);
+  cairo_stroke(cr);
+  return ptPerMm;
+}
+
+void ScaleBar(cairo_t* cr, double x, double y, double ptPerMm) {
+  const double length = 10 * ptPerMm;
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 1);
+  cairo_move_to(cr, x, y - 3);
+  cairo_line_to(cr, x, y);
+  cairo_line_to(cr, x + length, y);
+  cairo_line_to(cr, x + length, y - 3);
+  cairo_stroke(cr);
+  Text(cr, x + length + 5, y + 3, 8, "10 mm");
+}
+
+std::string HoopList(const DstBounds& bounds, const std::vector<Hoop>& hoops, bool fitting) {
+  std::string list;
+  for (const Hoop& h : hoops) {
+    if (FitsHoop(bounds, h) != fitting) continue;
+    list += (list.empty() ? "" : ", ") + h.label;
+  }
+  return list;
+}
+
+struct Table {
+  double x[7];  // column edges: order, swatch, RGB, hex, stitches, thread, end
+};
+constexpr Table kTable{{kMargin, kMargin + 40, kMargin + 80, kMargin + 190, kMargin + 260,
+                        kMargin + 350, kMargin + 440}};
+constexpr double kRowHeight = 13.5;
+constexpr double kLineHeight = 13.5;
+
+void TableHeader(cairo_t* cr, double y) {
+  const Table& t = kTable;
+  Text(cr, t.x[0], y, 8.5, "Pořadí", true);
+  Text(cr, t.x[1], y, 8.5, "Barva", true);
+  Text(cr, t.x[2], y, 8.5, "RGB", true);
+  Text(cr, t.x[3], y, 8.5, "Hex", true);
+  Text(cr, t.x[5] - 10, y, 8.5, "Stehů", true, Align::Right);
+  Text(cr, t.x[6] - 10, y, 8.5, "Nit (m)", true, Align::Right);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 0.5);
+  cairo_move_to(cr, t.x[0], y + 4);
+  cairo_line_to(cr, t.x[6], y + 4);
+  cairo_stroke(cr);
+}
+
+void TableRow(cairo_t* cr, double y, size_t order, ThreadColour c, const ColourBlockSummary& b) {
+  const Table& t = kTable;
+  Text(cr, t.x[1] - 14, y, 9, std::to_string(order), false, Align::Right);
+  cairo_rectangle(cr, t.x[1], y - 9, 28, 11);
+  SetSourceColour(cr, c);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+  cairo_set_line_width(cr, 0.5);
+  cairo_stroke(cr);
+  char rgb[32];
+  std::snprintf(rgb, sizeof rgb, "%u, %u, %u", unsigned{c.r}, unsigned{c.g}, unsigned{c.b});
+  Text(cr, t.x[2], y, 9, rgb);
+  Text(cr, t.x[3], y, 9, HexColour(c));
+  Text(cr, t.x[5] - 10, y, 9, std::to_string(b.stitches), false, Align::Right);
+  Text(cr, t.x[6] - 10, y, 9, Fixed(b.threadM, 2), false, Align::Right);
+}
+
+// Colour blocks shown: all of them but a last one with no stitches (after a last change).
+size_t ShownBlocks(const DesignSummary& s) {
+  size_t n = s.blocks.size();
+  if (n > 1 && s.blocks.back().stitches == 0) --n;
+  return n;
+}
+
+// Page 2: the design at 1:1 with the origin cross and the centre lines of the hoop.
+void LifeSizePage(cairo_t* cr, const DstDesign& design, const DesignSummary& s,
+                  const std::vector<ThreadColour>& colours, const SheetOptions& o,
+                  const std::vector<Hoop>& hoops) {
+  Text(cr, kMargin, kMargin + 10, 14, "Vzor ve skutečné velikosti (1:1)", true);
+  Text(cr, kMargin, kMargin + 26, 9,
+       "Tiskněte bez zmenšení (100 %). Kříž značí počátek vzoru, čáry střed rámečku.");
+  const double top = kMargin + 40;
+  const double areaW = kPageWidth - 2 * kMargin, areaH = kPageHeight - kMargin - top;
+  const double w = s.widthMm * kPtPerMm, h = s.heightMm * kPtPerMm;
+  if (w > areaW || h > areaH) {
+    Text(cr, kMargin, top + 20, 11,
+         "Vzor (" + Fixed(s.widthMm, 1) + " x " + Fixed(s.heightMm, 1) +
+             " mm) se na stránku A4 ve skutečné velikosti nevejde.");
+    return;
+  }
+  // The origin, where the hoop's centre goes, in the middle of the page when the design fits so;
+  // otherwise the design's box in the middle.
+  DrawFrame frame;
+  frame.k = kPtPerMm / 10;
+  frame.ox = kMargin + areaW / 2;
+  frame.oy = top + areaH / 2;
+  if (frame.X(s.bounds.minX) < kMargin || frame.X(s.bounds.maxX) > kMargin + areaW ||
+      frame.Y(s.bounds.maxY) < top || frame.Y(s.bounds.minY) > top + areaH) {
+    const double left = kMargin + (areaW - w) / 2, upper = top + (areaH - h) / 2;
+    frame.ox = left - s.bounds.minX * frame.k;
+    frame.oy = upper + s.bounds.maxY * frame.k;
+  }
+  // The smallest hoop that holds the design, outlined when it fits on the page.
+  const Hoop* smallest = nullptr;
+  for (const Hoop& hoop : hoops) {
+    if (FitsHoop(s.bounds, hoop) &&
+        (smallest == nullptr ||
+         hoop.widthMm * hoop.heightMm < smallest->widthMm * smallest->heightMm)) {
+      smallest = &hoop;
+    }
+  }
+  if (smallest != nullptr) {
+    const double hw = smallest->widthMm * kPtPerMm, hh = smallest->heightMm * kPtPerMm;
+    if (frame.ox - hw / 2 >= kMargin && frame.ox + hw / 2 <= kPageWidth - kMargin &&
+        frame.oy - hh / 2 >= top && frame.oy + hh / 2 <= kPageHeight - kMargin) {
+      cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+      cairo_set_line_width(cr, 0.6);
+      cairo_rectangle(cr, frame.ox - hw / 2, frame.oy - hh / 2, hw, hh);
+      cairo_stroke(cr);
+      Text(cr, frame.ox - hw / 2 + 3, frame.oy - hh / 2 + 10, 7,
+           "rámeček " + smallest->label + " mm");
+    }
+  }
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 0.35, 0.35, 0.35);
+  cairo_set_line_width(cr, 0.4);
+  const double dash[2] = {6, 3};
+  cairo_set_dash(cr, dash, 2, 0);
+  cairo_move_to(cr, kMargin, frame.oy);
+  cairo_line_to(cr, kPageWidth - kMargin, frame.oy);
+  cairo_move_to(cr, frame.ox, top);
+  cairo_line_to(cr, frame.ox, kPageHeight - kMargin);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  DrawOptions d = o.draw;
+  PaintStitches(cr, design, colours, frame, d.threadMm * kPtPerMm);
+  if (d.jumps) PaintJumps(cr, design, frame, 0.3, false);  // on the paper
+  PaintOriginCross(cr, frame.ox, frame.oy, 3 * kPtPerMm, 0.5);
+  // A bar to check that the page was printed at full size.
+  const double bar = 50 * kPtPerMm, barY = kPageHeight - kMargin + 14;
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 0.8);
+  cairo_move_to(cr, kMargin, barY - 4);
+  cairo_line_to(cr, kMargin, barY);
+  cairo_line_to(cr, kMargin + bar, barY);
+  cairo_line_to(cr, kMargin + bar, barY - 4);
+  cairo_stroke(cr);
+  Text(cr, kMargin + bar + 6, barY + 3, 8, "50 mm (kontrola měřítka tisku)");
+}
+
+}  // namespace
+
+std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& summary,
+                               const std::vector<ThreadColour>& blockColours,
+                               const SheetOptions& options) {
+  std::string pdf;
+  cairo_surface_t* surface =
+      cairo_pdf_surface_create_for_stream(AppendBytes, &pdf, kPageWidth, kPageHeight);
+  cairo_t* cr = cairo_create(surface);
+  const DesignSummary& s = summary;
+  std::vector<Hoop> hoops = CommonHoops();
+  hoops.insert(hoops.end(), options.extraHoops.begin(), options.extraHoops.end());
+
+  // Page 1: name, picture, figures, hoops, colours.
+  Text(cr, kMargin, kMargin + 12, 16, s.name.empty() ? "(bez názvu)" : Printable(s.name), true);
+  Text(cr, kMargin, kMargin + 28, 9, "Soubor: " + Printable(options.fileName));
+  std::vector<std::pair<std::string, std::string>> figures{
+      {"Velikost:", Fixed(s.widthMm, 1) + " x " + Fixed(s.heightMm, 1) + " mm"},
+      {"Počet stehů:", std::to_string(s.records) + " st. (všechny záznamy)"},
+      {"Stehů jehlou:", std::to_string(s.stitches)},
+      {"Použ. jehel:", std::to_string(ShownBlocks(s))},
+      {"Výměn barvy:", std::to_string(s.colourChanges)},
+      {"Odstřihů:", std::to_string(s.trims)},
+      {"Skoků:", std::to_string(s.jumps)},
+      {"Odhad času šití:",
+       Fixed(s.timeMin, 1) + " min při " + std::to_string(options.speed) + " st./min"}};
+  const std::string fits = HoopList(s.bounds, hoops, true);
+  figures.push_back({"Vejde se do rámečku:", fits.empty() ? std::string("žádného") : fits + " mm"});
+  const std::string misses = HoopList(s.bounds, hoops, false);
+  if (!misses.empty()) figures.push_back({"Nevejde se do:", misses + " mm"});
+
+  // The picture takes what the figures and the colour table leave of the page (up to 16
+  // colours, as many as the converter uses, fit on it), within limits.
+  const size_t shown = ShownBlocks(s);
+  const double pictureTop = kMargin + 38;
+  const double below = 38 + figures.size() * kLineHeight + 10 + kRowHeight + 2 +
+                       static_cast<double>(std::min<size_t>(shown, 16)) * kRowHeight;
+  const double pictureHeight =
+      std::clamp(kPageHeight - kMargin - pictureTop - below, 200.0, 340.0);
+  const double ptPerMm = FittedPicture(cr, design, blockColours, options.draw, kMargin, pictureTop,
+                                       kPageWidth - 2 * kMargin, pictureHeight);
+  ScaleBar(cr, kMargin, pictureTop + pictureHeight + 14, ptPerMm);
+
+  double y = pictureTop + pictureHeight + 38;
+  for (const auto& [label, value] : figures) {
+    Text(cr, kMargin, y, 9.5, label, true);
+    Text(cr, kMargin + 135, y, 9.5, value);
+    y += kLineHeight;
+  }
+
+  y += 10;
+  TableHeader(cr, y);
+  y += kRowHeight + 2;
+  for (size_t i = 0; i < shown; ++i) {
+    if (y > kPageHeight - kMargin) {
+      cairo_show_page(cr);
+      y = kMargin + 12;
+      TableHeader(cr, y);
+      y += kRowHeight + 2;
+    }
+    TableRow(cr, y, i + 1, BlockColour(blockColours, i), s.blocks[i]);
+    y += kRowHeight;
+  }
+  cairo_show_page(cr);
+
+  LifeSizePage(cr, design, s, blockColours, options, hoops);
+  cairo_show_page(cr);
+
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  if (!ok) pdf.clear();
+  return pdf;
+}

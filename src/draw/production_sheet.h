@@ -1,0 +1,24 @@
+// The production sheet: an A4 PDF of two pages, in Czech. Page 1: the design's name, the
+// picture fitted with a scale bar, its figures, the hoops it fits and the colour table. Page 2:
+// the design at 1:1 for placing it on the fabric, or a note that it does not fit on A4.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "design/design_summary.h"
+#include "design/dst_reader.h"
+#include "design/thread_colours.h"
+#include "draw/thread_drawing.h"
+
+struct SheetOptions {
+  std::string fileName;               // the design file's name as shown
+  int speed = kDefaultSpeed;          // stitches per minute, for the sewing time
+  std::vector<Hoop> extraHoops;       // asked for besides the common ones
+  DrawOptions draw;                   // thread width, fabric and jumps of both pictures
+};
+
+// The PDF file's bytes. `summary` is the design's, at `options.speed`.
+std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& summary,
+                               const std::vector<ThreadColour>& blockColours,
+                               const SheetOptions& options);

@@ -1,0 +1,588 @@
+// nitovka-view through the real binary: exit codes, messages, what is written and what is not,
+// the summary against the converter's own production summary, and outside DST files.
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "design/dst_file_builder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using dst_test::kChange;
+using dst_test::kEnd;
+using dst_test::kJump;
+using dst_test::Record;
+
+class Folder {
+ public:
+  Folder() {
+    std::string name = (fs::temp_directory_path() / "nitovka-view-test-XXXXXX").string();
+    path_ = mkdtemp(name.data()) ? name : "";
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs nitovka-view with `args` in the folder `cwd`; with `fileLimit` 0 or more, no file it
+// writes may grow past that many bytes.
+Outcome RunView(const std::vector<std::string>& args, const std::string& cwd,
+                long fileLimit = -1) {
+  Folder capture;
+  std::string outPath = capture / "out";
+  std::string errPath = capture / "err";
+  std::vector<std::string> argv = {NITOVKA_VIEW_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  pid_t pid = fork();
+  if (pid == 0) {
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0)
+      _exit(127);
+    if (fileLimit >= 0) {
+      // The limit binds after the capture files were opened; a write past it fails (EFBIG)
+      // instead of ending the program.
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit = {static_cast<rlim_t>(fileLimit), static_cast<rlim_t>(fileLimit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
+    std::vector<char*> raw;
+    for (std::string& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    execv(raw[0], raw.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Outcome o;
+  o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  o.out = ReadText(outPath);
+  o.err = ReadText(errPath);
+  return o;
+}
+
+// Every entry under `root` (files and folders), as paths relative to it.
+std::set<std::string> Listing(const std::string& root) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
+    names.insert(fs::relative(e.path(), root).string() + (e.is_directory() ? "/" : ""));
+  }
+  return names;
+}
+
+// A small reader of JSON values, enough to check the summary's object strictly.
+struct Json {
+  enum Type { Null, Bool, Number, String, Array, Object } type = Null;
+  double number = 0;
+  std::string text;
+  std::vector<Json> items;
+  std::vector<std::pair<std::string, Json>> members;
+
+  const Json& operator[](const std::string& key) const {
+    for (const auto& [k, v] : members) {
+      if (k == key) return v;
+    }
+    static const Json missing;
+    ADD_FAILURE() << "no key " << key;
+    return missing;
+  }
+  std::vector<std::string> Keys() const {
+    std::vector<std::string> keys;
+    for (const auto& m : members) keys.push_back(m.first);
+    return keys;
+  }
+};
+
+class JsonParser {
+ public:
+  explicit JsonParser(const std::string& text) : s_(text) {}
+  bool Parse(Json& value) {
+    if (!Value(value)) return false;
+    Blank();
+    return at_ == s_.size();
+  }
+
+ private:
+  void Blank() {
+    while (at_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[at_]))) ++at_;
+  }
+  bool Literal(const char* word) {
+    size_t n = std::char_traits<char>::length(word);
+    if (s_.compare(at_, n, word) != 0) return false;
+    at_ += n;
+    return true;
+  }
+  bool Str(std::string& out) {
+    if (at_ >= s_.size() || s_[at_] != '"') return false;
+    for (++at_; at_ < s_.size() && s_[at_] != '"'; ++at_) {
+      if (static_cast<unsigned char>(s_[at_]) < 0x20) return false;
+      if (s_[at_] == '\\') {
+        if (++at_ >= s_.size() || std::string("\"\\/bfnrtu").find(s_[at_]) == std::string::npos)
+          return false;
+        if (s_[at_] == 'u') at_ += 4;
+        out += '?';
+        continue;
+      }
+      out += s_[at_];
+    }
+    return at_++ < s_.size();
+  }
+  bool Value(Json& v) {
+    Blank();
+    if (at_ >= s_.size()) return false;
+    char c = s_[at_];
+    if (c == '{') {
+      v.type = Json::Object;
+      ++at_;
+      Blank();
+      if (at_ < s_.size() && s_[at_] == '}') return ++at_, true;
+      while (true) {
+        Blank();
+        std::string key;
+        Json member;
+        if (!Str(key)) return false;
+        Blank();
+        if (at_ >= s_.size() || s_[at_++] != ':' || !Value(member)) return false;
+        v.members.emplace_back(key, member);
+        Blank();
+        if (at_ < s_.size() && s_[at_] == ',') {
+          ++at_;
+          continue;
+        }
+        return at_ < s_.size() && s_[at_++] == '}';
+      }
+    }
+    if (c == '[') {
+      v.type = Json::Array;
+      ++at_;
+      Blank();
+      if (at_ < s_.size() && s_[at_] == ']') return ++at_, true;
+      while (true) {
+        Json item;
+        if (!Value(item)) return false;
+        v.items.push_back(item);
+        Blank();
+        if (at_ < s_.size() && s_[at_] == ',') {
+          ++at_;
+          continue;
+        }
+        return at_ < s_.size() && s_[at_++] == ']';
+      }
+    }
+    if (c == '"') {
+      v.type = Json::String;
+      return Str(v.text);
+    }
+    if (Literal("true") || Literal("false")) return v.type = Json::Bool, true;
+    if (Literal("null")) return true;
+    static const std::regex number(R"(-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][-+]?[0-9]+)?)");
+    std::smatch m;
+    std::string rest = s_.substr(at_, 40);
+    if (!std::regex_search(rest, m, number, std::regex_constants::match_continuous))
+      return false;
+    v.type = Json::Number;
+    v.number = std::stod(m.str());
+    at_ += m.length();
+    return true;
+  }
+
+  const std::string& s_;
+  size_t at_ = 0;
+};
+
+Json ParseJson(const std::string& text) {
+  Json value;
+  EXPECT_TRUE(JsonParser(text).Parse(value)) << "not one JSON value: " << text;
+  return value;
+}
+
+// A small design: stitches in two colour blocks with a travel between them.
+std::vector<uint8_t> GoodDesign() {
+  return dst_test::File("LA:MALY\rST:      7\r",
+                        {Record(10, 0, 0), Record(0, 10, 0), Record(5, 5, kJump),
+                         Record(0, 0, kChange), Record(-10, 0, 0), Record(0, -10, 0), kEnd});
+}
+
+// The files every case of the table starts with.
+void StandardFolder(const Folder& f) {
+  WriteBytes(f / "D.DST", GoodDesign());
+  WriteText(f / "D.TXT", "R=220 G=030 B=040  DC1E28\r\nR=040 G=070 B=200  2846C8\r\n");
+  std::vector<uint8_t> cut = dst_test::File("LA:CUT\r", {Record(10, 0, 0), Record(0, 10, 0)});
+  cut.push_back(0x81);  // one byte of a third record
+  WriteBytes(f / "CUT.DST", cut);
+  WriteBytes(f / "NOEND.DST", dst_test::File("LA:NOEND\r", {Record(10, 0, 0), Record(0, 10, 0)}));
+  WriteBytes(f / "SHORT.DST", std::vector<uint8_t>(300, ' '));
+  WriteBytes(f / "NOLA.DST", dst_test::File("ST:      1\r", {kEnd}));
+  WriteBytes(f / "BAD.DST", GoodDesign());
+  WriteText(f / "BAD.TXT", "R=220 G=030 B=040  DC1E28\r\nR=220 G=030\r\n");
+  fs::create_directory(f / "folder");
+  fs::create_directory(f / "taken.png");
+}
+
+struct CliCase {
+  const char* name;
+  std::vector<std::string> args;
+  int exitCode;
+  std::string message;           // a part of stderr ("" when stderr must be empty)
+  std::set<std::string> created;  // new entries in the folder
+  long fileLimit = -1;            // the largest file the program may write, when 0 or more
+};
+
+TEST(ViewCli, ExitCodesMessagesAndOutputs) {
+  const CliCase cases[] = {
+      {"the default output", {"D.DST"}, 0, "", {"D.png"}},
+      {"the figures only", {"--json", "D.DST"}, 0, "", {}},
+      {"every output", {"--png", "a.png", "--svg", "a.svg", "--pdf=a.pdf", "--html", "a.html",
+                        "D.DST"},
+       0, "", {"a.png", "a.svg", "a.pdf", "a.html"}},
+      {"into a folder", {"--png", "folder/d.png", "D.DST"}, 0, "", {"folder/d.png"}},
+      {"values in every form", {"--scale=2,5", "--thread", "0.3", "--fabric", "none", "--jumps",
+                                "--speed", "600", "--hoop", "180x130", "--png", "b.png", "D.DST"},
+       0, "", {"b.png"}},
+      {"cut inside a record", {"CUT.DST"}, 3, "bajt 518", {"CUT.png"}},
+      {"no end record", {"NOEND.DST"}, 3, "bajt 518", {"NOEND.png"}},
+      {"no such design", {"NONE.DST"}, 1, "NONE.DST", {}},
+      {"shorter than a header", {"SHORT.DST"}, 1, "SHORT.DST: není soubor DST", {}},
+      {"no LA: at the start", {"NOLA.DST"}, 1, "NOLA.DST: není soubor DST", {}},
+      {"a folder as the design", {"folder"}, 1, "folder", {}},
+      {"a malformed colour list", {"BAD.DST"}, 1, "BAD.TXT:2:", {}},
+      {"a missing colour list", {"--colours", "none.txt", "D.DST"}, 1, "none.txt", {}},
+      {"a folder that is not there", {"--png", "nowhere/d.png", "D.DST"}, 1, "nowhere/d.png", {}},
+      {"a folder under the output's name", {"--png", "taken.png", "D.DST"}, 1, "taken.png", {}},
+      {"one of two outputs fails", {"--svg", "s.svg", "--pdf", "nowhere/s.pdf", "D.DST"}, 1,
+       "nowhere/s.pdf", {}},
+      {"the disk takes only part of a file", {"--png", "p.png", "D.DST"}, 1,
+       "p.png", {}, 100},
+      {"no design", {}, 2, "chybí soubor DST", {}},
+      {"two designs", {"D.DST", "CUT.DST"}, 2, "CUT.DST", {}},
+      {"an unknown option", {"--colors", "x", "D.DST"}, 2, "--colors", {}},
+      {"a value missing", {"D.DST", "--png"}, 2, "--png", {}},
+      {"a value to a switch", {"--jumps=1", "D.DST"}, 2, "--jumps", {}},
+      {"a bad number", {"--scale", "10px", "D.DST"}, 2, "--scale", {}},
+      {"a zero scale", {"--scale", "0", "D.DST"}, 2, "--scale", {}},
+      {"a huge scale", {"--scale", "1e9", "D.DST"}, 2, "--scale", {}},
+      {"a negative thread", {"--thread", "-0.4", "D.DST"}, 2, "--thread", {}},
+      {"a bad colour", {"--fabric", "#f3ecd", "D.DST"}, 2, "--fabric", {}},
+      {"a colour name", {"--fabric", "linen", "D.DST"}, 2, "--fabric", {}},
+      {"a zero speed", {"--speed", "0", "D.DST"}, 2, "--speed", {}},
+      {"a fraction of a speed", {"--speed", "800.5", "D.DST"}, 2, "--speed", {}},
+      {"a bad hoop", {"--hoop", "100", "D.DST"}, 2, "--hoop", {}},
+      {"the output over the design", {"--png", "./D.DST", "D.DST"}, 2, "D.DST", {}},
+      {"one file for two outputs", {"--png", "x", "--svg", "x", "D.DST"}, 2, "tentýž soubor", {}},
+  };
+  for (const CliCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    StandardFolder(f);
+    std::set<std::string> before = Listing(f.path());
+    std::string designBytes = ReadText(f / "D.DST");
+    Outcome o = RunView(c.args, f.path(), c.fileLimit);
+    EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+    if (c.message.empty()) {
+      EXPECT_EQ(o.err, "");
+    } else {
+      EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    }
+    // Every fault is one line; a warning is one line per warning.
+    if (c.exitCode == 1 || c.exitCode == 2) {
+      EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+      EXPECT_EQ(o.out, "");
+    }
+    std::set<std::string> after = Listing(f.path());
+    std::set<std::string> created;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::inserter(created, created.end()));
+    EXPECT_EQ(created, c.created);
+    EXPECT_TRUE(std::includes(after.begin(), after.end(), before.begin(), before.end()));
+    EXPECT_TRUE(fs::is_directory(f / "taken.png"));
+    EXPECT_EQ(ReadText(f / "D.DST"), designBytes);
+    for (const std::string& name : c.created) {
+      EXPECT_TRUE(fs::is_regular_file(f / name) && fs::file_size(f / name) > 0) << name;
+    }
+  }
+}
+
+// A PNG file read back: its size and the colour of every pixel (alpha 0 where transparent).
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> argb;  // premultiplied, row by row
+  bool transparent = false;
+  uint32_t At(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
+  // Pixels that differ from the one at the top-left corner (fabric, in the margin).
+  long NotFabric() const {
+    return static_cast<long>(std::count_if(argb.begin(), argb.end(),
+                                           [&](uint32_t p) { return p != argb[0]; }));
+  }
+};
+
+Picture ReadPng(const std::string& path) {
+  Picture p;
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    p.width = cairo_image_surface_get_width(s);
+    p.height = cairo_image_surface_get_height(s);
+    p.transparent = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < p.height; ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+      for (int x = 0; x < p.width; ++x) {
+        // Opaque pictures keep undefined bits in the alpha byte.
+        p.argb.push_back(p.transparent ? row[x] : (row[x] | 0xff000000u));
+      }
+    }
+  }
+  cairo_surface_destroy(s);
+  return p;
+}
+
+TEST(ViewCli, DrawingOptionsReachThePicture) {
+  Folder f;
+  WriteBytes(f / "D.DST", GoodDesign());
+  auto draw = [&](std::vector<std::string> args) {
+    args.insert(args.end(), {"--png", "d.png", "D.DST"});
+    Outcome o = RunView(args, f.path());
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    return ReadPng(f / "d.png");
+  };
+  // The design's box is 1.5 x 1.5 mm, with 5 mm around it.
+  Picture plain = draw({});
+  EXPECT_EQ(plain.width, 115);
+  EXPECT_EQ(plain.height, 115);
+  EXPECT_EQ(plain.At(0, 0), 0xfff3ecdcu);
+  EXPECT_FALSE(plain.transparent);
+
+  Picture scaled = draw({"--scale", "4", "--fabric", "#102030"});
+  EXPECT_EQ(scaled.width, 46);
+  EXPECT_EQ(scaled.height, 46);
+  EXPECT_EQ(scaled.At(0, 0), 0xff102030u);
+  EXPECT_EQ(scaled.At(45, 45), 0xff102030u);
+
+  Picture bare = draw({"--fabric", "none"});
+  ASSERT_TRUE(bare.transparent);
+  EXPECT_EQ(bare.At(0, 0) >> 24, 0u);
+
+  // About 4 mm of stitches, each 0.8 mm wider.
+  EXPECT_GT(draw({"--thread", "1.2"}).NotFabric(), plain.NotFabric() + 150);
+  EXPECT_GT(draw({"--jumps"}).NotFabric(), plain.NotFabric());
+}
+
+TEST(ViewCli, SheetOptionsReachTheSheet) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  }
+  Folder f;
+  WriteBytes(f / "D.DST", GoodDesign());
+  Outcome o = RunView({"--pdf", "d.pdf", "--hoop", "7x9", "--speed", "400", "D.DST"}, f.path());
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  std::string command = "pdftotext -layout '" + (f / "d.pdf") + "' '" + (f / "d.txt") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string text = ReadText(f / "d.txt");
+  for (const char* part : {"MALY", "D.DST", "7x9", "400"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+  }
+}
+
+TEST(ViewCli, HelpListsEveryOptionAndVersion) {
+  Folder f;
+  for (const char* flag : {"--help", "-h"}) {
+    Outcome o = RunView({flag}, f.path());
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.err, "");
+    for (const char* option : {"--png", "--svg", "--pdf", "--html", "--json", "--colours",
+                               "--thread", "--jumps", "--fabric", "--scale", "--speed", "--hoop",
+                               "--help", "--version"}) {
+      EXPECT_NE(o.out.find(option), std::string::npos) << option;
+    }
+    EXPECT_NE(o.out.find("Použití: nitovka-view"), std::string::npos);
+  }
+  Outcome v = RunView({"--version"}, f.path());
+  EXPECT_EQ(v.exitCode, 0);
+  EXPECT_EQ(v.out.rfind("nitovka-view ", 0), 0u) << v.out;
+  EXPECT_TRUE(Listing(f.path()).empty());
+}
+
+TEST(ViewCli, JsonSummaryHasExactlyTheAgreedKeys) {
+  Folder f;
+  WriteBytes(f / "D.DST", GoodDesign());
+  // The colour list beside the design, its extension in lower case, one line for two blocks.
+  WriteText(f / "D.txt", "R=220 G=030 B=040  DC1E28\r\n");
+  Outcome o = RunView({"--json", "--speed", "600", "--png", "d.png", "D.DST"}, f.path());
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_NE(o.err.find("palety"), std::string::npos) << "the note on the palette: " << o.err;
+  Json j = ParseJson(o.out);
+  ASSERT_EQ(j.type, Json::Object);
+  EXPECT_EQ(j.Keys(), (std::vector<std::string>{"name", "width_mm", "height_mm", "records",
+                                                "stitches", "jumps", "colour_changes", "trims",
+                                                "time_min", "colours", "warnings"}));
+  EXPECT_EQ(j["name"].text, "MALY");
+  // x reaches 15 and y 15, the origin included.
+  EXPECT_DOUBLE_EQ(j["width_mm"].number, 1.5);
+  EXPECT_DOUBLE_EQ(j["height_mm"].number, 1.5);
+  EXPECT_EQ(j["records"].number, 7);
+  EXPECT_EQ(j["stitches"].number, 4);
+  EXPECT_EQ(j["jumps"].number, 1);
+  EXPECT_EQ(j["colour_changes"].number, 1);
+  EXPECT_EQ(j["trims"].number, 1);
+  // 5 at 600 per minute, 6 s and 15 s.
+  EXPECT_NEAR(j["time_min"].number, 5.0 / 600 + 0.1 + 0.25, 0.005);
+  const Json& colours = j["colours"];
+  ASSERT_EQ(colours.items.size(), 2u);
+  EXPECT_EQ(colours.items[0].Keys(), (std::vector<std::string>{"rgb", "stitches", "thread_m"}));
+  EXPECT_EQ(colours.items[0]["rgb"].text, "#dc1e28");
+  EXPECT_NE(colours.items[1]["rgb"].text, "#dc1e28");
+  EXPECT_EQ(colours.items[1]["stitches"].number, 2);
+  EXPECT_NEAR(colours.items[1]["thread_m"].number, 0.002 * 1.1 + 0.1, 0.005);
+  EXPECT_EQ(j["warnings"].type, Json::Array);
+  EXPECT_TRUE(j["warnings"].items.empty());
+
+  // --colours wins over the list beside the design.
+  WriteText(f / "other.txt", "R=001 G=002 B=003\nR=004 G=005 B=006\n");
+  Outcome other = RunView({"--json", "--colours", "other.txt", "--png", "d.png", "D.DST"},
+                          f.path());
+  EXPECT_EQ(other.exitCode, 0) << other.err;
+  EXPECT_EQ(other.err, "");
+  Json jo = ParseJson(other.out);
+  ASSERT_EQ(jo["colours"].items.size(), 2u);
+  EXPECT_EQ(jo["colours"].items[0]["rgb"].text, "#010203");
+  EXPECT_EQ(jo["colours"].items[1]["rgb"].text, "#040506");
+
+  // A warning goes to the list as well as to stderr.
+  WriteBytes(f / "N.DST", dst_test::File("LA:N\r", {Record(10, 0, 0)}));
+  Outcome w = RunView({"--json", "--png", "n.png", "N.DST"}, f.path());
+  EXPECT_EQ(w.exitCode, 3);
+  Json jw = ParseJson(w.out);
+  ASSERT_EQ(jw["warnings"].items.size(), 1u);
+  EXPECT_NE(jw["warnings"].items[0].text.find("bajt 515"), std::string::npos);
+  EXPECT_NE(w.err.find("bajt 515"), std::string::npos);
+}
+
+TEST(ViewCli, TextSummaryInCzech) {
+  Folder f;
+  WriteBytes(f / "D.DST", GoodDesign());
+  Outcome o = RunView({"--hoop", "1x1", "D.DST"}, f.path());
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  for (const char* line : {"Vzor: MALY (D.DST)\n", "Velikost: 1,5 x 1,5 mm\n",
+                           "Počet stehů: 7 st.", "Odstřihů: 1\n", "Odhad času šití: ",
+                           "Nevejde se do: 1x1\n", "Seznam barev: žádný\n",
+                           "Zapsáno: D.png\n"}) {
+    EXPECT_NE(o.out.find(line), std::string::npos) << line << "\n" << o.out;
+  }
+}
+
+// The converter's production summary line: "Velikost: ...; Počet stehů: N st.; Použ.jehel: K;
+// Odstřihů: T".
+bool ProductionSummary(const std::string& transcript, long& records, long& trims) {
+  static const std::regex line(R"(Počet stehů: ([0-9]+) st\.; Použ\.jehel: [0-9]+; Odstřihů: ([0-9]+))");
+  std::smatch m;
+  if (!std::regex_search(transcript, m, line)) return false;
+  records = std::stol(m[1]);
+  trims = std::stol(m[2]);
+  return true;
+}
+
+TEST(ViewCli, SummaryAgreesWithTheConverterOnEveryScenario) {
+  Folder f;
+  int checked = 0;
+  for (const fs::directory_entry& scenario :
+       fs::directory_iterator(fs::path(NITOVKA_SOURCE_DIR) / "tests/scenarios")) {
+    fs::path expected = scenario.path() / "expected";
+    if (!fs::is_directory(expected)) continue;
+    for (const fs::directory_entry& file : fs::directory_iterator(expected)) {
+      if (file.path().extension() != ".DST") continue;
+      SCOPED_TRACE(file.path().string());
+      long records = 0;
+      long trims = 0;
+      ASSERT_TRUE(ProductionSummary(ReadText((scenario.path() / "transcript.txt").string()),
+                                    records, trims));
+      Outcome o = RunView({"--json", "--png", f / "x.png", file.path().string()}, f.path());
+      EXPECT_EQ(o.exitCode, 0) << o.err;
+      Json j = ParseJson(o.out);
+      EXPECT_EQ(j["records"].number, records);
+      EXPECT_EQ(j["trims"].number, trims);
+      EXPECT_TRUE(j["warnings"].items.empty());
+      // The colour list the converter wrote beside it gives every block its colour.
+      EXPECT_EQ(o.err, "");
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST(ViewCli, OutsideDesignsReadWithoutWarnings) {
+  struct Case {
+    const char* file;
+    long records, stitches, jumps, colourChanges, trims;
+  };
+  const Case cases[] = {
+      {"spiral.dst", 2001, 2000, 0, 0, 0},
+      {"three_blocks.dst", 308, 300, 5, 2, 3},
+  };
+  Folder f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string path = std::string(NITOVKA_SOURCE_DIR) + "/tests/data/dst/" + c.file;
+    Outcome o = RunView({"--json", "--png", f / "x.png", path}, f.path());
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    Json j = ParseJson(o.out);
+    EXPECT_EQ(j["records"].number, c.records);
+    EXPECT_EQ(j["stitches"].number, c.stitches);
+    EXPECT_EQ(j["jumps"].number, c.jumps);
+    EXPECT_EQ(j["colour_changes"].number, c.colourChanges);
+    EXPECT_EQ(j["trims"].number, c.trims);
+    EXPECT_TRUE(j["warnings"].items.empty());
+    EXPECT_EQ(j["colours"].items.size(), static_cast<size_t>(c.colourChanges + 1));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// The colour list parser and the block colours: listed lines first, then the fixed palette.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "design/thread_colours.h"
+
+namespace {
+
+TEST(ThreadColours, ParsesListsAsWritten) {
+  struct Case {
+    const char* text;
+    std::vector<ThreadColour> colours;
+  };
+  const Case cases[] = {
+      {"R=220 G=030 B=040  DC1E28\r\nR=250 G=210 B=000  FAD200\r\n",
+       {{220, 30, 40}, {250, 210, 0}}},
+      {"R=1 G=2 B=3\nR=255 G=255 B=255  ffffff", {{1, 2, 3}, {255, 255, 255}}},
+      {"  R=000 G=000 B=000\t000000  \r\n\r\n\n", {{0, 0, 0}}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    ColourListRead read = ParseColourList(c.text, "K.TXT");
+    EXPECT_TRUE(read.ok) << c.text << read.error;
+    EXPECT_EQ(read.colours, c.colours) << c.text;
+  }
+}
+
+TEST(ThreadColours, AMalformedLineNamesFileAndLine) {
+  const std::string good = "R=220 G=030 B=040  DC1E28\r\n";
+  struct Case {
+    std::string text;
+    const char* error;  // the start of the message
+  };
+  const Case cases[] = {
+      {good + "R=256 G=000 B=000  000000\r\n", "a/K.TXT:2: "},
+      {good + good + "G=000 R=000 B=000\r\n", "a/K.TXT:3: "},
+      {"R=220 G=030 B=040  DC1E29\r\n", "a/K.TXT:1: šestnáctková"},
+      {"R=220 G=030 B=040  DC1E\r\n", "a/K.TXT:1: "},
+      {"R=220 G=030 B=040DC1E28\r\n", "a/K.TXT:1: "},
+      {"R=220 G=030 B=040  DC1E28 x\r\n", "a/K.TXT:1: "},
+      {"R=2200 G=030 B=040\r\n", "a/K.TXT:1: "},
+      {good + "\r\n" + good, "a/K.TXT:2: "},
+  };
+  for (const Case& c : cases) {
+    ColourListRead read = ParseColourList(c.text, "a/K.TXT");
+    EXPECT_FALSE(read.ok) << c.text;
+    EXPECT_EQ(read.error.rfind(c.error, 0), 0u) << c.text << " gave " << read.error;
+    EXPECT_TRUE(read.colours.empty());
+  }
+}
+
+TEST(ThreadColours, BlocksTakeTheListThenThePalette) {
+  std::set<std::string> palette;
+  for (size_t i = 0; i < 16; ++i) palette.insert(HexColour(PaletteColour(i)));
+  EXPECT_EQ(palette.size(), 16u);
+  EXPECT_EQ(PaletteColour(17), PaletteColour(1));
+
+  std::vector<ThreadColour> listed = {{1, 2, 3}, {4, 5, 6}};
+  std::vector<ThreadColour> blocks = BlockColours(listed, 4);
+  ASSERT_EQ(blocks.size(), 4u);
+  EXPECT_EQ(blocks[0], listed[0]);
+  EXPECT_EQ(blocks[1], listed[1]);
+  EXPECT_EQ(blocks[2], PaletteColour(2));
+  EXPECT_EQ(blocks[3], PaletteColour(3));
+  EXPECT_EQ(BlockColours(listed, 1).size(), 1u);
+}
+
+TEST(ThreadColours, HexIsLowerCaseWithHash) {
+  EXPECT_EQ(HexColour({0xDC, 0x1E, 0x08}), "#dc1e08");
+  EXPECT_EQ(HexColour({0, 0, 0}), "#000000");
+}
+
+}  // namespace

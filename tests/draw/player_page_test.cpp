@@ -1,0 +1,126 @@
+#include "draw/player_page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "design/dst_file_builder.h"
+#include "draw/player_script.h"
+
+namespace {
+
+using dst_test::File;
+using dst_test::Record;
+
+DstDesign Read(const std::string& fields, const std::vector<std::vector<uint8_t>>& records) {
+  return ReadDst(File(fields, records));
+}
+
+std::string Page(const DstDesign& design, const std::vector<ThreadColour>& colours = {},
+                 const std::string& fileName = "MOTIV.DST") {
+  PlayerOptions options;
+  options.fileName = fileName;
+  return PlayerPageHtml(design, SummariseDesign(design, kDefaultSpeed), colours, options);
+}
+
+// The JSON text of the design in the page.
+std::string DesignJson(const std::string& page) {
+  const std::string open = "<script type=\"application/json\" id=\"design\">";
+  size_t from = page.find(open);
+  EXPECT_NE(from, std::string::npos);
+  from += open.size();
+  return page.substr(from, page.find("</script>", from) - from);
+}
+
+TEST(PlayerPage, Base64OfTheStandardVectors) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
+      {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"}, {std::string("\xff\xfe\x00\x80", 4), "//4AgA=="},
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(Base64(bytes), text) << text;
+}
+
+TEST(PlayerPage, JsonStringsStayInsideTheirScriptElement) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"KVET", "\"KVET\""},
+      {"</script><b>", "\"\\u003c/script\\u003e\\u003cb\\u003e\""},
+      {"a\"b\\c", "\"a\\\"b\\\\c\""},
+      {"\r\n\t&", "\"\\u000d\\u000a\\u0009\\u0026\""},
+      {"Květ", "\"Květ\""},                       // UTF-8 kept
+      {"\xe9t\xe9", "\"\\u00e9t\\u00e9\""},        // Latin-1 bytes read as such
+      {"\xc5", "\"\\u00c5\""},                     // a cut UTF-8 sequence
+      {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},  // an encoded surrogate is no UTF-8
+  };
+  for (const auto& [text, json] : cases) EXPECT_EQ(JsonString(text), json) << json;
+}
+
+TEST(PlayerPage, HoldsTheRawRecordsTheColoursAndTheFiguresTheScriptNeeds) {
+  const std::vector<std::vector<uint8_t>> records = {
+      Record(10, 20, dst_test::kStitch), Record(-30, 0, dst_test::kJump),
+      Record(0, 0, dst_test::kChange), Record(5, -5, dst_test::kSequin), dst_test::kEnd};
+  std::string raw;
+  for (const auto& r : records) raw.append(r.begin(), r.end());
+  const DstDesign design = Read("LA:<b>name</b>\r", records);
+  PlayerOptions options;
+  options.fileName = "M&M.DST";
+  options.speed = 650;
+  options.draw.threadMm = 0.3;
+  options.draw.jumps = true;
+  options.draw.fabric = {0x20, 0x28, 0x38};
+  const std::string page = PlayerPageHtml(design, SummariseDesign(design, 650),
+                                          {{200, 0, 0}}, options);
+  const std::string json = DesignJson(page);
+  EXPECT_NE(json.find("\"records\":\"" + Base64(raw) + "\""), std::string::npos) << json;
+  // Block 1 from the list, block 2 from the palette.
+  EXPECT_NE(json.find("\"colours\":[\"#c80000\",\"" + HexColour(PaletteColour(1)) + "\"]"),
+            std::string::npos) << json;
+  for (const char* field : {"\"speed\":650", "\"threadMm\":0.3", "\"jumps\":true",
+                            "\"fabric\":\"#202838\"", "\"marginMm\":5",
+                            "\"file\":\"M\\u0026M.DST\"",
+                            "\"name\":\"\\u003cb\\u003ename\\u003c/b\\u003e\""}) {
+    EXPECT_NE(json.find(field), std::string::npos) << field << " in " << json;
+  }
+  EXPECT_NE(page.find("<title>&lt;b&gt;name&lt;/b&gt; "), std::string::npos);
+}
+
+TEST(PlayerPage, SelfContainedWithTheProjectsScript) {
+  const std::string page = Page(Read("LA:KVET\r", {Record(10, 10, 0), dst_test::kEnd}));
+  // Nothing fetched: no address, no stylesheet or script from a file, no font.
+  for (const char* outside : {"http:", "https:", "//cdn", "src=", "@import", "url(",
+                              "@font-face", "rel=\"stylesheet\""}) {
+    EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+  }
+  EXPECT_NE(page.find("<link rel=\"icon\" href=\"data:,\">"), std::string::npos);
+  // The script as written, with "</" escaped so that it cannot close its element.
+  std::string script = kPlayerScript;
+  for (size_t at = script.find("</"); at != std::string::npos; at = script.find("</", at + 3)) {
+    script.replace(at, 2, "<\\/");
+  }
+  EXPECT_NE(page.find("<script>\n" + script + "</script>"), std::string::npos);
+  // Every control the script looks up by id is on the page.
+  for (const char* id : {"stage", "thread", "jumps", "marks", "slider", "speed", "play", "home",
+                         "end", "back-1", "fwd-1", "back-100", "fwd-100", "prev-colour",
+                         "next-colour", "zoom-in", "zoom-out", "zoom-fit", "zoom-1",
+                         "show-jumps", "fabric", "show-legend", "legend", "ro-record",
+                         "ro-needle", "ro-block", "ro-stitches", "ro-trims", "ro-changes",
+                         "ro-time", "title", "file", "design"}) {
+    EXPECT_NE(page.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
+    EXPECT_NE(script.find(std::string("'") + id + "'"), std::string::npos) << id;
+  }
+}
+
+TEST(PlayerPage, ThreeHundredThousandRecordsMakeLessThanFourMegabytes) {
+  std::vector<std::vector<uint8_t>> records;
+  for (int i = 0; i < 300000; ++i) {
+    records.push_back(i % 5000 == 4999 ? Record(0, 0, dst_test::kChange)
+                                       : Record(i % 2 ? 121 : -121, i % 3 ? 121 : -121, 0));
+  }
+  records.push_back(dst_test::kEnd);
+  const std::string page = Page(Read("LA:VELKY\r", records));
+  EXPECT_LT(page.size(), 4u << 20);
+  EXPECT_GT(page.size(), 300000u * 4);  // the records are in it
+}
+
+}  // namespace

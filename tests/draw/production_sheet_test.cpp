@@ -1,0 +1,187 @@
+#include "draw/production_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "draw/drawing_caches.h"
+#include "draw/picture_probe.h"
+
+namespace {
+
+// The font caches the sheets filled, freed after the last test so that the leak checker of a
+// sanitizer build looks only at ours.
+class DrawingCaches : public ::testing::Environment {
+ public:
+  void TearDown() override { ReleaseDrawingCaches(); }
+};
+::testing::Environment* const kDrawingCaches =
+    ::testing::AddGlobalTestEnvironment(new DrawingCaches);
+
+const ThreadColour kRed{200, 0, 0};
+const ThreadColour kBlue{30, 60, 220};
+
+// A red square of stitches 20 mm wide around the origin, a jump, a colour change, a blue
+// line: two blocks, the box x -100..100, y -100..130 (0.1 mm).
+DstDesign Square() {
+  std::vector<DstRecord> r{Jm(-100, -100)};
+  for (int i = 0; i < 10; ++i) r.push_back(St(20, 0));
+  for (int i = 0; i < 10; ++i) r.push_back(St(0, 20));
+  for (int i = 0; i < 10; ++i) r.push_back(St(-20, 0));
+  for (int i = 0; i < 10; ++i) r.push_back(St(0, -20));
+  r.push_back(Jm(0, 230));
+  r.push_back(Cc());
+  for (int i = 0; i < 5; ++i) r.push_back(St(40, 0));
+  return DesignOf(r, "KVET  ");
+}
+
+// The sheet's text laid out as on the page, pages split at form feeds.
+std::vector<std::string> SheetPages(const std::string& pdf) {
+  ScratchDir dir;
+  const std::string path = dir.File("sheet.pdf");
+  WriteText(path, pdf);
+  CommandOutput text = RunCommand("pdftotext -layout '" + path + "' -");
+  EXPECT_TRUE(text.ok);
+  std::vector<std::string> pages(1);
+  for (char c : text.out) {
+    if (c == '\f') {
+      pages.emplace_back();
+    } else {
+      pages.back() += c;
+    }
+  }
+  if (pages.back().find_first_not_of(" \n") == std::string::npos) pages.pop_back();
+  return pages;
+}
+
+// Each line with its runs of spaces made one and trimmed.
+std::vector<std::string> Lines(const std::string& page) {
+  std::vector<std::string> lines(1);
+  for (char c : page) {
+    if (c == '\n') {
+      lines.emplace_back();
+    } else if (c != ' ' || (!lines.back().empty() && lines.back().back() != ' ')) {
+      lines.back() += c;
+    }
+  }
+  for (std::string& line : lines) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+  }
+  return lines;
+}
+
+// The line that starts with `start`, or "".
+std::string LineStarting(const std::string& page, const std::string& start) {
+  for (const std::string& line : Lines(page)) {
+    if (line.rfind(start, 0) == 0) return line;
+  }
+  return "";
+}
+
+// The value printed after `label` on its line, spaces trimmed.
+std::string ValueOf(const std::string& page, const std::string& label) {
+  size_t at = page.find(label);
+  if (at == std::string::npos) return "<no " + label + ">";
+  size_t from = page.find_first_not_of(' ', at + label.size());
+  size_t to = page.find('\n', from);
+  return page.substr(from, to - from);
+}
+
+class ProductionSheet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveProgram("pdftotext") || !HaveProgram("pdftoppm")) {
+      GTEST_SKIP() << "pdftotext or pdftoppm missing (Debian's poppler-utils)";
+    }
+  }
+};
+
+TEST_F(ProductionSheet, PageOneHoldsTheFiguresTheHoopsAndTheColourTable) {
+  const DstDesign design = Square();
+  const DesignSummary summary = SummariseDesign(design, 600);
+  SheetOptions o;
+  o.fileName = "KVĚT.DST";
+  o.speed = 600;
+  o.extraHoops = {{20, 26, "20x26"}, {24, 20, "24x20"}};
+  const std::vector<ThreadColour> colours{kRed, kBlue};
+  const std::vector<std::string> pages =
+      SheetPages(ProductionSheetPdf(design, summary, colours, o));
+  ASSERT_EQ(pages.size(), 2u);
+  const std::string& p = pages[0];
+  EXPECT_NE(p.find("KVET"), std::string::npos);
+  EXPECT_NE(p.find("Soubor: KVĚT.DST"), std::string::npos);
+  EXPECT_NE(p.find("10 mm"), std::string::npos);  // the scale bar
+  EXPECT_EQ(ValueOf(p, "Velikost:"), "20,0 x 23,0 mm");
+  EXPECT_EQ(ValueOf(p, "Počet stehů:"), "49 st. (všechny záznamy)");
+  EXPECT_EQ(ValueOf(p, "Stehů jehlou:"), "45");
+  EXPECT_EQ(ValueOf(p, "Použ. jehel:"), "2");
+  EXPECT_EQ(ValueOf(p, "Výměn barvy:"), "1");
+  EXPECT_EQ(ValueOf(p, "Odstřihů:"), "2");
+  EXPECT_EQ(ValueOf(p, "Skoků:"), "2");
+  // (45 + 2) / 600 min, 2 trims of 6 s and a colour change of 15 s: 0.5283 min.
+  EXPECT_EQ(ValueOf(p, "Odhad času šití:"), "0,5 min při 600 st./min");
+  // Around the origin the design reaches 13 mm up: 20x26 holds it, 24x20 does not.
+  EXPECT_EQ(ValueOf(p, "Vejde se do rámečku:"),
+            "100x100, 130x180, 150x240, 200x200, 200x300, 360x200, 20x26 mm");
+  EXPECT_EQ(ValueOf(p, "Nevejde se do:"), "24x20 mm");
+  // The colour table: order, RGB, hex, stitches, thread (80 mm * 1.1 + 0.1 m; 16 mm * 1.1 + 0.1 m).
+  EXPECT_EQ(LineStarting(p, "1 "), "1 200, 0, 0 #c80000 40 0,19");
+  EXPECT_EQ(LineStarting(p, "2 "), "2 30, 60, 220 #1e3cdc 5 0,12");
+  EXPECT_NE(pages[1].find("1:1"), std::string::npos);
+  EXPECT_NE(pages[1].find("rámeček 20x26 mm"), std::string::npos);  // the smallest that holds it
+  EXPECT_NE(pages[1].find("50 mm"), std::string::npos);
+  EXPECT_EQ(pages[1].find("nevejde"), std::string::npos);
+}
+
+TEST_F(ProductionSheet, LargeDesignsAndLongColourSequences) {
+  // 250 mm wide: no life-size page on A4. 60 colour changes: the table goes on past page 1.
+  std::vector<DstRecord> r;
+  for (int i = 0; i < 25; ++i) r.push_back(St(100, 0));
+  for (int i = 0; i < 60; ++i) {
+    r.push_back(Cc());
+    r.push_back(St(0, 10));
+  }
+  const DstDesign design = DesignOf(r);
+  const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
+  const std::vector<std::string> pages =
+      SheetPages(ProductionSheetPdf(design, summary, {}, SheetOptions{}));
+  ASSERT_GE(pages.size(), 3u);
+  EXPECT_NE(pages.back().find("se na stránku A4 ve skutečné velikosti nevejde"), std::string::npos);
+  std::string all;
+  for (size_t i = 0; i + 1 < pages.size(); ++i) all += pages[i];
+  for (int order : {1, 30, 61}) {
+    EXPECT_NE(LineStarting(all, std::to_string(order) + " ").find(" #"), std::string::npos)
+        << order;
+  }
+  EXPECT_EQ(ValueOf(pages[0], "Použ. jehel:"), "61");
+}
+
+TEST_F(ProductionSheet, PageOneRendersThePictureInThreadColours) {
+  const DstDesign design = Square();
+  const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
+  SheetOptions o;
+  o.draw.fabric = {250, 250, 250};
+  ScratchDir dir;
+  WriteText(dir.File("s.pdf"), ProductionSheetPdf(design, summary, {kRed, kBlue}, o));
+  ASSERT_TRUE(RunCommand("pdftoppm -r 50 -png -f 1 -l 1 -singlefile '" + dir.File("s.pdf") +
+                         "' '" + dir.File("page") + "'")
+                  .ok);
+  PngProbe page(ReadText(dir.File("page.png")));
+  ASSERT_TRUE(page.ok());
+  EXPECT_EQ(page.width(), 414);  // A4 at 50 dpi
+  EXPECT_EQ(page.height(), 585);
+  int red = 0, blue = 0, dark = 0;
+  for (int y = 0; y < page.height(); ++y) {
+    for (int x = 0; x < page.width(); ++x) {
+      PngProbe::Colour c = page.At(x, y);
+      red += c.r > 150 && c.g < 90 && c.b < 90;
+      blue += c.b > 150 && c.r < 110 && c.g < 130;
+      dark += c.r < 100 && c.g < 100 && c.b < 100;
+    }
+  }
+  EXPECT_GT(red, 200);  // the square's thread, fitted large
+  EXPECT_GT(blue, 20);
+  EXPECT_GT(dark, 500);  // the text
+}
+
+}  // namespace

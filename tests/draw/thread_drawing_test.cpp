@@ -1,0 +1,198 @@
+#include "draw/thread_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "draw/picture_probe.h"
+
+namespace {
+
+const ThreadColour kRed{200, 0, 0};
+const ThreadColour kGreen{0, 150, 40};
+const ThreadColour kLinen{0xf3, 0xec, 0xdc};
+
+// A red stitch 10 mm to the right from the origin, a jump 10 mm down, a colour change, and a
+// green stitch up and left across the red one. Box: x 0..100, y -100..50 (0.1 mm); at 10 px/mm
+// with the 5 mm margin a position (x, y) lands on px (50 + x, 100 - y).
+DstDesign Crossing() {
+  return DesignOf({St(100, 0), Jm(0, -100), Cc(), St(-50, 150)});
+}
+const std::vector<ThreadColour> kRedGreen{kRed, kGreen};
+
+TEST(ThreadPicture, SizeFollowsTheBoxTheMarginAndTheScale) {
+  struct Case {
+    double scale, margin;
+    int width, height;
+  };
+  const Case cases[] = {
+      {10, 5, 200, 250},    // (10 + 10) mm, (15 + 10) mm
+      {2.5, 5, 50, 63},     // 62.5 rounds up
+      {7.3, 0, 73, 110},    // 109.5
+      {1, 20, 50, 55},
+  };
+  for (const Case& c : cases) {
+    DrawOptions o;
+    o.scale = c.scale;
+    o.marginMm = c.margin;
+    PngProbe png(DesignPng(Crossing(), kRedGreen, o));
+    ASSERT_TRUE(png.ok()) << c.scale;
+    EXPECT_EQ(png.width(), c.width) << c.scale;
+    EXPECT_EQ(png.height(), c.height) << c.scale;
+    EXPECT_FALSE(png.hasAlpha());
+  }
+  // A design of nothing but its end: the margin around the origin, and the cross.
+  PngProbe empty(DesignPng(DesignOf({}), {}, DrawOptions{}));
+  ASSERT_TRUE(empty.ok());
+  EXPECT_EQ(empty.width(), 100);
+  EXPECT_EQ(empty.height(), 100);
+  EXPECT_LT(empty.At(50, 50).r, 80);
+  EXPECT_FALSE(DesignSvg(DesignOf({}), {}, DrawOptions{}).empty());
+}
+
+TEST(ThreadPicture, ThreadOnFabricInStitchingOrderWithTheOriginCross) {
+  PngProbe png(DesignPng(Crossing(), kRedGreen, DrawOptions{}));
+  ASSERT_TRUE(png.ok());
+  // Fabric where nothing is stitched: the corners and beside the stitches.
+  for (auto [x, y] : {std::pair{0, 0}, {199, 249}, {100, 60}, {70, 180}}) {
+    EXPECT_EQ(Distance(png.At(x, y), kLinen), 0) << x << "," << y;
+  }
+  // Along the red stitch (its middle runs on the line between rows 99 and 100).
+  for (int x : {90, 120, 140}) {
+    EXPECT_LE(Distance(png.At(x, 99), kRed), 40) << x;
+    EXPECT_LE(Distance(png.At(x, 100), kRed), 40) << x;
+  }
+  // Its edge is darker than its middle.
+  EXPECT_LT(png.At(90, 101).r, png.At(90, 100).r - 30);
+  // The green stitch, sewn later, lies over the red where they cross, and is green along it.
+  EXPECT_LE(Distance(png.At(116, 99), kGreen), 40);
+  EXPECT_LE(Distance(png.At(133, 149), kGreen), 40);
+  // The origin cross at px (50, 100): a dark line with a light outline, even over thread.
+  EXPECT_LT(png.At(50, 100).r, 80);
+  EXPECT_LT(png.At(50, 115).r, 80);
+  EXPECT_LT(png.At(65, 100).r, 80);
+  EXPECT_GT(png.At(51, 115).g, 240);
+  EXPECT_GT(png.At(48, 115).g, 240);
+  EXPECT_EQ(Distance(png.At(50, 140), kLinen), 0);
+}
+
+TEST(ThreadPicture, JumpsOnlyWhenAskedAndFabricOrTransparent) {
+  const ThreadColour kNavy{20, 30, 90};
+  struct Case {
+    bool jumps, transparent;
+    ThreadColour fabric;
+  };
+  const Case cases[] = {{false, false, kLinen}, {true, false, kLinen}, {true, false, kNavy},
+                        {false, true, kLinen}, {true, true, kNavy}};
+  for (const Case& c : cases) {
+    DrawOptions o;
+    o.jumps = c.jumps;
+    o.transparentFabric = c.transparent;
+    o.fabric = c.fabric;
+    PngProbe png(DesignPng(Crossing(), kRedGreen, o));
+    ASSERT_TRUE(png.ok());
+    EXPECT_EQ(png.hasAlpha(), c.transparent);
+    const PngProbe::Colour corner = png.At(3, 3);
+    if (c.transparent) {
+      EXPECT_EQ(corner.a, 0);
+    } else {
+      EXPECT_EQ(Distance(corner, o.fabric), 0);
+    }
+    EXPECT_EQ(png.At(90, 100).a, 255);
+    EXPECT_LE(Distance(png.At(90, 100), kRed), 40);
+    // The jump runs down x = 150 from row 100 to row 200, dashed from its start: dark grey,
+    // light grey on a dark fabric.
+    const PngProbe::Colour onJump = png.At(150, 104);
+    if (c.jumps) {
+      EXPECT_GT(onJump.a, 100);
+      const int sign = c.fabric == kNavy ? 1 : -1;  // lighter or darker than the fabric
+      if (c.transparent) {
+        EXPECT_LT(std::max({onJump.r, onJump.g, onJump.b}), 90);
+      } else {
+        EXPECT_GT(sign * (onJump.r - c.fabric.r), 40);
+        EXPECT_GT(sign * (onJump.g - c.fabric.g), 40);
+        EXPECT_GT(sign * (onJump.b - c.fabric.b), 40);
+      }
+    } else if (c.transparent) {
+      EXPECT_EQ(onJump.a, 0);
+    } else {
+      EXPECT_EQ(Distance(onJump, o.fabric), 0);
+    }
+  }
+}
+
+// Many stitches of every length and direction, jumps and colour changes, at random.
+DstDesign Scatter(unsigned seed, int count) {
+  std::mt19937 random(seed);
+  std::vector<DstRecord> records;
+  for (int i = 0; i < count; ++i) {
+    int roll = static_cast<int>(random() % 100);
+    int dx = static_cast<int>(random() % 81) - 40, dy = static_cast<int>(random() % 81) - 40;
+    if (roll < 3) {
+      records.push_back(Cc());
+    } else if (roll < 10) {
+      records.push_back(Jm(dx * 3, dy * 3));
+    } else {
+      records.push_back(St(dx, dy));
+    }
+  }
+  return DesignOf(records);
+}
+
+// The bands drawn on several threads, with stitches stroked or blended through cached masks,
+// are exactly one pass of strokes over the whole picture.
+TEST(ThreadPicture, BandsAndMasksAreTheSamePictureAsOnePassOfStrokes) {
+  const DstDesign design = Scatter(7, 2500);
+  struct Case {
+    double scale;
+    bool jumps, transparent;
+    double thread;
+  };
+  const Case cases[] = {{10, false, false, 0.4}, {10, true, true, 0.4}, {7.3, true, false, 0.4},
+                        {2.5, false, true, 1.2}, {13.7, true, false, 0.25}};
+  for (const Case& c : cases) {
+    DrawOptions o;
+    o.scale = c.scale;
+    o.jumps = c.jumps;
+    o.transparentFabric = c.transparent;
+    o.threadMm = c.thread;
+    const PictureRaster whole = DrawPictureRaster(design, {}, o, 1 << 30, 1, StitchMethod::Stroke);
+    ASSERT_GT(whole.size.height, 200);
+    for (StitchMethod method : {StitchMethod::Stroke, StitchMethod::Sprites}) {
+      for (int rows : {1, 7, 64, 1 << 30}) {
+        const PictureRaster banded = DrawPictureRaster(design, {}, o, rows, 4, method);
+        ASSERT_EQ(banded.count(), whole.count());
+        size_t differ = 0;
+        for (size_t i = 0; i < whole.count(); ++i) differ += banded.pixels[i] != whole.pixels[i];
+        EXPECT_EQ(differ, 0u) << "scale " << c.scale << ", bands of " << rows << " rows, "
+                              << (method == StitchMethod::Stroke ? "stroked" : "sprites");
+      }
+    }
+  }
+}
+
+TEST(ThreadPicture, SvgHoldsTheSameStrokes) {
+  DrawOptions o;
+  o.jumps = true;
+  const std::string svg = DesignSvg(Crossing(), kRedGreen, o);
+  ASSERT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_NE(svg.find("width=\"200px\""), std::string::npos);
+  EXPECT_NE(svg.find("height=\"250px\""), std::string::npos);
+  EXPECT_NE(svg.find("</svg>"), std::string::npos);
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1)) ++n;
+    return n;
+  };
+  // Two round strokes per stitch, one dashed line per jump, the fabric and the cross.
+  EXPECT_EQ(count("stroke-linecap:round"), 4u);
+  EXPECT_EQ(count("stroke-dasharray:"), 1u);
+  // The red stitch's middle, in its lighter tone, from (50, 100) to (150, 100).
+  EXPECT_NE(svg.find("M 50 100 L 150 100"), std::string::npos);
+  EXPECT_NE(svg.find("rgb(81.568627%,14.901961%,14.901961%)"), std::string::npos);
+}
+
+}  // namespace
