@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "design/text_bytes.h"
+
 namespace {
 
 // `value` with `decimals` places and a decimal point (the C locale is never changed).
@@ -28,54 +30,7 @@ std::string Channel(uint8_t value) {
   return text;
 }
 
-std::string JsonString(const std::string& text) {
-  std::string json = "\"";
-  for (char c : Printable(text)) {
-    if (c == '"' || c == '\\') json += '\\';
-    json += c;
-  }
-  return json + "\"";
-}
-
-// Length of the UTF-8 sequence at `at`, or 0 when the bytes there are not one.
-size_t Utf8Length(const std::string& s, size_t at) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char lead = byte(at);
-  size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2
-                                  : lead >= 0xE0 && lead < 0xF0 ? 3
-                                  : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
-  if (length == 0 || at + length > s.size()) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-  }
-  // Overlong three- and four-byte forms, surrogates and code points past U+10FFFF.
-  if (length == 3 && ((lead == 0xE0 && byte(at + 1) < 0xA0) || (lead == 0xED && byte(at + 1) >= 0xA0)))
-    return 0;
-  if (length == 4 && ((lead == 0xF0 && byte(at + 1) < 0x90) || (lead == 0xF4 && byte(at + 1) >= 0x90)))
-    return 0;
-  return length;
-}
-
 }  // namespace
-
-std::string Printable(const std::string& bytes) {
-  std::string text;
-  for (size_t at = 0; at < bytes.size();) {
-    unsigned char c = static_cast<unsigned char>(bytes[at]);
-    size_t length = Utf8Length(bytes, at);
-    if (length == 0) {
-      text += "\xEF\xBF\xBD";  // U+FFFD, the replacement character
-      ++at;
-    } else if (c < 0x20 || c == 0x7F) {
-      text += '?';
-      ++at;
-    } else {
-      text.append(bytes, at, length);
-      at += length;
-    }
-  }
-  return text;
-}
 
 std::string WarningText(const DstWarning& w) {
   std::string at = "bajt " + std::to_string(w.offset) + ": ";
@@ -99,7 +54,7 @@ std::string WarningText(const DstWarning& w) {
 std::string SummaryText(const ReportInput& in) {
   const DesignSummary& s = *in.summary;
   std::string t;
-  t += "Vzor: " + Printable(s.name) + " (" + Printable(in.fileName) + ")\n";
+  t += "Vzor: " + PrintableText(s.name) + " (" + PrintableText(in.fileName) + ")\n";
   t += "Velikost: " + Czech(s.widthMm, 1) + " x " + Czech(s.heightMm, 1) + " mm\n";
   t += "Počet stehů: " + std::to_string(s.records) + " st. (všechny záznamy)\n";
   t += "  stehů: " + std::to_string(s.stitches) + ", skoků: " + std::to_string(s.jumps) +
@@ -116,7 +71,7 @@ std::string SummaryText(const ReportInput& in) {
   t += "Vejde se do rámečku (mm): " + (fits.empty() ? std::string("žádného") : fits) + "\n";
   if (!misses.empty()) t += "Nevejde se do: " + misses + "\n";
   t += "Seznam barev: " +
-       (in.colourList.empty() ? std::string("žádný") : Printable(in.colourList)) + "\n";
+       (in.colourList.empty() ? std::string("žádný") : PrintableText(in.colourList)) + "\n";
   t += "Barvy v pořadí šití:\n";
   for (size_t i = 0; i < s.blocks.size() && i < in.colours.size(); ++i) {
     ThreadColour c = in.colours[i];
@@ -126,14 +81,14 @@ std::string SummaryText(const ReportInput& in) {
          Czech(s.blocks[i].threadM, 2) + " m" + (i >= in.listedColours ? " (z palety)" : "") +
          "\n";
   }
-  for (const std::string& file : in.written) t += "Zapsáno: " + Printable(file) + "\n";
+  for (const std::string& file : in.written) t += "Zapsáno: " + PrintableText(file) + "\n";
   return t;
 }
 
 std::string SummaryJson(const ReportInput& in) {
   const DesignSummary& s = *in.summary;
   std::string j = "{";
-  j += "\"name\": " + JsonString(s.name);
+  j += "\"name\": " + JsonString(PrintableText(s.name));
   j += ", \"width_mm\": " + Fixed(s.widthMm, 1);
   j += ", \"height_mm\": " + Fixed(s.heightMm, 1);
   j += ", \"records\": " + std::to_string(s.records);
@@ -150,7 +105,7 @@ std::string SummaryJson(const ReportInput& in) {
   }
   j += "], \"warnings\": [";
   for (size_t i = 0; i < in.warnings.size(); ++i) {
-    j += std::string(i ? ", " : "") + JsonString(in.warnings[i]);
+    j += std::string(i ? ", " : "") + JsonString(PrintableText(in.warnings[i]));
   }
   return j + "]}\n";
 }

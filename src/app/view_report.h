@@ -11,9 +11,6 @@
 // One warning of the reader in Czech, starting with the byte offset ("bajt 515: ...").
 std::string WarningText(const DstWarning& warning);
 
-// Text safe to print: valid UTF-8 kept, control characters and stray bytes replaced.
-std::string Printable(const std::string& bytes);
-
 struct ReportInput {
   std::string fileName;                 // the design file as given
   const DesignSummary* summary = nullptr;

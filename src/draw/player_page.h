@@ -8,6 +8,7 @@
 
 #include "design/design_summary.h"
 #include "design/dst_reader.h"
+#include "design/text_bytes.h"
 #include "design/thread_colours.h"
 #include "draw/thread_drawing.h"
 
@@ -25,5 +26,3 @@ std::string PlayerPageHtml(const DstDesign& design, const DesignSummary& summary
 // Standard base64 with padding, as the page's script decodes it.
 std::string Base64(const std::string& bytes);
 
-// `text` as a JSON string literal, safe inside an HTML script element ("<" escaped).
-std::string JsonString(const std::string& text);

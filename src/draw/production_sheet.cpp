@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "design/text_bytes.h"
 #include "draw/design_painter.h"
 
 namespace {
@@ -32,31 +33,6 @@ std::string Fixed(double value, int decimals) {
     if (c == '.') c = ',';
   }
   return s;
-}
-
-// `bytes` with anything that is not printable UTF-8 replaced, so that text always shows.
-std::string Printable(const std::string& bytes) {
-  std::string text;
-  for (size_t at = 0; at < bytes.size();) {
-    unsigned char c = static_cast<unsigned char>(bytes[at]);
-    size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
-                                 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    bool whole = length > 0 && at + length <= bytes.size() && !(length == 2 && c < 0xC2);
-    for (size_t i = 1; whole && i < length; ++i) {
-      whole = (static_cast<unsigned char>(bytes[at + i]) & 0xC0) == 0x80;
-    }
-    if (!whole) {
-      text += '?';
-      ++at;
-    } else if (c < 0x20 || c == 0x7F) {
-      text += '?';
-      ++at;
-    } else {
-      text.append(bytes, at, length);
-      at += length;
-    }
-  }
-  return text;
 }
 
 enum class Align { Left, Right, Centre };
@@ -267,8 +243,8 @@ std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& sum
   hoops.insert(hoops.end(), options.extraHoops.begin(), options.extraHoops.end());
 
   // Page 1: name, picture, figures, hoops, colours.
-  Text(cr, kMargin, kMargin + 12, 16, s.name.empty() ? "(bez názvu)" : Printable(s.name), true);
-  Text(cr, kMargin, kMargin + 28, 9, "Soubor: " + Printable(options.fileName));
+  Text(cr, kMargin, kMargin + 12, 16, s.name.empty() ? "(bez názvu)" : PrintableText(s.name), true);
+  Text(cr, kMargin, kMargin + 28, 9, "Soubor: " + PrintableText(options.fileName));
   std::vector<std::pair<std::string, std::string>> figures{
       {"Velikost:", Fixed(s.widthMm, 1) + " x " + Fixed(s.heightMm, 1) + " mm"},
       {"Počet stehů:", std::to_string(s.records) + " st. (všechny záznamy)"},

@@ -1,0 +1,20 @@
+// Texts that come from a file's bytes (a design's name, a file name): UTF-8 checks, a printable
+// form and a JSON string.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Length of the valid UTF-8 sequence at bytes[at] (1 to 4), or 0 when the bytes there are not
+// one: a stray or missing continuation byte, an overlong form, a surrogate, past U+10FFFF.
+// Requires: at < bytes.size().
+size_t Utf8SequenceLength(const std::string& bytes, size_t at);
+
+// `bytes` with every byte that is not valid UTF-8 as U+FFFD and every control character as
+// "?", so that the text always shows.
+std::string PrintableText(const std::string& bytes);
+
+// A JSON string literal of `text` that can stand inside an HTML script element: valid UTF-8 is
+// kept, any other byte is read as Latin-1 (nothing is lost), and controls, quotes, backslashes
+// and the characters < > & are escaped.
+std::string JsonString(const std::string& text);

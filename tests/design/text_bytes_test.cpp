@@ -1,0 +1,28 @@
+// Texts from a file's bytes: which bytes are UTF-8, and the printable form of the rest.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "design/text_bytes.h"
+
+namespace {
+
+TEST(TextBytes, SequenceLengths) {
+  const struct {
+    std::string bytes;
+    size_t length;
+  } cases[] = {
+      {"a", 1},          {"\xC4\x8D", 2},     {"\xE2\x82\xAC", 3}, {"\xF0\x9F\xA7\xB5", 4},
+      {"\xC0\xAF", 0},   {"\xE0\x80\xAF", 0}, {"\xED\xA0\x80", 0}, {"\xF4\x90\x80\x80", 0},
+      {"\xF8\x88\x80", 0}, {"\xFF\x80\x80", 0}, {"\xC4", 0},        {"\x80", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8SequenceLength(c.bytes, 0), c.length) << c.bytes;
+}
+
+TEST(TextBytes, PrintableKeepsUtf8AndReplacesTheRest) {
+  EXPECT_EQ(PrintableText("KVĚT"), "KVĚT");
+  EXPECT_EQ(PrintableText("a\tb\x7F"), "a?b?");
+  EXPECT_EQ(PrintableText("x\xFFy\xC4"), "x\xEF\xBF\xBDy\xEF\xBF\xBD");
+}
+
+}  // namespace
