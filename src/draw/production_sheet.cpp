@@ -85,16 +85,18 @@ double FittedPicture(cairo_t* cr, const DstDesign& design, const std::vector<Thr
   return ptPerMm;
 }
 
-void ScaleBar(cairo_t* cr, double x, double y, double ptPerMm) {
-  const double length = 10 * ptPerMm;
+// A bar of `mm` millimetres at `ptPerMm` from (x, y), with end ticks and its label.
+void ScaleBar(cairo_t* cr, double x, double y, double mm, double ptPerMm, double lineWidth,
+              double tick, const std::string& label) {
+  const double length = mm * ptPerMm;
   cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_set_line_width(cr, 1);
-  cairo_move_to(cr, x, y - 3);
+  cairo_set_line_width(cr, lineWidth);
+  cairo_move_to(cr, x, y - tick);
   cairo_line_to(cr, x, y);
   cairo_line_to(cr, x + length, y);
-  cairo_line_to(cr, x + length, y - 3);
+  cairo_line_to(cr, x + length, y - tick);
   cairo_stroke(cr);
-  Text(cr, x + length + 5, y + 3, 8, "10 mm");
+  Text(cr, x + length + 5, y + 3, 8, label);
 }
 
 std::string HoopList(const DstBounds& bounds, const std::vector<Hoop>& hoops, bool fitting) {
@@ -218,15 +220,8 @@ void LifeSizePage(cairo_t* cr, const DstDesign& design, const DesignSummary& s,
   if (d.jumps) PaintJumps(cr, design, frame, 0.3, false);  // on the paper
   PaintOriginCross(cr, frame.ox, frame.oy, 3 * kPtPerMm, 0.5);
   // A bar to check that the page was printed at full size.
-  const double bar = 50 * kPtPerMm, barY = kPageHeight - kMargin + 14;
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_set_line_width(cr, 0.8);
-  cairo_move_to(cr, kMargin, barY - 4);
-  cairo_line_to(cr, kMargin, barY);
-  cairo_line_to(cr, kMargin + bar, barY);
-  cairo_line_to(cr, kMargin + bar, barY - 4);
-  cairo_stroke(cr);
-  Text(cr, kMargin + bar + 6, barY + 3, 8, "50 mm (kontrola měřítka tisku)");
+  ScaleBar(cr, kMargin, kPageHeight - kMargin + 14, 50, kPtPerMm, 0.8, 4,
+           "50 mm (kontrola měřítka tisku)");
 }
 
 }  // namespace
@@ -270,7 +265,7 @@ std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& sum
       std::clamp(kPageHeight - kMargin - pictureTop - below, 200.0, 340.0);
   const double ptPerMm = FittedPicture(cr, design, blockColours, options.draw, kMargin, pictureTop,
                                        kPageWidth - 2 * kMargin, pictureHeight);
-  ScaleBar(cr, kMargin, pictureTop + pictureHeight + 14, ptPerMm);
+  ScaleBar(cr, kMargin, pictureTop + pictureHeight + 14, 10, ptPerMm, 1, 3, "10 mm");
 
   double y = pictureTop + pictureHeight + 38;
   for (const auto& [label, value] : figures) {
