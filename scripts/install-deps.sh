@@ -16,6 +16,7 @@ checks=(
   "poppler-utils:command:pdftotext"
   "fonts-dejavu-core:file:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
   "chromium:command:chromium"
+  "locales:file:/usr/share/i18n/charmaps/IBM852.gz"
   "python3:command:python3"
   "nodejs:command:node"
 )
