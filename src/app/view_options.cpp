@@ -67,12 +67,12 @@ bool ParseHoop(const std::string& text, Hoop& hoop) {
 
 enum class Takes { Nothing, Value };
 
-struct OptionSpec {
+struct OptionRule {
   const char* name;
   Takes takes;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRule kOptions[] = {
     {"--png", Takes::Value},    {"--svg", Takes::Value},     {"--pdf", Takes::Value},
     {"--html", Takes::Value},   {"--json", Takes::Nothing},  {"--colours", Takes::Value},
     {"--thread", Takes::Value}, {"--jumps", Takes::Nothing}, {"--fabric", Takes::Value},
@@ -152,19 +152,19 @@ ParsedCommandLine ParseViewCommandLine(const std::vector<std::string>& args) {
       name = name.substr(0, eq);
       inlineValue = true;
     }
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& s : kOptions) {
-      if (name == s.name) spec = &s;
+    const OptionRule* known = nullptr;
+    for (const OptionRule& s : kOptions) {
+      if (name == s.name) known = &s;
     }
-    if (!spec) {
+    if (!known) {
       parsed.error = "neznámá volba " + name + " (nitovka-view --help vypíše volby)";
       return parsed;
     }
-    if (spec->takes == Takes::Nothing && inlineValue) {
+    if (known->takes == Takes::Nothing && inlineValue) {
       parsed.error = "volba " + name + " nemá hodnotu";
       return parsed;
     }
-    if (spec->takes == Takes::Value && !inlineValue) {
+    if (known->takes == Takes::Value && !inlineValue) {
       if (i + 1 >= args.size()) {
         parsed.error = "volbě " + name + " chybí hodnota";
         return parsed;
