@@ -18,11 +18,11 @@ find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
   # Fontconfig (a dependency of Cairo's own package) for releasing its caches at the end.
   pkg_check_modules(CAIRO IMPORTED_TARGET cairo fontconfig)
-  # The PNG encoder (libpng, which Cairo itself depends on).
-  pkg_check_modules(LIBPNG IMPORTED_TARGET libpng)
+  # The PNG encoder's compression.
+  pkg_check_modules(LIBDEFLATE IMPORTED_TARGET libdeflate)
 endif()
-if(NOT CAIRO_FOUND OR NOT LIBPNG_FOUND)
-  message(STATUS "Cairo or libpng not found (install libcairo2-dev): nitovka-view and its tests are left out")
+if(NOT CAIRO_FOUND OR NOT LIBDEFLATE_FOUND)
+  message(STATUS "Cairo or libdeflate not found (install libcairo2-dev libdeflate-dev): nitovka-view and its tests are left out")
   return()
 endif()
 
@@ -40,7 +40,7 @@ file(GLOB NITOVKA_DRAW_SOURCES CONFIGURE_DEPENDS src/draw/*.cpp)
 add_library(nitovka_draw STATIC ${NITOVKA_DRAW_SOURCES} ${NITOVKA_GENERATED}/draw/player_script.h)
 target_include_directories(nitovka_draw PUBLIC src ${NITOVKA_GENERATED})
 find_package(Threads REQUIRED)
-target_link_libraries(nitovka_draw PUBLIC nitovka_design PkgConfig::CAIRO PkgConfig::LIBPNG
+target_link_libraries(nitovka_draw PUBLIC nitovka_design PkgConfig::CAIRO PkgConfig::LIBDEFLATE
   Threads::Threads)
 
 file(GLOB NITOVKA_VIEW_APP_SOURCES CONFIGURE_DEPENDS src/app/view_*.cpp)

@@ -12,7 +12,7 @@ checks=(
   "libgmock-dev:file:/usr/include/gmock/gmock.h"
   "libbenchmark-dev:file:/usr/include/benchmark/benchmark.h"
   "libcairo2-dev:file:/usr/include/cairo/cairo.h"
-  "libpng-dev:file:/usr/include/png.h"
+  "libdeflate-dev:file:/usr/include/libdeflate.h"
   "poppler-utils:command:pdftotext"
   "fonts-dejavu-core:file:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
   "chromium:command:chromium"

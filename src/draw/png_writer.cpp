@@ -1,18 +1,12 @@
 #include "draw/png_writer.h"
 
-#include <png.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
-#include <csetjmp>
-#include <vector>
+#include <algorithm>
+#include <memory>
+#include <new>
 
 namespace {
-
-void Append(png_structp png, png_bytep data, size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data),
-                                                         length);
-}
-void Flush(png_structp) {}
 
 // One row to PNG bytes: RGB, or RGBA with the premultiplication undone.
 void PackRow(const uint32_t* in, int width, bool alpha, uint8_t* out) {
@@ -42,39 +36,67 @@ void PackRow(const uint32_t* in, int width, bool alpha, uint8_t* out) {
   }
 }
 
-// The libpng calls, apart so that nothing with a destructor lives across the setjmp.
-bool Encode(png_structp png, png_infop info, int width, int height, bool alpha,
-            const PngRowSource& row, uint8_t* packed) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_compression_level(png, 1);
-  png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    PackRow(row(y), width, alpha, packed);
-    png_write_row(png, packed);
-  }
-  png_write_end(png, info);
-  return true;
+void AppendUint32(std::string& out, uint32_t v) {
+  const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                         static_cast<char>(v >> 8), static_cast<char>(v)};
+  out.append(bytes, 4);
+}
+
+// A chunk: its length, type, data and the CRC of type and data, numbers big-endian.
+void AppendChunk(std::string& out, const char type[4], const uint8_t* data, size_t size) {
+  AppendUint32(out, static_cast<uint32_t>(size));
+  const size_t from = out.size();
+  out.append(type, 4);
+  if (size > 0) out.append(reinterpret_cast<const char*>(data), size);
+  AppendUint32(out, static_cast<uint32_t>(libdeflate_crc32(0, out.data() + from, size + 4)));
+}
+
+// Left uninitialised: the pages of the output's bound that stay unused are never touched.
+std::unique_ptr<uint8_t[]> Buffer(size_t size) {
+  return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size]);
 }
 
 }  // namespace
 
 std::string EncodePng(int width, int height, bool alpha, const PngRowSource& row) {
-  std::string out;
-  std::vector<uint8_t> packed(static_cast<size_t>(width) * (alpha ? 4 : 3));
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return {};
-  png_infop info = png_create_info_struct(png);
-  bool ok = info != nullptr;
-  if (ok) {
-    png_set_write_fn(png, &out, Append, Flush);
-    ok = Encode(png, info, width, height, alpha, row, packed.data());
+  // Each scanline: filter type 0 (none), then the row's bytes.
+  const size_t stride = 1 + static_cast<size_t>(width) * (alpha ? 4 : 3);
+  const size_t rawSize = stride * static_cast<size_t>(height);
+  std::unique_ptr<uint8_t[]> raw = Buffer(rawSize);
+  if (raw == nullptr) return {};
+  for (int y = 0; y < height; ++y) {
+    uint8_t* line = raw.get() + stride * static_cast<size_t>(y);
+    line[0] = 0;
+    PackRow(row(y), width, alpha, line + 1);
   }
-  png_destroy_write_struct(&png, &info);
-  if (!ok) out.clear();
+
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+  if (compressor == nullptr) return {};
+  const size_t bound = libdeflate_zlib_compress_bound(compressor, rawSize);
+  std::unique_ptr<uint8_t[]> packed = Buffer(bound);
+  const size_t packedSize =
+      packed == nullptr ? 0
+                        : libdeflate_zlib_compress(compressor, raw.get(), rawSize, packed.get(), bound);
+  libdeflate_free_compressor(compressor);
+  raw.reset();
+  if (packedSize == 0) return {};
+
+  // The image data in chunks of at most 1 MiB, as decoders read them best.
+  constexpr size_t kIdatBytes = size_t{1} << 20;
+  std::string out;
+  out.reserve(packedSize + (packedSize / kIdatBytes + 4) * 12 + 33);
+  out.append("\x89PNG\r\n\x1a\n", 8);
+  uint8_t header[13] = {};
+  for (int i = 0; i < 4; ++i) {
+    header[i] = static_cast<uint8_t>(static_cast<uint32_t>(width) >> (24 - 8 * i));
+    header[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(height) >> (24 - 8 * i));
+  }
+  header[8] = 8;                 // bits per sample
+  header[9] = alpha ? 6 : 2;     // RGBA or RGB; compression, filter and interlace methods 0
+  AppendChunk(out, "IHDR", header, sizeof header);
+  for (size_t at = 0; at < packedSize; at += kIdatBytes) {
+    AppendChunk(out, "IDAT", packed.get() + at, std::min(kIdatBytes, packedSize - at));
+  }
+  AppendChunk(out, "IEND", nullptr, 0);
   return out;
 }

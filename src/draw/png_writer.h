@@ -1,5 +1,6 @@
-// A PNG encoder tuned for speed: libpng with zlib at level 1 and no row filter, which on
-// drawn pictures is both the fastest setting and the smallest file of the fast ones.
+// A PNG encoder tuned for speed: the rows unfiltered, gathered whole and compressed in one call
+// by libdeflate at level 1, which on drawn pictures is faster than zlib's streaming level 1 at
+// about the same size.
 #pragma once
 
 #include <cstdint>
@@ -11,5 +12,5 @@
 using PngRowSource = std::function<const uint32_t*(int y)>;
 
 // The PNG file of a width x height picture, RGB, or RGBA when `alpha`; rows are asked for in
-// order from the top. Empty when libpng fails.
+// order from the top, each copied at once. Empty when memory runs out.
 std::string EncodePng(int width, int height, bool alpha, const PngRowSource& row);

@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kBandRows = 64;
+// Streamed, how many bands the drawing may run ahead of the reader.
+constexpr int kBandsAhead = 16;
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -58,18 +60,27 @@ bool Drawable(PictureSize size) {
 }
 
 // Draws the picture band by band on worker threads, top bands first, and hands out rows as
-// soon as their band is done, so that the PNG encoder runs while the rest is drawn.
+// soon as their band is done, so that the PNG encoder copies them while the rest is drawn.
+// Kept whole, the picture is one block of rows; streamed, each band has its own, freed once
+// the reader has moved past it, and the drawing waits when it is kBandsAhead bands ahead, so
+// that the whole picture is never held at once.
+enum class BandPixels { Kept, Streamed };
+
 class BandedPicture {
  public:
   BandedPicture(const DstDesign& design, const std::vector<ThreadColour>& colours,
-                const DrawOptions& options, int bandRows, StitchMethod method)
+                const DrawOptions& options, int bandRows, StitchMethod method, BandPixels keep)
       : design_(design),
         options_(options),
         frame_(PictureFrame(BoundsOf(design.positions), options)),
         size_(PictureSizeOf(BoundsOf(design.positions), options)),
         bandRows_(std::clamp(bandRows, 1, std::max(1, size_.height))),
         bands_((size_.height + bandRows_ - 1) / bandRows_),
-        pixels_(new uint32_t[static_cast<size_t>(size_.width) * size_.height]),
+        keep_(keep),
+        pixels_(keep == BandPixels::Kept
+                    ? new uint32_t[static_cast<size_t>(size_.width) * size_.height]
+                    : nullptr),
+        bandPixels_(keep == BandPixels::Kept ? 0 : bands_),
         stitches_(bands_),
         jumps_(bands_),
         done_(bands_, false),
@@ -91,19 +102,30 @@ class BandedPicture {
   void Start(int threads) {
     for (int i = 0; i < std::max(1, threads); ++i) workers_.emplace_back([this] { Work(); });
   }
-  // Row y, once its band is drawn.
+  // Row y, once its band is drawn. Streamed, the bands above y's are freed: rows are read
+  // from the top.
   const uint32_t* Row(int y) {
     const int band = y / bandRows_;
     std::unique_lock<std::mutex> lock(mutex_);
     ready_.wait(lock, [&] { return static_cast<bool>(done_[band]); });
-    return pixels_.get() + static_cast<size_t>(y) * size_.width;
+    if (keep_ == BandPixels::Streamed && freedBands_ < band) {
+      for (; freedBands_ < band; ++freedBands_) bandPixels_[freedBands_].reset();
+      room_.notify_all();
+    }
+    return BandRows(band) + static_cast<size_t>(y - band * bandRows_) * size_.width;
   }
+  // Waits for the rest to be drawn, no longer held back by a reader.
   void Finish() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      readerDone_ = true;
+    }
+    room_.notify_all();
     for (std::thread& t : workers_) t.join();
     workers_.clear();
   }
   PictureSize size() const { return size_; }
-  // The whole picture, once Finish has returned.
+  // The whole picture, once Finish has returned. Requires: BandPixels::Kept.
   std::unique_ptr<uint32_t[]> TakePixels() { return std::move(pixels_); }
 
  private:
@@ -142,6 +164,15 @@ class BandedPicture {
     StitchSprites sprites(options_.threadMm * options_.scale,
                           options_.threadMm * options_.scale * kMiddleWidth);
     for (int band = next_++; band < bands_; band = next_++) {
+      if (keep_ == BandPixels::Streamed) {
+        {
+          std::unique_lock<std::mutex> lock(mutex_);
+          room_.wait(lock, [&] { return readerDone_ || band < freedBands_ + kBandsAhead; });
+        }
+        const int rows = std::min(bandRows_, size_.height - band * bandRows_);
+        bandPixels_[band] = std::make_unique_for_overwrite<uint32_t[]>(
+            static_cast<size_t>(rows) * size_.width);
+      }
       Draw(band, sprites);
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -151,18 +182,23 @@ class BandedPicture {
     }
   }
 
+  uint32_t* BandRows(int band) {
+    return keep_ == BandPixels::Kept
+               ? pixels_.get() + static_cast<size_t>(band) * bandRows_ * size_.width
+               : bandPixels_[band].get();
+  }
+
   void Draw(int band, StitchSprites& sprites) {
     const int top = band * bandRows_;
     const int rows = std::min(bandRows_, size_.height - top);
+    uint32_t* rowsAt = BandRows(band);
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(pixels_.get() + static_cast<size_t>(top) * size_.width),
-        format_, size_.width, rows, size_.width * 4);
+        reinterpret_cast<unsigned char*>(rowsAt), format_, size_.width, rows, size_.width * 4);
     cairo_t* cr = cairo_create(surface);
     DrawFrame frame = frame_;
     frame.shiftY = top;
     if (options_.transparentFabric) {
-      std::fill_n(pixels_.get() + static_cast<size_t>(top) * size_.width,
-                  static_cast<size_t>(rows) * size_.width, 0u);
+      std::fill_n(rowsAt, static_cast<size_t>(rows) * size_.width, 0u);
       cairo_surface_mark_dirty(surface);
     } else {
       SetSourceColour(cr, options_.fabric);
@@ -173,7 +209,6 @@ class BandedPicture {
     // between the threads' caches.
     const ThreadPens pens(colours_, fills_.size() / 2);
     const double width = options_.threadMm * options_.scale;
-    uint32_t* rowsAt = pixels_.get() + static_cast<size_t>(top) * size_.width;
     // Cairo and the masks take turns on the band's pixels: Cairo's work is flushed before the
     // masks read them, and Cairo told of the masks' work before it draws again.
     bool cairoDrew = true, masksDrew = false;
@@ -221,13 +256,18 @@ class BandedPicture {
   const PictureSize size_;
   const int bandRows_;
   const int bands_;
+  const BandPixels keep_;
   // Left uninitialised: each band clears or fills its own rows, on its own thread.
-  std::unique_ptr<uint32_t[]> pixels_;
+  std::unique_ptr<uint32_t[]> pixels_;                   // kept: the whole picture
+  std::vector<std::unique_ptr<uint32_t[]>> bandPixels_;  // streamed: each band's rows
+  int freedBands_ = 0;                                   // streamed: those above it are freed
+  bool readerDone_ = false;
   std::vector<std::vector<Segment>> stitches_;
   std::vector<std::vector<Segment>> jumps_;
   std::atomic<int> next_{0};
   std::mutex mutex_;
-  std::condition_variable ready_;
+  std::condition_variable ready_;  // a band is done
+  std::condition_variable room_;   // the reader has freed bands, or is done
   std::vector<char> done_;
   const std::vector<ThreadColour>& colours_;
   const StitchMethod method_;
@@ -255,7 +295,7 @@ PictureRaster DrawPictureRaster(const DstDesign& design,
                                 const std::vector<ThreadColour>& blockColours,
                                 const DrawOptions& options, int bandRows, int threads,
                                 StitchMethod method) {
-  BandedPicture picture(design, blockColours, options, bandRows, method);
+  BandedPicture picture(design, blockColours, options, bandRows, method, BandPixels::Kept);
   picture.Start(threads);
   picture.Finish();
   PictureRaster raster;
@@ -269,7 +309,8 @@ std::string DesignPng(const DstDesign& design, const std::vector<ThreadColour>& 
                       const DrawOptions& options) {
   const PictureSize size = PictureSizeOf(BoundsOf(design.positions), options);
   if (!Drawable(size)) return {};
-  BandedPicture picture(design, blockColours, options, kBandRows, StitchMethod::Sprites);
+  BandedPicture picture(design, blockColours, options, kBandRows, StitchMethod::Sprites,
+                        BandPixels::Streamed);
   picture.Start(WorkerThreads());
   std::string png = EncodePng(size.width, size.height, options.transparentFabric,
                               [&](int y) { return picture.Row(y); });

@@ -173,6 +173,38 @@ TEST(ThreadPicture, BandsAndMasksAreTheSamePictureAsOnePassOfStrokes) {
   }
 }
 
+// The PNG, written while its bands are drawn (over more bands than the drawing may run ahead
+// of the encoder), decodes to exactly the drawn pixels, with and without alpha.
+TEST(ThreadPicture, PngHoldsExactlyTheDrawnPixels) {
+  const DstDesign design = Scatter(11, 2500);
+  for (bool transparent : {false, true}) {
+    DrawOptions o;
+    o.scale = 12;
+    o.jumps = true;
+    o.transparentFabric = transparent;
+    const PictureRaster raster = DrawPictureRaster(design, {}, o, 64, 4);
+    ASSERT_GT(raster.size.height, 64 * 20);
+    PngProbe png(DesignPng(design, {}, o));
+    ASSERT_EQ(png.width(), raster.size.width);
+    ASSERT_EQ(png.height(), raster.size.height);
+    ASSERT_EQ(png.hasAlpha(), transparent);
+    size_t differ = 0;
+    for (int y = 0; y < raster.size.height; ++y) {
+      for (int x = 0; x < raster.size.width; ++x) {
+        const uint32_t p = raster.pixels[static_cast<size_t>(y) * raster.size.width + x];
+        const int a = transparent ? static_cast<int>(p >> 24) : 255;
+        auto straight = [&](uint32_t c) {
+          return a == 0 ? 0 : static_cast<int>(((c & 0xff) * 255 + a / 2) / a);
+        };
+        const PngProbe::Colour c = png.At(x, y);
+        differ += c.a != a || c.r != straight(p >> 16) || c.g != straight(p >> 8) ||
+                  c.b != straight(p);
+      }
+    }
+    EXPECT_EQ(differ, 0u) << (transparent ? "transparent" : "on fabric");
+  }
+}
+
 TEST(ThreadPicture, SvgHoldsTheSameStrokes) {
   DrawOptions o;
   o.jumps = true;
