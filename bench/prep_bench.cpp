@@ -9,13 +9,13 @@
 #include <random>
 #include <vector>
 
-#include "run/console.h"
-#include "run/job_options.h"
 #include "colour/census.h"
 #include "colour/needle_palette.h"
 #include "image/isolated_pixels.h"
 #include "image/picture_prep.h"
 #include "platform/terminal.h"
+#include "run/console.h"
+#include "run/job_options.h"
 #include "support/literal_reference.h"
 #include "support/prep_fixture.h"
 
@@ -178,8 +178,16 @@ void BM_Cleanup(benchmark::State& state) {
   }
   SetPixels(state);
 }
-BENCHMARK(BM_Cleanup<false>)->Name("BM_CleanupNoise")->Arg('B')->Arg('O')->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Cleanup<true>)->Name("BM_LiteralCleanupNoise")->Arg('B')->Arg('O')->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cleanup<false>)
+    ->Name("BM_CleanupNoise")
+    ->Arg('B')
+    ->Arg('O')
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cleanup<true>)
+    ->Name("BM_LiteralCleanupNoise")
+    ->Arg('B')
+    ->Arg('O')
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReduceShades(benchmark::State& state) {
   Prepare(Noise(kFull, 4096, 5));

@@ -5,12 +5,12 @@
 #include <random>
 #include <vector>
 
-#include "run/console.h"
-#include "run/job_options.h"
-#include "run/run_files.h"
 #include "image/raster.h"
 #include "output/colour_list.h"
 #include "platform/files_posix.h"
+#include "run/console.h"
+#include "run/job_options.h"
+#include "run/run_files.h"
 #include "stitch/dst_encoder.h"
 #include "stitch/region_tracer.h"
 #include "support/bmp_builder.h"
@@ -33,7 +33,9 @@ TestPicture LargeRegions() {
   struct Disc {
     int cx, cy, outer, inner, colour;
   };
-  const Disc discs[] = {{500, 500, 100, 0, 0}, {1500, 600, 90, 0, 1}, {700, 1500, 110, 0, 0},
+  const Disc discs[] = {{500, 500, 100, 0, 0},
+                        {1500, 600, 90, 0, 1},
+                        {700, 1500, 110, 0, 0},
                         {1500, 1500, 150, 130, 2}};
   for (const Disc& d : discs)
     for (int y = d.cy - d.outer; y <= d.cy + d.outer; ++y)
@@ -59,7 +61,8 @@ TestPicture Islands() {
   std::mt19937 random(32);
   for (int by = 0; by + 40 <= kSize; by += 40)
     for (int bx = 0; bx + 40 <= kSize; bx += 40) {
-      const int x0 = bx + static_cast<int>(random() % 37), y0 = by + static_cast<int>(random() % 37);
+      const int x0 = bx + static_cast<int>(random() % 37),
+                y0 = by + static_cast<int>(random() % 37);
       const int w = 1 + static_cast<int>(random() % 3), h = 1 + static_cast<int>(random() % 3);
       for (int y = y0; y < y0 + h; ++y)
         for (int x = x0; x < x0 + w; ++x) p.at(x, y) = Colour(3);

@@ -8,7 +8,6 @@
 // masks or stroked one by one, in bands on 8 threads or on one), encoding the drawn picture
 // alone, and Cairo's own PNG writer (libpng's defaults) on the flat picture for comparison.
 #include <benchmark/benchmark.h>
-
 #include <cairo.h>
 
 #include <algorithm>
@@ -37,9 +36,9 @@ double Since(Clock::time_point start) {
 
 Pixel Palette16(int i) {
   static const Pixel colours[16] = {
-      Rgb(200, 0, 0),   Rgb(0, 160, 0),     Rgb(0, 0, 200),  Rgb(230, 200, 0),
-      Rgb(0, 180, 180), Rgb(170, 0, 170),   Rgb(90, 40, 0),  Rgb(0, 0, 0),
-      Rgb(250, 120, 0), Rgb(120, 120, 120), Rgb(0, 90, 40),  Rgb(240, 150, 190),
+      Rgb(200, 0, 0),   Rgb(0, 160, 0),     Rgb(0, 0, 200),   Rgb(230, 200, 0),
+      Rgb(0, 180, 180), Rgb(170, 0, 170),   Rgb(90, 40, 0),   Rgb(0, 0, 0),
+      Rgb(250, 120, 0), Rgb(120, 120, 120), Rgb(0, 90, 40),   Rgb(240, 150, 190),
       Rgb(60, 0, 110),  Rgb(150, 220, 60),  Rgb(30, 60, 130), Rgb(190, 160, 120)};
   return colours[i & 15];
 }
@@ -58,7 +57,8 @@ struct LargestDesign {
     std::mt19937 random(16);
     const int from = (kPicture - kSide) / 2;
     for (int y = from; y < from + kSide; ++y)
-      for (int x = from; x < from + kSide; ++x) p.at(x, y) = Palette16(static_cast<int>(random() % 16));
+      for (int x = from; x < from + kSide; ++x)
+        p.at(x, y) = Palette16(static_cast<int>(random() % 16));
     WriteFileBytes(dir.File("P.BMP"), EncodeBmp(p));
     ChildRun run;
     run.binary = NITOVKA_BINARY;
@@ -149,8 +149,8 @@ void WholePicture(benchmark::State& state) {
 void DrawOnly(benchmark::State& state, int threads, StitchMethod method) {
   Loaded l = Load();
   for (auto _ : state) {
-    PictureRaster raster =
-        DrawPictureRaster(l.design, l.colours, DrawOptions{}, threads > 1 ? 64 : 1 << 30, threads, method);
+    PictureRaster raster = DrawPictureRaster(l.design, l.colours, DrawOptions{},
+                                             threads > 1 ? 64 : 1 << 30, threads, method);
     benchmark::DoNotOptimize(raster.pixels.get());
   }
   Describe(state, l.design, PictureSizeOf(BoundsOf(l.design.positions), DrawOptions{}));
@@ -177,7 +177,8 @@ cairo_status_t Discard(void*, const unsigned char*, unsigned int) { return CAIRO
 void CairoWriterFlat(benchmark::State& state) {
   Loaded l = Load();
   const PictureSize size = PictureSizeOf(BoundsOf(l.design.positions), DrawOptions{});
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height);
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 0xf3 / 255.0, 0xec / 255.0, 0xdc / 255.0);
   cairo_paint(cr);
@@ -189,9 +190,17 @@ void CairoWriterFlat(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(WholePicture)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(DrawOnly, MasksBands8Threads, 8, StitchMethod::Sprites)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(DrawOnly, MasksOneThread, 1, StitchMethod::Sprites)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(DrawOnly, StrokesBands8Threads, 8, StitchMethod::Stroke)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(DrawOnly, StrokesOneThread, 1, StitchMethod::Stroke)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(DrawOnly, MasksBands8Threads, 8, StitchMethod::Sprites)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(DrawOnly, MasksOneThread, 1, StitchMethod::Sprites)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(DrawOnly, StrokesBands8Threads, 8, StitchMethod::Stroke)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(DrawOnly, StrokesOneThread, 1, StitchMethod::Stroke)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(EncodeOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CairoWriterFlat)->Unit(benchmark::kMillisecond)->Iterations(2);

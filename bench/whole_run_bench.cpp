@@ -68,7 +68,6 @@ class TimingTerminal : public ScriptedTerminal {
   Clock::time_point since_;
 };
 
-
 // The floor: one pass over the raster comparing each pixel with the background.
 double FloorSeconds() {
   double best = 1e9;
@@ -88,10 +87,11 @@ constexpr int kSize = 2048;
 const Pixel kWhite = Rgb(255, 255, 255);
 
 Pixel Palette16(int i) {
-  static const Pixel colours[16] = {Rgb(200, 0, 0),   Rgb(0, 160, 0),   Rgb(0, 0, 200),   Rgb(230, 200, 0),
-                                    Rgb(0, 180, 180), Rgb(170, 0, 170), Rgb(90, 40, 0),   Rgb(0, 0, 0),
-                                    Rgb(250, 120, 0), Rgb(120, 120, 120), Rgb(0, 90, 40), Rgb(240, 150, 190),
-                                    Rgb(60, 0, 110),  Rgb(150, 220, 60),  Rgb(30, 60, 130), Rgb(190, 160, 120)};
+  static const Pixel colours[16] = {
+      Rgb(200, 0, 0),   Rgb(0, 160, 0),     Rgb(0, 0, 200),   Rgb(230, 200, 0),
+      Rgb(0, 180, 180), Rgb(170, 0, 170),   Rgb(90, 40, 0),   Rgb(0, 0, 0),
+      Rgb(250, 120, 0), Rgb(120, 120, 120), Rgb(0, 90, 40),   Rgb(240, 150, 190),
+      Rgb(60, 0, 110),  Rgb(150, 220, 60),  Rgb(30, 60, 130), Rgb(190, 160, 120)};
   return colours[i & 15];
 }
 
@@ -112,7 +112,8 @@ TestPicture Noise16(int side) {
   std::mt19937 random(16);
   int from = (kSize - side) / 2;
   for (int y = from; y < from + side; ++y)
-    for (int x = from; x < from + side; ++x) p.at(x, y) = Palette16(static_cast<int>(random() % 16));
+    for (int x = from; x < from + side; ++x)
+      p.at(x, y) = Palette16(static_cast<int>(random() % 16));
   return p;
 }
 
@@ -145,10 +146,24 @@ TestPicture Islands() {
 
 // Answers after the picture name (no shrinking: the pictures stay 2048 x 2048), then the final
 // key. Economical crosses with shade reduction, both previews and isolated pixels replaced:
-const char* kEveryStageCrosses = "21NA1A" "AAA" "B" "F2" "A" "0A" "A" "1" " ";
+const char* kEveryStageCrosses =
+    "21NA1A"
+    "AAA"
+    "B"
+    "F2"
+    "A"
+    "0A"
+    "A"
+    "1"
+    " ";
 // V cells, full tracing, no shade reduction (the colours stay), isolated pixels replaced,
 // 16 needles, no colour preview, no locks, optimal route, trims after 2 cells:
-const char* kVCellsNoLocks = "25N1AN" "B" "F2N" "3A2" " ";
+const char* kVCellsNoLocks =
+    "25N1AN"
+    "B"
+    "F2N"
+    "3A2"
+    " ";
 
 void RunWhole(benchmark::State& state, TestPicture (*make)(), const char* answers) {
   TempDir dir;
@@ -189,11 +204,15 @@ TestPicture NoiseNearTheLimit() { return Noise16(235); }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(RunWhole, FlatRegionsEveryStage, FlatRegions, kEveryStageCrosses)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(RunWhole, FlatRegionsEveryStage, FlatRegions, kEveryStageCrosses)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(RunWhole, Noise16NearStitchLimit, NoiseNearTheLimit, kVCellsNoLocks)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(RunWhole, Colours4096To16, Colours4096, kVCellsNoLocks)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK_CAPTURE(RunWhole, ManyIslands, Islands, kVCellsNoLocks)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(RunWhole, ManyIslands, Islands, kVCellsNoLocks)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "run/console.h"
-#include "run/run_files.h"
 #include "image/bmp_loader.h"
 #include "image/raster.h"
+#include "run/console.h"
+#include "run/run_files.h"
 #include "support/memory_files.h"
 #include "support/scripted_terminal.h"
 

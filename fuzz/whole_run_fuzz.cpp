@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto dst = files.files.find("P.DST");
   if (code == 0 && dst != files.files.end()) {
     const auto& b = dst->second;
-    if (b.size() < 516 || (b.size() - 513) % 3 != 0 || b[b.size() - 2] != 0xF3 || b[b.size() - 1] != 0x1A)
+    if (b.size() < 516 || (b.size() - 513) % 3 != 0 || b[b.size() - 2] != 0xF3 ||
+        b[b.size() - 1] != 0x1A)
       __builtin_trap();
   }
   return 0;

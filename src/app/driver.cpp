@@ -2,9 +2,6 @@
 
 #include <cstring>
 
-#include "run/console.h"
-#include "run/job_options.h"
-#include "run/run_files.h"
 #include "colour/census.h"
 #include "colour/needle_palette.h"
 #include "image/bmp_loader.h"
@@ -13,6 +10,9 @@
 #include "image/raster.h"
 #include "output/colour_list.h"
 #include "output/dst_writer.h"
+#include "run/console.h"
+#include "run/job_options.h"
+#include "run/run_files.h"
 #include "stitch/dst_encoder.h"
 #include "stitch/movement.h"
 #include "stitch/next_start.h"
@@ -28,8 +28,8 @@ struct Question {
 };
 
 constexpr Question kCrossSize = {"Zadejte velikost křížku v mm [1-4]", "1234"};
-constexpr Question kStitchType = {
-    "Typ stehů pro vyšívku? [1=křížky,2=satén,3=mini,4=židle,5=V]", "12345"};
+constexpr Question kStitchType = {"Typ stehů pro vyšívku? [1=křížky,2=satén,3=mini,4=židle,5=V]",
+                                  "12345"};
 constexpr Question kProfi = {"Použít PROFI režim? [A/N]", "AN"};
 constexpr Question kEconomical = {"Použít úsporné křížky? [A/N]", "AN"};
 constexpr Question kFullTracing = {"Použít plný režim trasování? [A/N]", "AN"};
@@ -40,8 +40,7 @@ constexpr Question kIsolated = {"Operace s osamocenými body: [B=nahradit,O=odst
                                 "BNO"};
 constexpr Question kNeedles = {"Zadejte max. počet jehel [0-9 => 1-10; A-F => 11-16]",
                                "0123456789ABCDEF"};
-constexpr Question kCompensation = {"Zadejte kompenzaci v 0.1 mm [0-9 => 0-0.9 mm]",
-                                    "0123456789"};
+constexpr Question kCompensation = {"Zadejte kompenzaci v 0.1 mm [0-9 => 0-0.9 mm]", "0123456789"};
 constexpr Question kColourPreview = {"Uložit náhled barev? [A/N]", "AN"};
 constexpr Question kLockMode = {"Zapošívat? [0=ano,1=start,2=konec,3=ne]", "0123"};
 constexpr Question kFullEndLock = {"Použít plné koncové zapošití? [A,N]", "AN"};
@@ -87,8 +86,9 @@ void AskCellAndStitch() {
   JobOptions.crossSize = DigitValue(Ask(kCrossSize));
   JobOptions.stitchType = static_cast<StitchType>(DigitValue(Ask(kStitchType)) - 1);
   if (JobOptions.crossSize == 1) {
-    Say(kColourAdvice, JobOptions.stitchType == StitchType::Satin ? "Použijte slabou nit!"
-                                                              : "Doporurčuje se pouzít slabou nit..");
+    Say(kColourAdvice, JobOptions.stitchType == StitchType::Satin
+                           ? "Použijte slabou nit!"
+                           : "Doporurčuje se pouzít slabou nit..");
   }
   JobOptions.profiMode = AskYes(kProfi);
   if (JobOptions.profiMode) {
@@ -102,9 +102,8 @@ void AskShrinkingAndTracing() {
   if (JobOptions.profiMode) {
     JobOptions.reduceFactor = 1;
   } else {
-    JobOptions.reduceFactor =
-        DigitValue(Ask("Rozměry výšivky budou " + SizeInMillimetres() + " mm. Zmenšit? [1=NE,2x,4x,8x]",
-                       "1248"));
+    JobOptions.reduceFactor = DigitValue(Ask(
+        "Rozměry výšivky budou " + SizeInMillimetres() + " mm. Zmenšit? [1=NE,2x,4x,8x]", "1248"));
   }
   if (BmpHeader.biWidth / JobOptions.reduceFactor == 0 ||
       BmpHeader.biHeight / JobOptions.reduceFactor == 0) {
@@ -132,8 +131,9 @@ void PreparePicture() {
       LineEnd();
     }
   }
-  JobOptions.isolatedPointMode = JobOptions.profiMode ? IsolatedPixelMode::Leave
-                                                      : static_cast<IsolatedPixelMode>(Ask(kIsolated));
+  JobOptions.isolatedPointMode = JobOptions.profiMode
+                                     ? IsolatedPixelMode::Leave
+                                     : static_cast<IsolatedPixelMode>(Ask(kIsolated));
   if (JobOptions.isolatedPointMode != IsolatedPixelMode::Leave) {
     CleanIsolatedPixels(JobOptions.isolatedPointMode);
     LineEnd();

@@ -229,10 +229,10 @@ int Run(const ViewOptions& o) {
     Error(o.design + ": varování: " + warnings.back());
   }
   if (listed.size() < summary.blocks.size()) {
-    std::string why = listPath.empty() ? "seznam barev vedle vzoru chybí"
-                                       : listPath + " má jen " + std::to_string(listed.size()) +
-                                             " barev pro " +
-                                             std::to_string(summary.blocks.size()) + " bloků";
+    std::string why = listPath.empty()
+                          ? "seznam barev vedle vzoru chybí"
+                          : listPath + " má jen " + std::to_string(listed.size()) + " barev pro " +
+                                std::to_string(summary.blocks.size()) + " bloků";
     Error(o.design + ": poznámka: " + why + "; ostatní barvy jsou z pevné palety");
   }
 

@@ -73,10 +73,10 @@ struct OptionRule {
 };
 
 constexpr OptionRule kOptions[] = {
-    {"--png", Takes::Value},    {"--svg", Takes::Value},     {"--pdf", Takes::Value},
-    {"--html", Takes::Value},   {"--json", Takes::Nothing},  {"--colours", Takes::Value},
-    {"--thread", Takes::Value}, {"--jumps", Takes::Nothing}, {"--fabric", Takes::Value},
-    {"--scale", Takes::Value},  {"--speed", Takes::Value},   {"--hoop", Takes::Value},
+    {"--png", Takes::Value},    {"--svg", Takes::Value},       {"--pdf", Takes::Value},
+    {"--html", Takes::Value},   {"--json", Takes::Nothing},    {"--colours", Takes::Value},
+    {"--thread", Takes::Value}, {"--jumps", Takes::Nothing},   {"--fabric", Takes::Value},
+    {"--scale", Takes::Value},  {"--speed", Takes::Value},     {"--hoop", Takes::Value},
     {"--help", Takes::Nothing}, {"--version", Takes::Nothing},
 };
 
@@ -221,7 +221,9 @@ std::string ViewHelpText() {
          "  --speed N          stehů za minutu pro odhad času šití (výchozí 800)\n"
          "  --hoop ŠxV         další rámeček v mm ke zkoušce, zda se do něj vzor vejde\n"
          "                     (lze opakovat); vždy se zkouší tyto:\n"
-         "                     " + hoops + "\n"
+         "                     " +
+         hoops +
+         "\n"
          "\n"
          "  -h, --help         vypíše tuto nápovědu\n"
          "  --version          vypíše verzi\n"

@@ -9,15 +9,15 @@
 #include "design/thread_colours.h"
 
 struct ViewOptions {
-  std::string design;       // the DST file
+  std::string design;               // the DST file
   std::string png, svg, pdf, html;  // output files; empty: not asked for
   bool json = false;
-  std::string colours;      // --colours FILE; empty: the list beside the design, if any
+  std::string colours;  // --colours FILE; empty: the list beside the design, if any
   double threadMm = 0.4;
   bool jumps = false;
   bool transparentFabric = false;
   ThreadColour fabric{0xf3, 0xec, 0xdc};
-  double scale = 10;        // px per mm
+  double scale = 10;  // px per mm
   int speed = kDefaultSpeed;
   std::vector<Hoop> hoops;  // --hoop, in the order given
   bool help = false;

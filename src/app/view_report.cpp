@@ -35,12 +35,9 @@ std::string Channel(uint8_t value) {
 std::string WarningText(const DstWarning& w) {
   std::string at = "bajt " + std::to_string(w.offset) + ": ";
   switch (w.kind) {
-    case DstWarningKind::CutRecord:
-      return at + "soubor končí uprostřed záznamu";
-    case DstWarningKind::NoEndRecord:
-      return at + "záznamy končí bez koncového záznamu";
-    case DstWarningKind::TrailingBytes:
-      return at + "za koncovým záznamem jsou další bajty";
+    case DstWarningKind::CutRecord: return at + "soubor končí uprostřed záznamu";
+    case DstWarningKind::NoEndRecord: return at + "záznamy končí bez koncového záznamu";
+    case DstWarningKind::TrailingBytes: return at + "za koncovým záznamem jsou další bajty";
     case DstWarningKind::RecordCount:
       return at + "hlavička " + w.key + " uvádí " + std::to_string(w.header) +
              " záznamů, soubor jich má " + std::to_string(w.records);
@@ -76,10 +73,9 @@ std::string SummaryText(const ReportInput& in) {
   for (size_t i = 0; i < s.blocks.size() && i < in.colours.size(); ++i) {
     ThreadColour c = in.colours[i];
     t += "  " + std::to_string(i + 1) + ". " + HexColour(c) + "  R=" + Channel(c.r) +
-         " G=" + Channel(c.g) + " B=" + Channel(c.b) + "  " +
-         std::to_string(s.blocks[i].stitches) + " stehů, nit " +
-         Czech(s.blocks[i].threadM, 2) + " m" + (i >= in.listedColours ? " (z palety)" : "") +
-         "\n";
+         " G=" + Channel(c.g) + " B=" + Channel(c.b) + "  " + std::to_string(s.blocks[i].stitches) +
+         " stehů, nit " + Czech(s.blocks[i].threadM, 2) + " m" +
+         (i >= in.listedColours ? " (z palety)" : "") + "\n";
   }
   for (const std::string& file : in.written) t += "Zapsáno: " + PrintableText(file) + "\n";
   return t;

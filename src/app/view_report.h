@@ -12,15 +12,15 @@
 std::string WarningText(const DstWarning& warning);
 
 struct ReportInput {
-  std::string fileName;                 // the design file as given
+  std::string fileName;  // the design file as given
   const DesignSummary* summary = nullptr;
-  std::vector<ThreadColour> colours;    // one for each colour block
-  std::string colourList;               // the colour list read, "" when there was none
-  size_t listedColours = 0;             // how many came from the colour list
-  std::vector<Hoop> hoops;              // the common ones and --hoop
-  std::vector<std::string> warnings;    // WarningText of each
+  std::vector<ThreadColour> colours;  // one for each colour block
+  std::string colourList;             // the colour list read, "" when there was none
+  size_t listedColours = 0;           // how many came from the colour list
+  std::vector<Hoop> hoops;            // the common ones and --hoop
+  std::vector<std::string> warnings;  // WarningText of each
   int speed = kDefaultSpeed;
-  std::vector<std::string> written;     // the output files
+  std::vector<std::string> written;  // the output files
 };
 
 std::string SummaryText(const ReportInput& input);

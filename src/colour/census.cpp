@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstring>
 
-#include "run/console.h"
 #include "image/raster.h"
+#include "run/console.h"
 
 CensusEntry ColourCensus[kCensusCapacity];
 int32_t colourCount;
@@ -48,9 +48,9 @@ bool AddRow(uint32_t slot, uint32_t key) {
   if (colourCount == kCensusCapacity) return false;
   censusSlots[slot] = static_cast<uint64_t>(key) << 32;
   rowSlot[colourCount] = slot;
-  ColourCensus[colourCount] = CensusEntry{static_cast<uint8_t>(key >> 16),
-                                          static_cast<uint8_t>(key >> 8),
-                                          static_cast<uint8_t>(key), 0};
+  ColourCensus[colourCount] =
+      CensusEntry{static_cast<uint8_t>(key >> 16), static_cast<uint8_t>(key >> 8),
+                  static_cast<uint8_t>(key), 0};
   colourCount++;
   return true;
 }
@@ -84,7 +84,8 @@ void CountColours() {
     censusSlots[runSlot] = runHeld;
     uint32_t slot = (key * 0x9E3779B1u) >> (32 - kIndexBits);
     uint64_t held;
-    while ((held = censusSlots[slot]) != 0 && (held >> 32) != key) slot = (slot + 1) & (kIndexSlots - 1);
+    while ((held = censusSlots[slot]) != 0 && (held >> 32) != key)
+      slot = (slot + 1) & (kIndexSlots - 1);
     if (held == 0) {
       if (!AddRow(slot, key)) {
         tooManyColours = true;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "colour/census.h"
 #include "run/console.h"
 #include "run/job_options.h"
-#include "colour/census.h"
 
 Pixel NeedlePalette[kMaxNeedles];
 
@@ -106,7 +106,9 @@ constexpr int kRemapBits = 15;
 constexpr uint32_t kRemapSlots = 1u << kRemapBits;
 uint32_t remapSlots[kRemapSlots];
 
-inline uint32_t RemapHome(uint32_t rgb) { return ((rgb | (1u << 24)) * 0x9E3779B1u) >> (32 - kRemapBits); }
+inline uint32_t RemapHome(uint32_t rgb) {
+  return ((rgb | (1u << 24)) * 0x9E3779B1u) >> (32 - kRemapBits);
+}
 
 inline uint32_t Rgb24(Pixel p) {
   return (static_cast<uint32_t>(p.red) << 16) | (static_cast<uint32_t>(p.green) << 8) | p.blue;
@@ -117,7 +119,8 @@ inline uint32_t Rgb24(Pixel p) {
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
-int32_t MissingEntry(Pixel colour) {
+int32_t
+MissingEntry(Pixel colour) {
   return NearestPaletteEntry(colour, NeedlePalette, JobOptions.needleCount);
 }
 
@@ -128,8 +131,8 @@ Pixel CensusColour(int32_t row) {
 }  // namespace
 
 int32_t PaletteRow(int32_t i, int32_t n, int32_t k) {
-  const Extended a = Quotient(static_cast<uint64_t>(i) * static_cast<uint64_t>(n),
-                              static_cast<uint64_t>(k));
+  const Extended a =
+      Quotient(static_cast<uint64_t>(i) * static_cast<uint64_t>(n), static_cast<uint64_t>(k));
   const Extended b = Quotient(1, static_cast<uint64_t>(k - i));
   const int32_t row = NearestInteger(Product(a, b));
   return row < i ? i : row;
@@ -173,7 +176,8 @@ void RemapPicture() {
     const uint32_t rgb = Rgb24(colour);
     uint32_t slot = RemapHome(rgb);
     while (remapSlots[slot] != 0) slot = (slot + 1) & (kRemapSlots - 1);
-    const uint32_t entry = static_cast<uint32_t>(NearestPaletteEntry(colour, NeedlePalette, needles));
+    const uint32_t entry =
+        static_cast<uint32_t>(NearestPaletteEntry(colour, NeedlePalette, needles));
     remapSlots[slot] = ((entry + 1) << 24) | rgb;
   }
   const Pixel transparent = TransparentColour;

@@ -15,9 +15,8 @@ bool IsStitch(RecordKind kind) { return kind == RecordKind::Stitch || kind == Re
 
 double SewingMinutes(long stitches, long jumps, long trims, long colourChanges,
                      int stitchesPerMinute) {
-  double sewing = stitchesPerMinute > 0
-                      ? static_cast<double>(stitches + jumps) / stitchesPerMinute
-                      : 0;
+  double sewing =
+      stitchesPerMinute > 0 ? static_cast<double>(stitches + jumps) / stitchesPerMinute : 0;
   return sewing + (trims * kTrimSeconds + colourChanges * kColourChangeSeconds) / 60;
 }
 

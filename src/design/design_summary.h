@@ -15,22 +15,22 @@ struct ColourBlockSummary {
   size_t firstRecord = 0;  // index of the block's first record
   size_t endRecord = 0;    // one past its last record
   long stitches = 0;
-  double threadM = 0;      // top thread in metres: stitch lengths summed, plus the allowance
+  double threadM = 0;  // top thread in metres: stitch lengths summed, plus the allowance
   // Needle travel of the block's stitch records in 0.1 mm, before the allowance.
   double stitchLength = 0;
 };
 
 struct DesignSummary {
-  std::string name;         // the LA field, trailing spaces removed
-  DstBounds bounds;         // holds the origin and every needle position
-  double widthMm = 0;       // (maxX - minX) / 10
+  std::string name;    // the LA field, trailing spaces removed
+  DstBounds bounds;    // holds the origin and every needle position
+  double widthMm = 0;  // (maxX - minX) / 10
   double heightMm = 0;
-  long records = 0;         // every record, the end record included
+  long records = 0;  // every record, the end record included
   long stitches = 0;
   long jumps = 0;
   long colourChanges = 0;
   long trims = 0;
-  double timeMin = 0;       // estimated sewing time at the given speed
+  double timeMin = 0;  // estimated sewing time at the given speed
   std::vector<ColourBlockSummary> blocks;
 };
 

@@ -15,10 +15,16 @@ struct BitPair {
   uint8_t minus;
 };
 
-constexpr BitPair kX[] = {{1, 0, 0x01, 0x02}, {9, 0, 0x04, 0x08}, {3, 1, 0x01, 0x02},
-                          {27, 1, 0x04, 0x08}, {81, 2, 0x04, 0x08}};
-constexpr BitPair kY[] = {{1, 0, 0x80, 0x40}, {9, 0, 0x20, 0x10}, {3, 1, 0x80, 0x40},
-                          {27, 1, 0x20, 0x10}, {81, 2, 0x20, 0x10}};
+constexpr BitPair kX[] = {{1, 0, 0x01, 0x02},
+                          {9, 0, 0x04, 0x08},
+                          {3, 1, 0x01, 0x02},
+                          {27, 1, 0x04, 0x08},
+                          {81, 2, 0x04, 0x08}};
+constexpr BitPair kY[] = {{1, 0, 0x80, 0x40},
+                          {9, 0, 0x20, 0x10},
+                          {3, 1, 0x80, 0x40},
+                          {27, 1, 0x20, 0x10},
+                          {81, 2, 0x20, 0x10}};
 constexpr uint8_t kJumpBit = 0x80;
 constexpr uint8_t kStopBit = 0x40;
 constexpr uint8_t kSetBits = 0x03;
@@ -75,8 +81,8 @@ void ReadHeader(const uint8_t* bytes, DstDesign& design) {
     size_t cr = at;
     while (cr < kHeaderBytes && bytes[cr] != 13 && bytes[cr] != 0x1A) ++cr;
     if (cr - at >= 3 && bytes[at + 2] == ':') {
-      design.fields.push_back({std::string(bytes + at, bytes + at + 2),
-                               std::string(bytes + at + 3, bytes + cr)});
+      design.fields.push_back(
+          {std::string(bytes + at, bytes + at + 2), std::string(bytes + at + 3, bytes + cr)});
     }
     at = cr < kHeaderBytes && bytes[cr] == 13 ? cr + 1 : cr;
   }
@@ -131,8 +137,8 @@ void CheckHeaderFigures(const uint8_t* bytes, DstDesign& design) {
     bool half = std::labs(2 * plus - size) <= 2 && std::labs(2 * minus - size) <= 2;
     if (reach || half) continue;
     if (plus != axis.max) {
-      design.warnings.push_back({DstWarningKind::Extent, FieldOffset(bytes, axis.plusKey),
-                                 axis.plusKey, plus, axis.max});
+      design.warnings.push_back(
+          {DstWarningKind::Extent, FieldOffset(bytes, axis.plusKey), axis.plusKey, plus, axis.max});
     }
     if (minus != axis.minSize) {
       design.warnings.push_back({DstWarningKind::Extent, FieldOffset(bytes, axis.minusKey),

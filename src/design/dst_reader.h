@@ -52,11 +52,11 @@ struct DstPoint {
 
 // What a file holds that a DST file should not, each drawn as far as it goes.
 enum class DstWarningKind : uint8_t {
-  CutRecord,         // the file ends inside a record; offset: the cut record's first byte
-  NoEndRecord,       // the records end without an end record; offset: the file's size
-  TrailingBytes,     // bytes after the end record other than one 0x1A; offset: the first
-  RecordCount,       // ST disagrees with the records; expected: ST, actual: records
-  Extent,            // +X, -X, +Y or -Y disagrees; key says which
+  CutRecord,      // the file ends inside a record; offset: the cut record's first byte
+  NoEndRecord,    // the records end without an end record; offset: the file's size
+  TrailingBytes,  // bytes after the end record other than one 0x1A; offset: the first
+  RecordCount,    // ST disagrees with the records; expected: ST, actual: records
+  Extent,         // +X, -X, +Y or -Y disagrees; key says which
 };
 
 struct DstWarning {
@@ -68,8 +68,8 @@ struct DstWarning {
 };
 
 struct DstDesign {
-  bool ok = false;            // false: not a DST file at all (nothing to draw)
-  std::string error;          // why, when !ok
+  bool ok = false;                     // false: not a DST file at all (nothing to draw)
+  std::string error;                   // why, when !ok
   std::vector<DstHeaderField> fields;  // in file order, up to the 0x1A or the first bad field
   int fieldsEnd = 0;                   // offset of the 0x1A that closes the fields, or -1
   bool headerTailIsSpaces = false;     // bytes after that 0x1A up to 511 are all spaces

@@ -18,7 +18,7 @@ std::string HexColour(ThreadColour colour);
 
 struct ColourListRead {
   bool ok = false;
-  std::string error;  // "FILE:LINE: what is wrong" when !ok
+  std::string error;                  // "FILE:LINE: what is wrong" when !ok
   std::vector<ThreadColour> colours;  // line n is colour block n
 };
 

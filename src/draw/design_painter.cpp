@@ -58,8 +58,8 @@ void PaintStitches(cairo_t* cr, const DstDesign& design,
     const DstRecord& r = design.records[i];
     const DstPoint to = design.positions[i];
     if (IsStitchKind(r.kind)) {
-      StrokeStitch(cr, pens, block, frame.X(from.x), frame.Y(from.y), frame.X(to.x),
-                   frame.Y(to.y), threadWidth);
+      StrokeStitch(cr, pens, block, frame.X(from.x), frame.Y(from.y), frame.X(to.x), frame.Y(to.y),
+                   threadWidth);
     } else if (r.kind == RecordKind::ColourChange) {
       ++block;
     }

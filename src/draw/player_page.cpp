@@ -161,15 +161,13 @@ std::string PlayerPageHtml(const DstDesign& design, const DesignSummary& summary
   colours += ']';
 
   const DrawOptions& draw = options.draw;
-  std::string data = "{\"name\":" + JsonString(summary.name) +
-                     ",\"file\":" + JsonString(options.fileName) +
-                     ",\"speed\":" + std::to_string(options.speed) +
-                     ",\"threadMm\":" + Number(draw.threadMm) +
-                     ",\"marginMm\":" + Number(draw.marginMm) +
-                     ",\"fabric\":" + JsonString(HexColour(draw.fabric)) +
-                     ",\"jumps\":" + (draw.jumps ? "true" : "false") +
-                     ",\"colours\":" + colours +
-                     ",\"records\":" + JsonString(Base64(raw)) + "}";
+  std::string data =
+      "{\"name\":" + JsonString(summary.name) + ",\"file\":" + JsonString(options.fileName) +
+      ",\"speed\":" + std::to_string(options.speed) + ",\"threadMm\":" + Number(draw.threadMm) +
+      ",\"marginMm\":" + Number(draw.marginMm) +
+      ",\"fabric\":" + JsonString(HexColour(draw.fabric)) +
+      ",\"jumps\":" + (draw.jumps ? "true" : "false") + ",\"colours\":" + colours +
+      ",\"records\":" + JsonString(Base64(raw)) + "}";
 
   std::string title = summary.name.empty() ? options.fileName : summary.name;
   std::string escapedTitle;

@@ -25,4 +25,3 @@ std::string PlayerPageHtml(const DstDesign& design, const DesignSummary& summary
 
 // Standard base64 with padding, as the page's script decodes it.
 std::string Base64(const std::string& bytes);
-

@@ -75,8 +75,9 @@ std::string EncodePng(int width, int height, bool alpha, const PngRowSource& row
   const size_t bound = libdeflate_zlib_compress_bound(compressor, rawSize);
   std::unique_ptr<uint8_t[]> packed = Buffer(bound);
   const size_t packedSize =
-      packed == nullptr ? 0
-                        : libdeflate_zlib_compress(compressor, raw.get(), rawSize, packed.get(), bound);
+      packed == nullptr
+          ? 0
+          : libdeflate_zlib_compress(compressor, raw.get(), rawSize, packed.get(), bound);
   libdeflate_free_compressor(compressor);
   raw.reset();
   if (packedSize == 0) return {};
@@ -91,8 +92,8 @@ std::string EncodePng(int width, int height, bool alpha, const PngRowSource& row
     header[i] = static_cast<uint8_t>(static_cast<uint32_t>(width) >> (24 - 8 * i));
     header[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(height) >> (24 - 8 * i));
   }
-  header[8] = 8;                 // bits per sample
-  header[9] = alpha ? 6 : 2;     // RGBA or RGB; compression, filter and interlace methods 0
+  header[8] = 8;              // bits per sample
+  header[9] = alpha ? 6 : 2;  // RGBA or RGB; compression, filter and interlace methods 0
   AppendChunk(out, "IHDR", header, sizeof header);
   for (size_t at = 0; at < packedSize; at += kIdatBytes) {
     AppendChunk(out, "IDAT", packed.get() + at, std::min(kIdatBytes, packedSize - at));

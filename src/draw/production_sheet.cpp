@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kPageWidth = 595.276;   // A4 in pt
+constexpr double kPageWidth = 595.276;  // A4 in pt
 constexpr double kPageHeight = 841.890;
 constexpr double kPtPerMm = 72 / 25.4;
 constexpr double kMargin = 15 * kPtPerMm;
@@ -261,8 +261,7 @@ std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& sum
   const double pictureTop = kMargin + 38;
   const double below = 38 + figures.size() * kLineHeight + 10 + kRowHeight + 2 +
                        static_cast<double>(std::min<size_t>(shown, 16)) * kRowHeight;
-  const double pictureHeight =
-      std::clamp(kPageHeight - kMargin - pictureTop - below, 200.0, 340.0);
+  const double pictureHeight = std::clamp(kPageHeight - kMargin - pictureTop - below, 200.0, 340.0);
   const double ptPerMm = FittedPicture(cr, design, blockColours, options.draw, kMargin, pictureTop,
                                        kPageWidth - 2 * kMargin, pictureHeight);
   ScaleBar(cr, kMargin, pictureTop + pictureHeight + 14, 10, ptPerMm, 1, 3, "10 mm");

@@ -12,10 +12,10 @@
 #include "draw/thread_drawing.h"
 
 struct SheetOptions {
-  std::string fileName;               // the design file's name as shown
-  int speed = kDefaultSpeed;          // stitches per minute, for the sewing time
-  std::vector<Hoop> extraHoops;       // asked for besides the common ones
-  DrawOptions draw;                   // thread width, fabric and jumps of both pictures
+  std::string fileName;          // the design file's name as shown
+  int speed = kDefaultSpeed;     // stitches per minute, for the sewing time
+  std::vector<Hoop> extraHoops;  // asked for besides the common ones
+  DrawOptions draw;              // thread width, fabric and jumps of both pictures
 };
 
 // The PDF file's bytes. `summary` is the design's, at `options.speed`.

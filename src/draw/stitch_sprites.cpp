@@ -20,8 +20,8 @@ uint32_t Add8x2(uint32_t a, uint32_t b) {
 }
 uint32_t Lerp(uint32_t src, uint8_t a, uint32_t dst) {
   const uint8_t na = static_cast<uint8_t>(~a);
-  return Add8x2(Mul8x2(src, a), Mul8x2(dst, na)) |
-         Add8x2(Mul8x2(src >> 8, a), Mul8x2(dst >> 8, na)) << 8;
+  return Add8x2(Mul8x2(src, a), Mul8x2(dst, na)) | Add8x2(Mul8x2(src >> 8, a), Mul8x2(dst >> 8, na))
+                                                       << 8;
 }
 
 // A path coordinate as Cairo holds it: 24.8 fixed point, rounded to nearest (ties to even).
@@ -39,7 +39,8 @@ StitchSprites::StitchSprites(double edgeWidth, double middleWidth)
     : edgeWidth_(edgeWidth), middleWidth_(middleWidth) {}
 
 size_t StitchSprites::KeyHash::operator()(const Key& k) const {
-  uint64_t h = static_cast<uint32_t>(k.fx) | static_cast<uint64_t>(static_cast<uint32_t>(k.fy)) << 8;
+  uint64_t h = static_cast<uint32_t>(k.fx) | static_cast<uint64_t>(static_cast<uint32_t>(k.fy))
+                                                 << 8;
   h ^= static_cast<uint64_t>(static_cast<uint32_t>(k.dx)) * 0x9E3779B97F4A7C15ull;
   h ^= static_cast<uint64_t>(static_cast<uint32_t>(k.dy)) * 0xC2B2AE3D27D4EB4Full;
   return static_cast<size_t>(h ^ (h >> 29));
@@ -91,8 +92,8 @@ StitchSprites::Sprite StitchSprites::MakeSprite(const Key& key, double lineWidth
   return s;
 }
 
-void StitchSprites::Blend(const Sprite& s, uint32_t* band, int width, int top, int rows,
-                          int64_t px, int64_t py, uint32_t pixel) {
+void StitchSprites::Blend(const Sprite& s, uint32_t* band, int width, int top, int rows, int64_t px,
+                          int64_t py, uint32_t pixel) {
   const int64_t left = px + s.left;
   const int64_t firstRow = std::max<int64_t>(py + s.top, top);
   const int64_t endRow = std::min<int64_t>(py + s.top + s.height, top + rows);

@@ -148,8 +148,8 @@ class BandedPicture {
         const int fromY = i == 0 ? 0 : design_.positions[i - 1].y;
         const double y0 = frame_.Y(fromY), y1 = frame_.Y(design_.positions[i].y);
         const double reach = stitch ? threadReach : jumpReach;
-        const int first = std::max(
-            0, static_cast<int>(std::floor((std::min(y0, y1) - reach) / bandRows_)));
+        const int first =
+            std::max(0, static_cast<int>(std::floor((std::min(y0, y1) - reach) / bandRows_)));
         const int last = std::min(
             bands_ - 1, static_cast<int>(std::floor((std::max(y0, y1) + reach) / bandRows_)));
         for (int b = first; b <= last; ++b) {
@@ -170,8 +170,8 @@ class BandedPicture {
           room_.wait(lock, [&] { return readerDone_ || band < freedBands_ + kBandsAhead; });
         }
         const int rows = std::min(bandRows_, size_.height - band * bandRows_);
-        bandPixels_[band] = std::make_unique_for_overwrite<uint32_t[]>(
-            static_cast<size_t>(rows) * size_.width);
+        bandPixels_[band] =
+            std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(rows) * size_.width);
       }
       Draw(band, sprites);
       {

@@ -11,12 +11,12 @@
 #include "design/thread_colours.h"
 
 struct DrawOptions {
-  double scale = 10;            // px per mm
-  double threadMm = 0.4;        // width of a stitch's thread
-  bool jumps = false;           // draw jumps as thin dashed lines
+  double scale = 10;      // px per mm
+  double threadMm = 0.4;  // width of a stitch's thread
+  bool jumps = false;     // draw jumps as thin dashed lines
   bool transparentFabric = false;
   ThreadColour fabric{0xf3, 0xec, 0xdc};
-  double marginMm = 5;          // around the design's box (which holds the origin)
+  double marginMm = 5;  // around the design's box (which holds the origin)
 };
 
 // The picture's size in px: round((box width in mm + 2 * margin) * scale), likewise height.

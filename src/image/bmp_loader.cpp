@@ -1,8 +1,8 @@
 #include "image/bmp_loader.h"
 
+#include "image/raster.h"
 #include "run/console.h"
 #include "run/run_files.h"
-#include "image/raster.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 #include "image/isolated_pixels.h"
 
-
-#include "run/console.h"
 #include "image/raster.h"
+#include "run/console.h"
 
 namespace {
 
@@ -13,7 +12,8 @@ constexpr uint32_t kOutside = 0;
 inline uint32_t KeyOf(Pixel p) { return (1u << 24) | PixelKey(p); }
 
 inline Pixel PixelOf(uint32_t key) {
-  return Pixel{static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8), static_cast<uint8_t>(key >> 16)};
+  return Pixel{static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8),
+               static_cast<uint8_t>(key >> 16)};
 }
 
 // The keys of three picture rows around the one being cleaned, one place to each side for
@@ -56,8 +56,8 @@ void CleanRows(int32_t width, int32_t height) {
       lastTested = colour;
       // Neighbours in visiting order: upper-left, up, upper-right, left, right, lower-left,
       // down, lower-right.
-      const uint32_t n[8] = {above[x], above[x + 1], above[x + 2], left,
-                             here[x + 2], below[x], below[x + 1], below[x + 2]};
+      const uint32_t n[8] = {above[x],    above[x + 1], above[x + 2], left,
+                             here[x + 2], below[x],     below[x + 1], below[x + 2]};
       bool twin = false;
       for (int i = 0; i < 8; ++i) twin |= n[i] == colour;
       uint32_t replacement = transparent;

@@ -1,9 +1,9 @@
 #include "image/picture_prep.h"
 
+#include "image/raster.h"
 #include "run/console.h"
 #include "run/job_options.h"
 #include "run/run_files.h"
-#include "image/raster.h"
 
 void ShrinkPicture(int32_t f) {
   WriteColoured(kColourStage, "Zmenšuji obrázek...");
@@ -30,8 +30,8 @@ void ShrinkPicture(int32_t f) {
 }
 
 void UpdateImageSize() {
-  BmpHeader.biSizeImage =
-      static_cast<uint32_t>(RowLength(BmpHeader.biWidth)) * static_cast<uint32_t>(BmpHeader.biHeight);
+  BmpHeader.biSizeImage = static_cast<uint32_t>(RowLength(BmpHeader.biWidth)) *
+                          static_cast<uint32_t>(BmpHeader.biHeight);
   BmpHeader.bfSize = BmpHeader.biSizeImage + kBmpHeaderBytes;
 }
 

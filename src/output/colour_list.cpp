@@ -36,9 +36,8 @@ Text HexByte(uint8_t b) {
 }
 
 Text ColourListLine(Pixel colour) {
-  return "R=" + Channel(colour.red) + " G=" + Channel(colour.green) + " B=" +
-         Channel(colour.blue) + "  " + HexByte(colour.red) + HexByte(colour.green) +
-         HexByte(colour.blue);
+  return "R=" + Channel(colour.red) + " G=" + Channel(colour.green) + " B=" + Channel(colour.blue) +
+         "  " + HexByte(colour.red) + HexByte(colour.green) + HexByte(colour.blue);
 }
 
 void WriteColourListLine(Pixel colour) {
@@ -56,12 +55,11 @@ void WriteColourListLine(Pixel colour) {
 void CloseColourList() { CloseFile(ColourListFile); }
 
 void ShowProductionSummary() {
-  WriteColoured(kColourResult,
-                "Velikost: " + IntToText(DesignWidth() / 10) + "x" +
-                    IntToText(DesignHeight() / 10) + " mm; " + "Počet stehů: " +
-                    IntToText(StitchBufferFill / 3) + " st.; " + "Použ.jehel: " +
-                    IntToText(JobOptions.needleCount) + "; " + "Odstřihů: " +
-                    IntToText(TrimCount));
+  WriteColoured(kColourResult, "Velikost: " + IntToText(DesignWidth() / 10) + "x" +
+                                   IntToText(DesignHeight() / 10) + " mm; " +
+                                   "Počet stehů: " + IntToText(StitchBufferFill / 3) + " st.; " +
+                                   "Použ.jehel: " + IntToText(JobOptions.needleCount) + "; " +
+                                   "Odstřihů: " + IntToText(TrimCount));
   LineEnd();
   WriteColoured(kColourResult, "Střed výšivky nemusí být uprostřed!");
   LineEnd();

@@ -39,10 +39,10 @@ Text DirectoryOf(const Text& path) {
 // exclusive create, not these, keeps two runs apart.
 Text UniquePart(int attempt) {
   static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  uint64_t mixed = static_cast<uint64_t>(
-                       std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                   (reinterpret_cast<uintptr_t>(&attempt) << 16) ^
-                   (static_cast<uint64_t>(attempt) * 0x9E3779B97F4A7C15ull);
+  uint64_t mixed =
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      (reinterpret_cast<uintptr_t>(&attempt) << 16) ^
+      (static_cast<uint64_t>(attempt) * 0x9E3779B97F4A7C15ull);
   // splitmix64 finaliser: every input bit reaches every letter.
   mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ull;
   mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBull;

@@ -2,7 +2,8 @@
 //
 // Every operation reports success or the number of bytes moved; the caller decides what a
 // failure means. Paths are the program's UTF-8 texts; an implementation names the files in the
-// character set of the system's names. The real implementation is files_posix; tests wrap it to inject faults.
+// character set of the system's names. The real implementation is files_posix; tests wrap it to
+// inject faults.
 #pragma once
 
 #include <cstdint>

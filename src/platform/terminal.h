@@ -20,7 +20,7 @@ class Terminal {
   // Clears the text window only; the banner stays.
   virtual void ClearWindow() = 0;
 
-  virtual void SetColour(int colour) = 0;   // 0..15, foreground only
+  virtual void SetColour(int colour) = 0;    // 0..15, foreground only
   virtual void Write(const Text& text) = 0;  // at the cursor, no line end
   virtual void LineEnd() = 0;
   virtual void ColumnOne() = 0;  // cursor to column 1 of its line

@@ -24,7 +24,10 @@ volatile sig_atomic_t screenActive = 0;
 volatile sig_atomic_t shownLineEnd = 1;
 
 // Scroll region off (keeping the cursor), colours reset.
-constexpr char kResetScreen[] = "\x1b" "7\x1b[r\x1b" "8\x1b[0m";
+constexpr char kResetScreen[] =
+    "\x1b"
+    "7\x1b[r\x1b"
+    "8\x1b[0m";
 
 void WriteAll(int fd, const char* bytes, int count) {
   while (count > 0) {

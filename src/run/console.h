@@ -11,8 +11,8 @@ class Terminal;
 
 // Console colours used by the program.
 enum ConsoleColour : int {
-  kColourEcho = 2,      // an accepted key; the final "OK"
-  kColourStage = 7,     // stage messages; the resting colour
+  kColourEcho = 2,   // an accepted key; the final "OK"
+  kColourStage = 7,  // stage messages; the resting colour
   kColourBanner = 9,
   kColourAdvice = 10,
   kColourFailure = 12,

@@ -15,19 +15,19 @@ enum class LockMode : int32_t { StartAndEnd = 0, StartOnly = 1, EndOnly = 2, Non
 enum class IsolatedPixelMode : char { Replace = 'B', Remove = 'O', Leave = 'N' };
 
 struct JobOptionsStore {
-  int32_t crossSize;      // cell edge in mm (1..4); CellPitch() gives it in 0.1 mm
+  int32_t crossSize;  // cell edge in mm (1..4); CellPitch() gives it in 0.1 mm
   StitchType stitchType;
   bool profiMode;
   bool economicalCrosses;
-  int32_t reduceFactor;   // the shrink factor: 1 (none), 2, 4 or 8
+  int32_t reduceFactor;  // the shrink factor: 1 (none), 2, 4 or 8
   bool fullTracing;
   IsolatedPixelMode isolatedPointMode;
-  int32_t needleCount;    // 1..16
-  int32_t compensation;   // 0..9, in 0.1 mm
+  int32_t needleCount;   // 1..16
+  int32_t compensation;  // 0..9, in 0.1 mm
   LockMode lockMode;
   bool fullEndLock;
   bool optimalRoute;
-  int32_t trimAfter;      // 0..9
+  int32_t trimAfter;  // 0..9
 };
 
 extern JobOptionsStore JobOptions;

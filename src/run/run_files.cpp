@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-
 Text baseName;
 Text pictureName;
 FileObject PictureFile;

@@ -100,8 +100,8 @@ void LockStitch(bool jump, bool stop) {
 
 void TravelTo(int32_t dx, int32_t dy, bool lockFirst, bool colourChange) {
   const int32_t trimAfter = JobOptions.trimAfter;
-  const bool near = !colourChange && dx <= trimAfter && dx >= -trimAfter && dy <= trimAfter &&
-                    dy >= -trimAfter;
+  const bool near =
+      !colourChange && dx <= trimAfter && dx >= -trimAfter && dy <= trimAfter && dy >= -trimAfter;
   if (near) {
     if (lockFirst) LockStitch(false, false);
     if (trimAfter == 1) {

@@ -1,7 +1,8 @@
 // Moving the needle between cells, tying in and off, and travelling to a new start.
 //
 // The steps and TravelTo move the needle by whole cells (pitch S = CellPitch(), in 0.1 mm),
-// from needle point to needle point; StartLock and LockStitch bring it back to where it was. Everything is emitted through EmitMove.
+// from needle point to needle point; StartLock and LockStitch bring it back to where it was.
+// Everything is emitted through EmitMove.
 #pragma once
 
 #include <cstdint>

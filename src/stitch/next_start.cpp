@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
-#include "run/job_options.h"
 #include "image/raster.h"
+#include "run/job_options.h"
 #include "stitch/movement.h"
 #include "stitch/tracer_state.h"
 
@@ -162,8 +162,7 @@ int32_t FindInColumn(int32_t x, int32_t from, int32_t to) {
 bool RingSearch(int slot, int32_t& foundX, int32_t& foundY) {
   const int32_t cx = Tracer.cellX;
   const int32_t cy = Tracer.cellY;
-  const int32_t limit =
-      std::min({BmpHeader.biHeight - 1 - cy, BmpHeader.biWidth - 1 - cx, cy, cx});
+  const int32_t limit = std::min({BmpHeader.biHeight - 1 - cy, BmpHeader.biWidth - 1 - cx, cy, cx});
   for (int32_t radius = 1; radius <= limit; ++radius) {
     const int32_t top = cy - radius;
     const int32_t bottom = cy + radius;
@@ -219,8 +218,8 @@ bool SerpentineScan(int slot, int32_t& foundX, int32_t& foundY) {
   for (int32_t y = std::max(scanY + 1, first); y < height; ++y) {
     if (RowCount[slot][y] == 0) continue;
     const bool rightwards = (y - scanY) % 2 == 0;
-    const int32_t x =
-        rightwards ? FindInRow<true>(slot, y, 0, width - 1) : FindInRow<false>(slot, y, 0, width - 1);
+    const int32_t x = rightwards ? FindInRow<true>(slot, y, 0, width - 1)
+                                 : FindInRow<false>(slot, y, 0, width - 1);
     if (x >= 0) {
       foundX = x;
       foundY = y;

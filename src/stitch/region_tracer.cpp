@@ -1,8 +1,8 @@
 #include "stitch/region_tracer.h"
 
+#include "image/raster.h"
 #include "run/console.h"
 #include "run/job_options.h"
-#include "image/raster.h"
 #include "stitch/cell_patterns.h"
 #include "stitch/dst_encoder.h"
 #include "stitch/movement.h"

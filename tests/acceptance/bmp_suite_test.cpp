@@ -125,7 +125,9 @@ TEST_P(SharedPicture, HasTooManyColoursWithoutShadeReduction) {
 
 INSTANTIATE_TEST_SUITE_P(Suite, SharedPicture,
                          ::testing::Values("g/rgb24.bmp", "g/rgb24pal.bmp", "q/rgb24largepal.bmp"),
-                         [](const auto& testInfo) { return TestName({testInfo.param, 0, ""}); });
+                         [](const auto& testInfo) {
+                           return TestName({testInfo.param, 0, ""});
+                         });
 
 TEST(BmpSuite, SharedPictureConvertsAlikeFromAllThreeFilesWithShadeReduction) {
   std::vector<std::vector<uint8_t>> dsts, lists;
@@ -135,7 +137,8 @@ TEST(BmpSuite, SharedPictureConvertsAlikeFromAllThreeFilesWithShadeReduction) {
     fs::copy_file(kSuite + path, dir.File("P.BMP"));
     RunOutcome run = RunProgram(dir.File("p") + "\n" + Answers(true));
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.transcript().find("Počet různých odstínů: 170 ("), std::string::npos) << run.transcript();
+    EXPECT_NE(run.transcript().find("Počet různých odstínů: 170 ("), std::string::npos)
+        << run.transcript();
     EXPECT_NE(run.transcript().find("Použ.jehel: 16;"), std::string::npos);
     dsts.push_back(ReadFileBytes(dir.File("P.DST")));
     lists.push_back(ReadFileBytes(dir.File("P.TXT")));

@@ -20,8 +20,8 @@ struct ChildStart {
   // pseudo-terminal, output into a pipe (as with `nitovka | tee log`).
   enum class Console { Pipes, Terminal, TerminalKeys };
   Console console = Console::Pipes;
-  std::string binary;    // path of the program
-  std::string workDir;   // its working folder
+  std::string binary;   // path of the program
+  std::string workDir;  // its working folder
   // "NAME=value" entries; the sanitizers' options of this process are passed on as well.
   std::vector<std::string> environment;
   // Pipes only: standard input is a file holding these bytes (the program reads them at its own
@@ -116,11 +116,11 @@ struct ChildRun {
 };
 
 struct ChildOutcome {
-  int exitCode = -1;   // the exit code, or 128 + signal when a signal ended it
+  int exitCode = -1;  // the exit code, or 128 + signal when a signal ended it
   bool signalled = false;
   bool timedOut = false;
-  std::string out;     // standard output
-  std::string err;     // standard error
+  std::string out;  // standard output
+  std::string err;  // standard error
   // The program's peak resident memory (read while it runs; the program pauses before it
   // ends, so the last reading covers the whole run).
   long peakRssKb = 0;

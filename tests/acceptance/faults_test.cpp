@@ -50,7 +50,8 @@ const std::string& ProgramForAnyone() {
   return path;
 }
 
-ChildOutcome RunIn(const Folder& folder, const std::string& keys, long fileSizeLimit = -1, int dropToId = -1) {
+ChildOutcome RunIn(const Folder& folder, const std::string& keys, long fileSizeLimit = -1,
+                   int dropToId = -1) {
   ChildRun run;
   run.binary = dropToId >= 0 ? ProgramForAnyone() : NITOVKA_BINARY;
   run.workDir = folder.path();
@@ -84,7 +85,8 @@ TEST(Faults, DstNameTakenByADirectory) {
   fs::create_directory(folder.File("KVET.DST"));
   ChildOutcome out = RunIn(folder, kProfiKeys);
   EXPECT_EQ(out.exitCode, 1);
-  EXPECT_TRUE(EndsWith(out.out, "Ukládám vyšívací program...\nChyba při zápisu na disk!\n")) << out.out;
+  EXPECT_TRUE(EndsWith(out.out, "Ukládám vyšívací program...\nChyba při zápisu na disk!\n"))
+      << out.out;
   EXPECT_TRUE(fs::is_directory(folder.File("KVET.DST")));
   EXPECT_TRUE(fs::is_empty(folder.File("KVET.DST")));
   // The colour list is written during stitching, before the DST file.
@@ -104,7 +106,8 @@ TEST(Faults, FolderNotWritable) {
   ChildOutcome out = RunIn(folder, kProfiKeys, -1, kNobody);
   chmod(folder.path().c_str(), 0755);
   EXPECT_EQ(out.exitCode, 1);
-  EXPECT_TRUE(EndsWith(out.out, "Vytvářím vyšívací program...\nChyba při zápisu na disk!\n")) << out.out;
+  EXPECT_TRUE(EndsWith(out.out, "Vytvářím vyšívací program...\nChyba při zápisu na disk!\n"))
+      << out.out;
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"KVET.BMP", "KVET.DST"}));
   EXPECT_EQ(ReadFileBytes(folder.File("KVET.DST")), older);
 }
@@ -112,9 +115,9 @@ TEST(Faults, FolderNotWritable) {
 // A 3 x 3 picture with two thread colours, and the keys of a PROFI run of it: 1 mm crosses,
 // one needle, no compensation, then the key that ends the run.
 std::vector<uint8_t> SmallPicture() {
-  return EncodeBmp(PictureFromRows({"WRW", "RBR", "WRW"}, {{'W', Rgb(255, 255, 255)},
-                                                          {'R', Rgb(200, 0, 0)},
-                                                          {'B', Rgb(0, 0, 200)}}));
+  return EncodeBmp(
+      PictureFromRows({"WRW", "RBR", "WRW"},
+                      {{'W', Rgb(255, 255, 255)}, {'R', Rgb(200, 0, 0)}, {'B', Rgb(0, 0, 200)}}));
 }
 const std::string kSmallKeys = "\n11A00 ";
 
@@ -129,7 +132,8 @@ TEST(Faults, OutputNamesNearTheByteLimitOfAName) {
     std::string stem;   // as the files are named
   } cases[] = {
       {"125 two-byte letters", cs, cs},
-      {"one two-byte letter and 248 others", "č" + std::string(248, 'a'), "č" + std::string(248, 'A')},
+      {"one two-byte letter and 248 others", "č" + std::string(248, 'a'),
+       "č" + std::string(248, 'A')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -139,10 +143,12 @@ TEST(Faults, OutputNamesNearTheByteLimitOfAName) {
     WriteFileBytes(folder.File(c.stem + ".DST"), std::vector<uint8_t>(200, 'o'));
     ChildOutcome out = RunChild({NITOVKA_BINARY, folder.path(), c.typed + kSmallKeys});
     EXPECT_EQ(out.exitCode, 0);
-    EXPECT_TRUE(EndsWith(out.out, "Ukládám vyšívací program...\nStiskněte jakoukoliv klávesu ...\nOK\n"))
+    EXPECT_TRUE(
+        EndsWith(out.out, "Ukládám vyšívací program...\nStiskněte jakoukoliv klávesu ...\nOK\n"))
         << out.out;
     std::vector<std::string> names;
-    for (auto& e : fs::directory_iterator(folder.path())) names.push_back(e.path().filename().string());
+    for (auto& e : fs::directory_iterator(folder.path()))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{c.stem + ".BMP", c.stem + ".DST", c.stem + ".TXT"}));
     std::vector<uint8_t> dst = ReadFileBytes(folder.File(c.stem + ".DST"));
@@ -160,8 +166,10 @@ TEST(Faults, LockedFolderWithWritableOutputs) {
     long fileSizeLimit;
     std::string ending;
   } cases[] = {
-      {"the write succeeds", -1, "Ukládám vyšívací program...\nStiskněte jakoukoliv klávesu ...\nOK\n"},
-      {"the header is cut", 300, "Ukládám vyšívací program...\nChyba při zápisu hlavičky na disk!\n"},
+      {"the write succeeds", -1,
+       "Ukládám vyšívací program...\nStiskněte jakoukoliv klávesu ...\nOK\n"},
+      {"the header is cut", 300,
+       "Ukládám vyšívací program...\nChyba při zápisu hlavičky na disk!\n"},
       {"the records are cut", 520, "Ukládám vyšívací program...\nChyba při zápisu dat na disk!\n"},
   };
   for (const auto& c : cases) {
@@ -204,7 +212,8 @@ TEST(Faults, PictureFileNotWritableForPreviews) {
   // Shade reduction with the image preview, accepted; then the colour preview.
   ChildOutcome out = RunIn(folder, "kvet.bmp\n21NN1NAAANF2A31 ", -1, kNobody);
   EXPECT_EQ(out.exitCode, 0);
-  const std::string failed = "Ukládám náhled obrázku do KVET.BMP...\nNáhled se nepodařilo uložit do KVET.BMP!\n";
+  const std::string failed =
+      "Ukládám náhled obrázku do KVET.BMP...\nNáhled se nepodařilo uložit do KVET.BMP!\n";
   size_t first = out.out.find(failed);
   ASSERT_NE(first, std::string::npos) << out.out;
   EXPECT_NE(out.out.find(failed, first + failed.size()), std::string::npos) << out.out;
@@ -229,7 +238,9 @@ TEST_P(FileSizeLimit, StopsTheDstWithoutSpoilingTheOlderOne) {
   ChildOutcome out = RunIn(folder, kProfiKeys, GetParam().limit);
   EXPECT_EQ(out.exitCode, 1);
   EXPECT_FALSE(out.signalled);
-  EXPECT_TRUE(EndsWith(out.out, std::string("Ukládám vyšívací program...\n") + GetParam().message + "\n")) << out.out;
+  EXPECT_TRUE(
+      EndsWith(out.out, std::string("Ukládám vyšívací program...\n") + GetParam().message + "\n"))
+      << out.out;
   EXPECT_EQ(ReadFileBytes(folder.File("KVET.DST")), older);
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"KVET.BMP", "KVET.DST", "KVET.TXT"}));
 }
@@ -238,7 +249,9 @@ INSTANTIATE_TEST_SUITE_P(Limits, FileSizeLimit,
                          ::testing::Values(SizeLimitCase{300, "Chyba při zápisu hlavičky na disk!"},
                                            SizeLimitCase{512, "Chyba při zápisu dat na disk!"},
                                            SizeLimitCase{2000, "Chyba při zápisu dat na disk!"}),
-                         [](const auto& testInfo) { return "Bytes" + std::to_string(testInfo.param.limit); });
+                         [](const auto& testInfo) {
+                           return "Bytes" + std::to_string(testInfo.param.limit);
+                         });
 
 // Every question of a run that asks them all (crosses, no PROFI, shades with an accepted
 // preview, full tracing, locks at both ends); the input ends after each answer in turn.
@@ -280,7 +293,8 @@ TEST(Faults, EndOfInputAtEveryQuestion) {
     EXPECT_EQ(out.exitCode, 0);
     std::string lastLine = out.out.substr(out.out.rfind('\n', out.out.size() - 2) + 1);
     EXPECT_NE(lastLine.find(steps[i].question), std::string::npos) << out.out;
-    EXPECT_TRUE(i == 0 ? EndsWith(out.out, "BMP: \n") : EndsWith(out.out, " (Esc=Konec): \n")) << out.out;
+    EXPECT_TRUE(i == 0 ? EndsWith(out.out, "BMP: \n") : EndsWith(out.out, " (Esc=Konec): \n"))
+        << out.out;
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"KVET.BMP", "KVET.DST"}));
     EXPECT_EQ(ReadFileBytes(folder.File("KVET.DST")), older);
     // The preview was written once its question was answered "A".
@@ -307,10 +321,13 @@ TEST_P(Signals, EndTheRunWithTheirExitCode) {
   ChildOutcome out = RunChild(run);
   EXPECT_EQ(out.exitCode, 128 + GetParam());
   EXPECT_FALSE(out.signalled);  // the program ends itself after putting the terminal back
-  EXPECT_TRUE(EndsWith(out.out, "Typ stehů pro vyšívku? [1=křížky,2=satén,3=mini,4=židle,5=V] (Esc=Konec): \n"))
+  EXPECT_TRUE(EndsWith(
+      out.out, "Typ stehů pro vyšívku? [1=křížky,2=satén,3=mini,4=židle,5=V] (Esc=Konec): \n"))
       << out.out;
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"KVET.BMP"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(InterruptAndTerminate, Signals, ::testing::Values(SIGINT, SIGTERM),
-                         [](const auto& testInfo) { return std::string(sigabbrev_np(testInfo.param)); });
+                         [](const auto& testInfo) {
+                           return std::string(sigabbrev_np(testInfo.param));
+                         });

@@ -1,6 +1,5 @@
 // The built program with its standard input and output on pipes: plain mode, exact output.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <cstdlib>
@@ -13,8 +12,7 @@
 
 namespace {
 
-const std::string kStart =
-    "Nitovka (generátor křížkových stehů)\n\n> Zadejte jmeno obrazku BMP: ";
+const std::string kStart = "Nitovka (generátor křížkových stehů)\n\n> Zadejte jmeno obrazku BMP: ";
 
 std::string Asked(const std::string& message) { return "> " + message + " (Esc=Konec): "; }
 
@@ -27,7 +25,8 @@ PipeRun RunWithInput(const TempDir& dir, const std::string& input,
                      const std::string& locale = "LC_ALL=C", const std::string& localePath = "") {
   std::vector<std::string> environment = {locale, "PATH=/usr/bin:/bin"};
   if (!localePath.empty()) environment.push_back("LOCPATH=" + localePath);
-  ChildProgram child(StartOn(ChildProgram::Console::Pipes, NITOVKA_BINARY, dir.path(), environment));
+  ChildProgram child(
+      StartOn(ChildProgram::Console::Pipes, NITOVKA_BINARY, dir.path(), environment));
   child.Send(input);
   child.CloseInput();
   int status = child.Wait();
@@ -45,8 +44,8 @@ TEST(PipeRun, DialogueUpToEscIsExact) {
               kStart + "./obr.bmp\n" + Asked("Zadejte velikost křížku v mm [1-4]") + "1\n" +
                   Asked("Typ stehů pro vyšívku? [1=křížky,2=satén,3=mini,4=židle,5=V]") + "4\n" +
                   "Doporurčuje se pouzít slabou nit..\n" + Asked("Použít PROFI režim? [A/N]") +
-                  "N\n" + Asked("Rozměry výšivky budou 3x10 mm. Zmenšit? [1=NE,2x,4x,8x]") +
-                  "4\n" + "Obrázek je příliš malý pro zmenšení!\n" +
+                  "N\n" + Asked("Rozměry výšivky budou 3x10 mm. Zmenšit? [1=NE,2x,4x,8x]") + "4\n" +
+                  "Obrázek je příliš malý pro zmenšení!\n" +
                   Asked("Použít plný režim trasování? [A/N]") + "A\n" +
                   "Nahrávám obrázek z disku...\n" + Asked("Snížit 32x počet odstínů? [A/N]") +
                   "\n");
@@ -84,10 +83,9 @@ TEST(PipeRun, EndsOfTheRun) {
 
 TEST(PipeRun, WholeDialogueToTheNormalEnd) {
   TempDir dir;
-  TestPicture picture = PictureFromRows({"WWWW", "WRRW", "WBBW", "WWWW"},
-                                        {{'W', Rgb(255, 255, 255)},
-                                         {'R', Rgb(200, 0, 0)},
-                                         {'B', Rgb(0, 0, 200)}});
+  TestPicture picture =
+      PictureFromRows({"WWWW", "WRRW", "WBBW", "WWWW"},
+                      {{'W', Rgb(255, 255, 255)}, {'R', Rgb(200, 0, 0)}, {'B', Rgb(0, 0, 200)}});
   WriteFileBytes(dir.File("kvetina.bmp"), EncodeBmp(picture));
   for (const char* answers : {"2\n1\nA\n5\n3\n", "2\n2\nN\n1\nA\nN\nN\n3\n0\nN\n0\nA\nA\n1\n"}) {
     SCOPED_TRACE(answers);
@@ -107,7 +105,8 @@ TEST(PipeRun, SignalsEndWithTheirExitCodes) {
   const std::string question = Asked("Zadejte velikost křížku v mm [1-4]");
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
-    ChildProgram child(StartOn(ChildProgram::Console::Pipes, NITOVKA_BINARY, dir.path(), {"LC_ALL=C"}));
+    ChildProgram child(
+        StartOn(ChildProgram::Console::Pipes, NITOVKA_BINARY, dir.path(), {"LC_ALL=C"}));
     child.Send("obr\n");
     ASSERT_TRUE(child.ReadUntil(question));
     child.Signal(signal);
@@ -123,7 +122,8 @@ std::string MakeCp852Locale(const TempDir& dir) {
   const std::string log = dir.File("localedef.log");
   const std::string command =
       "localedef -f IBM852 -i cs_CZ " + dir.File("cs_CZ.IBM852") + " >" + log + " 2>&1";
-  if (std::system(command.c_str()) != 0 || !std::filesystem::is_directory(dir.File("cs_CZ.IBM852"))) {
+  if (std::system(command.c_str()) != 0 ||
+      !std::filesystem::is_directory(dir.File("cs_CZ.IBM852"))) {
     std::vector<uint8_t> why = FileExists(log) ? ReadFileBytes(log) : std::vector<uint8_t>{};
     return "localedef cannot make cs_CZ.IBM852 (charmap IBM852 or locale cs_CZ missing?): " +
            std::string(why.begin(), why.end());
@@ -140,7 +140,8 @@ TEST(PipeRun, TypedNameInCodePage852) {
   if (!missing.empty()) GTEST_SKIP() << missing;
   const std::string locale = "LC_ALL=cs_CZ.IBM852";
   const std::string start =
-      "Nitovka (gener\xa0tor k\xfd\xa1\xa7kov\xec" "ch steh\x85)\n\n> Zadejte jmeno obrazku BMP: ";
+      "Nitovka (gener\xa0tor k\xfd\xa1\xa7kov\xec"
+      "ch steh\x85)\n\n> Zadejte jmeno obrazku BMP: ";
   const std::string cannotOpen = " nelze otev\xfd\xa1t!\n";
   const std::string cap = "\x9f\xa0p";  // "čáp"
 
@@ -155,7 +156,8 @@ TEST(PipeRun, TypedNameInCodePage852) {
             start + std::string(255, '\x9f') + "\nObrazek " + std::string(247, '\x9f') + "\n");
 
   // The picture in another letter case is found; the outputs take the typed bytes.
-  TestPicture picture = PictureFromRows({"WR", "RW"}, {{'W', Rgb(255, 255, 255)}, {'R', Rgb(200, 0, 0)}});
+  TestPicture picture =
+      PictureFromRows({"WR", "RW"}, {{'W', Rgb(255, 255, 255)}, {'R', Rgb(200, 0, 0)}});
   WriteFileBytes(dir.File(cap + ".bmp"), EncodeBmp(picture));
   PipeRun run = RunWithInput(dir, cap + "\n11A00 ", locale, localeDir.path());
   EXPECT_EQ(run.exitCode, 0);

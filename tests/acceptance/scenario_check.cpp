@@ -1,7 +1,5 @@
 #include "acceptance/scenario_check.h"
 
-#include "support/stored_records.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +14,8 @@
 #include <sstream>
 #include <vector>
 
+#include "support/stored_records.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,7 +27,8 @@ std::string ReadAll(const fs::path& path) {
 
 uint32_t U32(const std::string& b, size_t at) {
   return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-         static_cast<uint8_t>(b[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+         static_cast<uint8_t>(b[at + 2]) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
 
 struct Rgb {
@@ -64,8 +65,9 @@ bool DecodeBmp(const std::string& b, Picture& p, bool fromOffBits = true) {
     if (at + rowLength > b.size()) break;
     int y = topDown ? i : h - 1 - i;
     for (int x = 0; x < w; ++x) {
-      p.at(x, y) = Rgb{static_cast<uint8_t>(b[at + 3 * x + 2]), static_cast<uint8_t>(b[at + 3 * x + 1]),
-                       static_cast<uint8_t>(b[at + 3 * x])};
+      p.at(x, y) =
+          Rgb{static_cast<uint8_t>(b[at + 3 * x + 2]), static_cast<uint8_t>(b[at + 3 * x + 1]),
+              static_cast<uint8_t>(b[at + 3 * x])};
     }
   }
   return true;
@@ -76,7 +78,7 @@ struct Answers {
   int crossSize = 0, stitchType = -1, reduce = 1, needles = 0, compensation = 0, lockMode = 0,
       trimAfter = 1;
   bool profi = false, economical = false, fullTracing = true, shades = false, fullEndLock = true,
-      optimalRoute = true;
+       optimalRoute = true;
   char isolated = 'N';
   bool tooSmall = false;
   int previews = 0;
@@ -123,9 +125,11 @@ Answers ReadAnswers(const std::string& t) {
     a.tooSmall = true;
     a.reduce = 1;
   }
-  if (char c = AnswerAfter(t, "max. počet jehel")) a.needles = c <= '9' ? c - '0' + 1 : c - 'A' + 11;
+  if (char c = AnswerAfter(t, "max. počet jehel"))
+    a.needles = c <= '9' ? c - '0' + 1 : c - 'A' + 11;
   if (char c = AnswerAfter(t, "kompenzaci")) a.compensation = c - '0';
-  for (size_t at = 0; (at = t.find("Ukládám náhled obrázku do", at)) != std::string::npos; ++at) ++a.previews;
+  for (size_t at = 0; (at = t.find("Ukládám náhled obrázku do", at)) != std::string::npos; ++at)
+    ++a.previews;
   size_t summary = t.find("Velikost: ");
   if (summary != std::string::npos) {
     a.summary = true;
@@ -176,7 +180,9 @@ Prepared Prepare(const Picture& original, const Answers& a) {
         for (int dy = -1; dy <= 1 && alone; ++dy)
           for (int dx = -1; dx <= 1 && alone; ++dx) {
             int nx = x + dx, ny = y + dy;
-            if ((dx || dy) && nx >= 0 && ny >= 0 && nx < p.width && ny < p.height && p.at(nx, ny) == c) alone = false;
+            if ((dx || dy) && nx >= 0 && ny >= 0 && nx < p.width && ny < p.height &&
+                p.at(nx, ny) == c)
+              alone = false;
           }
         if (!alone) continue;
         Rgb replacement = background;
@@ -185,7 +191,8 @@ Prepared Prepare(const Picture& original, const Answers& a) {
           for (int dy = -1; dy <= 1 && !found; ++dy)
             for (int dx = -1; dx <= 1 && !found; ++dx) {
               int nx = x + dx, ny = y + dy;
-              if ((dx || dy) && nx >= 0 && ny >= 0 && nx < p.width && ny < p.height && p.at(nx, ny) != background) {
+              if ((dx || dy) && nx >= 0 && ny >= 0 && nx < p.width && ny < p.height &&
+                  p.at(nx, ny) != background) {
                 replacement = p.at(nx, ny);
                 found = true;
               }
@@ -217,7 +224,8 @@ Prepared Prepare(const Picture& original, const Answers& a) {
     out.failure = "V obrázku je více než 4096 barev!";
     return out;
   }
-  std::stable_sort(census.begin(), census.end(), [](auto& l, auto& r) { return l.second < r.second; });
+  std::stable_sort(census.begin(), census.end(),
+                   [](auto& l, auto& r) { return l.second < r.second; });
   int n = static_cast<int>(census.size()), k = a.needles;
   if (k < 1) return out;  // the run ended before the needle question
   if (n <= k) {
@@ -236,7 +244,8 @@ Prepared Prepare(const Picture& original, const Answers& a) {
     if (px == background) continue;
     int best = -1, bestDiff = 256;
     for (int i = 0; i < k; ++i) {
-      int diff = std::max({std::abs(px.r - palette[i].r), std::abs(px.g - palette[i].g), std::abs(px.b - palette[i].b)});
+      int diff = std::max({std::abs(px.r - palette[i].r), std::abs(px.g - palette[i].g),
+                           std::abs(px.b - palette[i].b)});
       if (diff < bestDiff) {
         bestDiff = diff;
         best = i;
@@ -278,10 +287,11 @@ std::vector<std::pair<int, int>> CellMoves(int type, int S, int C, bool economic
   switch (type) {
     case 0:
       if (economical) {
-        m = {{d * h, -h}, {-d * k, k}, {d * W, -W}, {-d * k, k}, {-d * k, -k}, {d * W, W}, {-d * k, -k}, {d * h, h}};
+        m = {{d * h, -h},  {-d * k, k}, {d * W, -W},  {-d * k, k},
+             {-d * k, -k}, {d * W, W},  {-d * k, -k}, {d * h, h}};
       } else {
-        m = {{d * h, -h}, {-d * k, k}, {d * k, -k}, {d * k, -k}, {-d * k, k},
-             {-d * k, -k}, {d * k, k}, {d * k, k}, {-d * k, -k}, {d * h, h}};
+        m = {{d * h, -h},  {-d * k, k}, {d * k, -k}, {d * k, -k},  {-d * k, k},
+             {-d * k, -k}, {d * k, k},  {d * k, k},  {-d * k, -k}, {d * h, h}};
       }
       break;
     case 1: {
@@ -298,12 +308,8 @@ std::vector<std::pair<int, int>> CellMoves(int type, int S, int C, bool economic
     case 2:
       m = {{d * (S + C), 0}, {-d * W, -(S + C)}, {d * W, 0}, {-d * W, S + C}, {d * (S + C), 0}};
       break;
-    case 3:
-      m = {{d * (S + C), -(S + C)}, {-d * W, 0}, {d * (S + C), S + C}};
-      break;
-    case 4:
-      m = {{d * h, -(S + C)}, {d * h, S + C}};
-      break;
+    case 3: m = {{d * (S + C), -(S + C)}, {-d * W, 0}, {d * (S + C), S + C}}; break;
+    case 4: m = {{d * h, -(S + C)}, {d * h, S + C}}; break;
   }
   return m;
 }
@@ -343,12 +349,15 @@ ScenarioCheck CheckScenarioMeaning(const std::string& scenarioDir) {
     }
   }
   fs::path expected = dir / "expected";
-  std::string dst = fs::exists(expected / (stem + ".DST")) ? ReadAll(expected / (stem + ".DST")) : "";
-  std::string list = fs::exists(expected / (stem + ".TXT")) ? ReadAll(expected / (stem + ".TXT")) : "";
-  report << "    answers: cell " << a.crossSize << " mm, type " << a.stitchType << (a.profi ? ", PROFI" : "")
-         << (a.economical ? ", economical" : "") << ", shrink " << a.reduce << (a.fullTracing ? ", full tracing" : "")
-         << (a.shades ? ", shades" : "") << ", isolated " << a.isolated << ", needles " << a.needles
-         << ", compensation " << a.compensation << ", locks " << a.lockMode << (a.fullEndLock ? " full end" : "")
+  std::string dst =
+      fs::exists(expected / (stem + ".DST")) ? ReadAll(expected / (stem + ".DST")) : "";
+  std::string list =
+      fs::exists(expected / (stem + ".TXT")) ? ReadAll(expected / (stem + ".TXT")) : "";
+  report << "    answers: cell " << a.crossSize << " mm, type " << a.stitchType
+         << (a.profi ? ", PROFI" : "") << (a.economical ? ", economical" : "") << ", shrink "
+         << a.reduce << (a.fullTracing ? ", full tracing" : "") << (a.shades ? ", shades" : "")
+         << ", isolated " << a.isolated << ", needles " << a.needles << ", compensation "
+         << a.compensation << ", locks " << a.lockMode << (a.fullEndLock ? " full end" : "")
          << (a.optimalRoute ? ", optimal route" : "") << ", trim after " << a.trimAfter << "\n";
 
   Picture original;
@@ -365,7 +374,8 @@ ScenarioCheck CheckScenarioMeaning(const std::string& scenarioDir) {
       if (!DecodeBmp(after, shown, false)) {
         fail("the preview is no readable BMP");
       } else {
-        const Picture& want = a.colourPreview && prep.failure.empty() ? prep.picture : prep.afterShades;
+        const Picture& want =
+            a.colourPreview && prep.failure.empty() ? prep.picture : prep.afterShades;
         if (shown.width != want.width || shown.height != want.height || shown.pixels != want.pixels)
           fail("the preview does not show the prepared picture");
         size_t rowLength = (static_cast<size_t>(want.width) * 3 + 3) / 4 * 4;
@@ -383,10 +393,12 @@ ScenarioCheck CheckScenarioMeaning(const std::string& scenarioDir) {
     bool endedInStitching = transcript.find("Překročen max. počet") != std::string::npos ||
                             transcript.find("Chyba při zápisu") != std::string::npos;
     if (!list.empty() && !endedInStitching) fail("a colour list without a DST file");
-    if (list.empty() && endedInStitching && transcript.find("Vytvářím vyšívací program...") != std::string::npos &&
+    if (list.empty() && endedInStitching &&
+        transcript.find("Vytvářím vyšívací program...") != std::string::npos &&
         transcript.find("Překročen max. počet") != std::string::npos)
       fail("the stitch limit left no colour list");
-    report << "    no DST file" << (list.empty() ? "" : ", the colour list as far as it was written") << "\n";
+    report << "    no DST file"
+           << (list.empty() ? "" : ", the colour list as far as it was written") << "\n";
     check.report = report.str();
     check.ok = problems.empty();
     return check;
@@ -399,7 +411,8 @@ ScenarioCheck CheckScenarioMeaning(const std::string& scenarioDir) {
     check.ok = false;
     return check;
   }
-  if (dst.substr(dst.size() - 4) != std::string("\x00\x00\xF3\x1A", 4)) fail("the DST does not end with 00 00 F3 1A");
+  if (dst.substr(dst.size() - 4) != std::string("\x00\x00\xF3\x1A", 4))
+    fail("the DST does not end with 00 00 F3 1A");
   std::vector<Move> moves;
   DecodeRecords(dst, moves, problems);
   int records = static_cast<int>(moves.size());
@@ -427,10 +440,11 @@ ScenarioCheck CheckScenarioMeaning(const std::string& scenarioDir) {
   if (x != 0 || y != 0) fail("the needle does not end at the centre cell");
   int width = maxX - minX, height = maxY - minY;
   char header[256];
-  snprintf(header, sizeof header,
-           "LA:ZADIZA          \rST:%7d\rCO:%3d\r+X:%5d\r-X:%5d\r+Y:%5d\r-Y:%5d\rAX:+    0\rAY:+    0\r"
-           "MX:+    0\rMY:+    0\rPD:******\r\x1A",
-           records, colourChanges + 1, width / 2, width - width / 2, height / 2, height - height / 2);
+  snprintf(
+      header, sizeof header,
+      "LA:ZADIZA          \rST:%7d\rCO:%3d\r+X:%5d\r-X:%5d\r+Y:%5d\r-Y:%5d\rAX:+    0\rAY:+    0\r"
+      "MX:+    0\rMY:+    0\rPD:******\r\x1A",
+      records, colourChanges + 1, width / 2, width - width / 2, height / 2, height - height / 2);
   if (dst.compare(0, 124, header, 124) != 0 || dst[124] != 0x1A ||
       dst.find_first_not_of(' ', 125) != 512)
     fail("the DST header does not match the records (length, colours, extents)");
@@ -443,26 +457,31 @@ ScenarioCheck CheckScenarioMeaning(const std::string& scenarioDir) {
       fail("a colour list line is not 25 characters and CR LF");
       break;
     }
-    Rgb c{std::atoi(list.c_str() + at + 2), std::atoi(list.c_str() + at + 8), std::atoi(list.c_str() + at + 14)};
-    if (list.substr(at, 25) != Rgb3(c)) fail("colour list line is inconsistent: " + list.substr(at, 25));
+    Rgb c{std::atoi(list.c_str() + at + 2), std::atoi(list.c_str() + at + 8),
+          std::atoi(list.c_str() + at + 14)};
+    if (list.substr(at, 25) != Rgb3(c))
+      fail("colour list line is inconsistent: " + list.substr(at, 25));
     listColours.push_back(c);
     at = end + 2;
   }
   if (static_cast<int>(listColours.size()) != colourChanges + 1)
-    fail("colour list lines " + std::to_string(listColours.size()) + " for " + std::to_string(colourChanges + 1) +
-         " colour blocks");
+    fail("colour list lines " + std::to_string(listColours.size()) + " for " +
+         std::to_string(colourChanges + 1) + " colour blocks");
 
   report << "    DST: " << records << " records: " << stitches << " stitches, " << zeroStitches
-         << " zero-length stitches, " << jumps << " jumps, " << markers << " trim markers, " << colourChanges
-         << " colour changes; far travels " << farTravels << "; extents x " << minX << ".." << maxX << ", y "
-         << minY << ".." << maxY << "\n";
+         << " zero-length stitches, " << jumps << " jumps, " << markers << " trim markers, "
+         << colourChanges << " colour changes; far travels " << farTravels << "; extents x " << minX
+         << ".." << maxX << ", y " << minY << ".." << maxY << "\n";
 
   if (a.summary) {
     if (a.sumStitches != records) fail("the summary's stitch count differs from the file");
-    if (a.sumNeedles != colourChanges + 1) fail("the summary's needle count differs from the colour blocks");
-    if (a.sumTrims != farTravels) fail("the summary's trims " + std::to_string(a.sumTrims) +
-                                       " differ from the far travels in the file " + std::to_string(farTravels));
-    if (a.sumWidth != width / 10 || a.sumHeight != height / 10) fail("the summary's size differs from the extents");
+    if (a.sumNeedles != colourChanges + 1)
+      fail("the summary's needle count differs from the colour blocks");
+    if (a.sumTrims != farTravels)
+      fail("the summary's trims " + std::to_string(a.sumTrims) +
+           " differ from the far travels in the file " + std::to_string(farTravels));
+    if (a.sumWidth != width / 10 || a.sumHeight != height / 10)
+      fail("the summary's size differs from the extents");
   } else {
     fail("a DST file without the production summary");
   }
@@ -478,10 +497,12 @@ ScenarioCheck CheckScenarioMeaning(const std::string& scenarioDir) {
       }
       return true;
     };
-    const std::vector<std::pair<int, int>> fullOff = {{3, 0}, {-6, -1}, {6, 0}, {-6, 1}, {6, 0}, {-3, 0}};
+    const std::vector<std::pair<int, int>> fullOff = {{3, 0},  {-6, -1}, {6, 0},
+                                                      {-6, 1}, {6, 0},   {-3, 0}};
     const std::vector<std::pair<int, int>> shortOff = {{3, 0}, {-6, 0}, {3, 0}};
     const std::vector<std::pair<int, int>> tieIn = {{4, -4}, {4, -4}, {-4, 4}, {-4, 4}};
-    const bool endLocks = a.lockMode == 0 || a.lockMode == 2, startLocks = a.lockMode == 0 || a.lockMode == 1;
+    const bool endLocks = a.lockMode == 0 || a.lockMode == 2,
+               startLocks = a.lockMode == 0 || a.lockMode == 1;
     const auto& off = a.fullEndLock ? fullOff : shortOff;
     int tieOffs = 0, tieIns = 0, badOff = 0, badIn = 0;
     for (size_t i = 0; i < moves.size(); ++i) {
@@ -494,7 +515,8 @@ ScenarioCheck CheckScenarioMeaning(const std::string& scenarioDir) {
         if (locked != endLocks) ++badOff;
       }
       // The end of a far travel: a cut or jump followed by something that is neither.
-      bool travelEnd = (m.kind == 1 || m.kind == 2) && i + 1 < moves.size() && moves[i + 1].kind == 0;
+      bool travelEnd =
+          (m.kind == 1 || m.kind == 2) && i + 1 < moves.size() && moves[i + 1].kind == 0;
       if (travelEnd) {
         bool in = stitchesAt(i + 1, tieIn);
         bool zeroStitch = moves[i + 1].dx == 0 && moves[i + 1].dy == 0;
@@ -502,9 +524,13 @@ ScenarioCheck CheckScenarioMeaning(const std::string& scenarioDir) {
         if (startLocks ? !in : !zeroStitch) ++badIn;
       }
     }
-    if (badOff) fail(std::to_string(badOff) + " trims or colour changes without the tie-off of the lock mode");
-    if (badIn) fail(std::to_string(badIn) + " far travels not followed by the tie-in of the lock mode");
-    report << "    locks: " << tieOffs << " tie-offs before cuts, " << tieIns << " tie-ins after far travels\n";
+    if (badOff)
+      fail(std::to_string(badOff) +
+           " trims or colour changes without the tie-off of the lock mode");
+    if (badIn)
+      fail(std::to_string(badIn) + " far travels not followed by the tie-in of the lock mode");
+    report << "    locks: " << tieOffs << " tie-offs before cuts, " << tieIns
+           << " tie-ins after far travels\n";
   }
 
   if (!havePicture) {
@@ -516,7 +542,8 @@ ScenarioCheck CheckScenarioMeaning(const std::string& scenarioDir) {
   Prepared prep = Prepare(original, a);
   if (!prep.failure.empty()) fail("a DST file although the census fails: " + prep.failure);
   const Picture& p = prep.picture;
-  if (prep.needleCount != colourChanges + 1) fail("colour blocks differ from the needle colours of the picture");
+  if (prep.needleCount != colourChanges + 1)
+    fail("colour blocks differ from the needle colours of the picture");
 
   // Find the cells in the record stream: each cell's moves begin at a needle point on a
   // lower corner of the cell. Position in the picture frame, origin at the top-left corner.
@@ -547,7 +574,8 @@ ScenarioCheck CheckScenarioMeaning(const std::string& scenarioDir) {
         } else {
           int cx = px / S - (d == 1 ? 1 : 0), cy = py / S - 1;
           auto cell = std::make_pair(cx, cy);
-          if (stitchedIn.count(cell)) fail("cell (" + std::to_string(cx) + ", " + std::to_string(cy) + ") stitched twice");
+          if (stitchedIn.count(cell))
+            fail("cell (" + std::to_string(cx) + ", " + std::to_string(cy) + ") stitched twice");
           stitchedIn[cell] = block;
           ++cells;
         }
@@ -575,24 +603,28 @@ ScenarioCheck CheckScenarioMeaning(const std::string& scenarioDir) {
         if (it != stitchedIn.end()) ++extra;
         continue;
       }
-      if (std::find(firstSeen.begin(), firstSeen.end(), c) == firstSeen.end()) firstSeen.push_back(c);
+      if (std::find(firstSeen.begin(), firstSeen.end(), c) == firstSeen.end())
+        firstSeen.push_back(c);
       if (it == stitchedIn.end()) {
         ++missing;
-      } else if (it->second >= static_cast<int>(listColours.size()) || listColours[it->second] != c) {
+      } else if (it->second >= static_cast<int>(listColours.size()) ||
+                 listColours[it->second] != c) {
         ++wrong;
       }
     }
   }
   for (auto& [cell, b] : stitchedIn) {
-    if (cell.first < 0 || cell.second < 0 || cell.first >= p.width || cell.second >= p.height) ++extra;
+    if (cell.first < 0 || cell.second < 0 || cell.first >= p.width || cell.second >= p.height)
+      ++extra;
   }
   if (missing) fail(std::to_string(missing) + " non-background cells not stitched");
   if (wrong) fail(std::to_string(wrong) + " cells stitched in the block of another colour");
   if (extra) fail(std::to_string(extra) + " background or outside cells stitched");
-  if (firstSeen != listColours) fail("the colour list is not in the order in which the picture meets its colours");
+  if (firstSeen != listColours)
+    fail("the colour list is not in the order in which the picture meets its colours");
   report << "    cells: " << cells << " stitched of " << p.width << "x" << p.height << " (picture "
-         << original.width << "x" << original.height << "), " << prep.colourCount << " colours in the census, "
-         << prep.needleCount << " needles\n";
+         << original.width << "x" << original.height << "), " << prep.colourCount
+         << " colours in the census, " << prep.needleCount << " needles\n";
   check.report = report.str();
   check.ok = problems.empty();
   return check;

@@ -51,7 +51,8 @@ std::map<std::string, std::string> FilesBelow(const fs::path& dir) {
   std::map<std::string, std::string> files;
   if (!fs::exists(dir)) return files;
   for (auto& entry : fs::recursive_directory_iterator(dir)) {
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), dir).string()] = ReadAll(entry.path());
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), dir).string()] = ReadAll(entry.path());
   }
   return files;
 }
@@ -90,12 +91,13 @@ std::string TextDiff(const std::string& expected, const std::string& actual) {
 }
 
 // Where two byte strings differ first; for DST files also which record.
-std::string BytesDiff(const std::string& name, const std::string& expected, const std::string& actual) {
+std::string BytesDiff(const std::string& name, const std::string& expected,
+                      const std::string& actual) {
   size_t i = 0;
   while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) ++i;
   char line[200];
-  snprintf(line, sizeof line, "    sizes %zu expected, %zu actual; first difference at byte %zu", expected.size(),
-           actual.size(), i);
+  snprintf(line, sizeof line, "    sizes %zu expected, %zu actual; first difference at byte %zu",
+           expected.size(), actual.size(), i);
   std::string s = line;
   auto upper = name;
   std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
@@ -168,22 +170,26 @@ Result RunScenario(const std::string& program, const fs::path& dir, bool update)
   } else {
     int expectedCode = std::atoi(ReadAll(dir / "exit_code").c_str());
     if (outcome.exitCode != expectedCode) {
-      d += "  exit code " + std::to_string(outcome.exitCode) + ", expected " + std::to_string(expectedCode) + "\n";
+      d += "  exit code " + std::to_string(outcome.exitCode) + ", expected " +
+           std::to_string(expectedCode) + "\n";
     }
     std::string transcript = ReadAll(dir / "transcript.txt");
-    if (outcome.out != transcript) d += "  transcript differs:\n" + TextDiff(transcript, outcome.out);
+    if (outcome.out != transcript)
+      d += "  transcript differs:\n" + TextDiff(transcript, outcome.out);
     auto expected = FilesBelow(dir / "expected");
     for (auto& [name, bytes] : expected) {
       auto found = produced.find(name);
       if (found == produced.end()) {
         d += "  missing file " + name + "\n";
       } else if (found->second != bytes) {
-        d += "  file " + name + " differs:\n" +
-             (IsText(name) ? TextDiff(bytes, found->second) : BytesDiff(name, bytes, found->second));
+        d +=
+            "  file " + name + " differs:\n" +
+            (IsText(name) ? TextDiff(bytes, found->second) : BytesDiff(name, bytes, found->second));
       }
     }
     for (auto& [name, bytes] : produced) {
-      if (!expected.count(name)) d += "  unexpected file " + name + " (" + std::to_string(bytes.size()) + " bytes)\n";
+      if (!expected.count(name))
+        d += "  unexpected file " + name + " (" + std::to_string(bytes.size()) + " bytes)\n";
     }
   }
 
@@ -227,7 +233,8 @@ int main(int argc, char** argv) {
   unsigned count = std::min<unsigned>(16, static_cast<unsigned>(dirs.size()));
   for (unsigned w = 0; w < count; ++w) {
     workers.emplace_back([&] {
-      for (size_t i; (i = next++) < dirs.size();) results[i] = RunScenario(program, dirs[i], update);
+      for (size_t i; (i = next++) < dirs.size();)
+        results[i] = RunScenario(program, dirs[i], update);
     });
   }
   for (auto& t : workers) t.join();

@@ -1,7 +1,6 @@
 // The built program on a pseudo-terminal: colours, the banner and window, keys without a
 // character, Esc, type-ahead, and the terminal put back at every end, signals included.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <termios.h>
 
@@ -33,8 +32,8 @@ class TerminalRun : public ::testing::Test {
   }
 
   std::unique_ptr<ChildProgram> Start() {
-    auto child = std::make_unique<ChildProgram>(StartOn(ChildProgram::Console::Terminal, NITOVKA_BINARY,
-                                                        dir.path(), {"TERM=xterm", "LC_ALL=C"}));
+    auto child = std::make_unique<ChildProgram>(StartOn(
+        ChildProgram::Console::Terminal, NITOVKA_BINARY, dir.path(), {"TERM=xterm", "LC_ALL=C"}));
     EXPECT_TRUE(child->ReadUntil(kNamePrompt)) << child->output();
     return child;
   }
@@ -150,8 +149,8 @@ TEST_F(TerminalRun, KeysTypedAheadAreDiscarded) {
 TEST_F(TerminalRun, SignalsRestoreTheTerminal) {
   const struct {
     const char* name;
-    bool atName;        // at the name prompt (line editing on) rather than at a question
-    bool byKey;         // Ctrl-C typed rather than a signal sent
+    bool atName;  // at the name prompt (line editing on) rather than at a question
+    bool byKey;   // Ctrl-C typed rather than a signal sent
     int signal;
   } cases[] = {
       {"SIGTERM at a question", false, false, SIGTERM},
@@ -209,9 +208,9 @@ bool Answer(ChildProgram& child, const std::string& prompt, char key, size_t& fr
 }
 
 TEST_F(TerminalRun, NormalEndInProfiMode) {
-  TestPicture picture = PictureFromRows(
-      {"WWWW", "WRRW", "WBBW", "WWWW"},
-      {{'W', Rgb(255, 255, 255)}, {'R', Rgb(200, 0, 0)}, {'B', Rgb(0, 0, 200)}});
+  TestPicture picture =
+      PictureFromRows({"WWWW", "WRRW", "WBBW", "WWWW"},
+                      {{'W', Rgb(255, 255, 255)}, {'R', Rgb(200, 0, 0)}, {'B', Rgb(0, 0, 200)}});
   WriteFileBytes(dir.File("OBR.BMP"), EncodeBmp(picture));
   auto child = Start();
   ToFirstQuestion(*child);
@@ -219,10 +218,10 @@ TEST_F(TerminalRun, NormalEndInProfiMode) {
   ASSERT_TRUE(Answer(*child, kCellSizeQuestion, '2', from));
   ASSERT_TRUE(Answer(*child, kStitchTypeQuestion, '1', from));
   ASSERT_TRUE(Answer(*child, "> Použít PROFI režim? [A/N] (Esc=Konec): ", 'A', from));
-  ASSERT_TRUE(Answer(*child, "> Zadejte max. počet jehel [0-9 => 1-10; A-F => 11-16] (Esc=Konec): ",
-                     '5', from));
-  ASSERT_TRUE(Answer(*child, "> Zadejte kompenzaci v 0.1 mm [0-9 => 0-0.9 mm] (Esc=Konec): ",
-                     '3', from));
+  ASSERT_TRUE(Answer(
+      *child, "> Zadejte max. počet jehel [0-9 => 1-10; A-F => 11-16] (Esc=Konec): ", '5', from));
+  ASSERT_TRUE(
+      Answer(*child, "> Zadejte kompenzaci v 0.1 mm [0-9 => 0-0.9 mm] (Esc=Konec): ", '3', from));
   ASSERT_TRUE(child->ReadUntil(kYellow + "Stiskněte jakoukoliv klávesu ...", 20000, from));
   from = child->output().find(kYellow + "Stiskněte jakoukoliv klávesu ...", from);
   int status = -1;
@@ -244,7 +243,8 @@ TEST_F(TerminalRun, NormalEndInProfiMode) {
 // plain mode, so the pipe gets exactly what the same keys give through pipes, the typed name
 // included; the terminal echoes the name while it is typed and shows nothing else.
 TEST_F(TerminalRun, OutputIntoAPipeIsThePlainTranscript) {
-  TestPicture picture = PictureFromRows({"WR", "RW"}, {{'W', Rgb(255, 255, 255)}, {'R', Rgb(200, 0, 0)}});
+  TestPicture picture =
+      PictureFromRows({"WR", "RW"}, {{'W', Rgb(255, 255, 255)}, {'R', Rgb(200, 0, 0)}});
   WriteFileBytes(dir.File("P.BMP"), EncodeBmp(picture));
   const std::string answers = "11A00";
 
@@ -252,7 +252,8 @@ TEST_F(TerminalRun, OutputIntoAPipeIsThePlainTranscript) {
   {
     TempDir pipeDir;
     WriteFileBytes(pipeDir.File("P.BMP"), EncodeBmp(picture));
-    ChildProgram child(StartOn(ChildProgram::Console::Pipes, NITOVKA_BINARY, pipeDir.path(), {"LC_ALL=C"}));
+    ChildProgram child(
+        StartOn(ChildProgram::Console::Pipes, NITOVKA_BINARY, pipeDir.path(), {"LC_ALL=C"}));
     child.Send("p\n" + answers + " ");
     child.CloseInput();
     ASSERT_EQ(ExitCodeOf(child.Wait()), 0) << child.output();
@@ -260,7 +261,8 @@ TEST_F(TerminalRun, OutputIntoAPipeIsThePlainTranscript) {
   }
   ASSERT_NE(plain.find(kNamePrompt + "p\n" + kCellSizeQuestion), std::string::npos) << plain;
 
-  ChildProgram child(StartOn(ChildProgram::Console::TerminalKeys, NITOVKA_BINARY, dir.path(), {"TERM=xterm", "LC_ALL=C"}));
+  ChildProgram child(StartOn(ChildProgram::Console::TerminalKeys, NITOVKA_BINARY, dir.path(),
+                             {"TERM=xterm", "LC_ALL=C"}));
   ASSERT_TRUE(child.ReadUntil(kNamePrompt)) << child.output();
   WaitForLineEditing(child);
   EXPECT_NE(child.TerminalSettings().c_lflag & ECHO, 0u);  // nobody types blind
@@ -270,7 +272,8 @@ TEST_F(TerminalRun, OutputIntoAPipeIsThePlainTranscript) {
   const std::string keys = answers + " ";
   size_t from = 0;
   for (char key : keys) {
-    const std::string waiting = key == ' ' ? "Stiskněte jakoukoliv klávesu ...\n" : " (Esc=Konec): ";
+    const std::string waiting =
+        key == ' ' ? "Stiskněte jakoukoliv klávesu ...\n" : " (Esc=Konec): ";
     ASSERT_TRUE(child.ReadUntil(waiting, 10000, from)) << child.output();
     from = child.output().find(waiting, from) + waiting.size();
     if (key == ' ') break;

@@ -1,14 +1,13 @@
 // nitovka-view through the real binary: exit codes, messages, what is written and what is not,
 // the summary against the converter's own production summary, and outside DST files.
+#include <cairo.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cairo.h>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
@@ -60,7 +59,8 @@ std::string ReadText(const std::string& path) {
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 void WriteText(const std::string& path, const std::string& text) {
@@ -75,8 +75,7 @@ struct Outcome {
 
 // Runs nitovka-view with `args` in the folder `cwd`; with `fileLimit` 0 or more, no file it
 // writes may grow past that many bytes.
-Outcome RunView(const std::vector<std::string>& args, const std::string& cwd,
-                long fileLimit = -1) {
+Outcome RunView(const std::vector<std::string>& args, const std::string& cwd, long fileLimit = -1) {
   Folder capture;
   std::string outPath = capture / "out";
   std::string errPath = capture / "err";
@@ -227,8 +226,7 @@ class JsonParser {
     static const std::regex number(R"(-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][-+]?[0-9]+)?)");
     std::smatch m;
     std::string rest = s_.substr(at_, 40);
-    if (!std::regex_search(rest, m, number, std::regex_constants::match_continuous))
-      return false;
+    if (!std::regex_search(rest, m, number, std::regex_constants::match_continuous)) return false;
     v.type = Json::Number;
     v.number = std::stod(m.str());
     at_ += m.length();
@@ -272,7 +270,7 @@ struct CliCase {
   const char* name;
   std::vector<std::string> args;
   int exitCode;
-  std::string message;           // a part of stderr ("" when stderr must be empty)
+  std::string message;            // a part of stderr ("" when stderr must be empty)
   std::set<std::string> created;  // new entries in the folder
   long fileLimit = -1;            // the largest file the program may write, when 0 or more
 };
@@ -281,13 +279,18 @@ TEST(ViewCli, ExitCodesMessagesAndOutputs) {
   const CliCase cases[] = {
       {"the default output", {"D.DST"}, 0, "", {"D.png"}},
       {"the figures only", {"--json", "D.DST"}, 0, "", {}},
-      {"every output", {"--png", "a.png", "--svg", "a.svg", "--pdf=a.pdf", "--html", "a.html",
-                        "D.DST"},
-       0, "", {"a.png", "a.svg", "a.pdf", "a.html"}},
+      {"every output",
+       {"--png", "a.png", "--svg", "a.svg", "--pdf=a.pdf", "--html", "a.html", "D.DST"},
+       0,
+       "",
+       {"a.png", "a.svg", "a.pdf", "a.html"}},
       {"into a folder", {"--png", "folder/d.png", "D.DST"}, 0, "", {"folder/d.png"}},
-      {"values in every form", {"--scale=2,5", "--thread", "0.3", "--fabric", "none", "--jumps",
-                                "--speed", "600", "--hoop", "180x130", "--png", "b.png", "D.DST"},
-       0, "", {"b.png"}},
+      {"values in every form",
+       {"--scale=2,5", "--thread", "0.3", "--fabric", "none", "--jumps", "--speed", "600", "--hoop",
+        "180x130", "--png", "b.png", "D.DST"},
+       0,
+       "",
+       {"b.png"}},
       {"cut inside a record", {"CUT.DST"}, 3, "bajt 518", {"CUT.png"}},
       {"no end record", {"NOEND.DST"}, 3, "bajt 518", {"NOEND.png"}},
       {"no such design", {"NONE.DST"}, 1, "NONE.DST", {}},
@@ -298,10 +301,12 @@ TEST(ViewCli, ExitCodesMessagesAndOutputs) {
       {"a missing colour list", {"--colours", "none.txt", "D.DST"}, 1, "none.txt", {}},
       {"a folder that is not there", {"--png", "nowhere/d.png", "D.DST"}, 1, "nowhere/d.png", {}},
       {"a folder under the output's name", {"--png", "taken.png", "D.DST"}, 1, "taken.png", {}},
-      {"one of two outputs fails", {"--svg", "s.svg", "--pdf", "nowhere/s.pdf", "D.DST"}, 1,
-       "nowhere/s.pdf", {}},
-      {"the disk takes only part of a file", {"--png", "p.png", "D.DST"}, 1,
-       "p.png", {}, 100},
+      {"one of two outputs fails",
+       {"--svg", "s.svg", "--pdf", "nowhere/s.pdf", "D.DST"},
+       1,
+       "nowhere/s.pdf",
+       {}},
+      {"the disk takes only part of a file", {"--png", "p.png", "D.DST"}, 1, "p.png", {}, 100},
       {"no design", {}, 2, "chybí soubor DST", {}},
       {"two designs", {"D.DST", "CUT.DST"}, 2, "CUT.DST", {}},
       {"an unknown option", {"--colors", "x", "D.DST"}, 2, "--colors", {}},
@@ -360,8 +365,8 @@ struct Picture {
   uint32_t At(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
   // Pixels that differ from the one at the top-left corner (fabric, in the margin).
   long NotFabric() const {
-    return static_cast<long>(std::count_if(argb.begin(), argb.end(),
-                                           [&](uint32_t p) { return p != argb[0]; }));
+    return static_cast<long>(
+        std::count_if(argb.begin(), argb.end(), [&](uint32_t p) { return p != argb[0]; }));
   }
 };
 
@@ -375,7 +380,8 @@ Picture ReadPng(const std::string& path) {
     const unsigned char* data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
     for (int y = 0; y < p.height; ++y) {
-      const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+      const uint32_t* row =
+          reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
       for (int x = 0; x < p.width; ++x) {
         // Opaque pictures keep undefined bits in the alpha byte.
         p.argb.push_back(p.transparent ? row[x] : (row[x] | 0xff000000u));
@@ -439,9 +445,9 @@ TEST(ViewCli, HelpListsEveryOptionAndVersion) {
     Outcome o = RunView({flag}, f.path());
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_EQ(o.err, "");
-    for (const char* option : {"--png", "--svg", "--pdf", "--html", "--json", "--colours",
-                               "--thread", "--jumps", "--fabric", "--scale", "--speed", "--hoop",
-                               "--help", "--version"}) {
+    for (const char* option :
+         {"--png", "--svg", "--pdf", "--html", "--json", "--colours", "--thread", "--jumps",
+          "--fabric", "--scale", "--speed", "--hoop", "--help", "--version"}) {
       EXPECT_NE(o.out.find(option), std::string::npos) << option;
     }
     EXPECT_NE(o.out.find("Použití: nitovka-view"), std::string::npos);
@@ -488,8 +494,8 @@ TEST(ViewCli, JsonSummaryHasExactlyTheAgreedKeys) {
 
   // --colours wins over the list beside the design.
   WriteText(f / "other.txt", "R=001 G=002 B=003\nR=004 G=005 B=006\n");
-  Outcome other = RunView({"--json", "--colours", "other.txt", "--png", "d.png", "D.DST"},
-                          f.path());
+  Outcome other =
+      RunView({"--json", "--colours", "other.txt", "--png", "d.png", "D.DST"}, f.path());
   EXPECT_EQ(other.exitCode, 0) << other.err;
   EXPECT_EQ(other.err, "");
   Json jo = ParseJson(other.out);
@@ -512,10 +518,9 @@ TEST(ViewCli, TextSummaryInCzech) {
   WriteBytes(f / "D.DST", GoodDesign());
   Outcome o = RunView({"--hoop", "1x1", "D.DST"}, f.path());
   ASSERT_EQ(o.exitCode, 0) << o.err;
-  for (const char* line : {"Vzor: MALY (D.DST)\n", "Velikost: 1,5 x 1,5 mm\n",
-                           "Počet stehů: 7 st.", "Odstřihů: 1\n", "Odhad času šití: ",
-                           "Nevejde se do: 1x1\n", "Seznam barev: žádný\n",
-                           "Zapsáno: D.png\n"}) {
+  for (const char* line :
+       {"Vzor: MALY (D.DST)\n", "Velikost: 1,5 x 1,5 mm\n", "Počet stehů: 7 st.", "Odstřihů: 1\n",
+        "Odhad času šití: ", "Nevejde se do: 1x1\n", "Seznam barev: žádný\n", "Zapsáno: D.png\n"}) {
     EXPECT_NE(o.out.find(line), std::string::npos) << line << "\n" << o.out;
   }
 }
@@ -523,7 +528,8 @@ TEST(ViewCli, TextSummaryInCzech) {
 // The converter's production summary line: "Velikost: ...; Počet stehů: N st.; Použ.jehel: K;
 // Odstřihů: T".
 bool ProductionSummary(const std::string& transcript, long& records, long& trims) {
-  static const std::regex line(R"(Počet stehů: ([0-9]+) st\.; Použ\.jehel: [0-9]+; Odstřihů: ([0-9]+))");
+  static const std::regex line(
+      R"(Počet stehů: ([0-9]+) st\.; Použ\.jehel: [0-9]+; Odstřihů: ([0-9]+))");
   std::smatch m;
   if (!std::regex_search(transcript, m, line)) return false;
   records = std::stol(m[1]);

@@ -95,8 +95,10 @@ TEST_F(ExamplePictures, PngShowsTheThreadTheFabricTheOriginAndJumpsWhenAsked) {
   const DstPoint from = design_.positions[last - 1], to = design_.positions[last];
   auto [mx, my] = px((from.x + to.x) / 2.0, (from.y + to.y) / 2.0);
   EXPECT_LE(Distance(plain.At(mx, my), colours_.back()), 45);
-  EXPECT_EQ(clear.At(static_cast<int>((50 + (from.x + to.x) / 2.0 - b.minX) * 0.4),
-                     static_cast<int>((50 + b.maxY - (from.y + to.y) / 2.0) * 0.4)).a,
+  EXPECT_EQ(clear
+                .At(static_cast<int>((50 + (from.x + to.x) / 2.0 - b.minX) * 0.4),
+                    static_cast<int>((50 + b.maxY - (from.y + to.y) / 2.0) * 0.4))
+                .a,
             255);
 
   // The origin cross, dark at the origin.
@@ -113,14 +115,15 @@ TEST_F(ExamplePictures, PngShowsTheThreadTheFabricTheOriginAndJumpsWhenAsked) {
     const RecordKind kind = design_.records[i].kind;
     if (kind != RecordKind::Jump && kind != RecordKind::ColourChange) continue;
     const DstPoint p0 = design_.positions[i - 1], p1 = design_.positions[i];
-    moves.push_back({50.0 + p0.x - b.minX, 50.0 + b.maxY - p0.y, 50.0 + p1.x - b.minX,
-                     50.0 + b.maxY - p1.y});
+    moves.push_back(
+        {50.0 + p0.x - b.minX, 50.0 + b.maxY - p0.y, 50.0 + p1.x - b.minX, 50.0 + b.maxY - p1.y});
   }
   auto nearMove = [&](int x, int y) {
     const double cx = x + 0.5, cy = y + 0.5;
     for (const Segment& m : moves) {
       const double dx = m.x1 - m.x0, dy = m.y1 - m.y0, d2 = dx * dx + dy * dy;
-      const double t = d2 == 0 ? 0 : std::clamp(((cx - m.x0) * dx + (cy - m.y0) * dy) / d2, 0.0, 1.0);
+      const double t =
+          d2 == 0 ? 0 : std::clamp(((cx - m.x0) * dx + (cy - m.y0) * dy) / d2, 0.0, 1.0);
       if (std::hypot(cx - m.x0 - t * dx, cy - m.y0 - t * dy) <= 1.5) return true;
     }
     return false;
@@ -167,7 +170,9 @@ TEST_F(ExamplePictures, SheetFiguresAreTheConvertersOwn) {
   auto sheet = [&](const std::string& label) {
     size_t at = text.out.find(label);
     EXPECT_NE(at, std::string::npos) << label;
-    return at == std::string::npos ? -2 : std::stol(text.out.substr(text.out.find_first_not_of(' ', at + label.size())));
+    return at == std::string::npos
+               ? -2
+               : std::stol(text.out.substr(text.out.find_first_not_of(' ', at + label.size())));
   };
   EXPECT_EQ(sheet("Počet stehů:"), figure("Počet stehů: "));
   EXPECT_EQ(sheet("Odstřihů:"), figure("Odstřihů: "));

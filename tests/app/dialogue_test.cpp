@@ -27,14 +27,16 @@ const std::string kThinOther = "Doporurčuje se pouzít slabou nit..\n";
 const std::string kEnd = "Stiskněte jakoukoliv klávesu ...\nOK\n";
 
 const char* const kCellSizeQuestion = "Zadejte velikost křížku v mm [1-4]";
-const char* const kStitchTypeQuestion = "Typ stehů pro vyšívku? [1=křížky,2=satén,3=mini,4=židle,5=V]";
+const char* const kStitchTypeQuestion =
+    "Typ stehů pro vyšívku? [1=křížky,2=satén,3=mini,4=židle,5=V]";
 const char* const kProfiQuestion = "Použít PROFI režim? [A/N]";
 const char* const kEconomicalQuestion = "Použít úsporné křížky? [A/N]";
 const char* const kFullTracingQuestion = "Použít plný režim trasování? [A/N]";
 const char* const kShadesQuestion = "Snížit 32x počet odstínů? [A/N]";
 const char* const kImagePreviewQuestion = "Uložit náhled obrázku pro kontrolu? [A/N]";
 const char* const kPreviewOkQuestion = "Je náhled v pořádku? [A/N]";
-const char* const kIsolatedQuestion = "Operace s osamocenými body: [B=nahradit,O=odstranit,N=nechat]";
+const char* const kIsolatedQuestion =
+    "Operace s osamocenými body: [B=nahradit,O=odstranit,N=nechat]";
 const char* const kNeedlesQuestion = "Zadejte max. počet jehel [0-9 => 1-10; A-F => 11-16]";
 const char* const kCompensationQuestion = "Zadejte kompenzaci v 0.1 mm [0-9 => 0-0.9 mm]";
 const char* const kColourPreviewQuestion = "Uložit náhled barev? [A/N]";
@@ -308,7 +310,11 @@ TEST(Dialogue, QuestionSequencesToTheNormalEnd) {
 
 TEST(Dialogue, QuestionsYellowAnswersGreenAdviceLightGreen) {
   Picture picture;
-  RunOutcome run = RunProgram(picture.typed + "\n" + "12N1A" "N" "N" "30N3N0");
+  RunOutcome run = RunProgram(picture.typed + "\n" +
+                              "12N1A"
+                              "N"
+                              "N"
+                              "30N3N0");
   const auto& shown = run.terminal.shown();
   int questions = 0;
   for (size_t i = 0; i < shown.size(); ++i) {
@@ -343,8 +349,9 @@ TEST(Dialogue, ThinThreadAdvice) {
     Picture picture;
     RunOutcome run = RunProgram(picture.typed + "\n" + c.cross + c.stitch + "\x1b");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.transcript(), kBanner + kNamePrompt + picture.typed + "\n" + Asked(kCellSizeQuestion) +
-                                    c.cross + "\n" + Asked(kStitchTypeQuestion) + c.stitch + "\n" + c.advice +
+    EXPECT_EQ(run.transcript(), kBanner + kNamePrompt + picture.typed + "\n" +
+                                    Asked(kCellSizeQuestion) + c.cross + "\n" +
+                                    Asked(kStitchTypeQuestion) + c.stitch + "\n" + c.advice +
                                     Asked(kProfiQuestion) + "\n");
     EXPECT_EQ(JobOptions.crossSize, c.cross - '0');
     EXPECT_EQ(static_cast<int>(JobOptions.stitchType), c.stitch - '1');
@@ -372,19 +379,20 @@ TEST(Dialogue, TooSmallForTheFactorLoadsAtFullSize) {
     char factor;
     bool tooSmall;
   } cases[] = {
-      {3, 10, '4', true}, {10, 3, '4', true}, {3, 3, '2', false}, {1, 1, '2', true},
-      {7, 8, '8', true},  {8, 8, '8', false}, {8, 7, '8', true},  {1, 1, '1', false},
-      {2, 9, '2', false},
+      {3, 10, '4', true}, {10, 3, '4', true}, {3, 3, '2', false},
+      {1, 1, '2', true},  {7, 8, '8', true},  {8, 8, '8', false},
+      {8, 7, '8', true},  {1, 1, '1', false}, {2, 9, '2', false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "/" + c.factor);
     Picture picture(TestPicture(c.width, c.height));
     RunOutcome run = RunProgram(picture.typed + "\n" + "22N" + c.factor + "\x1b");
     EXPECT_EQ(run.exitCode, 0);
-    std::string expected = kBanner + kNamePrompt + picture.typed + "\n" + Asked(kCellSizeQuestion) + "2\n" +
-                           Asked(kStitchTypeQuestion) + "2\n" + Asked(kProfiQuestion) + "N\n" +
-                           Asked(ShrinkQuestion(2 * c.width, 2 * c.height)) + c.factor + "\n" +
-                           (c.tooSmall ? kTooSmall : "") + Asked(kFullTracingQuestion) + "\n";
+    std::string expected = kBanner + kNamePrompt + picture.typed + "\n" + Asked(kCellSizeQuestion) +
+                           "2\n" + Asked(kStitchTypeQuestion) + "2\n" + Asked(kProfiQuestion) +
+                           "N\n" + Asked(ShrinkQuestion(2 * c.width, 2 * c.height)) + c.factor +
+                           "\n" + (c.tooSmall ? kTooSmall : "") + Asked(kFullTracingQuestion) +
+                           "\n";
     EXPECT_EQ(run.transcript(), expected);
     EXPECT_EQ(JobOptions.reduceFactor, c.tooSmall ? 1 : c.factor - '0');
   }
@@ -394,8 +402,8 @@ TEST(Dialogue, NeedleKeys) {
   const struct {
     std::string keys;
     int32_t needles;
-  } cases[] = {{"0", 1}, {"1", 2}, {"9", 10}, {"A", 11}, {"b", 12}, {"E", 15},
-               {"F", 16}, {"f", 16}, {"GZgz\x1b[C3", 4}};
+  } cases[] = {{"0", 1},  {"1", 2},  {"9", 10}, {"A", 11},         {"b", 12},
+               {"E", 15}, {"F", 16}, {"f", 16}, {"GZgz\x1b[C3", 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     Picture picture;
@@ -443,7 +451,8 @@ TEST(Dialogue, EscOrEndOfInputAtEveryQuestion) {
         EXPECT_EQ(run.terminal.clearedCount(), 1);
         EXPECT_EQ(run.terminal.restoredCount(), 1);
         EXPECT_TRUE(run.terminal.TextsIn(12).empty());
-        EXPECT_TRUE(run.terminal.pauses().empty() || run.terminal.pauses() == std::vector<int>{100});
+        EXPECT_TRUE(run.terminal.pauses().empty() ||
+                    run.terminal.pauses() == std::vector<int>{100});
         EXPECT_FALSE(FileExists(picture.dir.File("OBR.DST")));
         EXPECT_FALSE(FileExists(picture.dir.File("OBR.TXT")));
       }

@@ -1,9 +1,9 @@
+#include "base/text.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
-
-#include "base/text.h"
 
 namespace {
 
@@ -20,10 +20,14 @@ TEST(IntToText, Values) {
     int32_t value;
     const char* text;
   } cases[] = {
-      {0, "0"},          {5, "5"},
-      {-5, "-5"},        {10, "10"},
-      {300000, "300000"}, {-1000, "-1000"},
-      {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"},
+      {0, "0"},
+      {5, "5"},
+      {-5, "-5"},
+      {10, "10"},
+      {300000, "300000"},
+      {-1000, "-1000"},
+      {INT_MAX, "2147483647"},
+      {INT_MIN, "-2147483648"},
   };
   for (const auto& c : cases) EXPECT_EQ(Str(IntToText(c.value)), c.text) << c.value;
 }

@@ -43,7 +43,9 @@ Counted Count() {
   return result;
 }
 
-std::vector<CensusEntry> Rows() { return std::vector<CensusEntry>(ColourCensus, ColourCensus + colourCount); }
+std::vector<CensusEntry> Rows() {
+  return std::vector<CensusEntry>(ColourCensus, ColourCensus + colourCount);
+}
 
 bool SameRows(const std::vector<CensusEntry>& a, const std::vector<CensusEntry>& b) {
   if (a.size() != b.size()) return false;
@@ -59,7 +61,8 @@ bool SameRows(const std::vector<CensusEntry>& a, const std::vector<CensusEntry>&
 std::string Describe(const std::vector<CensusEntry>& rows) {
   std::ostringstream text;
   for (const CensusEntry& r : rows) {
-    text << "(" << int{r.red} << "," << int{r.green} << "," << int{r.blue} << ")x" << r.count << " ";
+    text << "(" << int{r.red} << "," << int{r.green} << "," << int{r.blue} << ")x" << r.count
+         << " ";
   }
   return text.str();
 }
@@ -82,7 +85,8 @@ class CensusCases : public testing::TestWithParam<CensusCase> {};
 
 TEST_P(CensusCases, CountsSortsAndSums) {
   const CensusCase& c = GetParam();
-  PutPicture(PictureFromRows(c.rows, {{'T', kT}, {'A', kA}, {'B', kB}, {'C', kC}, {'D', kD}, {'E', kE}}));
+  PutPicture(
+      PictureFromRows(c.rows, {{'T', kT}, {'A', kA}, {'B', kB}, {'C', kC}, {'D', kD}, {'E', kE}}));
   Counted run = Count();
   EXPECT_EQ(run.exitCode, -1);
   EXPECT_TRUE(SameRows(Rows(), c.sorted)) << Describe(Rows());
@@ -112,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"TECD", "DCEA", "AAAA"},
                    {Row(kE, 2), Row(kC, 2), Row(kD, 2), Row(kA, 5)},
                    11}),
-    [](const testing::TestParamInfo<CensusCase>& testInfo) { return std::string(testInfo.param.name); });
+    [](const testing::TestParamInfo<CensusCase>& testInfo) {
+      return std::string(testInfo.param.name);
+    });
 
 TEST(CountColours, OnlyPixelsOfThePictureCount) {
   TestPicture picture(3, 2, kT);
@@ -169,13 +175,14 @@ TEST_P(CensusLimits, RefusesNothingToStitchAndTooManyColours) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CensusLimits,
-    testing::Values(
-        RefusedCase{"plain", 0, true, "V obrázku je pouze 1 barva a ta je tedy průhledná!"},
-        RefusedCase{"one", 1, false, ""},
-        RefusedCase{"full_table", 4096, false, ""},
-        RefusedCase{"one_too_many", 4097, true, "V obrázku je více než 4096 barev!"},
-        RefusedCase{"many_too_many", 4999, true, "V obrázku je více než 4096 barev!"}),
-    [](const testing::TestParamInfo<RefusedCase>& testInfo) { return std::string(testInfo.param.name); });
+    testing::Values(RefusedCase{"plain", 0, true,
+                                "V obrázku je pouze 1 barva a ta je tedy průhledná!"},
+                    RefusedCase{"one", 1, false, ""}, RefusedCase{"full_table", 4096, false, ""},
+                    RefusedCase{"one_too_many", 4097, true, "V obrázku je více než 4096 barev!"},
+                    RefusedCase{"many_too_many", 4999, true, "V obrázku je více než 4096 barev!"}),
+    [](const testing::TestParamInfo<RefusedCase>& testInfo) {
+      return std::string(testInfo.param.name);
+    });
 
 TEST(CountColours, SameRowsAsTheLinearSearch) {
   std::mt19937 random(3);
@@ -184,7 +191,7 @@ TEST(CountColours, SameRowsAsTheLinearSearch) {
     double runChance;
   };
   // Few and many colours, noise and runs, close colours (hash neighbours) and the full table.
-  const Shape shapes[] = {{40, 30, 2, 0.0},    {64, 64, 50, 0.7},    {200, 100, 4096, 0.0},
+  const Shape shapes[] = {{40, 30, 2, 0.0},      {64, 64, 50, 0.7},    {200, 100, 4096, 0.0},
                           {128, 128, 4095, 0.3}, {300, 50, 1000, 0.9}, {1, 200, 30, 0.0},
                           {200, 1, 30, 0.0}};
   for (const Shape& shape : shapes) {
@@ -192,9 +199,11 @@ TEST(CountColours, SameRowsAsTheLinearSearch) {
       std::vector<Pixel> colours = DistinctColours(shape.colours, Rgb(0, 0, 0), random);
       if (round == 1) {
         // Colours that differ in the low bits only.
-        for (int i = 0; i < shape.colours; ++i) colours[i] = Rgb(7, static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i));
+        for (int i = 0; i < shape.colours; ++i)
+          colours[i] = Rgb(7, static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i));
       }
-      TestPicture picture = RandomPicture(shape.width, shape.height, colours, shape.runChance, random);
+      TestPicture picture =
+          RandomPicture(shape.width, shape.height, colours, shape.runChance, random);
       PutPicture(picture);
       LiteralCensusResult literal;
       LiteralCountColours(literal);
@@ -203,7 +212,8 @@ TEST(CountColours, SameRowsAsTheLinearSearch) {
       ASSERT_EQ(run.exitCode, literal.colourCount == 0 ? 1 : -1);
       if (run.exitCode == 1) continue;
       std::vector<CensusEntry> expected(literal.rows, literal.rows + literal.colourCount);
-      ASSERT_TRUE(SameRows(Rows(), expected)) << shape.width << "x" << shape.height << " round " << round;
+      ASSERT_TRUE(SameRows(Rows(), expected))
+          << shape.width << "x" << shape.height << " round " << round;
       ASSERT_EQ(pointCount, literal.pointCount);
     }
   }
@@ -218,7 +228,8 @@ TEST(SortCensus, SameOrderAsTheBubbleSort) {
       std::uniform_int_distribution<int32_t> count(1, maxCount);
       std::vector<CensusEntry> rows(size);
       for (int i = 0; i < size; ++i) {
-        rows[i] = CensusEntry{static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 0, count(random)};
+        rows[i] =
+            CensusEntry{static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 0, count(random)};
       }
       std::vector<CensusEntry> expected = rows;
       LiteralSortCensus(expected.data(), size);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "colour/census.h"
 #include "run/console.h"
 #include "run/job_options.h"
-#include "colour/census.h"
 #include "support/literal_reference.h"
 #include "support/prep_fixture.h"
 #include "support/scripted_terminal.h"
@@ -41,11 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
     StatedCases, PaletteRows_,
     testing::Values(
         PaletteCase{20, 4, {0, 2, 5, 15}}, PaletteCase{5, 4, {0, 1, 2, 4}},
-        PaletteCase{3, 2, {0, 2}},  // v = 1.5 goes to 2
+        PaletteCase{3, 2, {0, 2}},                                  // v = 1.5 goes to 2
         PaletteCase{100, 10, {0, 1, 2, 4, 7, 10, 15, 23, 40, 90}},  // v = 2.5 goes to 2
         PaletteCase{17, 16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16}},
         PaletteCase{600, 16, {0, 3, 5, 9, 12, 17, 22, 29, 38, 48, 62, 82, 112, 162, 262, 562}},
-        PaletteCase{4096, 16,
+        PaletteCase{4096,
+                    16,
                     {0, 17, 37, 59, 85, 116, 154, 199, 256, 329, 427, 563, 768, 1109, 1792, 3840}},
         PaletteCase{2, 1, {0}}, PaletteCase{4096, 1, {0}}));
 
@@ -114,7 +115,8 @@ class NeedleStage : public testing::Test {
   static void FillCensus(int32_t n) {
     colourCount = n;
     for (int32_t i = 0; i < n; ++i) {
-      ColourCensus[i] = CensusEntry{static_cast<uint8_t>(i), static_cast<uint8_t>(i / 256), 7, i + 1};
+      ColourCensus[i] =
+          CensusEntry{static_cast<uint8_t>(i), static_cast<uint8_t>(i / 256), 7, i + 1};
     }
   }
   ScriptedTerminal terminal;
@@ -135,7 +137,8 @@ TEST_F(NeedleStage, PaletteTakesTheColoursOfThePickedRows) {
   EXPECT_EQ(JobOptions.needleCount, 16);
   const int32_t rows[16] = {0, 3, 5, 9, 12, 17, 22, 29, 38, 48, 62, 82, 112, 162, 262, 562};
   for (int i = 0; i < 16; ++i) {
-    EXPECT_EQ(NeedlePalette[i], Rgb(static_cast<uint8_t>(rows[i]), static_cast<uint8_t>(rows[i] / 256), 7))
+    EXPECT_EQ(NeedlePalette[i],
+              Rgb(static_cast<uint8_t>(rows[i]), static_cast<uint8_t>(rows[i] / 256), 7))
         << i;
   }
 }
@@ -165,9 +168,11 @@ TEST_P(ReduceColoursCases, RepaintsAndReports) {
   const ReduceCase& c = GetParam();
   // T background; A appears once, B twice, C three times, D four times: the census order is
   // A, B, C, D.
-  const std::vector<std::pair<char, Pixel>> palette = {
-      {'T', Rgb(255, 255, 255)}, {'A', Rgb(10, 0, 0)},  {'B', Rgb(40, 0, 0)},
-      {'C', Rgb(100, 0, 0)},     {'D', Rgb(200, 0, 0)}};
+  const std::vector<std::pair<char, Pixel>> palette = {{'T', Rgb(255, 255, 255)},
+                                                       {'A', Rgb(10, 0, 0)},
+                                                       {'B', Rgb(40, 0, 0)},
+                                                       {'C', Rgb(100, 0, 0)},
+                                                       {'D', Rgb(200, 0, 0)}};
   PrepareCensus(PictureFromRows(c.rows, palette));
   ScriptedTerminal terminal;
   UseTerminal(&terminal);
@@ -190,17 +195,35 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReduceColoursCases,
     testing::Values(
         // Four colours, five needles: nothing repainted, no progress line.
-        ReduceCase{"more_needles", {"TABD", "BCCD", "CDDT"}, 5, 4, {"TABD", "BCCD", "CDDT"},
+        ReduceCase{"more_needles",
+                   {"TABD", "BCCD", "CDDT"},
+                   5,
+                   4,
+                   {"TABD", "BCCD", "CDDT"},
                    std::string(kTableMessage) + kPictureMessage},
-        ReduceCase{"as_many_needles", {"TABD", "BCCD", "CDDT"}, 4, 4, {"TABD", "BCCD", "CDDT"},
+        ReduceCase{"as_many_needles",
+                   {"TABD", "BCCD", "CDDT"},
+                   4,
+                   4,
+                   {"TABD", "BCCD", "CDDT"},
                    std::string(kTableMessage) + kPictureMessage},
         // N = 4, k = 2: rows 0 (A) and 2 (C). B (40) is nearer A (10) than C (100); D takes C.
-        ReduceCase{"two_needles", {"TABD", "BCCD", "CDDT"}, 2, 2, {"TAAC", "ACCC", "CCCT"},
+        ReduceCase{"two_needles",
+                   {"TABD", "BCCD", "CDDT"},
+                   2,
+                   2,
+                   {"TAAC", "ACCC", "CCCT"},
                    std::string(kTableMessage) + kPictureMessage + "\r0 %\r50 %\r100 %\n"},
         // k = 1: every colour becomes A.
-        ReduceCase{"one_needle", {"TABD", "BCCD", "CDDT"}, 1, 1, {"TAAA", "AAAA", "AAAT"},
+        ReduceCase{"one_needle",
+                   {"TABD", "BCCD", "CDDT"},
+                   1,
+                   1,
+                   {"TAAA", "AAAA", "AAAT"},
                    std::string(kTableMessage) + kPictureMessage + "\r0 %\r50 %\r100 %\n"}),
-    [](const testing::TestParamInfo<ReduceCase>& testInfo) { return std::string(testInfo.param.name); });
+    [](const testing::TestParamInfo<ReduceCase>& testInfo) {
+      return std::string(testInfo.param.name);
+    });
 
 // ---- nearest palette entry: ties and the largest channel difference ----
 
@@ -239,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
         // As far as can be: difference 255 for every entry, the first one.
         NearestCase{Rgb(255, 0, 255), {Rgb(0, 255, 0), Rgb(0, 0, 0), Rgb(255, 255, 255)}, 0},
         // A tie that the blue channel breaks against a later entry.
-        NearestCase{Rgb(128, 128, 128), {Rgb(128, 128, 0), Rgb(0, 128, 128), Rgb(128, 100, 128)}, 2}));
+        NearestCase{
+            Rgb(128, 128, 128), {Rgb(128, 128, 0), Rgb(0, 128, 128), Rgb(128, 100, 128)}, 2}));
 
 // ---- the fast repainting against the tolerance passes on generated pictures ----
 
@@ -249,8 +273,11 @@ TEST(RemapPicture, SamePixelsAsTheTolerancePasses) {
     int width, height, colours, needles;
     double runChance;
   };
-  const Shape shapes[] = {{64, 48, 4096 / 4, 16, 0.0}, {97, 31, 300, 7, 0.5}, {50, 50, 17, 16, 0.8},
-                          {33, 65, 2000, 1, 0.2},      {128, 128, 4000, 11, 0.0}};
+  const Shape shapes[] = {{64, 48, 4096 / 4, 16, 0.0},
+                          {97, 31, 300, 7, 0.5},
+                          {50, 50, 17, 16, 0.8},
+                          {33, 65, 2000, 1, 0.2},
+                          {128, 128, 4000, 11, 0.0}};
   for (const Shape& shape : shapes) {
     for (int round = 0; round < 3; ++round) {
       std::vector<Pixel> colours = DistinctColours(shape.colours, Rgb(0, 0, 0), random);
@@ -259,7 +286,8 @@ TEST(RemapPicture, SamePixelsAsTheTolerancePasses) {
         colours[i + 1] = colours[i];
         colours[i + 1].red = static_cast<uint8_t>(colours[i].red ^ 1);
       }
-      TestPicture picture = RandomPicture(shape.width, shape.height, colours, shape.runChance, random);
+      TestPicture picture =
+          RandomPicture(shape.width, shape.height, colours, shape.runChance, random);
       PrepareCensus(picture);
       ScriptedTerminal terminal;
       UseTerminal(&terminal);

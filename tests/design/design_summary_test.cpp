@@ -1,11 +1,12 @@
 // The design's figures on tiny files: counts, trims, colour blocks, thread, time and hoops.
+#include "design/design_summary.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "design/design_summary.h"
 #include "design/dst_file_builder.h"
 
 namespace {
@@ -22,10 +23,10 @@ std::vector<uint8_t> Design(std::vector<std::vector<uint8_t>> records) {
 
 TEST(DesignSummary, CountsTrimsAndBlocks) {
   // jump jump | stitch stitch | change | jump | sequin stitch | jump change jump | stitch | end
-  DstDesign d = ReadDst(Design({Record(9, 0, kJump), Record(1, 0, kJump), Record(3, 0, 0),
-                                Record(0, 9, 0), Record(0, 0, kChange), Record(-9, 0, kJump),
-                                Record(4, 0, kSequin), Record(0, -1, 0), Record(1, 1, kJump),
-                                Record(0, 0, kChange), Record(-1, 0, kJump), Record(3, 0, 0)}));
+  DstDesign d = ReadDst(
+      Design({Record(9, 0, kJump), Record(1, 0, kJump), Record(3, 0, 0), Record(0, 9, 0),
+              Record(0, 0, kChange), Record(-9, 0, kJump), Record(4, 0, kSequin), Record(0, -1, 0),
+              Record(1, 1, kJump), Record(0, 0, kChange), Record(-1, 0, kJump), Record(3, 0, 0)}));
   ASSERT_TRUE(d.ok);
   DesignSummary s = SummariseDesign(d, kDefaultSpeed);
   EXPECT_EQ(s.name, "TINY");

@@ -1,11 +1,11 @@
 // Small DST files built in tests: a header of given fields and records of given moves.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace dst_test {
 
@@ -21,10 +21,10 @@ inline std::vector<uint8_t> Record(int dx, int dy, uint8_t flags) {
     int byte;
     uint8_t plus, minus;
   };
-  const Bit xBits[] = {{0, 0x01, 0x02}, {1, 0x01, 0x02}, {0, 0x04, 0x08}, {1, 0x04, 0x08},
-                       {2, 0x04, 0x08}};
-  const Bit yBits[] = {{0, 0x80, 0x40}, {1, 0x80, 0x40}, {0, 0x20, 0x10}, {1, 0x20, 0x10},
-                       {2, 0x20, 0x10}};
+  const Bit xBits[] = {
+      {0, 0x01, 0x02}, {1, 0x01, 0x02}, {0, 0x04, 0x08}, {1, 0x04, 0x08}, {2, 0x04, 0x08}};
+  const Bit yBits[] = {
+      {0, 0x80, 0x40}, {1, 0x80, 0x40}, {0, 0x20, 0x10}, {1, 0x20, 0x10}, {2, 0x20, 0x10}};
   std::vector<uint8_t> bytes = {0, 0, static_cast<uint8_t>(0x03 | flags)};
   auto put = [&](int v, const Bit(&bits)[5]) {
     for (const Bit& bit : bits) {

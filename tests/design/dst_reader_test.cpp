@@ -1,11 +1,11 @@
 // The DST reader on a table of small files: record kinds, positions and what it warns about.
+#include "design/dst_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "design/dst_reader.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ std::vector<uint8_t> File(const std::string& fields, const std::vector<uint8_t>&
 
 TEST(DstReader, RecordKindsAndPositions) {
   // stitch (+1, +1), jump (+81, -81), colour change at (0, 0), sequin (-3, 0), end.
-  DstDesign d = ReadDst(File("LA:T\r", {0x81, 0x00, 0x03, 0x00, 0x00, 0x97, 0x00, 0x00, 0xC3,
-                                        0x00, 0x02, 0x43, 0x00, 0x00, 0xF3}));
+  DstDesign d = ReadDst(File("LA:T\r", {0x81, 0x00, 0x03, 0x00, 0x00, 0x97, 0x00, 0x00, 0xC3, 0x00,
+                                        0x02, 0x43, 0x00, 0x00, 0xF3}));
   ASSERT_TRUE(d.ok);
   ASSERT_EQ(d.records.size(), 5u);
   const RecordKind kinds[] = {RecordKind::Stitch, RecordKind::Jump, RecordKind::ColourChange,

@@ -1,9 +1,9 @@
 // Texts from a file's bytes: which bytes are UTF-8, and the printable form of the rest.
+#include "design/text_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "design/text_bytes.h"
 
 namespace {
 
@@ -12,9 +12,18 @@ TEST(TextBytes, SequenceLengths) {
     std::string bytes;
     size_t length;
   } cases[] = {
-      {"a", 1},          {"\xC4\x8D", 2},     {"\xE2\x82\xAC", 3}, {"\xF0\x9F\xA7\xB5", 4},
-      {"\xC0\xAF", 0},   {"\xE0\x80\xAF", 0}, {"\xED\xA0\x80", 0}, {"\xF4\x90\x80\x80", 0},
-      {"\xF8\x88\x80", 0}, {"\xFF\x80\x80", 0}, {"\xC4", 0},        {"\x80", 0},
+      {"a", 1},
+      {"\xC4\x8D", 2},
+      {"\xE2\x82\xAC", 3},
+      {"\xF0\x9F\xA7\xB5", 4},
+      {"\xC0\xAF", 0},
+      {"\xE0\x80\xAF", 0},
+      {"\xED\xA0\x80", 0},
+      {"\xF4\x90\x80\x80", 0},
+      {"\xF8\x88\x80", 0},
+      {"\xFF\x80\x80", 0},
+      {"\xC4", 0},
+      {"\x80", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8SequenceLength(c.bytes, 0), c.length) << c.bytes;
 }

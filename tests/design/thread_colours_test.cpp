@@ -1,10 +1,10 @@
 // The colour list parser and the block colours: listed lines first, then the fixed palette.
+#include "design/thread_colours.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
-
-#include "design/thread_colours.h"
 
 namespace {
 

@@ -35,9 +35,14 @@ std::string DesignJson(const std::string& page) {
 
 TEST(PlayerPage, Base64OfTheStandardVectors) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-      {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
-      {"foobar", "Zm9vYmFy"}, {std::string("\xff\xfe\x00\x80", 4), "//4AgA=="},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {std::string("\xff\xfe\x00\x80", 4), "//4AgA=="},
   };
   for (const auto& [bytes, text] : cases) EXPECT_EQ(Base64(bytes), text) << text;
 }
@@ -48,9 +53,9 @@ TEST(PlayerPage, JsonStringsStayInsideTheirScriptElement) {
       {"</script><b>", "\"\\u003c/script\\u003e\\u003cb\\u003e\""},
       {"a\"b\\c", "\"a\\\"b\\\\c\""},
       {"\r\n\t&", "\"\\u000d\\u000a\\u0009\\u0026\""},
-      {"Květ", "\"Květ\""},                       // UTF-8 kept
-      {"\xe9t\xe9", "\"\\u00e9t\\u00e9\""},        // Latin-1 bytes read as such
-      {"\xc5", "\"\\u00c5\""},                     // a cut UTF-8 sequence
+      {"Květ", "\"Květ\""},                           // UTF-8 kept
+      {"\xe9t\xe9", "\"\\u00e9t\\u00e9\""},           // Latin-1 bytes read as such
+      {"\xc5", "\"\\u00c5\""},                        // a cut UTF-8 sequence
       {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},  // an encoded surrogate is no UTF-8
   };
   for (const auto& [text, json] : cases) EXPECT_EQ(JsonString(text), json) << json;
@@ -69,17 +74,18 @@ TEST(PlayerPage, HoldsTheRawRecordsTheColoursAndTheFiguresTheScriptNeeds) {
   options.draw.threadMm = 0.3;
   options.draw.jumps = true;
   options.draw.fabric = {0x20, 0x28, 0x38};
-  const std::string page = PlayerPageHtml(design, SummariseDesign(design, 650),
-                                          {{200, 0, 0}}, options);
+  const std::string page =
+      PlayerPageHtml(design, SummariseDesign(design, 650), {{200, 0, 0}}, options);
   const std::string json = DesignJson(page);
   EXPECT_NE(json.find("\"records\":\"" + Base64(raw) + "\""), std::string::npos) << json;
   // Block 1 from the list, block 2 from the palette.
   EXPECT_NE(json.find("\"colours\":[\"#c80000\",\"" + HexColour(PaletteColour(1)) + "\"]"),
-            std::string::npos) << json;
-  for (const char* field : {"\"speed\":650", "\"threadMm\":0.3", "\"jumps\":true",
-                            "\"fabric\":\"#202838\"", "\"marginMm\":5",
-                            "\"file\":\"M\\u0026M.DST\"",
-                            "\"name\":\"\\u003cb\\u003ename\\u003c/b\\u003e\""}) {
+            std::string::npos)
+      << json;
+  for (const char* field :
+       {"\"speed\":650", "\"threadMm\":0.3", "\"jumps\":true", "\"fabric\":\"#202838\"",
+        "\"marginMm\":5", "\"file\":\"M\\u0026M.DST\"",
+        "\"name\":\"\\u003cb\\u003ename\\u003c/b\\u003e\""}) {
     EXPECT_NE(json.find(field), std::string::npos) << field << " in " << json;
   }
   EXPECT_NE(page.find("<title>&lt;b&gt;name&lt;/b&gt; "), std::string::npos);
@@ -88,8 +94,8 @@ TEST(PlayerPage, HoldsTheRawRecordsTheColoursAndTheFiguresTheScriptNeeds) {
 TEST(PlayerPage, SelfContainedWithTheProjectsScript) {
   const std::string page = Page(Read("LA:KVET\r", {Record(10, 10, 0), dst_test::kEnd}));
   // Nothing fetched: no address, no stylesheet or script from a file, no font.
-  for (const char* outside : {"http:", "https:", "//cdn", "src=", "@import", "url(",
-                              "@font-face", "rel=\"stylesheet\""}) {
+  for (const char* outside : {"http:", "https:", "//cdn", "src=", "@import", "url(", "@font-face",
+                              "rel=\"stylesheet\""}) {
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
   }
   EXPECT_NE(page.find("<link rel=\"icon\" href=\"data:,\">"), std::string::npos);
@@ -100,12 +106,13 @@ TEST(PlayerPage, SelfContainedWithTheProjectsScript) {
   }
   EXPECT_NE(page.find("<script>\n" + script + "</script>"), std::string::npos);
   // Every control the script looks up by id is on the page.
-  for (const char* id : {"stage", "thread", "jumps", "marks", "slider", "speed", "play", "home",
-                         "end", "back-1", "fwd-1", "back-100", "fwd-100", "prev-colour",
-                         "next-colour", "zoom-in", "zoom-out", "zoom-fit", "zoom-1",
-                         "show-jumps", "fabric", "show-legend", "legend", "ro-record",
-                         "ro-needle", "ro-block", "ro-stitches", "ro-trims", "ro-changes",
-                         "ro-time", "title", "file", "design"}) {
+  for (const char* id :
+       {"stage",     "thread",      "jumps",       "marks",       "slider",     "speed",
+        "play",      "home",        "end",         "back-1",      "fwd-1",      "back-100",
+        "fwd-100",   "prev-colour", "next-colour", "zoom-in",     "zoom-out",   "zoom-fit",
+        "zoom-1",    "show-jumps",  "fabric",      "show-legend", "legend",     "ro-record",
+        "ro-needle", "ro-block",    "ro-stitches", "ro-trims",    "ro-changes", "ro-time",
+        "title",     "file",        "design"}) {
     EXPECT_NE(page.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
     EXPECT_NE(script.find(std::string("'") + id + "'"), std::string::npos) << id;
   }

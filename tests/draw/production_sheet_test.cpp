@@ -163,8 +163,8 @@ TEST_F(ProductionSheet, PageOneRendersThePictureInThreadColours) {
   o.draw.fabric = {250, 250, 250};
   ScratchDir dir;
   WriteText(dir.File("s.pdf"), ProductionSheetPdf(design, summary, {kRed, kBlue}, o));
-  ASSERT_TRUE(RunCommand("pdftoppm -r 50 -png -f 1 -l 1 -singlefile '" + dir.File("s.pdf") +
-                         "' '" + dir.File("page") + "'")
+  ASSERT_TRUE(RunCommand("pdftoppm -r 50 -png -f 1 -l 1 -singlefile '" + dir.File("s.pdf") + "' '" +
+                         dir.File("page") + "'")
                   .ok);
   PngProbe page(ReadText(dir.File("page.png")));
   ASSERT_TRUE(page.ok());

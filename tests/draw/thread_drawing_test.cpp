@@ -17,9 +17,7 @@ const ThreadColour kLinen{0xf3, 0xec, 0xdc};
 // A red stitch 10 mm to the right from the origin, a jump 10 mm down, a colour change, and a
 // green stitch up and left across the red one. Box: x 0..100, y -100..50 (0.1 mm); at 10 px/mm
 // with the 5 mm margin a position (x, y) lands on px (50 + x, 100 - y).
-DstDesign Crossing() {
-  return DesignOf({St(100, 0), Jm(0, -100), Cc(), St(-50, 150)});
-}
+DstDesign Crossing() { return DesignOf({St(100, 0), Jm(0, -100), Cc(), St(-50, 150)}); }
 const std::vector<ThreadColour> kRedGreen{kRed, kGreen};
 
 TEST(ThreadPicture, SizeFollowsTheBoxTheMarginAndTheScale) {
@@ -28,9 +26,9 @@ TEST(ThreadPicture, SizeFollowsTheBoxTheMarginAndTheScale) {
     int width, height;
   };
   const Case cases[] = {
-      {10, 5, 200, 250},    // (10 + 10) mm, (15 + 10) mm
-      {2.5, 5, 50, 63},     // 62.5 rounds up
-      {7.3, 0, 73, 110},    // 109.5
+      {10, 5, 200, 250},  // (10 + 10) mm, (15 + 10) mm
+      {2.5, 5, 50, 63},   // 62.5 rounds up
+      {7.3, 0, 73, 110},  // 109.5
       {1, 20, 50, 55},
   };
   for (const Case& c : cases) {
@@ -84,8 +82,11 @@ TEST(ThreadPicture, JumpsOnlyWhenAskedAndFabricOrTransparent) {
     bool jumps, transparent;
     ThreadColour fabric;
   };
-  const Case cases[] = {{false, false, kLinen}, {true, false, kLinen}, {true, false, kNavy},
-                        {false, true, kLinen}, {true, true, kNavy}};
+  const Case cases[] = {{false, false, kLinen},
+                        {true, false, kLinen},
+                        {true, false, kNavy},
+                        {false, true, kLinen},
+                        {true, true, kNavy}};
   for (const Case& c : cases) {
     DrawOptions o;
     o.jumps = c.jumps;
@@ -150,8 +151,11 @@ TEST(ThreadPicture, BandsAndMasksAreTheSamePictureAsOnePassOfStrokes) {
     bool jumps, transparent;
     double thread;
   };
-  const Case cases[] = {{10, false, false, 0.4}, {10, true, true, 0.4}, {7.3, true, false, 0.4},
-                        {2.5, false, true, 1.2}, {13.7, true, false, 0.25}};
+  const Case cases[] = {{10, false, false, 0.4},
+                        {10, true, true, 0.4},
+                        {7.3, true, false, 0.4},
+                        {2.5, false, true, 1.2},
+                        {13.7, true, false, 0.25}};
   for (const Case& c : cases) {
     DrawOptions o;
     o.scale = c.scale;
@@ -197,8 +201,8 @@ TEST(ThreadPicture, PngHoldsExactlyTheDrawnPixels) {
           return a == 0 ? 0 : static_cast<int>(((c & 0xff) * 255 + a / 2) / a);
         };
         const PngProbe::Colour c = png.At(x, y);
-        differ += c.a != a || c.r != straight(p >> 16) || c.g != straight(p >> 8) ||
-                  c.b != straight(p);
+        differ +=
+            c.a != a || c.r != straight(p >> 16) || c.g != straight(p >> 8) || c.b != straight(p);
       }
     }
     EXPECT_EQ(differ, 0u) << (transparent ? "transparent" : "on fabric");

@@ -1,3 +1,5 @@
+#include "image/bmp_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -5,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "run/console.h"
-#include "run/run_files.h"
-#include "image/bmp_loader.h"
 #include "image/raster.h"
 #include "platform/files_posix.h"
+#include "run/console.h"
+#include "run/run_files.h"
 #include "support/bmp_builder.h"
 #include "support/run_helper.h"
 #include "support/scripted_terminal.h"
@@ -104,11 +105,26 @@ TEST(BmpHeader, MalformedHeaders) {
       {"valid", [](std::vector<uint8_t>&) {}, ""},
       {"53 bytes", [](std::vector<uint8_t>& b) { b.resize(53); }, "damaged"},
       {"empty", [](std::vector<uint8_t>& b) { b.clear(); }, "damaged"},
-      {"short and not BM", [](std::vector<uint8_t>& b) { b.resize(20); b[0] = 'X'; }, "damaged"},
+      {"short and not BM",
+       [](std::vector<uint8_t>& b) {
+         b.resize(20);
+         b[0] = 'X';
+       },
+       "damaged"},
       {"exactly the header", [](std::vector<uint8_t>& b) { b.resize(54); }, ""},
       {"BA", [](std::vector<uint8_t>& b) { b[1] = 'A'; }, kNotValid},
-      {"MB", [](std::vector<uint8_t>& b) { b[0] = 'M'; b[1] = 'B'; }, kNotValid},
-      {"bm", [](std::vector<uint8_t>& b) { b[0] = 'b'; b[1] = 'm'; }, kNotValid},
+      {"MB",
+       [](std::vector<uint8_t>& b) {
+         b[0] = 'M';
+         b[1] = 'B';
+       },
+       kNotValid},
+      {"bm",
+       [](std::vector<uint8_t>& b) {
+         b[0] = 'b';
+         b[1] = 'm';
+       },
+       kNotValid},
       {"core header", [](std::vector<uint8_t>& b) { PutLe(b, 14, 4, 12); }, kNotValid},
       {"header 108", [](std::vector<uint8_t>& b) { PutLe(b, 14, 4, 108); }, kNotValid},
       {"header 124", [](std::vector<uint8_t>& b) { PutLe(b, 14, 4, 124); }, kNotValid},
@@ -116,28 +132,57 @@ TEST(BmpHeader, MalformedHeaders) {
       {"32 bits", [](std::vector<uint8_t>& b) { PutLe(b, 28, 2, 32); }, kNotValid},
       {"8 bits", [](std::vector<uint8_t>& b) { PutLe(b, 28, 2, 8); }, kNotValid},
       {"0 bits", [](std::vector<uint8_t>& b) { PutLe(b, 28, 2, 0); }, kNotValid},
-      {"24 bits in the high byte", [](std::vector<uint8_t>& b) { PutLe(b, 28, 2, 24 << 8); }, kNotValid},
+      {"24 bits in the high byte", [](std::vector<uint8_t>& b) { PutLe(b, 28, 2, 24 << 8); },
+       kNotValid},
       {"RLE", [](std::vector<uint8_t>& b) { PutLe(b, 30, 4, 1); }, kNotValid},
       {"bit fields", [](std::vector<uint8_t>& b) { PutLe(b, 30, 4, 3); }, kNotValid},
-      {"compression in the high byte", [](std::vector<uint8_t>& b) { PutLe(b, 30, 4, 1u << 24); }, kNotValid},
+      {"compression in the high byte", [](std::vector<uint8_t>& b) { PutLe(b, 30, 4, 1u << 24); },
+       kNotValid},
       {"width 0", [](std::vector<uint8_t>& b) { PutLe(b, 18, 4, 0); }, kNotValid},
       {"height 0", [](std::vector<uint8_t>& b) { PutLe(b, 22, 4, 0); }, kNotValid},
-      {"width -1", [](std::vector<uint8_t>& b) { PutLe(b, 18, 4, static_cast<uint32_t>(-1)); }, kNotValid},
-      {"width -2048", [](std::vector<uint8_t>& b) { PutLe(b, 18, 4, static_cast<uint32_t>(-2048)); }, kNotValid},
+      {"width -1", [](std::vector<uint8_t>& b) { PutLe(b, 18, 4, static_cast<uint32_t>(-1)); },
+       kNotValid},
+      {"width -2048",
+       [](std::vector<uint8_t>& b) { PutLe(b, 18, 4, static_cast<uint32_t>(-2048)); }, kNotValid},
       {"width INT_MIN", [](std::vector<uint8_t>& b) { PutLe(b, 18, 4, 0x80000000u); }, kNotValid},
-      {"width 0, height too large", [](std::vector<uint8_t>& b) { PutLe(b, 18, 4, 0); PutLe(b, 22, 4, 5000); }, kNotValid},
-      {"32 bits and too wide", [](std::vector<uint8_t>& b) { PutLe(b, 28, 2, 32); PutLe(b, 18, 4, 5000); }, kNotValid},
+      {"width 0, height too large",
+       [](std::vector<uint8_t>& b) {
+         PutLe(b, 18, 4, 0);
+         PutLe(b, 22, 4, 5000);
+       },
+       kNotValid},
+      {"32 bits and too wide",
+       [](std::vector<uint8_t>& b) {
+         PutLe(b, 28, 2, 32);
+         PutLe(b, 18, 4, 5000);
+       },
+       kNotValid},
       {"width 2049", [](std::vector<uint8_t>& b) { PutLe(b, 18, 4, 2049); }, kTooLarge},
       {"height 2049", [](std::vector<uint8_t>& b) { PutLe(b, 22, 4, 2049); }, kTooLarge},
-      {"height -2049", [](std::vector<uint8_t>& b) { PutLe(b, 22, 4, static_cast<uint32_t>(-2049)); }, kTooLarge},
+      {"height -2049",
+       [](std::vector<uint8_t>& b) { PutLe(b, 22, 4, static_cast<uint32_t>(-2049)); }, kTooLarge},
       {"height INT_MIN", [](std::vector<uint8_t>& b) { PutLe(b, 22, 4, 0x80000000u); }, kTooLarge},
       {"width INT_MAX", [](std::vector<uint8_t>& b) { PutLe(b, 18, 4, 0x7FFFFFFFu); }, kTooLarge},
-      {"2048 x 2048", [](std::vector<uint8_t>& b) { PutLe(b, 18, 4, 2048); PutLe(b, 22, 4, 2048); }, "", 2048},
-      {"top-down 3", [](std::vector<uint8_t>& b) { PutLe(b, 22, 4, static_cast<uint32_t>(-3)); }, "", 3},
-      {"top-down 2048", [](std::vector<uint8_t>& b) { PutLe(b, 22, 4, static_cast<uint32_t>(-2048)); }, "", 2048},
-      {"fields not tested", [](std::vector<uint8_t>& b) {
-         PutLe(b, 2, 4, 1); PutLe(b, 6, 4, 0xFFFFFFFFu); PutLe(b, 26, 2, 9);
-         PutLe(b, 34, 4, 123456); PutLe(b, 46, 4, 256); PutLe(b, 50, 4, 7); }, ""},
+      {"2048 x 2048",
+       [](std::vector<uint8_t>& b) {
+         PutLe(b, 18, 4, 2048);
+         PutLe(b, 22, 4, 2048);
+       },
+       "", 2048},
+      {"top-down 3", [](std::vector<uint8_t>& b) { PutLe(b, 22, 4, static_cast<uint32_t>(-3)); },
+       "", 3},
+      {"top-down 2048",
+       [](std::vector<uint8_t>& b) { PutLe(b, 22, 4, static_cast<uint32_t>(-2048)); }, "", 2048},
+      {"fields not tested",
+       [](std::vector<uint8_t>& b) {
+         PutLe(b, 2, 4, 1);
+         PutLe(b, 6, 4, 0xFFFFFFFFu);
+         PutLe(b, 26, 2, 9);
+         PutLe(b, 34, 4, 123456);
+         PutLe(b, 46, 4, 256);
+         PutLe(b, 50, 4, 7);
+       },
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,7 +195,7 @@ TEST(BmpHeader, MalformedHeaders) {
       EXPECT_EQ(BmpHeader.biHeight, c.height);
     } else {
       EXPECT_EQ(loaded.exitCode(), 1);
-      std::string expected = c.message == "damaged"  ? Damaged(loaded.name())
+      std::string expected = c.message == "damaged"   ? Damaged(loaded.name())
                              : c.message == kNotValid ? "Soubor " + loaded.name() + kNotValid
                                                       : c.message;
       EXPECT_EQ(loaded.message(), expected);
@@ -362,14 +407,10 @@ TEST(BmpLoader, RejectedSampleFiles) {
     const char* file;
     std::string message;
   } cases[] = {
-      {"b/reallybig.bmp", kTooLarge},
-      {"q/rgb24prof.bmp", kNotValid},
-      {"q/rgb24lprof.bmp", kNotValid},
-      {"q/rgb24jpeg.bmp", kNotValid},
-      {"q/rgb24png.bmp", kNotValid},
-      {"q/rgb24rle24.bmp", kNotValid},
-      {"g/rgb32.bmp", kNotValid},
-      {"g/pal8.bmp", kNotValid},
+      {"b/reallybig.bmp", kTooLarge},  {"q/rgb24prof.bmp", kNotValid},
+      {"q/rgb24lprof.bmp", kNotValid}, {"q/rgb24jpeg.bmp", kNotValid},
+      {"q/rgb24png.bmp", kNotValid},   {"q/rgb24rle24.bmp", kNotValid},
+      {"g/rgb32.bmp", kNotValid},      {"g/pal8.bmp", kNotValid},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -377,8 +418,8 @@ TEST(BmpLoader, RejectedSampleFiles) {
     ASSERT_GT(bytes.size(), 54u);
     Loader loaded(bytes);
     EXPECT_EQ(loaded.exitCode(), 1);
-    EXPECT_EQ(loaded.message(), c.message == kNotValid ? "Soubor " + loaded.name() + kNotValid
-                                                       : c.message);
+    EXPECT_EQ(loaded.message(),
+              c.message == kNotValid ? "Soubor " + loaded.name() + kNotValid : c.message);
   }
 }
 
@@ -448,9 +489,10 @@ TEST(BmpLoader, FailuresEndTheRun) {
                           : c.message == "not valid" ? "Soubor " + name + kNotValid
                                                      : c.message;
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.transcript(), "Nitovka (generátor křížkových stehů)\n\n"
-                                "> Zadejte jmeno obrazku BMP: " +
-                                    dir.File("obr") + "\n" + c.before + message + "\n");
+    EXPECT_EQ(run.transcript(),
+              "Nitovka (generátor křížkových stehů)\n\n"
+              "> Zadejte jmeno obrazku BMP: " +
+                  dir.File("obr") + "\n" + c.before + message + "\n");
     EXPECT_EQ(run.terminal.TextsIn(12), std::vector<std::string>{message});
     EXPECT_EQ(run.terminal.pauses(), std::vector<int>{2000});
     EXPECT_EQ(run.terminal.clearedCount(), 0);

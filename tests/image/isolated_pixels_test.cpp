@@ -13,9 +13,11 @@
 
 namespace {
 
-const std::vector<std::pair<char, Pixel>> kColours = {
-    {'.', Rgb(255, 255, 255)}, {'P', Rgb(200, 0, 0)}, {'Q', Rgb(0, 200, 0)},
-    {'R', Rgb(0, 0, 200)},     {'S', Rgb(200, 0, 1)}};
+const std::vector<std::pair<char, Pixel>> kColours = {{'.', Rgb(255, 255, 255)},
+                                                      {'P', Rgb(200, 0, 0)},
+                                                      {'Q', Rgb(0, 200, 0)},
+                                                      {'R', Rgb(0, 0, 200)},
+                                                      {'S', Rgb(200, 0, 1)}};
 
 std::vector<std::string> RowsInRaster() {
   std::vector<std::string> rows;
@@ -64,13 +66,18 @@ INSTANTIATE_TEST_SUITE_P(
         CleanupCase{"row_remove", 'O', {".PQ"}, {"..."}},
         CleanupCase{"inside_area_replace", 'B', {".QQQ", "QQPQ", "QQQQ"}, {".QQQ", "QQQQ", "QQQQ"}},
         CleanupCase{"inside_area_remove", 'O', {".QQQ", "QQPQ", "QQQQ"}, {".QQQ", "QQ.Q", "QQQQ"}},
-        CleanupCase{"on_background_replace", 'B', {"....", ".P..", "...."}, {"....", "....", "...."}},
-        CleanupCase{"on_background_remove", 'O', {"....", ".P..", "...."}, {"....", "....", "...."}},
+        CleanupCase{
+            "on_background_replace", 'B', {"....", ".P..", "...."}, {"....", "....", "...."}},
+        CleanupCase{
+            "on_background_remove", 'O', {"....", ".P..", "...."}, {"....", "....", "...."}},
         // Touching at a corner only is not isolated.
-        CleanupCase{"corner_twins_replace", 'B', {"....", ".P..", "..P."}, {"....", ".P..", "..P."}},
+        CleanupCase{
+            "corner_twins_replace", 'B', {"....", ".P..", "..P."}, {"....", ".P..", "..P."}},
         CleanupCase{"corner_twins_remove", 'O', {"....", ".P..", "..P."}, {"....", ".P..", "..P."}},
         // Upper-left is background, up is R: R wins over the Q all around.
-        CleanupCase{"first_non_background_neighbour", 'B', {"..RR", ".QPQ", ".QQQ"},
+        CleanupCase{"first_non_background_neighbour",
+                    'B',
+                    {"..RR", ".QPQ", ".QQQ"},
                     {"..RR", ".QRQ", ".QQQ"}},
         // One channel apart is another colour.
         CleanupCase{"one_channel_apart", 'B', {".PP", ".PS", ".PP"}, {".PP", ".PP", ".PP"}},
@@ -84,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         CleanupCase{"background_never_changes", 'O', {"P.", ".P"}, {"P.", ".P"}},
         CleanupCase{"single_pixel_picture", 'B', {"P"}, {"P"}},
         CleanupCase{"one_column", 'B', {".", "P", "Q", "."}, {".", "Q", "Q", "."}}),
-    [](const testing::TestParamInfo<CleanupCase>& testInfo) { return std::string(testInfo.param.name); });
+    [](const testing::TestParamInfo<CleanupCase>& testInfo) {
+      return std::string(testInfo.param.name);
+    });
 
 TEST(Cleanup, NeighboursOutsideThePictureAreNeverRead) {
   // A P pixel on the right and bottom edges, with P beyond the picture in the Raster.
@@ -105,13 +114,15 @@ TEST(Cleanup, SamePixelsAsTheBoundsCheckedScan) {
     int width, height, colours;
     double runChance;
   };
-  const Shape shapes[] = {{1, 1, 2, 0.0},  {1, 40, 3, 0.3}, {40, 1, 3, 0.3}, {2, 2, 2, 0.0},
-                          {37, 23, 2, 0.5}, {64, 64, 4, 0.6}, {50, 70, 30, 0.2}, {100, 100, 8, 0.9}};
+  const Shape shapes[] = {{1, 1, 2, 0.0},    {1, 40, 3, 0.3},   {40, 1, 3, 0.3},
+                          {2, 2, 2, 0.0},    {37, 23, 2, 0.5},  {64, 64, 4, 0.6},
+                          {50, 70, 30, 0.2}, {100, 100, 8, 0.9}};
   for (const Shape& shape : shapes) {
     for (char mode : {'B', 'O'}) {
       for (int round = 0; round < 4; ++round) {
         std::vector<Pixel> colours = DistinctColours(shape.colours, Rgb(1, 1, 1), random);
-        TestPicture picture = RandomPicture(shape.width, shape.height, colours, shape.runChance, random);
+        TestPicture picture =
+            RandomPicture(shape.width, shape.height, colours, shape.runChance, random);
         PutPicture(picture);
         ScriptedTerminal terminal;
         UseTerminal(&terminal);

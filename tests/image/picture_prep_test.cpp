@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/files_posix.h"
 #include "run/console.h"
 #include "run/job_options.h"
 #include "run/run_files.h"
-#include "platform/files_posix.h"
 #include "support/bmp_builder.h"
 #include "support/literal_reference.h"
 #include "support/prep_fixture.h"
@@ -278,8 +278,8 @@ TEST_P(PreviewFailure, ReportsInRedAndGoesOn) {
   files.failWrite = GetParam().failWrite;
   files.failCut = GetParam().failCut;
   WritePreview();
-  EXPECT_EQ(terminal.transcript(), "Ukládám náhled obrázku do " + path + "...\nNáhled se nepodařilo uložit do " +
-                                       path + "!\n");
+  EXPECT_EQ(terminal.transcript(), "Ukládám náhled obrázku do " + path +
+                                       "...\nNáhled se nepodařilo uložit do " + path + "!\n");
   ASSERT_EQ(terminal.shown().size(), 2u);
   EXPECT_EQ(terminal.shown()[1].colour, kColourFailure);
   EXPECT_FALSE(PictureFile.IsOpen());
@@ -310,9 +310,11 @@ std::string Between(const std::string& transcript, const std::string& from, cons
   return transcript.substr(start, end - start);
 }
 
-const std::vector<std::pair<char, Pixel>> kRunColours = {
-    {'.', Rgb(255, 255, 255)}, {'a', Rgb(250, 10, 10)}, {'b', Rgb(30, 200, 31)},
-    {'c', Rgb(30, 190, 31)},   {'d', Rgb(0, 0, 100)}};
+const std::vector<std::pair<char, Pixel>> kRunColours = {{'.', Rgb(255, 255, 255)},
+                                                         {'a', Rgb(250, 10, 10)},
+                                                         {'b', Rgb(30, 200, 31)},
+                                                         {'c', Rgb(30, 190, 31)},
+                                                         {'d', Rgb(0, 0, 100)}};
 
 // A 10 x 5 picture shrunk by 4 to 2 x 1 keeps old columns 3 and 7 of the top row; old column
 // 9 of that row goes to raster column 2 and its first two bytes pad the 8-byte preview row.
@@ -320,9 +322,8 @@ const std::vector<std::pair<char, Pixel>> kRunColours = {
 // kept 'a', so one colour is left and one needle is enough.
 TEST(PreviewRun, ShrunkReducedPreviewThenColourPreview) {
   TempDir dir;
-  TestPicture picture = PictureFromRows({"...a...b.d", "aaaaaaaaaa", "bbbbbbbbbb", "cccccccccc",
-                                         "dddddddddd"},
-                                        kRunColours);
+  TestPicture picture = PictureFromRows(
+      {"...a...b.d", "aaaaaaaaaa", "bbbbbbbbbb", "cccccccccc", "dddddddddd"}, kRunColours);
   std::vector<uint8_t> file = EncodeBmp(picture, BmpOptions{false, 54, 0x77});
   file.resize(file.size() + 40, 0x55);  // trailing bytes beyond the rows
   WriteFileBytes(dir.File("OBR.BMP"), file);
@@ -378,8 +379,9 @@ TEST(PreviewRun, ColourPreviewReplacesTheImagePreview) {
   const std::string name = dir.File("P.BMP");
   EXPECT_EQ(Between(run.transcript(), "Počet různých", "> Zadejte max."),
             "Počet různých odstínů: 4 (13 bodů)\n");
-  EXPECT_EQ(Between(run.transcript(), "Redukuji počet barev v obrázku...", "> Uložit náhled barev?"),
-            "Redukuji počet barev v obrázku...\n\r0 %\r50 %\r100 %\n");
+  EXPECT_EQ(
+      Between(run.transcript(), "Redukuji počet barev v obrázku...", "> Uložit náhled barev?"),
+      "Redukuji počet barev v obrázku...\n\r0 %\r50 %\r100 %\n");
   // After shade reduction a (224,0,0), b (0,192,0), c (0,160,0) have 3 pixels each and d
   // (0,0,96) 4: census a, b, c, d. Two needles take rows 0 and 2: a and c. b is 32 from c and
   // d 160 from c, both 224 from a: both become c.
@@ -421,9 +423,8 @@ TEST(PreviewRun, RejectedPreviewEndsTheRunWithThePreviewInTheFile) {
   RunOutcome run = RunProgram(dir.File("r") + "\n21NN1NAAN");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.terminal.unread(), "");
-  TestPicture reduced = PictureFromRows({".a", "b."}, {{'.', Rgb(224, 224, 224)},
-                                                       {'a', Rgb(224, 0, 0)},
-                                                       {'b', Rgb(0, 192, 0)}});
+  TestPicture reduced = PictureFromRows(
+      {".a", "b."}, {{'.', Rgb(224, 224, 224)}, {'a', Rgb(224, 0, 0)}, {'b', Rgb(0, 192, 0)}});
   std::vector<uint8_t> expected = EncodeBmp(reduced, BmpOptions{false, 54, 0x11});
   // The writer's header keeps the loaded resolution fields and sizes.
   EXPECT_EQ(ReadFileBytes(dir.File("R.BMP")), expected);
@@ -459,9 +460,8 @@ TEST(PreviewRun, RewritesThePictureFoundUnderAnotherCase) {
   EXPECT_NE(run.transcript().find("Ukládám náhled obrázku do " + dir.File("KVET.BMP") + "...\n"),
             std::string::npos);
   EXPECT_FALSE(FileExists(dir.File("KVET.BMP")));
-  TestPicture reduced = PictureFromRows({".a", "b."}, {{'.', Rgb(224, 224, 224)},
-                                                       {'a', Rgb(224, 0, 0)},
-                                                       {'b', Rgb(0, 192, 0)}});
+  TestPicture reduced = PictureFromRows(
+      {".a", "b."}, {{'.', Rgb(224, 224, 224)}, {'a', Rgb(224, 0, 0)}, {'b', Rgb(0, 192, 0)}});
   EXPECT_EQ(ReadFileBytes(dir.File("kvet.bmp")), EncodeBmp(reduced));
 }
 

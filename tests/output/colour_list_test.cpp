@@ -20,7 +20,7 @@ namespace {
 std::string AsString(const Text& text) { return std::string(text.bytes, text.size); }
 
 TEST(HexByte, TwoUpperCaseDigits) {
-  const std::pair<int, const char*> cases[] = {{0, "00"},  {10, "0A"}, {15, "0F"}, {16, "10"},
+  const std::pair<int, const char*> cases[] = {{0, "00"},   {10, "0A"},  {15, "0F"},  {16, "10"},
                                                {128, "80"}, {171, "AB"}, {254, "FE"}, {255, "FF"}};
   for (auto [value, digits] : cases) {
     EXPECT_EQ(AsString(HexByte(static_cast<uint8_t>(value))), digits) << value;
@@ -59,9 +59,7 @@ class ColourListTest : public ::testing::Test {
     std::vector<uint8_t> bytes = ReadFileBytes(ListPath());
     return std::string(bytes.begin(), bytes.end());
   }
-  void Line(Pixel colour) {
-    WriteColourListLine(colour);
-  }
+  void Line(Pixel colour) { WriteColourListLine(colour); }
   // Runs `step`; the exit code when it ends the run, -1 otherwise.
   template <typename Step>
   int Ends(Step step) {
@@ -184,10 +182,16 @@ TEST_F(ProductionSummaryTest, SummaryLineAndCentreNote) {
     const char* line;
   };
   const Case cases[] = {
-      {{-1000, -500, 234, 67}, 4567, 5, 12,
+      {{-1000, -500, 234, 67},
+       4567,
+       5,
+       12,
        "Velikost: 123x56 mm; Počet stehů: 4567 st.; Použ.jehel: 5; Odstřihů: 12"},
       {{0, 0, 9, 10}, 1, 1, 0, "Velikost: 0x1 mm; Počet stehů: 1 st.; Použ.jehel: 1; Odstřihů: 0"},
-      {{-19, -5, 0, 14}, 300001, 16, 299999,
+      {{-19, -5, 0, 14},
+       300001,
+       16,
+       299999,
        "Velikost: 1x1 mm; Počet stehů: 300001 st.; Použ.jehel: 16; Odstřihů: 299999"},
       {{0, 0, 0, 0}, 7, 2, 1, "Velikost: 0x0 mm; Počet stehů: 7 st.; Použ.jehel: 2; Odstřihů: 1"},
   };

@@ -15,9 +15,9 @@
 #include "run/run_files.h"
 #include "stitch/dst_encoder.h"
 #include "support/bmp_builder.h"
-#include "support/stored_records.h"
 #include "support/fault_files.h"
 #include "support/scripted_terminal.h"
+#include "support/stored_records.h"
 
 namespace {
 
@@ -161,8 +161,8 @@ TEST_F(DstWriterTest, HeaderFieldsByDesign) {
     // The origin somewhere inside the extents: the split does not depend on where.
     DesignExtents = {-c.width / 3, -c.height, c.width - c.width / 3, 0};
     BuildDstHeader();
-    DstDesign header = ReadDst(Joined(std::vector<uint8_t>(DstHeader, DstHeader + 512),
-                                      std::vector<uint8_t>{0, 0, 0xF3}));
+    DstDesign header = ReadDst(
+        Joined(std::vector<uint8_t>(DstHeader, DstHeader + 512), std::vector<uint8_t>{0, 0, 0xF3}));
     ASSERT_TRUE(header.ok) << header.error;
     // The figures are made up without records, so only they may disagree with the records.
     for (const DstWarning& w : header.warnings) {
@@ -287,30 +287,22 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "Chyba při zápisu na disk!"},
         FailureCase{"HeaderWritesNothing",
-                    [](FaultFileSystem& f, const std::string&) {
-                      f.LimitWrites(Temporary(), 0);
-                    },
+                    [](FaultFileSystem& f, const std::string&) { f.LimitWrites(Temporary(), 0); },
                     "Chyba při zápisu hlavičky na disk!"},
         FailureCase{"HeaderShort",
-                    [](FaultFileSystem& f, const std::string&) {
-                      f.LimitWrites(Temporary(), 511);
-                    },
+                    [](FaultFileSystem& f, const std::string&) { f.LimitWrites(Temporary(), 511); },
                     "Chyba při zápisu hlavičky na disk!"},
         FailureCase{"DataWritesNothing",
-                    [](FaultFileSystem& f, const std::string&) {
-                      f.LimitWrites(Temporary(), 512);
-                    },
+                    [](FaultFileSystem& f, const std::string&) { f.LimitWrites(Temporary(), 512); },
                     "Chyba při zápisu dat na disk!"},
-        FailureCase{"DataShortByOneByte",
-                    [](FaultFileSystem& f, const std::string&) {
-                      f.LimitWrites(Temporary(), 512 + 17);
-                    },
-                    "Chyba při zápisu dat na disk!"},
-        FailureCase{"RenameFails",
-                    [](FaultFileSystem& f, const std::string&) {
-                      f.FailRename(PathEnding("OBR.DST"));
-                    },
-                    "Chyba při zápisu na disk!"}),
+        FailureCase{
+            "DataShortByOneByte",
+            [](FaultFileSystem& f, const std::string&) { f.LimitWrites(Temporary(), 512 + 17); },
+            "Chyba při zápisu dat na disk!"},
+        FailureCase{
+            "RenameFails",
+            [](FaultFileSystem& f, const std::string&) { f.FailRename(PathEnding("OBR.DST")); },
+            "Chyba při zápisu na disk!"}),
     [](const ::testing::TestParamInfo<FailureCase>& testInfo) { return testInfo.param.name; });
 
 TEST_F(DstWriterTest, ReadOnlyOlderDstIsRefused) {

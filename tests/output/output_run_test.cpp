@@ -9,9 +9,9 @@
 
 #include "stitch/dst_encoder.h"
 #include "support/bmp_builder.h"
-#include "support/stored_records.h"
 #include "support/fault_files.h"
 #include "support/run_helper.h"
+#include "support/stored_records.h"
 
 namespace {
 
@@ -32,10 +32,9 @@ class OutputRun : public ::testing::Test {
   void SetUp() override {
     // Earlier tests in the same process may have left records; the run starts from none.
     ResetStitchEncoder();
-    TestPicture picture = PictureFromRows({".....", "..a..", ".abb."},
-                                          {{'.', Rgb(255, 255, 255)},
-                                           {'a', Rgb(200, 0, 0)},
-                                           {'b', Rgb(0, 0, 200)}});
+    TestPicture picture =
+        PictureFromRows({".....", "..a..", ".abb."},
+                        {{'.', Rgb(255, 255, 255)}, {'a', Rgb(200, 0, 0)}, {'b', Rgb(0, 0, 200)}});
     WriteFileBytes(dir.File("obr.bmp"), EncodeBmp(picture));
   }
   // 2 mm cells, crosses, PROFI, 5 needles, compensation 0.3 mm.

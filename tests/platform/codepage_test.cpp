@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
+#include "platform/codepage.h"
 
+#include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <string>
-
-#include "platform/codepage.h"
 
 namespace {
 
@@ -42,9 +41,11 @@ TEST(Codepage, TheProgramsTexts) {
     const char* cp852;
   } cases[] = {
       {"Nitovka (generátor křížkových stehů)",
-       "Nitovka (gener\xa0tor k\xfd\xa1\xa7kov\xec" "ch steh\x85)"},
+       "Nitovka (gener\xa0tor k\xfd\xa1\xa7kov\xec"
+       "ch steh\x85)"},
       {"Obrázek je příliš malý pro zmenšení!",
-       "Obr\xa0zek je p\xfd\xa1li\xe7 mal\xec pro zmen\xe7" "en\xa1!"},
+       "Obr\xa0zek je p\xfd\xa1li\xe7 mal\xec pro zmen\xe7"
+       "en\xa1!"},
       {"Zapošívat? [0=ano,1=start,2=konec,3=ne]", "Zapo\xe7\xa1vat? [0=ano,1=start,2=konec,3=ne]"},
       {"ŽĚŠČŘŤĎŇŮÚ", "\xa6\xb7\xe6\xac\xfc\x9b\xd2\xd5\xde\xe9"},
   };
@@ -63,9 +64,13 @@ TEST(Codepage, TypedBytesDecodeToTheProgramsText) {
 TEST(Codepage, CharactersItLacksBecomeQuestionMarks) {
   EXPECT_EQ(Cp852Of("a€b"), "a?b");
   EXPECT_EQ(Cp852Of("😀"), "?");
-  EXPECT_EQ(Cp852Of("x\xff" "y"), "x?y");      // not UTF-8 at all
-  EXPECT_EQ(Cp852Of("\xc5"), "?");             // a sequence cut short
-  EXPECT_EQ(Cp852Of("\xc5" "a"), "?a");
+  EXPECT_EQ(Cp852Of("x\xff"
+                    "y"),
+            "x?y");                 // not UTF-8 at all
+  EXPECT_EQ(Cp852Of("\xc5"), "?");  // a sequence cut short
+  EXPECT_EQ(Cp852Of("\xc5"
+                    "a"),
+            "?a");
 }
 
 TEST(Codepage, LocaleCharacterSets) {
@@ -73,7 +78,7 @@ TEST(Codepage, LocaleCharacterSets) {
     const char* codeset;
     bool cp852;
   } cases[] = {
-      {"CP852", true},  {"cp852", true},  {"IBM852", true}, {"ibm852", true},
+      {"CP852", true},   {"cp852", true},  {"IBM852", true},          {"ibm852", true},
       {"IBM-852", true}, {"UTF-8", false}, {"ANSI_X3.4-1968", false}, {"ISO-8859-2", false},
       {"CP8520", false}, {"", false},      {nullptr, false},
   };

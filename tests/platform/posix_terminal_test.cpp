@@ -1,7 +1,6 @@
 // The real console in plain mode: standard input and output are pipes. Each case runs in a
 // child process, so the console's own set-up (signal handlers) stays out of the test process.
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,7 +62,9 @@ TEST(PlainConsole, WritesTextOnlyInTheChosenCodePage) {
     std::string shown;
   } cases[] = {
       {false, "Nitovka (generátor křížkových stehů)\n\nžluť\rkůň\n"},
-      {true, "Nitovka (gener\xa0tor k\xfd\xa1\xa7kov\xec" "ch steh\x85)\n\n\xa7lu\x9c\rk\x85\xe5\n"},
+      {true,
+       "Nitovka (gener\xa0tor k\xfd\xa1\xa7kov\xec"
+       "ch steh\x85)\n\n\xa7lu\x9c\rk\x85\xe5\n"},
   };
   for (const auto& c : cases) {
     std::string output = PlainOutput("", [&] {

@@ -1,9 +1,10 @@
+#include "run/console.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "run/console.h"
 #include "support/scripted_terminal.h"
 
 namespace {
@@ -37,22 +38,24 @@ TEST_F(ConsoleTest, AskKeyAcceptsOnlyAllowedKeys) {
     const char* keys;     // typed
     const char* allowed;  // the question's set
     char answer;
-    const char* unread;   // keys left behind the answer
+    const char* unread;  // keys left behind the answer
   } cases[] = {
       {"2", "1234", '2', ""},
       {"x05\n 3", "1234", '3', ""},
-      {"a", "AN", 'A', ""},            // lower case accepted as upper case
+      {"a", "AN", 'A', ""},  // lower case accepted as upper case
       {"n", "AN", 'N', ""},
-      {"YyjJ\r\nN", "AN", 'N', ""},    // keys outside the set are ignored
+      {"YyjJ\r\nN", "AN", 'N', ""},  // keys outside the set are ignored
       {"GgzA", "0123456789ABCDEF", 'A', ""},
       {"f", "0123456789ABCDEF", 'F', ""},
-      {"á\xc3\xa1o", "BNO", 'O', ""},  // letters with diacritics are not upper-cased
-      {"12", "12345", '1', "2"},       // one key only
-      {"\x1b[A\x1b[B2", "1234", '2', ""},           // arrow keys
-      {"\x1b[1;5C\x1b[15~3", "1234", '3', ""},      // with parameters, function key
-      {"\x1bOP\x1bOA4", "1234", '4', ""},           // SS3 keys
-      {"\x1bOAN", "AN", 'N', ""},                   // Up in application mode: its "A" is no yes
-      {"\x1b[2\x1b" "1", "1234", '1', ""},          // any byte outside 0x20-0x3F ends it
+      {"á\xc3\xa1o", "BNO", 'O', ""},           // letters with diacritics are not upper-cased
+      {"12", "12345", '1', "2"},                // one key only
+      {"\x1b[A\x1b[B2", "1234", '2', ""},       // arrow keys
+      {"\x1b[1;5C\x1b[15~3", "1234", '3', ""},  // with parameters, function key
+      {"\x1bOP\x1bOA4", "1234", '4', ""},       // SS3 keys
+      {"\x1bOAN", "AN", 'N', ""},               // Up in application mode: its "A" is no yes
+      {"\x1b[2\x1b"
+       "1",
+       "1234", '1', ""},  // any byte outside 0x20-0x3F ends it
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -78,12 +81,13 @@ TEST_F(ConsoleTest, AskKeyColours) {
 
 TEST_F(ConsoleTest, EscAndEndOfInputCancelTheRun) {
   const char* cases[] = {
-      "\x1b",       // Esc alone at the end of input
-      "x\x1b" "5",  // Esc followed by an ordinary key
-      "\x1b\x1b[A", // Esc followed by a sequence
-      "",           // end of input
-      "xyz",        // end of input after ignored keys
-      "\x1b[",      // a sequence cut by the end of input, then the end itself
+      "\x1b",  // Esc alone at the end of input
+      "x\x1b"
+      "5",           // Esc followed by an ordinary key
+      "\x1b\x1b[A",  // Esc followed by a sequence
+      "",            // end of input
+      "xyz",         // end of input after ignored keys
+      "\x1b[",       // a sequence cut by the end of input, then the end itself
   };
   for (const char* keys : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(keys)));
@@ -157,8 +161,8 @@ TEST_F(ConsoleTest, ShowProgress) {
     int32_t row;
     const char* shown;
   } cases[] = {
-      {1, 0, "100 %"},   {2, 0, "0 %"},    {2, 1, "100 %"},  {3, 1, "50 %"},
-      {4, 1, "33 %"},    {4, 2, "66 %"},   {4, 3, "100 %"},  {2048, 2047, "100 %"},
+      {1, 0, "100 %"},      {2, 0, "0 %"},    {2, 1, "100 %"},   {3, 1, "50 %"},
+      {4, 1, "33 %"},       {4, 2, "66 %"},   {4, 3, "100 %"},   {2048, 2047, "100 %"},
       {2048, 2046, "99 %"}, {2048, 0, "0 %"}, {101, 50, "50 %"},
   };
   for (const auto& c : cases) {
@@ -222,7 +226,11 @@ TEST_F(ConsoleTest, FinishLastLineAddsALineEndWhereOneIsMissing) {
   } cases[] = {
       {[] {}, ""},
       {[] { WriteColoured(7, "abc"); }, "abc\n"},
-      {[] { WriteColoured(7, "abc"); LineEnd(); }, "abc\n"},
+      {[] {
+         WriteColoured(7, "abc");
+         LineEnd();
+       },
+       "abc\n"},
       {[] { WriteColoured(7, "abc\n"); }, "abc\n"},
       {[] { StartConsole(); }, "Nitovka (generátor křížkových stehů)\n\n"},
       {[] { ShowProgress(0, 1); }, "\r100 %\n"},

@@ -110,7 +110,7 @@ TEST(FileNames, ADirectoryOfThePictureNameIsNotOpened) {
   } cases[] = {
       {"KOCKA.BMP", "kocka.bmp"},  // the exact name is a directory: no other case is tried
       {"KOCKA.BMP", ""},
-      {"kocka.bmp", ""},           // the entry found in another case is a directory
+      {"kocka.bmp", ""},  // the entry found in another case is a directory
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.directory + " " + c.file);

@@ -8,8 +8,8 @@
 #include "run/console.h"
 #include "run/job_options.h"
 #include "stitch/dst_encoder.h"
-#include "support/stored_records.h"
 #include "support/scripted_terminal.h"
+#include "support/stored_records.h"
 
 namespace {
 
@@ -70,24 +70,83 @@ std::vector<std::pair<int, int>> SatinMoves(int s, int c, int d, int t) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, CellPatternExamples,
     ::testing::Values(
-        PatternCase{"CrossS10", 0, 10, 0, false, true,
-                    {{5, -5}, {-5, 5}, {5, -5}, {5, -5}, {-5, 5}, {-5, -5}, {5, 5}, {5, 5},
-                     {-5, -5}, {5, 5}}},
-        PatternCase{"CrossS20C2Left", 0, 20, 2, false, false,
-                    {{-10, -10}, {12, 12}, {-12, -12}, {-12, -12}, {12, 12}, {12, -12},
-                     {-12, 12}, {-12, 12}, {12, -12}, {-10, 10}}},
-        PatternCase{"EconomicalCrossS40C9", 0, 40, 9, true, true,
-                    {{20, -20}, {-29, 29}, {58, -58}, {-29, 29}, {-29, -29}, {58, 58},
-                     {-29, -29}, {20, 20}}},
-        PatternCase{"SatinS20C3Left", 1, 20, 3, false, false,
-                    {{-10, -10}, {-13, -10}, {26, 0}, {-26, 4}, {26, 0}, {-26, 4}, {26, 0},
-                     {-26, 4}, {26, 0}, {-26, 4}, {26, 0}, {-26, 4}, {26, 0}, {-23, 0}}},
+        PatternCase{"CrossS10",
+                    0,
+                    10,
+                    0,
+                    false,
+                    true,
+                    {{5, -5},
+                     {-5, 5},
+                     {5, -5},
+                     {5, -5},
+                     {-5, 5},
+                     {-5, -5},
+                     {5, 5},
+                     {5, 5},
+                     {-5, -5},
+                     {5, 5}}},
+        PatternCase{"CrossS20C2Left",
+                    0,
+                    20,
+                    2,
+                    false,
+                    false,
+                    {{-10, -10},
+                     {12, 12},
+                     {-12, -12},
+                     {-12, -12},
+                     {12, 12},
+                     {12, -12},
+                     {-12, 12},
+                     {-12, 12},
+                     {12, -12},
+                     {-10, 10}}},
+        PatternCase{"EconomicalCrossS40C9",
+                    0,
+                    40,
+                    9,
+                    true,
+                    true,
+                    {{20, -20},
+                     {-29, 29},
+                     {58, -58},
+                     {-29, 29},
+                     {-29, -29},
+                     {58, 58},
+                     {-29, -29},
+                     {20, 20}}},
+        PatternCase{"SatinS20C3Left",
+                    1,
+                    20,
+                    3,
+                    false,
+                    false,
+                    {{-10, -10},
+                     {-13, -10},
+                     {26, 0},
+                     {-26, 4},
+                     {26, 0},
+                     {-26, 4},
+                     {26, 0},
+                     {-26, 4},
+                     {26, 0},
+                     {-26, 4},
+                     {26, 0},
+                     {-26, 4},
+                     {26, 0},
+                     {-23, 0}}},
         PatternCase{"SatinS10", 1, 10, 0, false, true, SatinMoves(10, 0, 1, 2)},
         PatternCase{"SatinS30C1", 1, 30, 1, false, true, SatinMoves(30, 1, 1, 5)},
         PatternCase{"SatinS40C9", 1, 40, 9, false, true, SatinMoves(40, 9, 1, 4)},
-        PatternCase{"MiniS20C3", 2, 20, 3, false, true,
-                    {{23, 0}, {-26, -23}, {26, 0}, {-26, 23}, {23, 0}}},
-        PatternCase{"MiniS30Left", 2, 30, 0, false, false,
+        PatternCase{
+            "MiniS20C3", 2, 20, 3, false, true, {{23, 0}, {-26, -23}, {26, 0}, {-26, 23}, {23, 0}}},
+        PatternCase{"MiniS30Left",
+                    2,
+                    30,
+                    0,
+                    false,
+                    false,
                     {{-30, 0}, {30, -30}, {-30, 0}, {30, 30}, {-30, 0}}},
         PatternCase{"ChairS20C3", 3, 20, 3, false, true, {{23, -23}, {-26, 0}, {23, 23}}},
         PatternCase{"ChairS10C1Left", 3, 10, 1, false, false, {{-11, -11}, {12, 0}, {-11, 11}}},
@@ -155,9 +214,13 @@ TEST_F(CellPatternTest, EveryCellEndsOneCellFurtherWithMovesInRange) {
             std::vector<DstRecord> records = StoredRecords();
             ASSERT_EQ(records.size() % 3, 0u);
             const size_t perCell = records.size() / 3;
-            size_t expected = type == 1 ? 2 * (pitch / (pitch <= 10 ? 2 : pitch == 30 ? 5 : 4)) + 4
-                              : type == 0 && economical ? 8
-                                                        : static_cast<size_t>(expectedRecords[type]);
+            size_t expected = type == 1 ? 2 * (pitch / (pitch <= 10   ? 2
+                                                        : pitch == 30 ? 5
+                                                                      : 4)) +
+                                              4
+                              : type == 0 && economical
+                                  ? 8
+                                  : static_cast<size_t>(expectedRecords[type]);
             ASSERT_EQ(perCell, expected) << type << " S" << pitch << " C" << c;
             int x = 0, y = 0;
             for (size_t i = 0; i < records.size(); ++i) {

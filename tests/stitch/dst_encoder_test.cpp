@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "output/colour_list.h"
+#include "platform/files_posix.h"
 #include "run/console.h"
 #include "run/job_options.h"
 #include "run/run_files.h"
-#include "output/colour_list.h"
-#include "platform/files_posix.h"
 #include "support/bmp_builder.h"
-#include "support/stored_records.h"
 #include "support/scripted_terminal.h"
+#include "support/stored_records.h"
 
 namespace {
 
@@ -49,9 +49,9 @@ TEST(BalancedTernaryTable, ListedRows) {
     int digits[5];
   };
   const Row rows[] = {
-      {0, {0, 0, 0, 0, 0}},     {1, {1, 0, 0, 0, 0}},     {2, {-1, 1, 0, 0, 0}},
-      {5, {-1, -1, 1, 0, 0}},   {13, {1, 1, 1, 0, 0}},    {14, {-1, -1, -1, 1, 0}},
-      {40, {1, 1, 1, 1, 0}},    {41, {-1, -1, -1, -1, 1}}, {59, {-1, -1, 1, -1, 1}},
+      {0, {0, 0, 0, 0, 0}},   {1, {1, 0, 0, 0, 0}},      {2, {-1, 1, 0, 0, 0}},
+      {5, {-1, -1, 1, 0, 0}}, {13, {1, 1, 1, 0, 0}},     {14, {-1, -1, -1, 1, 0}},
+      {40, {1, 1, 1, 1, 0}},  {41, {-1, -1, -1, -1, 1}}, {59, {-1, -1, 1, -1, 1}},
   };
   for (const Row& row : rows) {
     for (int j = 0; j < 5; ++j) {
@@ -67,8 +67,8 @@ struct ByteCase {
   std::vector<uint8_t> bytes;
   int recordDx, recordDy;  // the displacement in the record frame
   friend void PrintTo(const ByteCase& c, std::ostream* out) {
-    *out << "EmitMove(" << c.dx << ", " << c.dy << (c.jump ? ", jump" : "") << (c.stop ? ", stop" : "")
-         << ")";
+    *out << "EmitMove(" << c.dx << ", " << c.dy << (c.jump ? ", jump" : "")
+         << (c.stop ? ", stop" : "") << ")";
   }
 };
 
@@ -145,12 +145,10 @@ TEST_F(DstEncoderTest, ExtentsGrowButNeverShrink) {
     Extents after;  // minX, minY, maxX, maxY
   };
   const Step steps[] = {
-      {-3, 0, {-3, 0, 0, 0}},    // a first record left of the origin
-      {3, 0, {-3, 0, 0, 0}},     // back to the origin: nothing shrinks
-      {10, -20, {-3, 0, 10, 20}},
-      {-5, 50, {-3, -30, 10, 20}},
-      {-40, 0, {-35, -30, 10, 20}},
-      {38, 10, {-35, -40, 10, 20}},
+      {-3, 0, {-3, 0, 0, 0}},  // a first record left of the origin
+      {3, 0, {-3, 0, 0, 0}},   // back to the origin: nothing shrinks
+      {10, -20, {-3, 0, 10, 20}},   {-5, 50, {-3, -30, 10, 20}},
+      {-40, 0, {-35, -30, 10, 20}}, {38, 10, {-35, -40, 10, 20}},
   };
   for (const Step& s : steps) {
     EmitMove(s.dx, s.dy, false, false);

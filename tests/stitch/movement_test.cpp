@@ -8,8 +8,8 @@
 #include "run/console.h"
 #include "run/job_options.h"
 #include "stitch/dst_encoder.h"
-#include "support/stored_records.h"
 #include "support/scripted_terminal.h"
+#include "support/stored_records.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ TEST_F(MovementTest, DiagonalStepShapesBySignAndStitchType) {
 }
 
 TEST_F(MovementTest, JumpAndRunStepsAreOneRecordWhateverTheType) {
-  const int signs[][4] = {{-1, -1, -20, -20}, {-1, 0, -20, 0}, {0, 1, 0, 20},
+  const int signs[][4] = {{-1, -1, -20, -20}, {-1, 0, -20, 0},  {0, 1, 0, 20},
                           {1, 1, 20, 20},     {3, -9, 20, -20}, {0, 0, 0, 0}};
   for (int type = 0; type <= 4; ++type) {
     JobOptions.stitchType = static_cast<StitchType>(type);
@@ -140,9 +140,8 @@ TEST_F(MovementTest, LocksByLockMode) {
 
       ResetStitchEncoder();
       LockStitch(c.jump, c.stop);
-      EXPECT_EQ(StoredMoves(), c.lock)
-          << "lockMode " << c.lockMode << " full " << c.fullEndLock << " jump " << c.jump
-          << " stop " << c.stop;
+      EXPECT_EQ(StoredMoves(), c.lock) << "lockMode " << c.lockMode << " full " << c.fullEndLock
+                                       << " jump " << c.jump << " stop " << c.stop;
       EXPECT_EQ(NeedlePosition.x, 0);
       EXPECT_EQ(NeedlePosition.y, 0);
     }
@@ -190,13 +189,42 @@ TEST_P(TravelToCases, EmitsTheWayAndCountsTrims) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, TravelToCases,
     ::testing::Values(
-        TravelCase{"NearStitched", 1, 20, 3, 5, false, 3, -1, true, false,
+        TravelCase{"NearStitched",
+                   1,
+                   20,
+                   3,
+                   5,
+                   false,
+                   3,
+                   -1,
+                   true,
+                   false,
                    {StitchMove(0, 0), StitchMove(20, -20), StitchMove(20, 0), StitchMove(20, 0)},
                    0},
-        TravelCase{"FarTrims", 1, 20, 3, 2, false, 3, -1, true, false,
-                   {JumpMove(0, 0), JumpMove(20, -20), JumpMove(20, 0), JumpMove(20, 0)}, 1},
-        TravelCase{"NearAtTheLimitOnBothAxes", 3, 10, 3, 2, false, -2, 2, true, false,
-                   {StitchMove(0, 0), StitchMove(-10, 10), StitchMove(-10, 10)}, 0},
+        TravelCase{"FarTrims",
+                   1,
+                   20,
+                   3,
+                   2,
+                   false,
+                   3,
+                   -1,
+                   true,
+                   false,
+                   {JumpMove(0, 0), JumpMove(20, -20), JumpMove(20, 0), JumpMove(20, 0)},
+                   1},
+        TravelCase{"NearAtTheLimitOnBothAxes",
+                   3,
+                   10,
+                   3,
+                   2,
+                   false,
+                   -2,
+                   2,
+                   true,
+                   false,
+                   {StitchMove(0, 0), StitchMove(-10, 10), StitchMove(-10, 10)},
+                   0},
         TravelCase{"NearCrossStepsAlongTheDiagonals", 0, 20, 2, 3, false, 1, 2, true, false,
                    Join({kShortEndLock,
                          {StitchMove(0, 0), StitchMove(10, 10), StitchMove(10, 10),
@@ -204,25 +232,72 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         TravelCase{"TrimAfterOneIsOneStraightStitch", 0, 20, 0, 1, true, 1, 1, true, false,
                    Join({kFullEndLock, {StitchMove(0, 0), StitchMove(20, 20)}}), 0},
-        TravelCase{"TrimAfterOneUpLeft", 2, 30, 1, 1, false, -1, 0, true, false,
-                   {StitchMove(0, 0), StitchMove(-30, 0)}, 0},
+        TravelCase{"TrimAfterOneUpLeft",
+                   2,
+                   30,
+                   1,
+                   1,
+                   false,
+                   -1,
+                   0,
+                   true,
+                   false,
+                   {StitchMove(0, 0), StitchMove(-30, 0)},
+                   0},
         TravelCase{"TrimAfterOneTwoCellsIsFar", 0, 20, 0, 1, false, 2, 0, true, false,
-                   Join({kShortEndLock, {JumpMove(0, 0), JumpMove(20, 0), JumpMove(20, 0)}}),
+                   Join({kShortEndLock, {JumpMove(0, 0), JumpMove(20, 0), JumpMove(20, 0)}}), 1},
+        TravelCase{"TrimAfterZeroEveryOtherCellIsFar",
+                   4,
+                   20,
+                   3,
+                   0,
+                   false,
+                   0,
+                   1,
+                   true,
+                   false,
+                   {JumpMove(0, 0), JumpMove(0, 20)},
                    1},
-        TravelCase{"TrimAfterZeroEveryOtherCellIsFar", 4, 20, 3, 0, false, 0, 1, true, false,
-                   {JumpMove(0, 0), JumpMove(0, 20)}, 1},
         TravelCase{"TrimAfterZeroSameCellIsNear", 0, 20, 0, 0, true, 0, 0, true, false,
                    Join({kFullEndLock, {StitchMove(0, 0)}}), 0},
         TravelCase{"ColourChangeAtDistanceZero", 0, 20, 0, 9, true, 0, 0, true, true,
                    Join({kFullEndLock, {StopMove()}}), 1},
         TravelCase{"ColourChangeNearbyIsFar", 1, 40, 2, 9, false, -1, -2, true, true,
-                   Join({kShortEndLock, {StopMove(), JumpMove(-40, -40), JumpMove(0, -40)}}),
+                   Join({kShortEndLock, {StopMove(), JumpMove(-40, -40), JumpMove(0, -40)}}), 1},
+        TravelCase{"FirstTravelFarWithoutLock",
+                   0,
+                   20,
+                   0,
+                   2,
+                   true,
+                   4,
+                   0,
+                   false,
+                   false,
+                   {JumpMove(20, 0), JumpMove(20, 0), JumpMove(20, 0), JumpMove(20, 0)},
                    1},
-        TravelCase{"FirstTravelFarWithoutLock", 0, 20, 0, 2, true, 4, 0, false, false,
-                   {JumpMove(20, 0), JumpMove(20, 0), JumpMove(20, 0), JumpMove(20, 0)}, 1},
-        TravelCase{"FirstTravelNearWithoutLock", 3, 20, 0, 2, true, -1, 1, false, false,
-                   {StitchMove(-20, 20)}, 0},
-        TravelCase{"FarDiagonalThenStraight", 2, 10, 3, 0, false, -3, 5, true, false,
+        TravelCase{"FirstTravelNearWithoutLock",
+                   3,
+                   20,
+                   0,
+                   2,
+                   true,
+                   -1,
+                   1,
+                   false,
+                   false,
+                   {StitchMove(-20, 20)},
+                   0},
+        TravelCase{"FarDiagonalThenStraight",
+                   2,
+                   10,
+                   3,
+                   0,
+                   false,
+                   -3,
+                   5,
+                   true,
+                   false,
                    {JumpMove(0, 0), JumpMove(-10, 10), JumpMove(-10, 10), JumpMove(-10, 10),
                     JumpMove(0, 10), JumpMove(0, 10)},
                    1}),

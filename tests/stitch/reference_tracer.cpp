@@ -1,8 +1,8 @@
 #include "reference_tracer.h"
 
+#include "output/colour_list.h"
 #include "run/console.h"
 #include "run/job_options.h"
-#include "output/colour_list.h"
 #include "stitch/cell_patterns.h"
 #include "stitch/dst_encoder.h"
 #include "stitch/movement.h"
@@ -306,8 +306,7 @@ void ReferenceGenerateStitches(ColourListSink& colourList) {
       Note("ColourLine");
       colourList.WriteLine(TraceColour);
       if (!st.started) {
-        if (!(st.scanX == cx && st.scanY == cy))
-          Travel(st.scanX - cx, st.scanY - cy, false, false);
+        if (!(st.scanX == cx && st.scanY == cy)) Travel(st.scanX - cx, st.scanY - cy, false, false);
         st.started = true;
       } else {
         Travel(st.scanX - st.cellX, st.scanY - st.cellY, true, true);

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "run/console.h"
-#include "run/job_options.h"
-#include "run/run_files.h"
 #include "image/raster.h"
 #include "output/colour_list.h"
 #include "reference_tracer.h"
+#include "run/console.h"
+#include "run/job_options.h"
+#include "run/run_files.h"
 #include "stitch/cell_patterns.h"
 #include "stitch/dst_encoder.h"
 #include "stitch/movement.h"
 #include "stitch/next_start.h"
-#include "support/stored_records.h"
 #include "support/fault_files.h"
 #include "support/stitch_stage.h"
+#include "support/stored_records.h"
 #include "trace_pictures.h"
 
 namespace {
@@ -68,12 +68,18 @@ std::vector<uint8_t> Replay(const Calls& calls, const StitchOptions& options) {
         args.push_back(arg == "true" ? 1 : arg == "false" ? 0 : std::stoi(arg));
       }
     }
-    if (name == "TravelTo") TravelTo(args[0], args[1], args[2], args[3]);
-    else if (name == "StartLock") StartLock();
-    else if (name == "StitchCells") StitchCells(args[0], args[1]);
-    else if (name == "StepRepeat") StepRepeat(args[0], args[1]);
-    else if (name == "DiagonalStep") DiagonalStep(args[0], args[1]);
-    else if (name != "MarkStitched") ADD_FAILURE() << "unknown call " << call;
+    if (name == "TravelTo")
+      TravelTo(args[0], args[1], args[2], args[3]);
+    else if (name == "StartLock")
+      StartLock();
+    else if (name == "StitchCells")
+      StitchCells(args[0], args[1]);
+    else if (name == "StepRepeat")
+      StepRepeat(args[0], args[1]);
+    else if (name == "DiagonalStep")
+      DiagonalStep(args[0], args[1]);
+    else if (name != "MarkStitched")
+      ADD_FAILURE() << "unknown call " << call;
   }
   return StoredBytes();
 }
@@ -101,8 +107,8 @@ const SequenceCase kSequences[] = {
     {"a single cell",
      {".....", ".....", "...a."},
      {true, false},
-     {"TravelTo(1, 1, false, false)", "StartLock", "StitchCells(true, 1)",
-      "MarkStitched(3, 2, 1)", "TravelTo(-2, -1, true, false)"}},
+     {"TravelTo(1, 1, false, false)", "StartLock", "StitchCells(true, 1)", "MarkStitched(3, 2, 1)",
+      "TravelTo(-2, -1, true, false)"}},
     {"a start at the centre cell",
      {"...", ".a.", "..."},
      {true, false},
@@ -111,49 +117,61 @@ const SequenceCase kSequences[] = {
     {"a start at the centre cell, ending there",
      {"...", "aa.", "..."},
      {true, false},
-     {"TravelTo(-1, 0, false, false)", "StartLock", "StitchCells(true, 2)",
-      "MarkStitched(0, 1, 2)", "TravelTo(-1, 0, true, false)"}},
+     {"TravelTo(-1, 0, false, false)", "StartLock", "StitchCells(true, 2)", "MarkStitched(0, 1, 2)",
+      "TravelTo(-1, 0, true, false)"}},
     {"a block with full tracing",
      {".....", ".aaa.", ".aaa."},
      {true},
-     {"TravelTo(-1, 0, false, false)", "StartLock", "StitchCells(true, 3)",
-      "MarkStitched(1, 1, 3)", "DiagonalStep(-1, 1)", "DiagonalStep(1, 0)",
-      "StitchCells(false, 3)", "MarkStitched(3, 2, -3)", "TravelTo(1, -1, true, false)"}},
+     {"TravelTo(-1, 0, false, false)", "StartLock", "StitchCells(true, 3)", "MarkStitched(1, 1, 3)",
+      "DiagonalStep(-1, 1)", "DiagonalStep(1, 0)", "StitchCells(false, 3)",
+      "MarkStitched(3, 2, -3)", "TravelTo(1, -1, true, false)"}},
     {"a block without full tracing",
      {".....", ".aaa.", ".aaa."},
      {false},
-     {"TravelTo(-1, 0, false, false)", "StartLock", "StitchCells(true, 3)",
-      "MarkStitched(1, 1, 3)", "TravelTo(-1, 1, true, false)", "StartLock",
-      "DiagonalStep(1, 0)", "StitchCells(false, 3)", "MarkStitched(3, 2, -3)",
-      "TravelTo(1, -1, true, false)"}},
+     {"TravelTo(-1, 0, false, false)", "StartLock", "StitchCells(true, 3)", "MarkStitched(1, 1, 3)",
+      "TravelTo(-1, 1, true, false)", "StartLock", "DiagonalStep(1, 0)", "StitchCells(false, 3)",
+      "MarkStitched(3, 2, -3)", "TravelTo(1, -1, true, false)"}},
     {"climbing",
      {"a.a", "a.a", "aaa"},
      {true},
-     {"TravelTo(-1, -1, false, false)", "StartLock", "StitchCells(true, 1)",
-      "MarkStitched(0, 0, 1)", "DiagonalStep(-1, 1)", "StitchCells(true, 1)",
-      "MarkStitched(0, 1, 1)", "DiagonalStep(-1, 1)", "StepRepeat(true, 2)",
-      "DiagonalStep(0, -1)", "DiagonalStep(0, -1)", "StitchCells(true, 1)",
-      "MarkStitched(2, 0, 1)", "DiagonalStep(-1, 1)", "StitchCells(true, 1)",
-      "MarkStitched(2, 1, 1)", "DiagonalStep(-1, 1)", "DiagonalStep(1, 0)",
-      "StitchCells(false, 3)", "MarkStitched(2, 2, -3)", "TravelTo(1, -1, true, false)"}},
+     {"TravelTo(-1, -1, false, false)",
+      "StartLock",
+      "StitchCells(true, 1)",
+      "MarkStitched(0, 0, 1)",
+      "DiagonalStep(-1, 1)",
+      "StitchCells(true, 1)",
+      "MarkStitched(0, 1, 1)",
+      "DiagonalStep(-1, 1)",
+      "StepRepeat(true, 2)",
+      "DiagonalStep(0, -1)",
+      "DiagonalStep(0, -1)",
+      "StitchCells(true, 1)",
+      "MarkStitched(2, 0, 1)",
+      "DiagonalStep(-1, 1)",
+      "StitchCells(true, 1)",
+      "MarkStitched(2, 1, 1)",
+      "DiagonalStep(-1, 1)",
+      "DiagonalStep(1, 0)",
+      "StitchCells(false, 3)",
+      "MarkStitched(2, 2, -3)",
+      "TravelTo(1, -1, true, false)"}},
     {"diagonal continuations",
      {"..a", "a.a", ".a."},
      {true},
-     {"TravelTo(1, -1, false, false)", "StartLock", "StitchCells(true, 1)",
-      "MarkStitched(2, 0, 1)", "DiagonalStep(-1, 1)", "StepRepeat(true, 1)",
-      "StitchCells(false, 1)", "MarkStitched(2, 1, -1)", "DiagonalStep(-1, 1)",
-      "DiagonalStep(-1, -1)", "StitchCells(true, 1)", "MarkStitched(0, 1, 1)",
-      "DiagonalStep(0, 1)", "StitchCells(true, 1)", "MarkStitched(1, 2, 1)",
-      "TravelTo(-1, -1, true, false)"}},
+     {"TravelTo(1, -1, false, false)", "StartLock", "StitchCells(true, 1)", "MarkStitched(2, 0, 1)",
+      "DiagonalStep(-1, 1)", "StepRepeat(true, 1)", "StitchCells(false, 1)",
+      "MarkStitched(2, 1, -1)", "DiagonalStep(-1, 1)", "DiagonalStep(-1, -1)",
+      "StitchCells(true, 1)", "MarkStitched(0, 1, 1)", "DiagonalStep(0, 1)", "StitchCells(true, 1)",
+      "MarkStitched(1, 2, 1)", "TravelTo(-1, -1, true, false)"}},
     {"a right-side contact before the run's end, and two colours",
      {"aab", "abb"},
      {true},
-     {"TravelTo(-1, -1, false, false)", "StartLock", "StepRepeat(true, 2)",
-      "StitchCells(false, 1)", "StepRepeat(false, 1)", "StitchCells(true, 1)",
-      "MarkStitched(0, 0, 2)", "DiagonalStep(-1, 1)", "StitchCells(true, 1)",
-      "MarkStitched(0, 1, 1)", "TravelTo(1, -1, true, true)", "StartLock",
-      "StitchCells(true, 1)", "MarkStitched(2, 0, 1)", "DiagonalStep(-1, 1)",
-      "DiagonalStep(1, 0)", "StitchCells(false, 2)", "MarkStitched(2, 1, -2)"}},
+     {"TravelTo(-1, -1, false, false)", "StartLock", "StepRepeat(true, 2)", "StitchCells(false, 1)",
+      "StepRepeat(false, 1)", "StitchCells(true, 1)", "MarkStitched(0, 0, 2)",
+      "DiagonalStep(-1, 1)", "StitchCells(true, 1)", "MarkStitched(0, 1, 1)",
+      "TravelTo(1, -1, true, true)", "StartLock", "StitchCells(true, 1)", "MarkStitched(2, 0, 1)",
+      "DiagonalStep(-1, 1)", "DiagonalStep(1, 0)", "StitchCells(false, 2)",
+      "MarkStitched(2, 1, -2)"}},
     // Down a column, along the bottom row, up at column 5 into the run of row 2, which has the
     // colour above its cells 3 columns left and 1 column right of the current cell.
     {"the left contact above wins",
@@ -163,9 +181,8 @@ const SequenceCase kSequences[] = {
       "MarkStitched(0, 0, 1)", "DiagonalStep(-1, 1)", "StitchCells(true, 1)",
       "MarkStitched(0, 1, 1)", "DiagonalStep(-1, 1)", "StitchCells(true, 1)",
       "MarkStitched(0, 2, 1)", "DiagonalStep(-1, 1)", "StitchCells(true, 1)",
-      "MarkStitched(0, 3, 1)", "DiagonalStep(-1, 1)", "StepRepeat(true, 5)",
-      "DiagonalStep(0, -1)", "DiagonalStep(0, -1)", "StepRepeat(false, 3)",
-      "DiagonalStep(0, -1)"},
+      "MarkStitched(0, 3, 1)", "DiagonalStep(-1, 1)", "StepRepeat(true, 5)", "DiagonalStep(0, -1)",
+      "DiagonalStep(0, -1)", "StepRepeat(false, 3)", "DiagonalStep(0, -1)"},
      true},
     // Down from (3, 0) into the run of row 1, whose contacts below lie left of the current
     // cell only: the left part is stitched in two pieces, or in one when the contact is the
@@ -173,19 +190,18 @@ const SequenceCase kSequences[] = {
     {"a left-side contact inside the run",
      {"...a", "aaaa", ".a.."},
      {true},
-     {"TravelTo(1, -1, false, false)", "StartLock", "StitchCells(true, 1)",
-      "MarkStitched(3, 0, 1)", "DiagonalStep(-1, 1)", "StepRepeat(true, 1)",
-      "StitchCells(false, 2)", "MarkStitched(3, 1, -2)", "StepRepeat(false, 2)",
-      "StitchCells(true, 2)", "MarkStitched(1, 1, -2)", "DiagonalStep(-1, 1)",
-      "StitchCells(true, 1)", "MarkStitched(1, 2, 1)", "TravelTo(0, -1, true, false)"}},
+     {"TravelTo(1, -1, false, false)", "StartLock", "StitchCells(true, 1)", "MarkStitched(3, 0, 1)",
+      "DiagonalStep(-1, 1)", "StepRepeat(true, 1)", "StitchCells(false, 2)",
+      "MarkStitched(3, 1, -2)", "StepRepeat(false, 2)", "StitchCells(true, 2)",
+      "MarkStitched(1, 1, -2)", "DiagonalStep(-1, 1)", "StitchCells(true, 1)",
+      "MarkStitched(1, 2, 1)", "TravelTo(0, -1, true, false)"}},
     {"a left-side contact at the run's left end",
      {"...a", "aaaa", "a..."},
      {true},
-     {"TravelTo(1, -1, false, false)", "StartLock", "StitchCells(true, 1)",
-      "MarkStitched(3, 0, 1)", "DiagonalStep(-1, 1)", "StepRepeat(true, 1)",
-      "StitchCells(false, 3)", "StepRepeat(false, 1)", "StitchCells(true, 1)",
-      "MarkStitched(3, 1, -4)", "DiagonalStep(-1, 1)", "StitchCells(true, 1)",
-      "MarkStitched(0, 2, 1)", "TravelTo(1, -1, true, false)"}},
+     {"TravelTo(1, -1, false, false)", "StartLock", "StitchCells(true, 1)", "MarkStitched(3, 0, 1)",
+      "DiagonalStep(-1, 1)", "StepRepeat(true, 1)", "StitchCells(false, 3)", "StepRepeat(false, 1)",
+      "StitchCells(true, 1)", "MarkStitched(3, 1, -4)", "DiagonalStep(-1, 1)",
+      "StitchCells(true, 1)", "MarkStitched(0, 2, 1)", "TravelTo(1, -1, true, false)"}},
     {"a right-side contact inside the run with cells left of it",
      {"a...", "aaaa", "..a."},
      {true},
@@ -198,21 +214,20 @@ const SequenceCase kSequences[] = {
     {"a right-side contact at the current cell with the run left of it",
      {"...a", "aaaa", "...a"},
      {true},
-     {"TravelTo(1, -1, false, false)", "StartLock", "StitchCells(true, 1)",
-      "MarkStitched(3, 0, 1)", "DiagonalStep(-1, 1)", "StepRepeat(false, 3)",
-      "StitchCells(true, 4)", "MarkStitched(0, 1, 4)", "DiagonalStep(-1, 1)",
-      "StitchCells(true, 1)", "MarkStitched(3, 2, 1)", "TravelTo(-2, -1, true, false)"}},
+     {"TravelTo(1, -1, false, false)", "StartLock", "StitchCells(true, 1)", "MarkStitched(3, 0, 1)",
+      "DiagonalStep(-1, 1)", "StepRepeat(false, 3)", "StitchCells(true, 4)",
+      "MarkStitched(0, 1, 4)", "DiagonalStep(-1, 1)", "StitchCells(true, 1)",
+      "MarkStitched(3, 2, 1)", "TravelTo(-2, -1, true, false)"}},
     // Contacts below the current cell and left of it, nothing right of it: the left one.
     {"a run ending at the current cell goes down on the left",
      {"...a", "aaaa", ".a.a"},
      {true},
-     {"TravelTo(1, -1, false, false)", "StartLock", "StitchCells(true, 1)",
-      "MarkStitched(3, 0, 1)", "DiagonalStep(-1, 1)", "StepRepeat(true, 1)",
-      "StitchCells(false, 2)", "MarkStitched(3, 1, -2)", "StepRepeat(false, 2)",
-      "StitchCells(true, 2)", "MarkStitched(1, 1, -2)", "DiagonalStep(-1, 1)",
-      "StitchCells(true, 1)", "MarkStitched(1, 2, 1)", "TravelTo(1, 0, true, false)",
-      "StartLock", "StitchCells(true, 1)", "MarkStitched(3, 2, 1)",
-      "TravelTo(-2, -1, true, false)"}},
+     {"TravelTo(1, -1, false, false)", "StartLock", "StitchCells(true, 1)", "MarkStitched(3, 0, 1)",
+      "DiagonalStep(-1, 1)", "StepRepeat(true, 1)", "StitchCells(false, 2)",
+      "MarkStitched(3, 1, -2)", "StepRepeat(false, 2)", "StitchCells(true, 2)",
+      "MarkStitched(1, 1, -2)", "DiagonalStep(-1, 1)", "StitchCells(true, 1)",
+      "MarkStitched(1, 2, 1)", "TravelTo(1, 0, true, false)", "StartLock", "StitchCells(true, 1)",
+      "MarkStitched(3, 2, 1)", "TravelTo(-2, -1, true, false)"}},
 };
 
 TEST(RegionTracerTest, CallSequencesOfTheTracer) {
@@ -257,8 +272,7 @@ TEST(RegionTracerTest, ProgressAfterEveryRowOfTheColourScan) {
     Rows rows(c.height, "....");
     rows[1] = ".ab.";
     const StageResult result = RunStage(RowsPicture(rows), kOptionSets[0], false);
-    EXPECT_EQ(result.transcript,
-              std::string("Vytvářím vyšívací program...\n") + c.progress + "\n");
+    EXPECT_EQ(result.transcript, std::string("Vytvářím vyšívací program...\n") + c.progress + "\n");
     ASSERT_FALSE(result.shown.empty());
     EXPECT_EQ(result.shown.front().colour, 7);
     for (size_t i = 1; i < result.shown.size(); ++i) EXPECT_EQ(result.shown[i].colour, 15);
@@ -342,9 +356,8 @@ TEST(RegionTracerTest, StitchLimitReachedInsideTracing) {
     EXPECT_EQ(fast.exitCode, 1);
     EXPECT_EQ(fast.records.size(), 900000u);
     EXPECT_FALSE(fast.rasterClear);
-    EXPECT_EQ(fast.colourList, std::string(ColourListLine(TraceTestColour('a')).c_str()) +
-                                   "\r\n" + ColourListLine(TraceTestColour('b')).c_str() +
-                                   "\r\n");
+    EXPECT_EQ(fast.colourList, std::string(ColourListLine(TraceTestColour('a')).c_str()) + "\r\n" +
+                                   ColourListLine(TraceTestColour('b')).c_str() + "\r\n");
     const std::string message = "\nPřekročen max. počet 300000 stehů!";
     ASSERT_GE(fast.transcript.size(), message.size());
     EXPECT_EQ(fast.transcript.substr(fast.transcript.size() - message.size()), message);
@@ -389,9 +402,8 @@ TEST(RegionTracerTest, GeneratedPicturesAgainstTheLiteralTracer) {
       // Now and then a colour in cell (0, 0), with the background given.
       if (uniform(0, 5) == 0) picture.at(0, 0) = TraceTestColour('a');
       const StitchOptions options = DrawOptions(random);
-      const std::string what = std::string(PictureKindName(kind)) + " " +
-                               std::to_string(width) + "x" + std::to_string(height) +
-                               " round " + std::to_string(round);
+      const std::string what = std::string(PictureKindName(kind)) + " " + std::to_string(width) +
+                               "x" + std::to_string(height) + " round " + std::to_string(round);
 
       const StageResult reference = RunStage(picture, options, true);
       const ReferenceLog log = LastReferenceLog();

@@ -114,10 +114,12 @@ TestPicture GeneratePicture(PictureKind kind, int width, int height, int colours
   switch (kind) {
     case PictureKind::Noise:
     case PictureKind::SparseNoise: {
-      const int percent = kind == PictureKind::Noise ? Uniform(random, 50, 100) : Uniform(random, 3, 20);
+      const int percent =
+          kind == PictureKind::Noise ? Uniform(random, 50, 100) : Uniform(random, 3, 20);
       for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-          if (Uniform(random, 1, 100) <= percent) p.at(x, y) = Colour(Uniform(random, 0, colours - 1));
+          if (Uniform(random, 1, 100) <= percent)
+            p.at(x, y) = Colour(Uniform(random, 0, colours - 1));
       break;
     }
     case PictureKind::Stripes: {
@@ -151,9 +153,7 @@ TestPicture GeneratePicture(PictureKind kind, int width, int height, int colours
       }
       break;
     }
-    case PictureKind::Concave:
-      Concave(p, colours, random);
-      break;
+    case PictureKind::Concave: Concave(p, colours, random); break;
     case PictureKind::Rectangles: {
       const int count = Uniform(random, 1, 8);
       for (int i = 0; i < count; ++i) {

@@ -24,13 +24,13 @@ enum class PictureKind {
   Stripes,
   Checkerboard,
   Islands,
-  Concave,   // combs, U shapes, spirals and rings
+  Concave,  // combs, U shapes, spirals and rings
   Rectangles,
 };
-constexpr PictureKind kAllPictureKinds[] = {
-    PictureKind::Noise,   PictureKind::SparseNoise, PictureKind::Stripes,
-    PictureKind::Checkerboard, PictureKind::Islands, PictureKind::Concave,
-    PictureKind::Rectangles};
+constexpr PictureKind kAllPictureKinds[] = {PictureKind::Noise,     PictureKind::SparseNoise,
+                                            PictureKind::Stripes,   PictureKind::Checkerboard,
+                                            PictureKind::Islands,   PictureKind::Concave,
+                                            PictureKind::Rectangles};
 const char* PictureKindName(PictureKind kind);
 
 // A width x height picture of `colours` colours besides kTraceBackground.

@@ -24,9 +24,9 @@ struct TestPicture {
 inline Pixel Rgb(uint8_t red, uint8_t green, uint8_t blue) { return Pixel{blue, green, red}; }
 
 struct BmpOptions {
-  bool topDown = false;      // negative height, rows from the top
-  uint32_t offBits = 54;     // where the rows start; bytes between 54 and it are zero
-  uint8_t paddingByte = 0;   // value of the row padding bytes
+  bool topDown = false;     // negative height, rows from the top
+  uint32_t offBits = 54;    // where the rows start; bytes between 54 and it are zero
+  uint8_t paddingByte = 0;  // value of the row padding bytes
 };
 
 // The bytes of a 24-bit BMP file of `picture`.

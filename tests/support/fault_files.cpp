@@ -13,7 +13,8 @@ bool AnyMatches(const std::vector<PathMatch>& rules, const std::string& path) {
 
 bool PathMatch::Matches(const std::string& path) const {
   if (anywhere) return path.find(text) != std::string::npos;
-  return path.size() >= text.size() && path.compare(path.size() - text.size(), text.size(), text) == 0;
+  return path.size() >= text.size() &&
+         path.compare(path.size() - text.size(), text.size(), text) == 0;
 }
 
 void FaultFileSystem::FailOpen(PathMatch match, std::vector<OpenMode> modes) {
@@ -31,8 +32,7 @@ void FaultFileSystem::FailClose(PathMatch match) { closeRules_.push_back(std::mo
 std::vector<std::string> FaultFileSystem::OpenedPaths(OpenMode mode) const {
   std::vector<std::string> paths;
   for (const Operation& op : operations_) {
-    if (op.what == "open" && op.ok && op.mode == mode)
-      paths.push_back(op.path);
+    if (op.what == "open" && op.ok && op.mode == mode) paths.push_back(op.path);
   }
   return paths;
 }
@@ -52,7 +52,8 @@ int FaultFileSystem::Open(const char* path, OpenMode mode) {
   if (handle < 0) return handle;
   Handle h{name, mode};
   for (const WriteRule& rule : writeRules_) {
-    if (rule.match.Matches(name)) h.limit = h.limit < 0 ? rule.bytes : std::min(h.limit, rule.bytes);
+    if (rule.match.Matches(name))
+      h.limit = h.limit < 0 ? rule.bytes : std::min(h.limit, rule.bytes);
   }
   handles_[handle] = h;
   return handle;

@@ -39,8 +39,8 @@ class FaultFileSystem : public FileSystem {
 
   // What the program did, in order.
   struct Operation {
-    std::string what;  // "open", "close", "rename", "remove"
-    std::string path;  // for rename the source
+    std::string what;    // "open", "close", "rename", "remove"
+    std::string path;    // for rename the source
     std::string target;  // for rename
     bool ok;
     OpenMode mode = OpenMode::ReadOnly;  // for open

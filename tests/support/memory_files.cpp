@@ -5,15 +5,14 @@
 
 int MemoryFileSystem::Open(const char* path, OpenMode mode) {
   bool exists = files.count(path) != 0;
-  Open_ f{path, 0, mode != OpenMode::ReadOnly, mode == OpenMode::ReadOnly || mode == OpenMode::ReadWrite};
+  Open_ f{path, 0, mode != OpenMode::ReadOnly,
+          mode == OpenMode::ReadOnly || mode == OpenMode::ReadWrite};
   switch (mode) {
     case OpenMode::ReadOnly:
     case OpenMode::ReadWrite:
       if (!exists) return -1;
       break;
-    case OpenMode::Create:
-      files[path].clear();
-      break;
+    case OpenMode::Create: files[path].clear(); break;
     case OpenMode::CreateNew:
       if (exists) return -1;
       files[path].clear();
@@ -40,14 +39,16 @@ int64_t MemoryFileSystem::Write(int handle, const void* buffer, int64_t count) {
   auto& bytes = files[it->second.path];
   size_t end = static_cast<size_t>(it->second.position + count);
   if (bytes.size() < end) bytes.resize(end);
-  if (count > 0) std::memcpy(bytes.data() + it->second.position, buffer, static_cast<size_t>(count));
+  if (count > 0)
+    std::memcpy(bytes.data() + it->second.position, buffer, static_cast<size_t>(count));
   it->second.position += count;
   return count;
 }
 
 bool MemoryFileSystem::AtEnd(int handle) {
   auto it = open_.find(handle);
-  return it == open_.end() || it->second.position >= static_cast<int64_t>(files[it->second.path].size());
+  return it == open_.end() ||
+         it->second.position >= static_cast<int64_t>(files[it->second.path].size());
 }
 
 bool MemoryFileSystem::Seek(int handle, int64_t position) {
@@ -75,7 +76,8 @@ bool MemoryFileSystem::Rename(const char* from, const char* to) {
   return true;
 }
 
-bool MemoryFileSystem::FindIgnoringCase(const char* directory, const char* name, char* found, int capacity) {
+bool MemoryFileSystem::FindIgnoringCase(const char* directory, const char* name, char* found,
+                                        int capacity) {
   std::string dir = directory;
   for (auto& [path, bytes] : files) {
     if (path.compare(0, dir.size(), dir) != 0) continue;
@@ -83,7 +85,8 @@ bool MemoryFileSystem::FindIgnoringCase(const char* directory, const char* name,
     if (rest.size() != std::strlen(name) || static_cast<int>(rest.size()) >= capacity) continue;
     bool same = true;
     for (size_t i = 0; i < rest.size() && same; ++i)
-      same = std::tolower(static_cast<unsigned char>(rest[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+      same = std::tolower(static_cast<unsigned char>(rest[i])) ==
+             std::tolower(static_cast<unsigned char>(name[i]));
     if (same) {
       std::strcpy(found, rest.c_str());
       return true;

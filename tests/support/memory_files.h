@@ -23,7 +23,8 @@ class MemoryFileSystem : public FileSystem {
   bool Exists(const char* path) override { return files.count(path) != 0; }
   bool Rename(const char* from, const char* to) override;
   bool Remove(const char* path) override { return files.erase(path) != 0; }
-  bool FindIgnoringCase(const char* directory, const char* name, char* found, int capacity) override;
+  bool FindIgnoringCase(const char* directory, const char* name, char* found,
+                        int capacity) override;
 
  private:
   struct Open_ {

@@ -26,8 +26,8 @@ TestPicture RandomPicture(int width, int height, const std::vector<Pixel>& colou
   std::uniform_real_distribution<double> chance(0.0, 1.0);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      picture.at(x, y) = x > 0 && chance(random) < runChance ? picture.at(x - 1, y)
-                                                              : colours[pick(random)];
+      picture.at(x, y) =
+          x > 0 && chance(random) < runChance ? picture.at(x - 1, y) : colours[pick(random)];
     }
   }
   return picture;
@@ -41,8 +41,8 @@ std::vector<Pixel> DistinctColours(int count, Pixel avoid, std::mt19937& random)
   while (static_cast<int>(colours.size()) < count) {
     uint32_t c = any(random);
     if (!seen.insert(c).second) continue;
-    colours.push_back(Rgb(static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
-                          static_cast<uint8_t>(c)));
+    colours.push_back(
+        Rgb(static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)));
   }
   return colours;
 }

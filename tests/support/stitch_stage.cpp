@@ -1,10 +1,10 @@
 #include "support/stitch_stage.h"
 
+#include "output/colour_list.h"
+#include "platform/files_posix.h"
 #include "run/console.h"
 #include "run/job_options.h"
 #include "run/run_files.h"
-#include "output/colour_list.h"
-#include "platform/files_posix.h"
 #include "stitch/dst_encoder.h"
 #include "stitch/movement.h"
 

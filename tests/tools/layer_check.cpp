@@ -54,9 +54,7 @@ std::vector<Include> QuotedIncludes(const fs::path& file) {
 }
 
 // "image/raster.h" -> "image/raster": a header and its .cpp are one module.
-std::string ModuleOf(const std::string& path) {
-  return path.substr(0, path.find_last_of('.'));
-}
+std::string ModuleOf(const std::string& path) { return path.substr(0, path.find_last_of('.')); }
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find('/');
