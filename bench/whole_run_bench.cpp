@@ -86,15 +86,6 @@ double FloorSeconds() {
 constexpr int kSize = 2048;
 const Pixel kWhite = Rgb(255, 255, 255);
 
-Pixel Palette16(int i) {
-  static const Pixel colours[16] = {
-      Rgb(200, 0, 0),   Rgb(0, 160, 0),     Rgb(0, 0, 200),   Rgb(230, 200, 0),
-      Rgb(0, 180, 180), Rgb(170, 0, 170),   Rgb(90, 40, 0),   Rgb(0, 0, 0),
-      Rgb(250, 120, 0), Rgb(120, 120, 120), Rgb(0, 90, 40),   Rgb(240, 150, 190),
-      Rgb(60, 0, 110),  Rgb(150, 220, 60),  Rgb(30, 60, 130), Rgb(190, 160, 120)};
-  return colours[i & 15];
-}
-
 // A few large flat regions on a white picture, together as large as the stitch limit allows
 // for crosses.
 TestPicture FlatRegions() {

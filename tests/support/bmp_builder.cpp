@@ -83,3 +83,12 @@ void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) 
 }
 
 bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+Pixel Palette16(int i) {
+  static const Pixel colours[16] = {
+      Rgb(200, 0, 0),   Rgb(0, 160, 0),     Rgb(0, 0, 200),   Rgb(230, 200, 0),
+      Rgb(0, 180, 180), Rgb(170, 0, 170),   Rgb(90, 40, 0),   Rgb(0, 0, 0),
+      Rgb(250, 120, 0), Rgb(120, 120, 120), Rgb(0, 90, 40),   Rgb(240, 150, 190),
+      Rgb(60, 0, 110),  Rgb(150, 220, 60),  Rgb(30, 60, 130), Rgb(190, 160, 120)};
+  return colours[i & 15];
+}

@@ -23,6 +23,9 @@ struct TestPicture {
 // Pixel from red, green, blue.
 inline Pixel Rgb(uint8_t red, uint8_t green, uint8_t blue) { return Pixel{blue, green, red}; }
 
+// Colour i of 16 clearly different colours (i taken modulo 16), for pictures of many needles.
+Pixel Palette16(int i);
+
 struct BmpOptions {
   bool topDown = false;     // negative height, rows from the top
   uint32_t offBits = 54;    // where the rows start; bytes between 54 and it are zero
