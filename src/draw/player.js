@@ -218,6 +218,16 @@
   // middle (0.55 of the width), in sewing order; `block` is the colour block of record `from`.
   // Stitches wholly outside the width x height canvas are skipped. The function uses nothing but
   // its arguments, as it is also the source of the drawing workers.
+  // One straight stroke in one tone and width; a stitch is its edge stroke under its middle.
+  function strokeLine(ctx, style, lineWidth, x0, y0, x1, y1) {
+    ctx.strokeStyle = style;
+    ctx.lineWidth = lineWidth;
+    ctx.beginPath();
+    ctx.moveTo(x0, y0);
+    ctx.lineTo(x1, y1);
+    ctx.stroke();
+  }
+
   function strokeStitches(ctx, rec, from, to, block, tones, view, w, width, height) {
     const { k, ox, oy } = view;
     const wm = w * 0.55;
@@ -242,18 +252,8 @@
         const y1 = oy - ny * k;
         if (!((x0 < -pad && x1 < -pad) || (x0 > right && x1 > right) ||
               (y0 < -pad && y1 < -pad) || (y0 > bottom && y1 > bottom))) {
-          ctx.strokeStyle = tone.edge;
-          ctx.lineWidth = w;
-          ctx.beginPath();
-          ctx.moveTo(x0, y0);
-          ctx.lineTo(x1, y1);
-          ctx.stroke();
-          ctx.strokeStyle = tone.middle;
-          ctx.lineWidth = wm;
-          ctx.beginPath();
-          ctx.moveTo(x0, y0);
-          ctx.lineTo(x1, y1);
-          ctx.stroke();
+          strokeLine(ctx, tone.edge, w, x0, y0, x1, y1);
+          strokeLine(ctx, tone.middle, wm, x0, y0, x1, y1);
         }
       } else if (kind === 2) {  // a colour change
         block = Math.min(tones.length - 1, block + 1);
@@ -524,7 +524,8 @@
   // layer on a transparent canvas of its own: laid over each other in order they give the same
   // picture as one pass, and the page keeps the sums as checkpoints. Without workers, for a
   // small design, or when a worker fails, the page draws the thread itself.
-  const WORKER_SOURCE = 'const strokeStitches = ' + strokeStitches.toString() + ';\n' +
+  const WORKER_SOURCE = 'const strokeLine = ' + strokeLine.toString() + ';\n' +
+    'const strokeStitches = ' + strokeStitches.toString() + ';\n' +
     'let rec = null;\n' +
     'onmessage = (e) => {\n' +
     '  const m = e.data;\n' +
