@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -133,4 +134,18 @@ void PaintOriginCross(cairo_t* cr, double x, double y, double arm, double line) 
     cairo_stroke(cr);
   }
   cairo_restore(cr);
+}
+
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+std::string FinishStream(cairo_t* cr, cairo_surface_t* surface, std::string& bytes) {
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  if (!ok) bytes.clear();
+  return std::move(bytes);
 }

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <string>
 #include <vector>
 
 #include "design/dst_reader.h"
@@ -80,3 +81,9 @@ void StrokeJump(cairo_t* cr, double x0, double y0, double x1, double y1);
 void PaintOriginCross(cairo_t* cr, double x, double y, double arm, double line);
 
 void SetSourceColour(cairo_t* cr, ThreadColour colour, double alpha = 1);
+
+// Cairo's write function for a stream surface whose bytes go to the std::string at `closure`.
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length);
+// Ends the drawing and its stream surface: `bytes`, which AppendToString filled, or "" when
+// Cairo failed on the way.
+std::string FinishStream(cairo_t* cr, cairo_surface_t* surface, std::string& bytes);

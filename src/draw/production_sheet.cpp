@@ -19,11 +19,6 @@ constexpr double kPtPerMm = 72 / 25.4;
 constexpr double kMargin = 15 * kPtPerMm;
 constexpr const char* kFont = "DejaVu Sans";
 
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 std::string Fixed(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -231,7 +226,7 @@ std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& sum
                                const SheetOptions& options) {
   std::string pdf;
   cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(AppendBytes, &pdf, kPageWidth, kPageHeight);
+      cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kPageWidth, kPageHeight);
   cairo_t* cr = cairo_create(surface);
   const DesignSummary& s = summary;
   std::vector<Hoop> hoops = CommonHoops();
@@ -291,10 +286,5 @@ std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& sum
   LifeSizePage(cr, design, s, blockColours, options, hoops);
   cairo_show_page(cr);
 
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  if (!ok) pdf.clear();
-  return pdf;
+  return FinishStream(cr, surface, pdf);
 }

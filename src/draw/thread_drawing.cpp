@@ -21,11 +21,6 @@ constexpr int kBandRows = 64;
 // Streamed, how many bands the drawing may run ahead of the reader.
 constexpr int kBandsAhead = 16;
 
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 DrawFrame PictureFrame(const DstBounds& b, const DrawOptions& o) {
   DrawFrame f;
   f.k = o.scale / 10;
@@ -324,14 +319,9 @@ std::string DesignSvg(const DstDesign& design, const std::vector<ThreadColour>& 
   if (!Drawable(size)) return {};
   std::string svg;
   cairo_surface_t* surface =
-      cairo_svg_surface_create_for_stream(AppendBytes, &svg, size.width, size.height);
+      cairo_svg_surface_create_for_stream(AppendToString, &svg, size.width, size.height);
   cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
   cairo_t* cr = cairo_create(surface);
   PaintPicture(cr, design, blockColours, options, size);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  if (!ok) svg.clear();
-  return svg;
+  return FinishStream(cr, surface, svg);
 }
