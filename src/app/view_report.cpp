@@ -6,24 +6,6 @@
 
 namespace {
 
-// `value` with `decimals` places and a decimal point (the C locale is never changed).
-std::string Fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  std::string result = text;
-  if (result == "-0.0" || result == "-0.00") result.erase(0, 1);
-  return result;
-}
-
-// The same with a Czech decimal comma.
-std::string Czech(double value, int decimals) {
-  std::string text = Fixed(value, decimals);
-  for (char& c : text) {
-    if (c == '.') c = ',';
-  }
-  return text;
-}
-
 std::string Channel(uint8_t value) {
   char text[4];
   std::snprintf(text, sizeof text, "%03u", static_cast<unsigned>(value));
@@ -52,13 +34,14 @@ std::string SummaryText(const ReportInput& in) {
   const DesignSummary& s = *in.summary;
   std::string t;
   t += "Vzor: " + PrintableText(s.name) + " (" + PrintableText(in.fileName) + ")\n";
-  t += "Velikost: " + Czech(s.widthMm, 1) + " x " + Czech(s.heightMm, 1) + " mm\n";
+  t += "Velikost: " + DecimalText(s.widthMm, 1, ',') + " x " + DecimalText(s.heightMm, 1, ',') +
+       " mm\n";
   t += "Počet stehů: " + std::to_string(s.records) + " st. (všechny záznamy)\n";
   t += "  stehů: " + std::to_string(s.stitches) + ", skoků: " + std::to_string(s.jumps) +
        ", výměn barvy: " + std::to_string(s.colourChanges) + "\n";
   t += "Odstřihů: " + std::to_string(s.trims) + "\n";
-  t += "Odhad času šití: " + Czech(s.timeMin, 1) + " min při " + std::to_string(in.speed) +
-       " st./min\n";
+  t += "Odhad času šití: " + DecimalText(s.timeMin, 1, ',') + " min při " +
+       std::to_string(in.speed) + " st./min\n";
   std::string fits;
   std::string misses;
   for (const Hoop& h : in.hoops) {
@@ -74,7 +57,7 @@ std::string SummaryText(const ReportInput& in) {
     ThreadColour c = in.colours[i];
     t += "  " + std::to_string(i + 1) + ". " + HexColour(c) + "  R=" + Channel(c.r) +
          " G=" + Channel(c.g) + " B=" + Channel(c.b) + "  " + std::to_string(s.blocks[i].stitches) +
-         " stehů, nit " + Czech(s.blocks[i].threadM, 2) + " m" +
+         " stehů, nit " + DecimalText(s.blocks[i].threadM, 2, ',') + " m" +
          (i >= in.listedColours ? " (z palety)" : "") + "\n";
   }
   for (const std::string& file : in.written) t += "Zapsáno: " + PrintableText(file) + "\n";
@@ -85,19 +68,19 @@ std::string SummaryJson(const ReportInput& in) {
   const DesignSummary& s = *in.summary;
   std::string j = "{";
   j += "\"name\": " + JsonString(PrintableText(s.name));
-  j += ", \"width_mm\": " + Fixed(s.widthMm, 1);
-  j += ", \"height_mm\": " + Fixed(s.heightMm, 1);
+  j += ", \"width_mm\": " + DecimalText(s.widthMm, 1, '.');
+  j += ", \"height_mm\": " + DecimalText(s.heightMm, 1, '.');
   j += ", \"records\": " + std::to_string(s.records);
   j += ", \"stitches\": " + std::to_string(s.stitches);
   j += ", \"jumps\": " + std::to_string(s.jumps);
   j += ", \"colour_changes\": " + std::to_string(s.colourChanges);
   j += ", \"trims\": " + std::to_string(s.trims);
-  j += ", \"time_min\": " + Fixed(s.timeMin, 2);
+  j += ", \"time_min\": " + DecimalText(s.timeMin, 2, '.');
   j += ", \"colours\": [";
   for (size_t i = 0; i < s.blocks.size() && i < in.colours.size(); ++i) {
     j += std::string(i ? ", " : "") + "{\"rgb\": \"" + HexColour(in.colours[i]) +
          "\", \"stitches\": " + std::to_string(s.blocks[i].stitches) +
-         ", \"thread_m\": " + Fixed(s.blocks[i].threadM, 2) + "}";
+         ", \"thread_m\": " + DecimalText(s.blocks[i].threadM, 2, '.') + "}";
   }
   j += "], \"warnings\": [";
   for (size_t i = 0; i < in.warnings.size(); ++i) {

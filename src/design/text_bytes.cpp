@@ -76,3 +76,14 @@ std::string JsonString(const std::string& text) {
   }
   return out + "\"";
 }
+
+std::string DecimalText(double value, int decimals, char point) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  std::string text = buffer;
+  if (text.find_first_not_of("-0.") == std::string::npos && text[0] == '-') text.erase(0, 1);
+  for (char& c : text) {
+    if (c == '.') c = point;
+  }
+  return text;
+}

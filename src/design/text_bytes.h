@@ -1,5 +1,5 @@
-// Texts that come from a file's bytes (a design's name, a file name): UTF-8 checks, a printable
-// form and a JSON string.
+// Texts of the viewer: those that come from a file's bytes (a design's name, a file name) as
+// UTF-8 checks, a printable form and a JSON string, and figures with a fixed number of decimals.
 #pragma once
 
 #include <cstddef>
@@ -18,3 +18,7 @@ std::string PrintableText(const std::string& bytes);
 // kept, any other byte is read as Latin-1 (nothing is lost), and controls, quotes, backslashes
 // and the characters < > & are escaped.
 std::string JsonString(const std::string& text);
+
+// `value` with `decimals` places and `point` between the whole and the fraction ("." for JSON,
+// "," in Czech); never "-0". Independent of the C locale.
+std::string DecimalText(double value, int decimals, char point);

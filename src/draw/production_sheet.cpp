@@ -19,17 +19,6 @@ constexpr double kPtPerMm = 72 / 25.4;
 constexpr double kMargin = 15 * kPtPerMm;
 constexpr const char* kFont = "DejaVu Sans";
 
-std::string Fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  std::string s = text;
-  if (s == "-0.0" || s == "-0.00") s.erase(0, 1);
-  for (char& c : s) {
-    if (c == '.') c = ',';
-  }
-  return s;
-}
-
 enum class Align { Left, Right, Centre };
 
 void Text(cairo_t* cr, double x, double y, double size, const std::string& text, bool bold = false,
@@ -140,7 +129,7 @@ void TableRow(cairo_t* cr, double y, size_t order, ThreadColour c, const ColourB
   Text(cr, t.x[2], y, 9, rgb);
   Text(cr, t.x[3], y, 9, HexColour(c));
   Text(cr, t.x[5] - 10, y, 9, std::to_string(b.stitches), false, Align::Right);
-  Text(cr, t.x[6] - 10, y, 9, Fixed(b.threadM, 2), false, Align::Right);
+  Text(cr, t.x[6] - 10, y, 9, DecimalText(b.threadM, 2, ','), false, Align::Right);
 }
 
 // Colour blocks shown: all of them but a last one with no stitches (after a last change).
@@ -162,7 +151,7 @@ void LifeSizePage(cairo_t* cr, const DstDesign& design, const DesignSummary& s,
   const double w = s.widthMm * kPtPerMm, h = s.heightMm * kPtPerMm;
   if (w > areaW || h > areaH) {
     Text(cr, kMargin, top + 20, 11,
-         "Vzor (" + Fixed(s.widthMm, 1) + " x " + Fixed(s.heightMm, 1) +
+         "Vzor (" + DecimalText(s.widthMm, 1, ',') + " x " + DecimalText(s.heightMm, 1, ',') +
              " mm) se na stránku A4 ve skutečné velikosti nevejde.");
     return;
   }
@@ -236,7 +225,8 @@ std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& sum
   Text(cr, kMargin, kMargin + 12, 16, s.name.empty() ? "(bez názvu)" : PrintableText(s.name), true);
   Text(cr, kMargin, kMargin + 28, 9, "Soubor: " + PrintableText(options.fileName));
   std::vector<std::pair<std::string, std::string>> figures{
-      {"Velikost:", Fixed(s.widthMm, 1) + " x " + Fixed(s.heightMm, 1) + " mm"},
+      {"Velikost:",
+       DecimalText(s.widthMm, 1, ',') + " x " + DecimalText(s.heightMm, 1, ',') + " mm"},
       {"Počet stehů:", std::to_string(s.records) + " st. (všechny záznamy)"},
       {"Stehů jehlou:", std::to_string(s.stitches)},
       {"Použ. jehel:", std::to_string(ShownBlocks(s))},
@@ -244,7 +234,7 @@ std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& sum
       {"Odstřihů:", std::to_string(s.trims)},
       {"Skoků:", std::to_string(s.jumps)},
       {"Odhad času šití:",
-       Fixed(s.timeMin, 1) + " min při " + std::to_string(options.speed) + " st./min"}};
+       DecimalText(s.timeMin, 1, ',') + " min při " + std::to_string(options.speed) + " st./min"}};
   const std::string fits = HoopList(s.bounds, hoops, true);
   figures.push_back({"Vejde se do rámečku:", fits.empty() ? std::string("žádného") : fits + " mm"});
   const std::string misses = HoopList(s.bounds, hoops, false);

@@ -34,4 +34,15 @@ TEST(TextBytes, PrintableKeepsUtf8AndReplacesTheRest) {
   EXPECT_EQ(PrintableText("x\xFFy\xC4"), "x\xEF\xBF\xBDy\xEF\xBF\xBD");
 }
 
+TEST(TextBytes, DecimalsWithEitherPointAndNoNegativeZero) {
+  const struct {
+    double value;
+    int decimals;
+    char point;
+    const char* text;
+  } cases[] = {{30.6, 1, ',', "30,6"},   {4.375, 2, '.', "4.38"}, {-0.04, 1, ',', "0,0"},
+               {-0.001, 2, '.', "0.00"}, {-1.25, 1, '.', "-1.2"}, {0, 1, '.', "0.0"}};
+  for (const auto& c : cases) EXPECT_EQ(DecimalText(c.value, c.decimals, c.point), c.text);
+}
+
 }  // namespace
