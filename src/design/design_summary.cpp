@@ -9,8 +9,6 @@ std::string TrimRight(std::string text) {
   return text;
 }
 
-bool IsStitch(RecordKind kind) { return kind == RecordKind::Stitch || kind == RecordKind::Other; }
-
 }  // namespace
 
 double SewingMinutes(long stitches, long jumps, long trims, long colourChanges,
@@ -32,7 +30,7 @@ DesignSummary SummariseDesign(const DstDesign& design, int stitchesPerMinute) {
   bool inTravel = false;
   for (size_t i = 0; i < design.records.size(); ++i) {
     const DstRecord& r = design.records[i];
-    if (IsStitch(r.kind)) {
+    if (IsStitchKind(r.kind)) {
       ++s.stitches;
       ++block.stitches;
       block.stitchLength += std::hypot(r.dx, r.dy);

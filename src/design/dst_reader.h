@@ -21,6 +21,11 @@
 
 enum class RecordKind : uint8_t { Stitch, Jump, ColourChange, Other, End };
 
+// Records that sew: stitches, and the other kinds (sequin records), which are sewn as stitches.
+inline bool IsStitchKind(RecordKind kind) {
+  return kind == RecordKind::Stitch || kind == RecordKind::Other;
+}
+
 struct DstRecord {
   int dx = 0;
   int dy = 0;

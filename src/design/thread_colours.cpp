@@ -138,11 +138,13 @@ ColourListRead ParseColourList(const std::string& text, const std::string& fileN
 
 ThreadColour PaletteColour(size_t i) { return kPalette[i % 16]; }
 
+ThreadColour BlockColour(const std::vector<ThreadColour>& listed, size_t block) {
+  return block < listed.size() ? listed[block] : PaletteColour(block);
+}
+
 std::vector<ThreadColour> BlockColours(const std::vector<ThreadColour>& listed, size_t blocks) {
   std::vector<ThreadColour> colours;
   colours.reserve(blocks);
-  for (size_t i = 0; i < blocks; ++i) {
-    colours.push_back(i < listed.size() ? listed[i] : PaletteColour(i));
-  }
+  for (size_t i = 0; i < blocks; ++i) colours.push_back(BlockColour(listed, i));
   return colours;
 }

@@ -29,5 +29,8 @@ ColourListRead ParseColourList(const std::string& text, const std::string& fileN
 // Colour i of a fixed palette of 16 distinct thread colours (i taken modulo 16).
 ThreadColour PaletteColour(size_t i);
 
+// Colour block n's colour: listed[n], or the palette's past the list's end.
+ThreadColour BlockColour(const std::vector<ThreadColour>& listed, size_t block);
+
 // One colour for each of `blocks` colour blocks: the listed ones first, then the palette.
 std::vector<ThreadColour> BlockColours(const std::vector<ThreadColour>& listed, size_t blocks);

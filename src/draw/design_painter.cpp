@@ -11,17 +11,9 @@ uint8_t Lifted(uint8_t c, double f) { return static_cast<uint8_t>(std::lround(c 
 
 }  // namespace
 
-bool IsStitchKind(RecordKind kind) {
-  return kind == RecordKind::Stitch || kind == RecordKind::Other;
-}
-
 ThreadShades ShadesOf(ThreadColour c) {
   return {{Scaled(c.r, 0.6), Scaled(c.g, 0.6), Scaled(c.b, 0.6)},
           {Lifted(c.r, 0.15), Lifted(c.g, 0.15), Lifted(c.b, 0.15)}};
-}
-
-ThreadColour BlockColour(const std::vector<ThreadColour>& blockColours, size_t block) {
-  return block < blockColours.size() ? blockColours[block] : PaletteColour(block);
 }
 
 void SetSourceColour(cairo_t* cr, ThreadColour colour, double alpha) {

@@ -31,11 +31,6 @@ ThreadShades ShadesOf(ThreadColour colour);
 // The middle stroke's width as a part of the thread's.
 constexpr double kMiddleWidth = 0.55;
 
-// Colour block n's colour: blockColours[n], or the palette past its end.
-ThreadColour BlockColour(const std::vector<ThreadColour>& blockColours, size_t block);
-
-bool IsStitchKind(RecordKind kind);
-
 // The two tones of each colour block as Cairo sources, made once for all the stitches rather
 // than once for each stroke.
 class ThreadPens {
