@@ -1,6 +1,8 @@
 // nitovka-view: shows a DST design as thread on fabric, as a picture, a production sheet or a
 // player page, and prints its figures.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -55,9 +57,18 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& fau
     fault = ReadFault(EISDIR);
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  // Opened without waiting: a named pipe that nobody writes then reads as empty instead of
+  // holding the program; reads wait again once it is open.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    fault = ReadFault(errno);
+    return false;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, "rb");
   if (!file) {
     fault = ReadFault(errno);
+    close(fd);
     return false;
   }
   // Read in pieces, so that a device or a pipe without end cannot fill the memory.

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -264,6 +265,7 @@ void StandardFolder(const Folder& f) {
   WriteText(f / "BAD.TXT", "R=220 G=030 B=040  DC1E28\r\nR=220 G=030\r\n");
   fs::create_directory(f / "folder");
   fs::create_directory(f / "taken.png");
+  mkfifo((f / "PIPE.DST").c_str(), 0644);  // a named pipe that nobody writes
 }
 
 struct CliCase {
@@ -297,6 +299,7 @@ TEST(ViewCli, ExitCodesMessagesAndOutputs) {
       {"shorter than a header", {"SHORT.DST"}, 1, "SHORT.DST: není soubor DST", {}},
       {"no LA: at the start", {"NOLA.DST"}, 1, "NOLA.DST: není soubor DST", {}},
       {"a folder as the design", {"folder"}, 1, "folder", {}},
+      {"a named pipe nobody writes", {"PIPE.DST"}, 1, "PIPE.DST: není soubor DST", {}},
       {"a malformed colour list", {"BAD.DST"}, 1, "BAD.TXT:2:", {}},
       {"a missing colour list", {"--colours", "none.txt", "D.DST"}, 1, "none.txt", {}},
       {"a folder that is not there", {"--png", "nowhere/d.png", "D.DST"}, 1, "nowhere/d.png", {}},
