@@ -1,9 +1,11 @@
 # ---- The design viewer: src/design (DST reading), src/draw (drawing with Cairo), nitovka-view ----
-# src/design has no dependency and is linked by the converter's tests as well; the drawing layer
-# and the program need Cairo. Without it the converter and its tests still build.
+# src/design needs only the thread charts and is linked by the converter's tests as well; the
+# drawing layer and the program need Cairo. Without it the converter and its tests still build.
 file(GLOB NITOVKA_DESIGN_SOURCES CONFIGURE_DEPENDS src/design/*.cpp)
 add_library(nitovka_design STATIC ${NITOVKA_DESIGN_SOURCES})
 target_include_directories(nitovka_design PUBLIC src)
+# The thread charts and their matching (src/colour), for the names of a design's threads.
+target_link_libraries(nitovka_design PUBLIC nitovka_threads)
 
 # The reader's fuzz target needs no Cairo (see the fuzz targets in CMakeLists.txt).
 if(NITOVKA_FUZZ)
@@ -27,7 +29,6 @@ if(NOT CAIRO_FOUND OR NOT LIBDEFLATE_FOUND)
 endif()
 
 # The player page's script, embedded into the program at build time.
-set(NITOVKA_GENERATED ${CMAKE_CURRENT_BINARY_DIR}/generated)
 add_custom_command(OUTPUT ${NITOVKA_GENERATED}/draw/player_script.h
   COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/src/draw/player.js
           -DOUTPUT=${NITOVKA_GENERATED}/draw/player_script.h -DNAME=kPlayerScript

@@ -13,6 +13,7 @@ struct ViewOptions {
   std::string png, svg, pdf, html;  // output files; empty: not asked for
   bool json = false;
   std::string colours;  // --colours FILE; empty: the list beside the design, if any
+  std::string threads;  // --threads CHART: a built-in chart's name or a chart file; empty: none
   double threadMm = 0.4;
   bool jumps = false;
   bool transparentFabric = false;

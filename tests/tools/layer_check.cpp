@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The folders each folder may include besides its own. The converter's layers go one way up the
-// list; the viewer's design reading and drawing stand on base alone.
+// list; the viewer's design reading and drawing stand on base and the thread charts alone.
 const std::map<std::string, std::set<std::string>> kAllowed = {
     {"base", {}},
     {"platform", {"base"}},
@@ -35,6 +35,21 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"draw", {"base", "design"}},
     {"app", {"base", "platform", "run", "image", "colour", "stitch", "output", "design", "draw"}},
 };
+
+// Single modules a folder may include from a folder it may not use: the thread charts and their
+// matching are a library of their own (nitovka_threads), without the converter's stores.
+// (Reading a user's chart, colour/chart_files, is for the programs in app/.)
+const std::set<std::string> kThreadModules = {"colour/ciede2000", "colour/thread_chart",
+                                              "colour/thread_matching"};
+const std::map<std::string, std::set<std::string>> kAllowedModules = {
+    {"design", kThreadModules},
+    {"draw", kThreadModules},
+};
+
+bool ModuleAllowed(const std::string& folder, const std::string& module) {
+  auto allowed = kAllowedModules.find(folder);
+  return allowed != kAllowedModules.end() && allowed->second.count(module);
+}
 
 struct Include {
   std::string target;  // as written, e.g. "image/raster.h"
@@ -89,7 +104,8 @@ class Checker {
         const std::string targetFolder = FolderOf(target);
         if (targetFolder == "app" && folder != "app") {
           Finding(where + "includes " + include.target + ": nothing includes app/");
-        } else if (targetFolder != folder && !allowed->second.count(targetFolder)) {
+        } else if (targetFolder != folder && !allowed->second.count(targetFolder) &&
+                   !ModuleAllowed(folder, ModuleOf(target))) {
           Finding(where + "includes " + include.target + ": " + folder + "/ may not use " +
                   targetFolder + "/");
         }
