@@ -45,7 +45,7 @@ target_link_libraries(nitovka_draw PUBLIC nitovka_design PkgConfig::CAIRO PkgCon
 
 file(GLOB NITOVKA_VIEW_APP_SOURCES CONFIGURE_DEPENDS src/app/view_*.cpp)
 add_executable(nitovka-view ${NITOVKA_VIEW_APP_SOURCES})
-target_link_libraries(nitovka-view PRIVATE nitovka_draw)
+target_link_libraries(nitovka-view PRIVATE nitovka_draw nitovka_core)
 
 if(NITOVKA_TESTS)
   file(GLOB NITOVKA_VIEW_TEST_SOURCES CONFIGURE_DEPENDS

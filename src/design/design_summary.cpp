@@ -31,8 +31,13 @@ DesignSummary SummariseDesign(const DstDesign& design, int stitchesPerMinute) {
   for (size_t i = 0; i < design.records.size(); ++i) {
     const DstRecord& r = design.records[i];
     if (IsStitchKind(r.kind)) {
-      ++s.stitches;
-      ++block.stitches;
+      if (r.kind == RecordKind::Other) {
+        ++s.sequins;
+        ++block.sequins;
+      } else {
+        ++s.stitches;
+        ++block.stitches;
+      }
       block.stitchLength += std::hypot(r.dx, r.dy);
     } else if (r.kind == RecordKind::Jump) {
       ++s.jumps;
@@ -52,9 +57,11 @@ DesignSummary SummariseDesign(const DstDesign& design, int stitchesPerMinute) {
   block.endRecord = design.records.size();
   s.blocks.push_back(block);
   for (ColourBlockSummary& b : s.blocks) {
-    b.threadM = b.stitches > 0 ? b.stitchLength / 10000 * kThreadTakeUp + kThreadEndsM : 0;
+    b.threadM =
+        b.stitches + b.sequins > 0 ? b.stitchLength / 10000 * kThreadTakeUp + kThreadEndsM : 0;
   }
-  s.timeMin = SewingMinutes(s.stitches, s.jumps, s.trims, s.colourChanges, stitchesPerMinute);
+  s.timeMin =
+      SewingMinutes(s.stitches + s.sequins, s.jumps, s.trims, s.colourChanges, stitchesPerMinute);
   return s;
 }
 
@@ -73,6 +80,12 @@ const std::vector<Hoop>& CommonHoops() {
   return hoops;
 }
 
+HoopFit FitOf(const DstBounds& bounds, const Hoop& hoop) {
+  if (FitsHoop(bounds, hoop.widthMm, hoop.heightMm)) return HoopFit::Yes;
+  if (FitsHoop(bounds, hoop.heightMm, hoop.widthMm)) return HoopFit::Turned;
+  return HoopFit::No;
+}
+
 bool FitsHoop(const DstBounds& bounds, const Hoop& hoop) {
-  return FitsHoop(bounds, hoop.widthMm, hoop.heightMm);
+  return FitOf(bounds, hoop) != HoopFit::No;
 }

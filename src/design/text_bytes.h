@@ -22,3 +22,10 @@ std::string JsonString(const std::string& text);
 // `value` with `decimals` places and `point` between the whole and the fraction ("." for JSON,
 // "," in Czech); never "-0". Independent of the C locale.
 std::string DecimalText(double value, int decimals, char point);
+
+// A count and its noun in the Czech form for it: `one` for 1, `few` for 2 to 4 and `many` for
+// the rest ("1 steh", "3 stehy", "5 stehů", "0 stehů").
+std::string CountText(long count, const char* one, const char* few, const char* many);
+
+// A sewing time: "12,5 min" under an hour, "7 h 33 min" (whole minutes, two digits) from one.
+std::string MinutesText(double minutes);

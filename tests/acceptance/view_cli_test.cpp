@@ -471,9 +471,10 @@ TEST(ViewCli, JsonSummaryHasExactlyTheAgreedKeys) {
   EXPECT_NE(o.err.find("palety"), std::string::npos) << "the note on the palette: " << o.err;
   Json j = ParseJson(o.out);
   ASSERT_EQ(j.type, Json::Object);
-  EXPECT_EQ(j.Keys(), (std::vector<std::string>{"name", "width_mm", "height_mm", "records",
-                                                "stitches", "jumps", "colour_changes", "trims",
-                                                "time_min", "colours", "warnings"}));
+  EXPECT_EQ(j.Keys(),
+            (std::vector<std::string>{"name", "width_mm", "height_mm", "records", "stitches",
+                                      "sequins", "jumps", "colour_changes", "trims", "time_min",
+                                      "colours", "warnings", "notes"}));
   EXPECT_EQ(j["name"].text, "MALY");
   // x reaches 15 and y 15, the origin included.
   EXPECT_DOUBLE_EQ(j["width_mm"].number, 1.5);

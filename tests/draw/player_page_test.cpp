@@ -122,7 +122,7 @@ TEST(PlayerPage, ThreeHundredThousandRecordsMakeLessThanFourMegabytes) {
   std::vector<std::vector<uint8_t>> records;
   for (int i = 0; i < 300000; ++i) {
     records.push_back(i % 5000 == 4999 ? Record(0, 0, dst_test::kChange)
-                                       : Record(i % 2 ? 121 : -121, i % 3 ? 121 : -121, 0));
+                                       : Record(i % 2 ? 121 : -121, i % 4 < 2 ? 121 : -121, 0));
   }
   records.push_back(dst_test::kEnd);
   const std::string page = Page(Read("LA:VELKY\r", records));
