@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -291,8 +292,13 @@ int Run(const ViewOptions& o) {
   report.notes = notes;
   report.speed = o.speed;
   report.written = outputs;
-  std::cout << (o.json ? SummaryJson(report) : SummaryText(report)) << std::flush;
-  if (!std::cout) {
+  // An output on the standard output leaves it to that output alone.
+  const bool stdoutTaken = std::any_of(outputs.begin(), outputs.end(), [](const std::string& p) {
+    return p == "-" || p == "/dev/stdout" || p == "/proc/self/fd/1" || p == "/dev/fd/1";
+  });
+  std::ostream& out = stdoutTaken ? std::cerr : std::cout;
+  out << (o.json ? SummaryJson(report) : SummaryText(report)) << std::flush;
+  if (!out) {
     Error("nelze zapsat na standardní výstup");
     return kCannotRead;
   }

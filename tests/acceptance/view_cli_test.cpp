@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -266,6 +267,11 @@ void StandardFolder(const Folder& f) {
   fs::create_directory(f / "folder");
   fs::create_directory(f / "taken.png");
   mkfifo((f / "PIPE.DST").c_str(), 0644);  // a named pipe that nobody writes
+  // 200 mm wide: over 20,000 px at 100 px/mm.
+  std::vector<std::vector<uint8_t>> wide(17, Record(121, 0, kJump));
+  wide.push_back(Record(-62, 0, 0));
+  wide.push_back(kEnd);
+  WriteBytes(f / "WIDE.DST", dst_test::File("LA:WIDE\r", wide));
 }
 
 struct CliCase {
@@ -326,6 +332,18 @@ TEST(ViewCli, ExitCodesMessagesAndOutputs) {
       {"a bad hoop", {"--hoop", "100", "D.DST"}, 2, "--hoop", {}},
       {"the output over the design", {"--png", "./D.DST", "D.DST"}, 2, "D.DST", {}},
       {"one file for two outputs", {"--png", "x", "--svg", "x", "D.DST"}, 2, "tentýž soubor", {}},
+      {"an output given twice", {"--png", "a.png", "--png", "b.png", "D.DST"}, 2, "--png", {}},
+      {"the largest hoop", {"--hoop", "2000x2000", "--json", "D.DST"}, 0, "", {}},
+      {"a hoop too wide", {"--hoop", "2001x100", "D.DST"}, 2, "--hoop", {}},
+      {"a hoop too high", {"--hoop", "100x2001", "D.DST"}, 2, "--hoop", {}},
+      {"a hoop without width", {"--hoop", "0x100", "D.DST"}, 2, "--hoop", {}},
+      {"a hoop without height", {"--hoop", "100x0", "D.DST"}, 2, "--hoop", {}},
+      {"a picture over 20,000 px", {"--scale", "100", "WIDE.DST"}, 2, "--scale 92,7", {}},
+      {"no pixel limit for the SVG",
+       {"--scale", "100", "--svg", "w.svg", "WIDE.DST"},
+       0,
+       "pevné palety",
+       {"w.svg"}},
   };
   for (const CliCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -393,6 +411,73 @@ Picture ReadPng(const std::string& path) {
   }
   cairo_surface_destroy(s);
   return p;
+}
+
+// Runs a shell command line in `cwd` with the viewer as $VIEW; its exit code.
+int Shell(const std::string& cwd, const std::string& command) {
+  const std::string line = "cd '" + cwd + "' && VIEW='" + NITOVKA_VIEW_BINARY + "' && " + command;
+  const int status = std::system(line.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool IsPng(const std::string& bytes) { return bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
+
+// Outputs that are no regular file are written as they are, not replaced by one.
+TEST(ViewCli, OutputsThatAreNoRegularFilesAreWrittenThrough) {
+  Folder f;
+  StandardFolder(f);
+  // "-" and /dev/stdout: the standard output, here a file the shell opened.
+  ASSERT_EQ(Shell(f.path(), "$VIEW --png - D.DST >dash.out 2>dash.err"), 0);
+  EXPECT_TRUE(IsPng(ReadText(f / "dash.out")));
+  ASSERT_EQ(Shell(f.path(), "$VIEW --png /dev/stdout D.DST >dev.out 2>dev.err"), 0)
+      << ReadText(f / "dev.err");
+  EXPECT_TRUE(IsPng(ReadText(f / "dev.out")));
+  EXPECT_EQ(ReadText(f / "dev.out"), ReadText(f / "dash.out"));
+  // The design from the standard input.
+  ASSERT_EQ(Shell(f.path(), "$VIEW --colours D.TXT --png in.png - <D.DST >/dev/null 2>&1"), 0);
+  EXPECT_EQ(ReadText(f / "in.png"), ReadText(f / "dash.out"));
+  // Two outputs cannot share the standard output.
+  EXPECT_EQ(Shell(f.path(), "$VIEW --png - --svg - D.DST >/dev/null 2>&1"), 2);
+  // A named pipe: the reader gets the picture; the pipe stays a pipe.
+  ASSERT_EQ(mkfifo((f / "o.png").c_str(), 0644), 0);
+  ASSERT_EQ(Shell(f.path(), "(cat o.png >fifo.out &) ; $VIEW --png o.png D.DST >/dev/null; wait"),
+            0);
+  for (int i = 0; i < 100 && ReadText(f / "fifo.out").size() < 8; ++i) usleep(20000);
+  EXPECT_TRUE(fs::is_fifo(f / "o.png"));
+  // A device takes the bytes and stays a device.
+  EXPECT_EQ(Shell(f.path(), "$VIEW --png /dev/null D.DST >/dev/null"), 0);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  // A full device is a write fault, not success.
+  if (fs::exists("/dev/full")) {
+    EXPECT_EQ(Shell(f.path(), "$VIEW --png /dev/full D.DST >/dev/null 2>full.err"), 1);
+    EXPECT_NE(ReadText(f / "full.err").find("/dev/full"), std::string::npos);
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  }
+  // A symbolic link: its target gets the picture, the link stays.
+  fs::create_directory(f / "real");
+  WriteText(f / "real/t.png", "old");
+  fs::create_symlink("real/t.png", f / "link.png");
+  ASSERT_EQ(Shell(f.path(), "$VIEW --png link.png D.DST >/dev/null"), 0);
+  EXPECT_TRUE(fs::is_symlink(f / "link.png"));
+  EXPECT_TRUE(IsPng(ReadText(f / "real/t.png")));
+  EXPECT_EQ(Listing(f / "real"), std::set<std::string>{"t.png"});  // no temporary left
+}
+
+// A new output gets the modes of any new file: 0666 less the umask.
+TEST(ViewCli, OutputModeFollowsTheUmask) {
+  for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+    Folder f;
+    StandardFolder(f);
+    const mode_t old = umask(mask);
+    Outcome o = RunView({"--png", "m.png", "--svg", "m.svg", "--pdf", "m.pdf", "D.DST"}, f.path());
+    umask(old);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    for (const char* name : {"m.png", "m.svg", "m.pdf"}) {
+      struct stat info;
+      ASSERT_EQ(stat((f / name).c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << name << " umask " << std::oct << mask;
+    }
+  }
 }
 
 TEST(ViewCli, DrawingOptionsReachThePicture) {
