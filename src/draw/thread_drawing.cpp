@@ -294,8 +294,9 @@ std::string DesignPng(const DstDesign& design, const std::vector<ThreadColour>& 
   BandedPicture picture(design, blockColours, options, kBandRows, StitchMethod::Sprites,
                         BandPixels::Streamed);
   picture.Start(WorkerThreads());
-  std::string png = EncodePng(size.width, size.height, options.transparentFabric,
-                              [&](int y) { return picture.Row(y); });
+  std::string png = EncodePng(
+      size.width, size.height, options.transparentFabric, [&](int y) { return picture.Row(y); },
+      options.scale);
   picture.Finish();
   return png;
 }

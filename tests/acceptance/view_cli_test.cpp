@@ -420,6 +420,9 @@ int Shell(const std::string& cwd, const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The reader's reach from the origin, in 0.1 mm (10 m).
+constexpr int kMaxReachForTest = 100000;
+
 bool IsPng(const std::string& bytes) { return bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
 
 // Outputs that are no regular file are written as they are, not replaced by one.
@@ -678,6 +681,54 @@ TEST(ViewCli, OutsideDesignsReadWithoutWarnings) {
     EXPECT_TRUE(j["warnings"].items.empty());
     EXPECT_EQ(j["colours"].items.size(), static_cast<size_t>(c.colourChanges + 1));
   }
+}
+
+// Shapes of large files that once took minutes or crashed: a megabyte of colour changes (the
+// drawing recounted the records for every block), a long run one way (the positions overflowed)
+// and random records after a valid header. Each must end in seconds (the test's TIMEOUT) with
+// a picture.
+TEST(ViewCli, LargeFilesOfHardShapesFinish) {
+  Folder f;
+  std::vector<std::vector<uint8_t>> changes;
+  for (int i = 0; i < 174000; ++i) {
+    changes.push_back(Record(i % 2 ? 5 : -5, i % 4 < 2 ? 5 : -5, 0));
+    changes.push_back(Record(0, 0, kChange));
+  }
+  changes.push_back(kEnd);
+  WriteBytes(f / "MANY.DST", dst_test::File("LA:MANY\r", changes));
+  std::vector<std::vector<uint8_t>> run(350000, Record(121, 121, kJump));
+  run.push_back(kEnd);
+  WriteBytes(f / "RUN.DST", dst_test::File("LA:RUN\r", run));
+  std::vector<uint8_t> noise = dst_test::File("LA:NOISE\r", {});
+  uint32_t state = 12345;
+  for (int i = 0; i < (1 << 20); ++i) {
+    state = state * 1664525u + 1013904223u;
+    noise.push_back(static_cast<uint8_t>(state >> 24));
+  }
+  WriteBytes(f / "NOISE.DST", noise);
+
+  Outcome many =
+      RunView({"--json", "--png", "many.png", "--svg", "many.svg", "MANY.DST"}, f.path());
+  EXPECT_EQ(many.exitCode, 0) << many.err;
+  EXPECT_EQ(ParseJson(many.out)["colour_changes"].number, 174000);
+  EXPECT_TRUE(IsPng(ReadText(f / "many.png")));
+
+  Outcome oneWay = RunView({"--svg", "run.svg", "RUN.DST"}, f.path());
+  EXPECT_EQ(oneWay.exitCode, 3) << oneWay.err;
+  // Stopped at the record that would leave 10 m from the origin, and only that warned of.
+  const size_t stop = 512 + 3 * (kMaxReachForTest / 121);
+  EXPECT_NE(oneWay.err.find("bajt " + std::to_string(stop) + ": "), std::string::npos)
+      << oneWay.err;
+  EXPECT_EQ(std::count(oneWay.err.begin(), oneWay.err.end(), '\n'), 2)
+      << "the warning and the palette";
+  EXPECT_NE(ReadText(f / "run.svg").find("</svg>"), std::string::npos);
+  // Ten metres at 2 px/mm is too large a PNG: said before drawing, with the scale that fits.
+  Outcome scaled = RunView({"--scale", "2", "--png", "run.png", "RUN.DST"}, f.path());
+  EXPECT_EQ(scaled.exitCode, 2) << scaled.err;
+  EXPECT_NE(scaled.err.find("--scale 1,9"), std::string::npos) << scaled.err;
+
+  Outcome random = RunView({"--scale", "2", "--png", "noise.png", "NOISE.DST"}, f.path());
+  EXPECT_TRUE(random.exitCode == 0 || random.exitCode == 3) << random.exitCode << random.err;
 }
 
 }  // namespace

@@ -210,6 +210,24 @@ TEST(ThreadPicture, PngHoldsExactlyTheDrawnPixels) {
   }
 }
 
+// The PNG says its scale, so that it prints at the design's size: pixels per metre, unit 1.
+TEST(ThreadPicture, PngCarriesItsResolution) {
+  for (double scale : {10.0, 2.5, 37.0}) {
+    DrawOptions o;
+    o.scale = scale;
+    const std::string png = DesignPng(Crossing(), kRedGreen, o);
+    const size_t at = png.find("pHYs");
+    ASSERT_EQ(at, 37u) << "right after the header chunk";
+    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(png[i])); };
+    const uint32_t x = byte(at + 4) << 24 | byte(at + 5) << 16 | byte(at + 6) << 8 | byte(at + 7);
+    const uint32_t y = byte(at + 8) << 24 | byte(at + 9) << 16 | byte(at + 10) << 8 | byte(at + 11);
+    EXPECT_EQ(x, static_cast<uint32_t>(scale * 1000));
+    EXPECT_EQ(y, x);
+    EXPECT_EQ(byte(at + 12), 1u);
+    EXPECT_TRUE(PngProbe(png).ok());
+  }
+}
+
 TEST(ThreadPicture, SvgIsInMillimetresWithOnePathPerBlockRun) {
   DrawOptions o;
   o.jumps = true;
