@@ -9,7 +9,28 @@ std::string TrimRight(std::string text) {
   return text;
 }
 
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
 }  // namespace
+
+DesignTitle TitleOf(const std::string& fileName, const std::string& headerName) {
+  DesignTitle title{fileName, ""};
+  const std::string name = TrimRight(headerName);
+  const size_t dot = fileName.rfind('.');
+  const std::string stem =
+      dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
+  const std::string lower = Lower(name);
+  if (!name.empty() && name != kConverterPlaceholderName && lower != Lower(fileName) &&
+      lower != Lower(stem)) {
+    title.name = name;
+  }
+  return title;
+}
 
 double SewingMinutes(long stitches, long jumps, long trims, long colourChanges,
                      int stitchesPerMinute) {

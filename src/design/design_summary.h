@@ -39,6 +39,18 @@ struct DesignSummary {
 
 constexpr int kDefaultSpeed = 800;  // stitches per minute
 
+// The name the converter writes in the header of every design (no name of the design's own).
+constexpr const char* kConverterPlaceholderName = "ZADIZA";
+
+// What a design is called, in two parts: its file's name, and the header's name when that
+// says something more (neither empty nor the converter's placeholder, and not the file's name
+// or its stem in any letter case); "" otherwise.
+struct DesignTitle {
+  std::string file;
+  std::string name;
+};
+DesignTitle TitleOf(const std::string& fileName, const std::string& headerName);
+
 DesignSummary SummariseDesign(const DstDesign& design, int stitchesPerMinute);
 
 // Does the design fit a hoop of width x height mm centred on its origin?

@@ -48,6 +48,10 @@ std::string PrintableText(const std::string& bytes) {
   return text;
 }
 
+std::string IsolatedText(const std::string& bytes) {
+  return "\xE2\x81\xA8" + PrintableText(bytes) + "\xE2\x81\xA9";
+}
+
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
   for (size_t i = 0; i < text.size();) {

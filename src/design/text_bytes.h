@@ -14,6 +14,10 @@ size_t Utf8SequenceLength(const std::string& bytes, size_t at);
 // "?", so that the text always shows.
 std::string PrintableText(const std::string& bytes);
 
+// PrintableText of `bytes` as a directional isolate (U+2068 ... U+2069), so that a
+// right-to-left mark or override inside cannot reorder the text around it.
+std::string IsolatedText(const std::string& bytes);
+
 // A JSON string literal of `text` that can stand inside an HTML script element: valid UTF-8 is
 // kept, any other byte is read as Latin-1 (nothing is lost), and controls, quotes, backslashes
 // and the characters < > & are escaped.
