@@ -617,6 +617,60 @@ TEST(ViewCli, TextSummaryInCzech) {
   }
 }
 
+// Counts before nouns take their Czech forms; the palette note says what the colours are.
+TEST(ViewCli, NotesAndCountsInTheirCzechForms) {
+  Folder f;
+  // Three blocks: 1, 2 and 5 stitches.
+  WriteBytes(f / "D.DST",
+             dst_test::File("LA:TRI\r", {Record(1, 0, 0), Record(0, 0, kChange), Record(1, 0, 0),
+                                         Record(1, 0, 0), Record(0, 0, kChange), Record(1, 0, 0),
+                                         Record(1, 0, 0), Record(1, 0, 0), Record(1, 0, 0),
+                                         Record(1, 0, 0), kEnd}));
+  WriteText(f / "one.txt", "R=220 G=030 B=040  DC1E28\r\n");
+  Outcome none = RunView({"--json", "D.DST"}, f.path());
+  EXPECT_NE(none.err.find("poznámka: seznam barev vedle vzoru chybí; barvy jsou z pevné palety\n"),
+            std::string::npos)
+      << none.err;
+  EXPECT_EQ(none.err.find("ostatní"), std::string::npos) << none.err;
+  Outcome shortList = RunView({"--colours", "one.txt", "D.DST"}, f.path());
+  ASSERT_EQ(shortList.exitCode, 0) << shortList.err;
+  EXPECT_NE(
+      shortList.err.find("one.txt má jen 1 barvu pro 3 bloky; ostatní barvy jsou z pevné palety"),
+      std::string::npos)
+      << shortList.err;
+  // Every colour the list does not give is marked, and only those.
+  for (const char* line :
+       {"  1. #dc1e28  R=220 G=030 B=040  1 steh, nit 0,10 m\n", "  2. ",
+        "  2 stehy, nit 0,10 m (z palety)\n", "  5 stehů, nit 0,10 m (z palety)\n"}) {
+    EXPECT_NE(shortList.out.find(line), std::string::npos) << line << "\n" << shortList.out;
+  }
+  Outcome palette = RunView({"D.DST"}, f.path());
+  for (const char* line :
+       {"  1 steh, nit 0,10 m (z palety)\n", "  2 stehy, nit 0,10 m (z palety)\n",
+        "  5 stehů, nit 0,10 m (z palety)\n"}) {
+    EXPECT_NE(palette.out.find(line), std::string::npos) << line << "\n" << palette.out;
+  }
+}
+
+// A header that disagrees with whole records is a note, exit 0, with the figures --json gives.
+TEST(ViewCli, HeaderDisagreementsAreNotes) {
+  Folder f;
+  WriteBytes(f / "ST.DST", dst_test::File("LA:ST\rST:     99\r+X:  abc\r",
+                                          {Record(1, 0, 0), Record(1, 0, 0), kEnd}));
+  Outcome o = RunView({"--json", "ST.DST"}, f.path());
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_NE(o.err.find("poznámka: bajt 6: hlavička ST uvádí 99, soubor má 3 záznamy s koncovým "
+                       "záznamem (2 bez něj)"),
+            std::string::npos)
+      << o.err;
+  EXPECT_NE(o.err.find("poznámka: bajt 17: hlavička +X neobsahuje číslo"), std::string::npos)
+      << o.err;
+  Json j = ParseJson(o.out);
+  EXPECT_EQ(j["records"].number, 3);
+  EXPECT_TRUE(j["warnings"].items.empty());
+  EXPECT_EQ(j["notes"].items.size(), 2u);
+}
+
 // The converter's production summary line: "Velikost: ...; Počet stehů: N st.; Použ.jehel: K;
 // Odstřihů: T".
 bool ProductionSummary(const std::string& transcript, long& records, long& trims) {
@@ -729,6 +783,23 @@ TEST(ViewCli, LargeFilesOfHardShapesFinish) {
 
   Outcome random = RunView({"--scale", "2", "--png", "noise.png", "NOISE.DST"}, f.path());
   EXPECT_TRUE(random.exitCode == 0 || random.exitCode == 3) << random.exitCode << random.err;
+
+  // Past the vector outputs' limit: refused before drawing, naming the count and the limit;
+  // the PNG of it is drawn.
+  std::vector<uint8_t> huge = dst_test::File("LA:HUGE\r", {});
+  for (int i = 0; i < 2000000; ++i) huge.insert(huge.end(), {0x01, 0x00, 0x03, 0x02, 0x00, 0x03});
+  huge.resize(huge.size() - 6 * 999999);
+  huge.insert(huge.end(), {0x00, 0x00, 0xF3});
+  WriteBytes(f / "HUGE.DST", huge);
+  for (const char* output : {"--svg", "--pdf"}) {
+    Outcome refused = RunView({output, "huge.out", "HUGE.DST"}, f.path());
+    EXPECT_EQ(refused.exitCode, 1) << output;
+    EXPECT_NE(refused.err.find("vzor má 2000003 záznamů; SVG a PDF se kreslí nejvýš z 2000000"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(f / "huge.out"));
+  }
+  EXPECT_EQ(RunView({"--png", "huge.png", "HUGE.DST"}, f.path()).exitCode, 0);
 }
 
 }  // namespace
