@@ -83,7 +83,8 @@ if(NITOVKA_BENCH AND benchmark_FOUND)
   add_executable(nitovka_view_bench bench/view_bench.cpp)
   target_link_libraries(nitovka_view_bench PRIVATE nitovka_draw nitovka_acceptance_support
     benchmark::benchmark benchmark::benchmark_main)
-  target_compile_definitions(nitovka_view_bench PRIVATE NITOVKA_BINARY="$<TARGET_FILE:nitovka>")
-  add_dependencies(nitovka_view_bench nitovka)
+  target_compile_definitions(nitovka_view_bench PRIVATE NITOVKA_BINARY="$<TARGET_FILE:nitovka>"
+    NITOVKA_VIEW_BINARY="$<TARGET_FILE:nitovka-view>")
+  add_dependencies(nitovka_view_bench nitovka nitovka-view)
 endif()
 # ---- end of the design viewer ----

@@ -95,8 +95,24 @@ void PaintStitches(cairo_t* cr, const DstDesign& design,
     SetSourceColour(cr, shades.middle);
     cairo_set_line_width(cr, threadWidth * kMiddleWidth);
     cairo_stroke(cr);
+    for (size_t i = run.first; i < run.end; ++i) {
+      if (design.records[i].kind != RecordKind::Other) continue;
+      // 0.1 mm in output units is frame.k.
+      PaintSequin(cr, shades, frame.X(design.positions[i].x), frame.Y(design.positions[i].y),
+                  kSequinMm * 5 * frame.k);
+    }
   });
   cairo_restore(cr);
+}
+
+void PaintSequin(cairo_t* cr, const ThreadShades& shades, double x, double y, double radius) {
+  cairo_new_path(cr);
+  cairo_arc(cr, x, y, radius * 0.9, 0, 2 * M_PI);
+  SetSourceColour(cr, shades.middle);
+  cairo_fill_preserve(cr);
+  SetSourceColour(cr, shades.edge);
+  cairo_set_line_width(cr, radius * 0.2);
+  cairo_stroke(cr);
 }
 
 void StrokeStitch(cairo_t* cr, const ThreadPens& pens, size_t block, double x0, double y0,

@@ -75,6 +75,11 @@ void PaintStitches(cairo_t* cr, const DstDesign& design,
                    const std::vector<ThreadColour>& blockColours, const DrawFrame& frame,
                    double threadWidth);
 
+// A sequin record drops a sequin where it ends: a disc of kSequinMm across in the thread's
+// middle tone, ringed with its edge tone.
+constexpr double kSequinMm = 3;
+void PaintSequin(cairo_t* cr, const ThreadShades& shades, double x, double y, double radius);
+
 // Jumps and colour changes that move the needle, as thin dashed lines over the stitches: dark
 // grey, or light grey on a dark fabric.
 void PaintJumps(cairo_t* cr, const DstDesign& design, const DrawFrame& frame, double lineWidth,

@@ -29,6 +29,7 @@ DrawFrame PictureFrame(const DstBounds& b, const DrawOptions& o) {
   return f;
 }
 
+double SequinRadius(const DrawOptions& o) { return kSequinMm / 2 * o.scale; }
 double JumpWidth(const DrawOptions& o) { return std::max(1.0, 0.1 * o.scale); }
 bool OnDarkFabric(const DrawOptions& o) { return !o.transparentFabric && IsDarkFabric(o.fabric); }
 double CrossArm(const DrawOptions& o) { return std::max(6.0, 2.5 * o.scale); }
@@ -119,6 +120,7 @@ class BandedPicture {
   // Each stitch and drawn jump goes to every band its stroke can reach, in record order.
   void Sort() {
     const double threadReach = options_.threadMm * options_.scale / 2 + 2;
+    const double sequinReach = std::max(threadReach, SequinRadius(options_) + 2);
     const double jumpReach = JumpWidth(options_) / 2 + 2;
     uint32_t block = 0;
     const size_t n = std::min(design_.records.size(), design_.positions.size());
@@ -129,7 +131,8 @@ class BandedPicture {
       if (stitch || jump) {
         const int fromY = i == 0 ? 0 : design_.positions[i - 1].y;
         const double y0 = frame_.Y(fromY), y1 = frame_.Y(design_.positions[i].y);
-        const double reach = stitch ? threadReach : jumpReach;
+        const double reach =
+            !stitch ? jumpReach : (kind == RecordKind::Other ? sequinReach : threadReach);
         const int first =
             std::max(0, static_cast<int>(std::floor((std::min(y0, y1) - reach) / bandRows_)));
         const int last = std::min(
@@ -198,20 +201,27 @@ class BandedPicture {
     for (const Segment& s : stitches_[band]) {
       const DstPoint from = s.record == 0 ? DstPoint{0, 0} : design_.positions[s.record - 1];
       const DstPoint to = design_.positions[s.record];
+      bool drawn = false;
       if (method_ == StitchMethod::Sprites) {
         if (cairoDrew) cairo_surface_flush(surface);
         cairoDrew = false;
-        if (sprites.Draw(rowsAt, size_.width, top, rows, frame_.X(from.x), frame_.Y(from.y),
-                         frame_.X(to.x), frame_.Y(to.y), fills_[2 * s.block],
-                         fills_[2 * s.block + 1])) {
-          masksDrew = true;
-          continue;
-        }
+        drawn = sprites.Draw(rowsAt, size_.width, top, rows, frame_.X(from.x), frame_.Y(from.y),
+                             frame_.X(to.x), frame_.Y(to.y), fills_[2 * s.block],
+                             fills_[2 * s.block + 1]);
+        masksDrew = masksDrew || drawn;
       }
+      const bool sequin = design_.records[s.record].kind == RecordKind::Other;
+      if (drawn && !sequin) continue;
       if (masksDrew) cairo_surface_mark_dirty(surface);
       masksDrew = false;
-      StrokeStitch(cr, pens, s.block, frame.X(from.x), frame.Y(from.y), frame.X(to.x),
-                   frame.Y(to.y), width);
+      if (!drawn) {
+        StrokeStitch(cr, pens, s.block, frame.X(from.x), frame.Y(from.y), frame.X(to.x),
+                     frame.Y(to.y), width);
+      }
+      if (sequin) {
+        PaintSequin(cr, ShadesOf(BlockColour(colours_, s.block)), frame.X(to.x), frame.Y(to.y),
+                    SequinRadius(options_));
+      }
       cairoDrew = true;
     }
     if (masksDrew) cairo_surface_mark_dirty(surface);
@@ -375,6 +385,16 @@ std::string DesignSvg(const DstDesign& design, const std::vector<ThreadColour>& 
     svg += "\" stroke-width=\"";
     number(thread * kMiddleWidth);
     svg += "\"/>\n";
+    for (size_t i = run.first; i < run.end; ++i) {
+      if (design.records[i].kind != RecordKind::Other) continue;
+      svg += "<circle cx=\"" + std::to_string(design.positions[i].x) + "\" cy=\"" +
+             std::to_string(-design.positions[i].y) + "\" r=\"";
+      number(kSequinMm * 5 * 0.9);
+      svg += "\" fill=\"" + HexColour(shades.middle) + "\" stroke=\"" + HexColour(shades.edge) +
+             "\" stroke-width=\"";
+      number(kSequinMm * 5 * 0.2);
+      svg += "\"/>\n";
+    }
   });
   svg += "</g>\n";
   if (options.jumps) {

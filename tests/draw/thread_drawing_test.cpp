@@ -210,6 +210,28 @@ TEST(ThreadPicture, PngHoldsExactlyTheDrawnPixels) {
   }
 }
 
+// A sequin record drops a disc of 3 mm where it ends, in the block's colour; a stitch does not.
+TEST(ThreadPicture, SequinsAreDiscs) {
+  // At 10 px/mm: a stitch 10 mm right, then a sequin 10 mm further; the origin at px (50, 50).
+  const DstDesign design =
+      DesignOf({St(100, 0), Rec(RecordKind::Other, 100, 0), St(0, -100), St(0, 0)});
+  for (StitchMethod method : {StitchMethod::Sprites, StitchMethod::Stroke}) {
+    const PictureRaster raster = DrawPictureRaster(design, {kRed}, DrawOptions{}, 64, 2, method);
+    auto at = [&](int x, int y) {
+      const uint32_t p = raster.pixels[static_cast<size_t>(y) * raster.size.width + x];
+      return ThreadColour{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                          static_cast<uint8_t>(p)};
+    };
+    // 1 mm above the sequin's centre (250, 50) the disc; as far above the stitch's end, fabric.
+    const ThreadColour disc = at(250, 40), plain = at(150, 40);
+    EXPECT_EQ(plain, kLinen);
+    EXPECT_GT(disc.r, 150);
+    EXPECT_LT(disc.g, 90);
+  }
+  const std::string svg = DesignSvg(design, {kRed}, DrawOptions{});
+  EXPECT_NE(svg.find("<circle cx=\"200\" cy=\"0\" r=\"13.50\""), std::string::npos) << svg;
+}
+
 // The PNG says its scale, so that it prints at the design's size: pixels per metre, unit 1.
 TEST(ThreadPicture, PngCarriesItsResolution) {
   for (double scale : {10.0, 2.5, 37.0}) {
