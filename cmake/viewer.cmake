@@ -61,7 +61,7 @@ if(NITOVKA_TESTS)
   # Every case ends in seconds; the timeout, generous for the sanitizer build, catches a drawing
   # that grows with the square of a large file.
   gtest_discover_tests(nitovka_view_tests WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
   # The player page: its script's pure parts under node, and the page in headless Chromium
   # (reported as skipped when no browser is found).
   find_program(NODE_EXECUTABLE NAMES node nodejs)

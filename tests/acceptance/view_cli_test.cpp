@@ -737,19 +737,29 @@ TEST(ViewCli, OutsideDesignsReadWithoutWarnings) {
   }
 }
 
-// Shapes of large files that once took minutes or crashed: a megabyte of colour changes (the
-// drawing recounted the records for every block), a long run one way (the positions overflowed)
-// and random records after a valid header. Each must end in seconds (the test's TIMEOUT) with
-// a picture.
-TEST(ViewCli, LargeFilesOfHardShapesFinish) {
+// Shapes of large files that once took minutes or crashed. A design of a colour change after
+// each stitch (the drawing recounted the records for every block: 80 s for this one) must end
+// in seconds: the test's TIMEOUT.
+TEST(ViewCli, ManyColourChangesDrawInSeconds) {
   Folder f;
   std::vector<std::vector<uint8_t>> changes;
-  for (int i = 0; i < 174000; ++i) {
+  for (int i = 0; i < 349000; ++i) {
     changes.push_back(Record(i % 2 ? 5 : -5, i % 4 < 2 ? 5 : -5, 0));
     changes.push_back(Record(0, 0, kChange));
   }
   changes.push_back(kEnd);
   WriteBytes(f / "MANY.DST", dst_test::File("LA:MANY\r", changes));
+  Outcome many =
+      RunView({"--json", "--png", "many.png", "--svg", "many.svg", "MANY.DST"}, f.path());
+  EXPECT_EQ(many.exitCode, 0) << many.err;
+  EXPECT_EQ(ParseJson(many.out)["colour_changes"].number, 349000);
+  EXPECT_TRUE(IsPng(ReadText(f / "many.png")));
+}
+
+// A long run one way (the positions overflowed, and the drawing crashed), random records after
+// a valid header, and a design past the vector outputs' limit.
+TEST(ViewCli, LargeFilesOfHardShapesFinish) {
+  Folder f;
   std::vector<std::vector<uint8_t>> run(350000, Record(121, 121, kJump));
   run.push_back(kEnd);
   WriteBytes(f / "RUN.DST", dst_test::File("LA:RUN\r", run));
@@ -760,12 +770,6 @@ TEST(ViewCli, LargeFilesOfHardShapesFinish) {
     noise.push_back(static_cast<uint8_t>(state >> 24));
   }
   WriteBytes(f / "NOISE.DST", noise);
-
-  Outcome many =
-      RunView({"--json", "--png", "many.png", "--svg", "many.svg", "MANY.DST"}, f.path());
-  EXPECT_EQ(many.exitCode, 0) << many.err;
-  EXPECT_EQ(ParseJson(many.out)["colour_changes"].number, 174000);
-  EXPECT_TRUE(IsPng(ReadText(f / "many.png")));
 
   Outcome oneWay = RunView({"--svg", "run.svg", "RUN.DST"}, f.path());
   EXPECT_EQ(oneWay.exitCode, 3) << oneWay.err;
