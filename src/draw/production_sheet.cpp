@@ -206,16 +206,17 @@ void LifeSizePage(cairo_t* cr, cairo_surface_t* surface, const DstDesign& design
   double pageW = kPageWidth, pageH = kPageHeight;
   const bool portrait = w <= pageW - 2 * kMargin && h <= pageH - kMargin - top;
   const bool landscape = w <= pageH - 2 * kMargin && h <= pageW - kMargin - top;
+  // The page's size is set before anything is drawn on it.
+  if (!portrait && landscape) {
+    std::swap(pageW, pageH);
+    cairo_pdf_surface_set_size(surface, pageW, pageH);
+  }
   Text(cr, kMargin, kMargin + 10, 14, "Vzor ve skutečné velikosti (1:1)", true);
   if (!portrait && !landscape) {
     Text(cr, kMargin, top + 20, 11,
          "Vzor (" + DecimalText(s.widthMm, 1, ',') + " x " + DecimalText(s.heightMm, 1, ',') +
              " mm) se na stránku A4 ve skutečné velikosti nevejde.");
     return;
-  }
-  if (!portrait) {
-    std::swap(pageW, pageH);
-    cairo_pdf_surface_set_size(surface, pageW, pageH);
   }
   Text(cr, kMargin, kMargin + 26, 9,
        "Tiskněte bez zmenšení (100 %). Kříž značí počátek vzoru, čáry střed rámečku.");

@@ -206,6 +206,7 @@ TEST_F(ProductionSheet, TheLifeSizePageTurnsToLandscapeWhereOnlyThatFits) {
     EXPECT_EQ(sizes[1], c.second) << c.w;
     const std::vector<std::string> pages = SheetPages(pdf);
     EXPECT_EQ(pages[1].find("nevejde") == std::string::npos, c.drawn) << c.w;
+    EXPECT_NE(pages[1].find("Vzor ve skutečné velikosti (1:1)"), std::string::npos) << c.w;
   }
 }
 
