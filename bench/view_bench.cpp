@@ -7,12 +7,21 @@
 // The other benchmarks take the parts apart: drawing alone (stitches blended through cached
 // masks or stroked one by one, in bands on 8 threads or on one), encoding the drawn picture
 // alone, and Cairo's own PNG writer (libpng's defaults) on the flat picture for comparison.
+// ViewerOutput runs the built nitovka-view for each output of the design (PNG, SVG, PDF) and
+// reports its time, its peak memory (the child's maximum resident set) and the file's size.
+// Goals: the SVG's and the PDF's peak memory at most 2 x the PNG's, the SVG at most 40 bytes a
+// stitch.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
@@ -178,8 +187,76 @@ void CairoWriterFlat(benchmark::State& state) {
   cairo_surface_destroy(surface);
 }
 
+// One run of the viewer writing `option`'s output; false when it failed.
+struct ViewerRun {
+  bool ok = false;
+  double seconds = 0;
+  double peakMb = 0;
+  double fileMb = 0;
+};
+
+ViewerRun RunViewer(const std::string& option) {
+  ViewerRun result;
+  const std::string out = Largest().dir.File("out");
+  std::vector<std::string> args = {NITOVKA_VIEW_BINARY,         option,           out, "--colours",
+                                   Largest().dir.File("P.TXT"), Largest().dstPath};
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    freopen("/dev/null", "w", stdout);
+    freopen("/dev/null", "w", stderr);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return result;
+  result.seconds = Since(start);
+  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  result.peakMb = usage.ru_maxrss / 1024.0;  // kB on Linux
+  struct stat info;
+  if (stat(out.c_str(), &info) == 0) result.fileMb = info.st_size / 1e6;
+  unlink(out.c_str());
+  return result;
+}
+
+void ViewerOutput(benchmark::State& state, const std::string& option) {
+  if (Largest().exitCode != 0) {
+    state.SkipWithError("the converter did not make the design");
+    return;
+  }
+  ViewerRun best;
+  for (auto _ : state) {
+    const ViewerRun run = RunViewer(option);
+    if (!run.ok) {
+      state.SkipWithError("nitovka-view failed");
+      return;
+    }
+    if (best.seconds == 0 || run.seconds < best.seconds) best = run;
+  }
+  Loaded l = Load();
+  const DesignSummary summary = SummariseDesign(l.design, kDefaultSpeed);
+  state.counters["records"] = static_cast<double>(l.design.records.size());
+  state.counters["run_ms"] = best.seconds * 1e3;
+  state.counters["peak_mb"] = best.peakMb;
+  state.counters["file_mb"] = best.fileMb;
+  state.counters["bytes_per_stitch"] = best.fileMb * 1e6 / static_cast<double>(summary.stitches);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(ViewerOutput, Png, std::string("--png"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(ViewerOutput, Svg, std::string("--svg"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(ViewerOutput, Pdf, std::string("--pdf"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(WholePicture)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(DrawOnly, MasksBands8Threads, 8, StitchMethod::Sprites)
     ->Unit(benchmark::kMillisecond)

@@ -46,7 +46,7 @@ target_link_libraries(nitovka_draw PUBLIC nitovka_design PkgConfig::CAIRO PkgCon
 
 file(GLOB NITOVKA_VIEW_APP_SOURCES CONFIGURE_DEPENDS src/app/view_*.cpp)
 add_executable(nitovka-view ${NITOVKA_VIEW_APP_SOURCES})
-target_link_libraries(nitovka-view PRIVATE nitovka_draw)
+target_link_libraries(nitovka-view PRIVATE nitovka_draw nitovka_core)
 
 if(NITOVKA_TESTS)
   file(GLOB NITOVKA_VIEW_TEST_SOURCES CONFIGURE_DEPENDS
@@ -59,8 +59,10 @@ if(NITOVKA_TESTS)
     NITOVKA_VIEW_BINARY="$<TARGET_FILE:nitovka-view>"
     NITOVKA_BINARY="$<TARGET_FILE:nitovka>")
   add_dependencies(nitovka_view_tests nitovka-view nitovka)
+  # Every case ends in seconds; the timeout, generous for the sanitizer build, catches a drawing
+  # that grows with the square of a large file.
   gtest_discover_tests(nitovka_view_tests WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
   # The player page: its script's pure parts under node, and the page in headless Chromium
   # (reported as skipped when no browser is found).
   find_program(NODE_EXECUTABLE NAMES node nodejs)
@@ -82,7 +84,8 @@ if(NITOVKA_BENCH AND benchmark_FOUND)
   add_executable(nitovka_view_bench bench/view_bench.cpp)
   target_link_libraries(nitovka_view_bench PRIVATE nitovka_draw nitovka_acceptance_support
     benchmark::benchmark benchmark::benchmark_main)
-  target_compile_definitions(nitovka_view_bench PRIVATE NITOVKA_BINARY="$<TARGET_FILE:nitovka>")
-  add_dependencies(nitovka_view_bench nitovka)
+  target_compile_definitions(nitovka_view_bench PRIVATE NITOVKA_BINARY="$<TARGET_FILE:nitovka>"
+    NITOVKA_VIEW_BINARY="$<TARGET_FILE:nitovka-view>")
+  add_dependencies(nitovka_view_bench nitovka nitovka-view)
 endif()
 # ---- end of the design viewer ----

@@ -18,14 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (design.positions.size() != design.records.size()) __builtin_trap();
   if (design.records.size() > (size - 512) / 3) __builtin_trap();
   if (design.hasEnd != (!design.records.empty() && design.records.back().end)) __builtin_trap();
-  for (const DstWarning& w : design.warnings) {
-    if (w.offset > size) __builtin_trap();
+  for (const std::vector<DstWarning>* list : {&design.warnings, &design.notes}) {
+    for (const DstWarning& w : *list) {
+      if (w.offset > size) __builtin_trap();
+    }
   }
 
   DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
   long ends = design.hasEnd ? 1 : 0;
   if (summary.records != static_cast<long>(design.records.size()) ||
-      summary.stitches + summary.jumps + summary.colourChanges + ends != summary.records ||
+      summary.stitches + summary.sequins + summary.jumps + summary.colourChanges + ends !=
+          summary.records ||
       summary.trims > summary.jumps + summary.colourChanges || summary.timeMin < 0)
     __builtin_trap();
   // The colour blocks cover the records end to end, one more than the colour changes.
@@ -40,6 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (next != design.records.size() || stitches != summary.stitches) __builtin_trap();
   DstBounds box = summary.bounds;
   if (box.minX > 0 || box.minY > 0 || box.maxX < 0 || box.maxY < 0) __builtin_trap();
+  // Every position within the reach, so that sizes made from them cannot overflow.
+  if (box.minX < -kMaxReach || box.minY < -kMaxReach || box.maxX > kMaxReach ||
+      box.maxY > kMaxReach)
+    __builtin_trap();
 
   ColourListRead list = ParseColourList(std::string(data, data + size), "F.TXT");
   if (list.ok != list.error.empty()) __builtin_trap();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "colour/thread_matching.h"
 #include "design/design_summary.h"
 #include "design/dst_reader.h"
+#include "design/text_bytes.h"
 #include "design/thread_colours.h"
 #include "draw/drawing_caches.h"
 #include "draw/player_page.h"
@@ -48,8 +50,30 @@ std::string ReadFault(int error) {
   }
 }
 
-// Reads a whole file of at most kMaxFileBytes; false and a fault when it cannot.
+// Reads pieces of `file` into `bytes` up to past kMaxFileBytes, so that a device or a pipe
+// without end cannot fill the memory; false and a fault when it cannot.
+bool ReadPieces(std::FILE* file, std::string& bytes, std::string& fault) {
+  bytes.clear();
+  char piece[1 << 16];
+  size_t n = 0;
+  while (bytes.size() <= kMaxFileBytes && (n = std::fread(piece, 1, sizeof piece, file)) > 0) {
+    bytes.append(piece, n);
+  }
+  if (std::ferror(file)) {
+    fault = "chyba při čtení";
+    return false;
+  }
+  if (bytes.size() > kMaxFileBytes) {
+    fault = "soubor je větší než 64 MB";
+    return false;
+  }
+  return true;
+}
+
+// Reads a whole file of at most kMaxFileBytes ("-": the standard input); false and a fault
+// when it cannot.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& fault) {
+  if (path == "-") return ReadPieces(stdin, bytes, fault);
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
     fault = ReadFault(errno);
@@ -73,30 +97,16 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& fau
     close(fd);
     return false;
   }
-  // Read in pieces, so that a device or a pipe without end cannot fill the memory.
-  bytes.clear();
-  char piece[1 << 16];
-  size_t n = 0;
-  while (bytes.size() <= kMaxFileBytes && (n = std::fread(piece, 1, sizeof piece, file)) > 0) {
-    bytes.append(piece, n);
-  }
-  bool failed = std::ferror(file);
+  const bool read = ReadPieces(file, bytes, fault);
   std::fclose(file);
-  if (failed) {
-    fault = "chyba při čtení";
-    return false;
-  }
-  if (bytes.size() > kMaxFileBytes) {
-    fault = "soubor je větší než 64 MB";
-    return false;
-  }
-  return true;
+  return read;
 }
 
 // The colour list beside the design: same folder and stem, ".txt" in any letter case. An exact
 // ".TXT" wins over other spellings; "" when there is none.
 std::string ColourListBeside(const std::string& design) {
   namespace fs = std::filesystem;
+  if (design == "-") return "";
   fs::path path(design);
   fs::path folder = path.parent_path();
   std::string stem = path.stem().string();
@@ -124,6 +134,8 @@ std::string DefaultPicture(const std::string& design) {
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
+  // "-" is the standard input as a design and the standard output as an output.
+  if (a == "-" || b == "-") return false;
   std::error_code ec;
   if (std::filesystem::equivalent(a, b, ec)) return true;
   return std::filesystem::absolute(a, ec).lexically_normal() ==
@@ -143,6 +155,8 @@ int Run(const ViewOptions& o) {
                                          : ": není soubor DST (hlavička nezačíná LA:)"));
     return kCannotRead;
   }
+  // Nothing of the file is needed past this point: the records are decoded.
+  std::string().swap(bytes);
   DesignSummary summary = SummariseDesign(design, o.speed);
 
   std::string listPath = o.colours.empty() ? ColourListBeside(o.design) : o.colours;
@@ -192,6 +206,10 @@ int Run(const ViewOptions& o) {
   // figures only, so that scripts can read them without a file appearing.
   std::string png = o.png;
   if (png.empty() && o.svg.empty() && o.pdf.empty() && o.html.empty() && !o.json) {
+    if (o.design == "-") {
+      Error("vzor ze standardního vstupu: zadejte výstup (--png SOUBOR, --png - ...)");
+      return kUsage;
+    }
     png = DefaultPicture(o.design);
   }
   std::vector<std::string> outputs;
@@ -204,24 +222,31 @@ int Run(const ViewOptions& o) {
       }
     }
     for (const std::string& other : outputs) {
-      if (SameFile(*path, other)) {
+      if (SameFile(*path, other) || (*path == "-" && other == "-")) {
         Error(*path + ": tentýž soubor pro dva výstupy");
         return kUsage;
       }
     }
     outputs.push_back(*path);
   }
+  if (!png.empty()) {
+    const PictureSize size = PictureSizeOf(summary.bounds, draw);
+    if (size.width > kMaxPictureSide || size.height > kMaxPictureSide) {
+      Error(o.design + ": obrázek by měl víc než " + std::to_string(kMaxPictureSide) +
+            " px na stranu; vejde se --scale " +
+            DecimalText(LargestScale(summary.bounds, draw), 1, ','));
+      return kUsage;
+    }
+  }
+  if ((!o.svg.empty() || !o.pdf.empty()) &&
+      design.records.size() > static_cast<size_t>(kMaxVectorRecords)) {
+    Error(o.design + ": vzor má " + std::to_string(design.records.size()) +
+          " záznamů; SVG a PDF se kreslí nejvýš z " + std::to_string(kMaxVectorRecords));
+    return kCannotRead;
+  }
 
   std::vector<OutputFile> files;
   try {
-    if (!png.empty() || !o.svg.empty()) {
-      PictureSize size = PictureSizeOf(summary.bounds, draw);
-      if (size.width > kMaxPictureSide || size.height > kMaxPictureSide) {
-        Error(o.design + ": obrázek by měl víc než " + std::to_string(kMaxPictureSide) +
-              " px na stranu (zmenšete --scale)");
-        return kCannotRead;
-      }
-    }
     if (!png.empty()) files.push_back({png, DesignPng(design, colours, draw)});
     if (!o.svg.empty()) files.push_back({o.svg, DesignSvg(design, colours, draw)});
     if (!o.pdf.empty()) {
@@ -260,12 +285,20 @@ int Run(const ViewOptions& o) {
     warnings.push_back(WarningText(w));
     Error(o.design + ": varování: " + warnings.back());
   }
+  std::vector<std::string> notes;
+  for (const DstWarning& w : design.notes) {
+    notes.push_back(WarningText(w));
+    Error(o.design + ": poznámka: " + notes.back());
+  }
   if (listed.size() < summary.blocks.size()) {
-    std::string why = listPath.empty()
-                          ? "seznam barev vedle vzoru chybí"
-                          : listPath + " má jen " + std::to_string(listed.size()) + " barev pro " +
-                                std::to_string(summary.blocks.size()) + " bloků";
-    Error(o.design + ": poznámka: " + why + "; ostatní barvy jsou z pevné palety");
+    Error(o.design + ": poznámka: " +
+          (listPath.empty()
+               ? std::string("seznam barev vedle vzoru chybí; barvy jsou z pevné palety")
+               : listPath + " má jen " +
+                     CountText(static_cast<long>(listed.size()), "barvu", "barvy", "barev") +
+                     " pro " +
+                     CountText(static_cast<long>(summary.blocks.size()), "blok", "bloky", "bloků") +
+                     "; ostatní barvy jsou z pevné palety"));
   }
 
   std::vector<std::string> threadNotes;
@@ -283,6 +316,7 @@ int Run(const ViewOptions& o) {
   report.hoops = CommonHoops();
   report.hoops.insert(report.hoops.end(), o.hoops.begin(), o.hoops.end());
   report.warnings = warnings;
+  report.notes = notes;
   report.speed = o.speed;
   report.written = outputs;
   if (!o.threads.empty()) {
@@ -290,8 +324,13 @@ int Run(const ViewOptions& o) {
     report.threads = threads;
     report.threadWarnings = threadNotes;
   }
-  std::cout << (o.json ? SummaryJson(report) : SummaryText(report)) << std::flush;
-  if (!std::cout) {
+  // An output on the standard output leaves it to that output alone.
+  const bool stdoutTaken = std::any_of(outputs.begin(), outputs.end(), [](const std::string& p) {
+    return p == "-" || p == "/dev/stdout" || p == "/proc/self/fd/1" || p == "/dev/fd/1";
+  });
+  std::ostream& out = stdoutTaken ? std::cerr : std::cout;
+  out << (o.json ? SummaryJson(report) : SummaryText(report)) << std::flush;
+  if (!out) {
     Error("nelze zapsat na standardní výstup");
     return kCannotRead;
   }

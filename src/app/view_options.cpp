@@ -87,10 +87,16 @@ std::string Apply(const std::string& name, const std::string& value, ViewOptions
     field = value;
     return "";
   };
-  if (name == "--png") return needFile(o.png);
-  if (name == "--svg") return needFile(o.svg);
-  if (name == "--pdf") return needFile(o.pdf);
-  if (name == "--html") return needFile(o.html);
+  // One file for each output: a second one would be dropped without a word.
+  auto needOneFile = [&](std::string& field) -> std::string {
+    if (!field.empty())
+      return "volba " + name + " je zadána dvakrát (jeden soubor pro každý výstup)";
+    return needFile(field);
+  };
+  if (name == "--png") return needOneFile(o.png);
+  if (name == "--svg") return needOneFile(o.svg);
+  if (name == "--pdf") return needOneFile(o.pdf);
+  if (name == "--html") return needOneFile(o.html);
   if (name == "--colours") return needFile(o.colours);
   if (name == "--threads") {
     if (value.empty()) return "volba --threads potřebuje tabulku nití (jméno nebo soubor)";
@@ -207,13 +213,17 @@ std::string ViewHelpText() {
          "Ukáže vyšívací program DST jako nit na látce a vypíše jeho údaje (velikost, stehy,\n"
          "výměny barev, odstřihy, odhad času šití a spotřebu nitě). Bez volby výstupu (a bez\n"
          "--json) zapíše obrázek do souboru se jménem vzoru a příponou .png vedle vzoru.\n"
+         "Vzor smí mít nejvýš 64 MB; VZOR \"-\" je standardní vstup.\n"
          "\n"
          "Výstupy:\n"
-         "  --png SOUBOR       obrázek PNG\n"
-         "  --svg SOUBOR       týž obrázek jako SVG\n"
+         "  --png SOUBOR       obrázek PNG (nejvýš 20000 px na stranu)\n"
+         "  --svg SOUBOR       týž obrázek jako SVG ve skutečné velikosti v mm\n"
          "  --pdf SOUBOR       výrobní list A4 (údaje, pořadí barev, vzor v měřítku 1:1)\n"
          "  --html SOUBOR      stránka s přehrávačem šití steh po stehu\n"
          "  --json             údaje jako jeden objekt JSON místo textu\n"
+         "Každý výstup nejvýš jednou. SOUBOR \"-\" je standardní výstup (jen pro jeden\n"
+         "výstup; souhrn pak jde na standardní chybový výstup). SVG a PDF se kreslí ze vzoru\n"
+         "nejvýš 2000000 záznamů.\n"
          "\n"
          "Vzhled a údaje:\n"
          "  --colours SOUBOR   seznam barev nití (řádky R=200 G=000 B=000  C80000); bez něj\n"

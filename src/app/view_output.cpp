@@ -1,11 +1,13 @@
 #include "app/view_output.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+
+#include "platform/files_posix.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -23,73 +25,65 @@ std::string Fault(const std::string& path, int error) {
     case EROFS: why = "disk je jen pro čtení"; break;
     default: why = std::strerror(error);
   }
-  return path + ": nelze zapsat (" + why + ")";
+  return (path == "-" ? std::string("standardní výstup") : path) + ": nelze zapsat (" + why + ")";
 }
 
-// The folder part of `path` with its slash, or "" for the current folder.
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-// Creates and fills a temporary file beside `file.path`; returns its name, or "" and a fault.
-std::string WriteTemporary(const OutputFile& file, std::string& fault) {
-  std::string name = FolderOf(file.path) + ".nitovka-view-XXXXXX";
-  int fd = mkstemp(name.data());
-  if (fd < 0) {
-    fault = Fault(file.path, errno);
-    return "";
-  }
-  // mkstemp makes the file private; an output gets the modes of any new file.
-  mode_t mask = umask(0);
-  umask(mask);
+bool WriteStandardOutput(const std::string& bytes) {
   size_t done = 0;
-  int error = fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
-  while (error == 0 && done < file.bytes.size()) {
-    ssize_t n = write(fd, file.bytes.data() + done, file.bytes.size() - done);
+  while (done < bytes.size()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      error = n < 0 ? errno : EIO;
-      break;
+      if (n == 0) errno = EIO;
+      return false;
     }
     done += static_cast<size_t>(n);
   }
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) {
-    unlink(name.c_str());
-    fault = Fault(file.path, error);
-    return "";
-  }
-  return name;
+  return true;
 }
 
 }  // namespace
 
 std::string WriteOutputs(const std::vector<OutputFile>& files) {
+  PosixFileSystem system;
+  SafeWriteRules rules;
+  rules.temporaryPrefix = ".nitovka-view-";
+  rules.followNames = true;
   // A folder under an output's name would fail only at its rename, after earlier outputs
   // were already in place.
   for (const OutputFile& file : files) {
-    struct stat info;
-    if (stat(file.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (file.path != "-" && system.KindOf(file.path.c_str()) == PathKind::Directory) {
       return Fault(file.path, EISDIR);
     }
   }
-  std::vector<std::string> temporaries;
-  std::string fault;
-  for (const OutputFile& file : files) {
-    std::string name = WriteTemporary(file, fault);
-    if (name.empty()) break;
-    temporaries.push_back(name);
-  }
-  for (size_t i = 0; fault.empty() && i < files.size(); ++i) {
-    if (rename(temporaries[i].c_str(), files[i].path.c_str()) != 0) {
-      fault = Fault(files[i].path, errno);
-    } else {
-      temporaries[i].clear();
+  // The temporaries first, so that a fault leaves every file as it was; the direct ones, which
+  // cannot be undone, once those are whole.
+  std::vector<std::unique_ptr<SafeFileWrite>> writes(files.size());
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < files.size(); ++i) {
+      const OutputFile& file = files[i];
+      if (file.path == "-") {
+        if (pass == 1 && !WriteStandardOutput(file.bytes)) return Fault(file.path, errno);
+        continue;
+      }
+      if (pass == 0) {
+        writes[i] = std::make_unique<SafeFileWrite>(system, file.path.c_str(), rules);
+        if (!writes[i]->Open()) return Fault(file.path, errno);
+        if (writes[i]->direct()) continue;
+      } else if (!writes[i]->direct()) {
+        continue;
+      }
+      if (!writes[i]->Write(file.bytes.data(), static_cast<int64_t>(file.bytes.size()))) {
+        const int error = errno == 0 ? EIO : errno;
+        writes[i]->Drop();
+        return Fault(file.path, error);
+      }
+      if (pass == 1 && !writes[i]->Commit()) return Fault(file.path, errno);
     }
   }
-  for (const std::string& name : temporaries) {
-    if (!name.empty()) unlink(name.c_str());
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (writes[i] && !writes[i]->direct() && !writes[i]->Commit())
+      return Fault(files[i].path, errno);
   }
-  return fault;
+  return "";
 }

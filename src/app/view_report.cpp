@@ -27,12 +27,21 @@ std::string WarningText(const DstWarning& w) {
     case DstWarningKind::CutRecord: return at + "soubor končí uprostřed záznamu";
     case DstWarningKind::NoEndRecord: return at + "záznamy končí bez koncového záznamu";
     case DstWarningKind::TrailingBytes: return at + "za koncovým záznamem jsou další bajty";
+    case DstWarningKind::BadRecord:
+      return at + "záznam s řídicími bity, které žádný zápis nedává (" +
+             CountText(w.records, "takový záznam", "takové záznamy", "takových záznamů") +
+             "), čten jako steh, skok nebo výměna barvy";
+    case DstWarningKind::OutOfRange:
+      return at + "poloha jehly by byla dál než " + std::to_string(kMaxReach / 10000) +
+             " m od počátku; další záznamy se nečtou";
     case DstWarningKind::RecordCount:
-      return at + "hlavička " + w.key + " uvádí " + std::to_string(w.header) +
-             " záznamů, soubor jich má " + std::to_string(w.records);
+      return at + "hlavička ST uvádí " + std::to_string(w.header) + ", soubor má " +
+             CountText(w.records, "záznam", "záznamy", "záznamů") + " s koncovým záznamem (" +
+             std::to_string(w.withoutEnd) + " bez něj)";
     case DstWarningKind::Extent:
       return at + "hlavička " + w.key + " uvádí " + std::to_string(w.header) +
              " (0,1 mm), záznamy dávají " + std::to_string(w.records);
+    case DstWarningKind::BadFigure: return at + "hlavička " + w.key + " neobsahuje číslo";
   }
   return at + "neznámé varování";
 }
@@ -45,15 +54,17 @@ std::string SummaryText(const ReportInput& in) {
        " mm\n";
   t += "Počet stehů: " + std::to_string(s.records) + " st. (všechny záznamy)\n";
   t += "  stehů: " + std::to_string(s.stitches) + ", skoků: " + std::to_string(s.jumps) +
-       ", výměn barvy: " + std::to_string(s.colourChanges) + "\n";
+       ", výměn barvy: " + std::to_string(s.colourChanges) +
+       (s.sequins > 0 ? ", flitrů: " + std::to_string(s.sequins) : "") + "\n";
   t += "Odstřihů: " + std::to_string(s.trims) + "\n";
-  t += "Odhad času šití: " + DecimalText(s.timeMin, 1, ',') + " min při " +
-       std::to_string(in.speed) + " st./min\n";
+  t += "Odhad času šití: " + MinutesText(s.timeMin) + " při " + std::to_string(in.speed) +
+       " st./min\n";
   std::string fits;
   std::string misses;
   for (const Hoop& h : in.hoops) {
-    std::string& list = FitsHoop(s.bounds, h) ? fits : misses;
-    list += (list.empty() ? "" : ", ") + h.label;
+    const HoopFit fit = FitOf(s.bounds, h);
+    std::string& list = fit == HoopFit::No ? misses : fits;
+    list += (list.empty() ? "" : ", ") + h.label + (fit == HoopFit::Turned ? " otočený" : "");
   }
   t += "Vejde se do rámečku (mm): " + (fits.empty() ? std::string("žádného") : fits) + "\n";
   if (!misses.empty()) t += "Nevejde se do: " + misses + "\n";
@@ -64,8 +75,9 @@ std::string SummaryText(const ReportInput& in) {
   for (size_t i = 0; i < s.blocks.size() && i < in.colours.size(); ++i) {
     ThreadColour c = in.colours[i];
     t += "  " + std::to_string(i + 1) + ". " + HexColour(c) + "  R=" + Channel(c.r) +
-         " G=" + Channel(c.g) + " B=" + Channel(c.b) + "  " + std::to_string(s.blocks[i].stitches) +
-         " stehů, nit " + DecimalText(s.blocks[i].threadM, 2, ',') + " m" +
+         " G=" + Channel(c.g) + " B=" + Channel(c.b) + "  " +
+         CountText(s.blocks[i].stitches, "steh", "stehy", "stehů") + ", nit " +
+         DecimalText(s.blocks[i].threadM, 2, ',') + " m" +
          (i >= in.listedColours ? " (z palety)" : "");
     if (in.chart) {
       const Thread* thread = BlockThread(in, i);
@@ -87,6 +99,7 @@ std::string SummaryJson(const ReportInput& in) {
   j += ", \"height_mm\": " + DecimalText(s.heightMm, 1, '.');
   j += ", \"records\": " + std::to_string(s.records);
   j += ", \"stitches\": " + std::to_string(s.stitches);
+  j += ", \"sequins\": " + std::to_string(s.sequins);
   j += ", \"jumps\": " + std::to_string(s.jumps);
   j += ", \"colour_changes\": " + std::to_string(s.colourChanges);
   j += ", \"trims\": " + std::to_string(s.trims);
@@ -113,6 +126,10 @@ std::string SummaryJson(const ReportInput& in) {
   j += "], \"warnings\": [";
   for (size_t i = 0; i < in.warnings.size(); ++i) {
     j += std::string(i ? ", " : "") + JsonString(PrintableText(in.warnings[i]));
+  }
+  j += "], \"notes\": [";
+  for (size_t i = 0; i < in.notes.size(); ++i) {
+    j += std::string(i ? ", " : "") + JsonString(PrintableText(in.notes[i]));
   }
   j += "]";
   if (in.chart) {

@@ -9,7 +9,7 @@
 #include "design/design_summary.h"
 #include "design/thread_colours.h"
 
-// One warning of the reader in Czech, starting with the byte offset ("bajt 515: ...").
+// One warning or note of the reader in Czech, starting with the byte offset ("bajt 515: ...").
 std::string WarningText(const DstWarning& warning);
 
 struct ReportInput {
@@ -20,6 +20,7 @@ struct ReportInput {
   size_t listedColours = 0;           // how many came from the colour list
   std::vector<Hoop> hoops;            // the common ones and --hoop
   std::vector<std::string> warnings;  // WarningText of each
+  std::vector<std::string> notes;     // WarningText of the reader's notes
   int speed = kDefaultSpeed;
   std::vector<std::string> written;  // the output files
   // --threads: the chart, each colour block's nearest thread in it and the warnings on them.
@@ -29,8 +30,8 @@ struct ReportInput {
 };
 
 std::string SummaryText(const ReportInput& input);
-// One JSON object: name, width_mm, height_mm, records, stitches, jumps, colour_changes, trims,
-// time_min, colours [{rgb, stitches, thread_m}] and warnings; with a chart, each colour's
-// thread {chart, code, name, rgb, delta_e} (null when the chart has none to give) and
+// One JSON object: name, width_mm, height_mm, records, stitches, sequins, jumps, colour_changes,
+// trims, time_min, colours [{rgb, stitches, thread_m}], warnings and notes; with a chart, each
+// colour's thread {chart, code, name, rgb, delta_e} (null when the chart has none to give) and
 // thread_warnings.
 std::string SummaryJson(const ReportInput& input);

@@ -9,7 +9,28 @@ std::string TrimRight(std::string text) {
   return text;
 }
 
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
 }  // namespace
+
+DesignTitle TitleOf(const std::string& fileName, const std::string& headerName) {
+  DesignTitle title{fileName, ""};
+  const std::string name = TrimRight(headerName);
+  const size_t dot = fileName.rfind('.');
+  const std::string stem =
+      dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
+  const std::string lower = Lower(name);
+  if (!name.empty() && name != kConverterPlaceholderName && lower != Lower(fileName) &&
+      lower != Lower(stem)) {
+    title.name = name;
+  }
+  return title;
+}
 
 double SewingMinutes(long stitches, long jumps, long trims, long colourChanges,
                      int stitchesPerMinute) {
@@ -31,8 +52,13 @@ DesignSummary SummariseDesign(const DstDesign& design, int stitchesPerMinute) {
   for (size_t i = 0; i < design.records.size(); ++i) {
     const DstRecord& r = design.records[i];
     if (IsStitchKind(r.kind)) {
-      ++s.stitches;
-      ++block.stitches;
+      if (r.kind == RecordKind::Other) {
+        ++s.sequins;
+        ++block.sequins;
+      } else {
+        ++s.stitches;
+        ++block.stitches;
+      }
       block.stitchLength += std::hypot(r.dx, r.dy);
     } else if (r.kind == RecordKind::Jump) {
       ++s.jumps;
@@ -52,9 +78,11 @@ DesignSummary SummariseDesign(const DstDesign& design, int stitchesPerMinute) {
   block.endRecord = design.records.size();
   s.blocks.push_back(block);
   for (ColourBlockSummary& b : s.blocks) {
-    b.threadM = b.stitches > 0 ? b.stitchLength / 10000 * kThreadTakeUp + kThreadEndsM : 0;
+    b.threadM =
+        b.stitches + b.sequins > 0 ? b.stitchLength / 10000 * kThreadTakeUp + kThreadEndsM : 0;
   }
-  s.timeMin = SewingMinutes(s.stitches, s.jumps, s.trims, s.colourChanges, stitchesPerMinute);
+  s.timeMin =
+      SewingMinutes(s.stitches + s.sequins, s.jumps, s.trims, s.colourChanges, stitchesPerMinute);
   return s;
 }
 
@@ -73,6 +101,12 @@ const std::vector<Hoop>& CommonHoops() {
   return hoops;
 }
 
+HoopFit FitOf(const DstBounds& bounds, const Hoop& hoop) {
+  if (FitsHoop(bounds, hoop.widthMm, hoop.heightMm)) return HoopFit::Yes;
+  if (FitsHoop(bounds, hoop.heightMm, hoop.widthMm)) return HoopFit::Turned;
+  return HoopFit::No;
+}
+
 bool FitsHoop(const DstBounds& bounds, const Hoop& hoop) {
-  return FitsHoop(bounds, hoop.widthMm, hoop.heightMm);
+  return FitOf(bounds, hoop) != HoopFit::No;
 }

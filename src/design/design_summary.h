@@ -7,7 +7,8 @@
 
 #include "design/dst_reader.h"
 
-// Stitches: records of kind Stitch or Other. Jumps: kind Jump. Colour changes: kind
+// Stitches: records of kind Stitch. Sequins: kind Other (sewn as a stitch that drops a sequin).
+// Jumps: kind Jump. Colour changes: kind
 // ColourChange. Trims: maximal runs of consecutive records with the jump bit set, a colour
 // change included (the end record excluded). Block n runs from the record after colour change
 // n-1 (or record 0) up to and with colour change n (or the last record).
@@ -15,6 +16,7 @@ struct ColourBlockSummary {
   size_t firstRecord = 0;  // index of the block's first record
   size_t endRecord = 0;    // one past its last record
   long stitches = 0;
+  long sequins = 0;
   double threadM = 0;  // top thread in metres: stitch lengths summed, plus the allowance
   // Needle travel of the block's stitch records in 0.1 mm, before the allowance.
   double stitchLength = 0;
@@ -27,6 +29,7 @@ struct DesignSummary {
   double heightMm = 0;
   long records = 0;  // every record, the end record included
   long stitches = 0;
+  long sequins = 0;
   long jumps = 0;
   long colourChanges = 0;
   long trims = 0;
@@ -35,6 +38,18 @@ struct DesignSummary {
 };
 
 constexpr int kDefaultSpeed = 800;  // stitches per minute
+
+// The name the converter writes in the header of every design (no name of the design's own).
+constexpr const char* kConverterPlaceholderName = "ZADIZA";
+
+// What a design is called, in two parts: its file's name, and the header's name when that
+// says something more (neither empty nor the converter's placeholder, and not the file's name
+// or its stem in any letter case); "" otherwise.
+struct DesignTitle {
+  std::string file;
+  std::string name;
+};
+DesignTitle TitleOf(const std::string& fileName, const std::string& headerName);
 
 DesignSummary SummariseDesign(const DstDesign& design, int stitchesPerMinute);
 
@@ -51,6 +66,10 @@ struct Hoop {
 // The common hoops, smallest first.
 const std::vector<Hoop>& CommonHoops();
 
+// How a design fits a hoop: as the hoop sits, only with the hoop turned by 90 degrees, or not.
+enum class HoopFit { No, Yes, Turned };
+HoopFit FitOf(const DstBounds& bounds, const Hoop& hoop);
+// Fits either way.
 bool FitsHoop(const DstBounds& bounds, const Hoop& hoop);
 
 // Allowances of the sewing time: seconds for each trim and for each colour change.
@@ -61,7 +80,7 @@ constexpr double kColourChangeSeconds = 15;
 constexpr double kThreadTakeUp = 1.1;
 constexpr double kThreadEndsM = 0.1;
 
-// Sewing time in minutes: (stitches + jumps) at the given speed, plus the trims and colour
-// changes at their allowances.
+// Sewing time in minutes: (stitches + jumps, sequins among the stitches) at the given speed, plus
+// the trims and colour changes at their allowances.
 double SewingMinutes(long stitches, long jumps, long trims, long colourChanges,
                      int stitchesPerMinute);

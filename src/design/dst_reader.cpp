@@ -101,15 +101,23 @@ size_t FieldOffset(const uint8_t* bytes, const std::string& key) {
   return 0;
 }
 
+// A header figure of `key`, or false; a field that holds no figure is noted.
+bool HeaderFigure(const uint8_t* bytes, DstDesign& design, const char* key, long& figure) {
+  if (!design.HasField(key)) return false;
+  if (ParseFigure(design.Field(key), figure)) return true;
+  design.notes.push_back({DstWarningKind::BadFigure, FieldOffset(bytes, key), key, 0, 0, 0});
+  return false;
+}
+
 void CheckHeaderFigures(const uint8_t* bytes, DstDesign& design) {
   long st = 0;
-  if (design.HasField("ST") && ParseFigure(design.Field("ST"), st)) {
+  if (HeaderFigure(bytes, design, "ST", st)) {
     // Writers differ on whether the end record counts.
     long all = static_cast<long>(design.records.size());
     long withoutEnd = design.hasEnd ? all - 1 : all;
     if (st != all && st != withoutEnd) {
-      design.warnings.push_back(
-          {DstWarningKind::RecordCount, FieldOffset(bytes, "ST"), "ST", st, withoutEnd});
+      design.notes.push_back(
+          {DstWarningKind::RecordCount, FieldOffset(bytes, "ST"), "ST", st, all, withoutEnd});
     }
   }
   DstBounds box = BoundsOf(design.positions);
@@ -125,10 +133,9 @@ void CheckHeaderFigures(const uint8_t* bytes, DstDesign& design) {
   for (const Axis& axis : axes) {
     long plus = 0;
     long minus = 0;
-    if (!design.HasField(axis.plusKey) || !design.HasField(axis.minusKey) ||
-        !ParseFigure(design.Field(axis.plusKey), plus) ||
-        !ParseFigure(design.Field(axis.minusKey), minus))
-      continue;
+    const bool havePlus = HeaderFigure(bytes, design, axis.plusKey, plus);
+    const bool haveMinus = HeaderFigure(bytes, design, axis.minusKey, minus);
+    if (!havePlus || !haveMinus) continue;
     // Either the largest reach each way, or half the size each way (within one unit for the
     // rounding of a half).
     long size = axis.max + axis.minSize;
@@ -137,12 +144,12 @@ void CheckHeaderFigures(const uint8_t* bytes, DstDesign& design) {
     bool half = std::labs(2 * plus - size) <= 2 && std::labs(2 * minus - size) <= 2;
     if (reach || half) continue;
     if (plus != axis.max) {
-      design.warnings.push_back(
-          {DstWarningKind::Extent, FieldOffset(bytes, axis.plusKey), axis.plusKey, plus, axis.max});
+      design.notes.push_back({DstWarningKind::Extent, FieldOffset(bytes, axis.plusKey),
+                              axis.plusKey, plus, axis.max, 0});
     }
     if (minus != axis.minSize) {
-      design.warnings.push_back({DstWarningKind::Extent, FieldOffset(bytes, axis.minusKey),
-                                 axis.minusKey, minus, axis.minSize});
+      design.notes.push_back({DstWarningKind::Extent, FieldOffset(bytes, axis.minusKey),
+                              axis.minusKey, minus, axis.minSize, 0});
     }
   }
 }
@@ -208,8 +215,18 @@ DstDesign ReadDst(const uint8_t* bytes, size_t size) {
   design.records.reserve((size - kHeaderBytes) / 3);
   design.positions.reserve((size - kHeaderBytes) / 3);
   DstPoint at;
+  size_t badRecords = 0;
+  size_t firstBad = 0;
+  bool outOfRange = false;
   while (pos + 3 <= size) {
     DstRecord r = DecodeDstRecord(bytes + pos);
+    // Each record moves at most 121 units, so the sums stay far inside int before the check.
+    if (std::abs(at.x + r.dx) > kMaxReach || std::abs(at.y + r.dy) > kMaxReach) {
+      design.warnings.push_back({DstWarningKind::OutOfRange, pos, "", 0, 0, 0});
+      outOfRange = true;
+      break;
+    }
+    if (!r.wellFormed && badRecords++ == 0) firstBad = pos;
     at.x += r.dx;
     at.y += r.dy;
     design.records.push_back(r);
@@ -220,12 +237,19 @@ DstDesign ReadDst(const uint8_t* bytes, size_t size) {
       break;
     }
   }
+  if (badRecords > 0) {
+    design.warnings.insert(design.warnings.begin(), {DstWarningKind::BadRecord, firstBad, "", 0,
+                                                     static_cast<long>(badRecords), 0});
+  }
+  if (outOfRange) return design;
   if (!design.hasEnd) {
     if (pos < size) {
       design.warnings.push_back({DstWarningKind::CutRecord, pos, "", 0, 0});
     } else {
       design.warnings.push_back({DstWarningKind::NoEndRecord, size, "", 0, 0});
     }
+    // The header describes the whole design; its figures say nothing of a part of it.
+    return design;
   } else if (pos < size) {
     design.closingByte = bytes[pos] == 0x1A && pos + 1 == size;
     if (!design.closingByte) {

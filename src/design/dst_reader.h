@@ -8,7 +8,8 @@
 //   byte 1: x+3 x-3 x+27 x-27 y-27 y+27 y-3 y+3
 //   byte 2: set set x+81 x-81 y-81 y+81 bit6 bit7
 // Byte 2's flags: neither = stitch, bit 7 = jump, bits 7 and 6 = colour change, bit 6 alone =
-// another kind (sequin records). (byte 2 & 0xF3) == 0xF3 is the end of the design.
+// another kind (sequin records). (byte 2 & 0xF3) == 0xF3 is the end of the design. Bits 0 and 1
+// are set in every other record; a record without them (such as 80 or C0) no writer makes.
 // Header extents: +X the largest x reached and -X the size of the smallest (likewise Y, which
 // some writers count downwards, so +Y and -Y may be swapped), or half the size each way.
 // Positions are in 0.1 mm in the record frame: x right, y up, starting at the origin (0, 0).
@@ -21,7 +22,8 @@
 
 enum class RecordKind : uint8_t { Stitch, Jump, ColourChange, Other, End };
 
-// Records that sew: stitches, and the other kinds (sequin records), which are sewn as stitches.
+// Records that sew: stitches, and the other kinds (sequin records), which are sewn as stitches
+// and drop a sequin where they end.
 inline bool IsStitchKind(RecordKind kind) {
   return kind == RecordKind::Stitch || kind == RecordKind::Other;
 }
@@ -55,22 +57,32 @@ struct DstPoint {
   friend bool operator==(const DstPoint&, const DstPoint&) = default;
 };
 
-// What a file holds that a DST file should not, each drawn as far as it goes.
+// What a file holds that a DST file should not. The first four are damage (warnings), each
+// drawn as far as it goes; the rest are notes on a header that disagrees with whole records,
+// which writers differ on and which changes nothing of what is drawn.
 enum class DstWarningKind : uint8_t {
   CutRecord,      // the file ends inside a record; offset: the cut record's first byte
   NoEndRecord,    // the records end without an end record; offset: the file's size
   TrailingBytes,  // bytes after the end record other than one 0x1A; offset: the first
-  RecordCount,    // ST disagrees with the records; expected: ST, actual: records
-  Extent,         // +X, -X, +Y or -Y disagrees; key says which
+  BadRecord,      // control bits no writer sets; offset: the first such record, records: how many
+  OutOfRange,     // a position beyond kMaxReach; offset: that record; the rest is not read
+  RecordCount,    // note: ST disagrees; header: ST, records: all records, withoutEnd: less the end
+  Extent,         // note: +X, -X, +Y or -Y disagrees; key says which
+  BadFigure,      // note: the header field `key` holds no figure
 };
 
 struct DstWarning {
   DstWarningKind kind;
-  size_t offset = 0;  // byte offset in the file where the fault is seen
-  std::string key;    // the header field, for RecordCount and Extent
-  long header = 0;    // the header's figure, for RecordCount and Extent
-  long records = 0;   // the figure from the records, for RecordCount and Extent
+  size_t offset = 0;    // byte offset in the file where the fault is seen
+  std::string key;      // the header field, for the notes
+  long header = 0;      // the header's figure, for RecordCount and Extent
+  long records = 0;     // the figure from the records, for RecordCount, Extent and BadRecord
+  long withoutEnd = 0;  // RecordCount: the records without the end record
 };
+
+// The farthest a needle position may lie from the origin each way, in 0.1 mm: 10 m, far beyond
+// any machine's field. It keeps every position, size and product of them in range.
+constexpr int kMaxReach = 100000;
 
 struct DstDesign {
   bool ok = false;                     // false: not a DST file at all (nothing to draw)
@@ -82,7 +94,8 @@ struct DstDesign {
   std::vector<DstPoint> positions;     // needle position after each record
   bool hasEnd = false;                 // the records end with an end record
   bool closingByte = false;            // exactly one 0x1A follows the end record, then nothing
-  std::vector<DstWarning> warnings;    // in file order
+  std::vector<DstWarning> warnings;    // damage, in file order
+  std::vector<DstWarning> notes;       // header figures that disagree with the records
 
   // The value of `key`, or "<missing>".
   std::string Field(const std::string& key) const;

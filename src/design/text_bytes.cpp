@@ -1,5 +1,6 @@
 #include "design/text_bytes.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -47,6 +48,10 @@ std::string PrintableText(const std::string& bytes) {
   return text;
 }
 
+std::string IsolatedText(const std::string& bytes) {
+  return "\xE2\x81\xA8" + PrintableText(bytes) + "\xE2\x81\xA9";
+}
+
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
   for (size_t i = 0; i < text.size();) {
@@ -86,4 +91,17 @@ std::string DecimalText(double value, int decimals, char point) {
     if (c == '.') c = point;
   }
   return text;
+}
+
+std::string CountText(long count, const char* one, const char* few, const char* many) {
+  const char* noun = count == 1 ? one : (count >= 2 && count <= 4 ? few : many);
+  return std::to_string(count) + " " + noun;
+}
+
+std::string MinutesText(double minutes) {
+  const long whole = std::lround(minutes);
+  if (whole < 60) return DecimalText(minutes, 1, ',') + " min";
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%ld h %02ld min", whole / 60, whole % 60);
+  return buffer;
 }

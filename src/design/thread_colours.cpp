@@ -108,7 +108,8 @@ ColourListRead ParseColourList(const std::string& text, const std::string& fileN
   ColourListRead read;
   // Split at LF, a CR before it dropped; the text after the last LF is a line when not empty.
   std::vector<std::string> lines;
-  size_t start = 0;
+  // A byte-order mark before the first line, as some editors save UTF-8, is no part of it.
+  size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
   while (start < text.size()) {
     size_t lf = text.find('\n', start);
     size_t end = lf == std::string::npos ? text.size() : lf;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -20,17 +21,47 @@ void SetSourceColour(cairo_t* cr, ThreadColour colour, double alpha) {
   cairo_set_source_rgba(cr, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, alpha);
 }
 
-ThreadPens::ThreadPens(const std::vector<ThreadColour>& blockColours, size_t blocks) {
-  for (size_t b = 0; b < blocks; ++b) {
-    const ThreadShades shades = ShadesOf(BlockColour(blockColours, b));
-    for (ThreadColour c : {shades.edge, shades.middle}) {
-      pens_.push_back(cairo_pattern_create_rgb(c.r / 255.0, c.g / 255.0, c.b / 255.0));
-    }
+ThreadPens::ThreadPens(const std::vector<ThreadColour>& blockColours, size_t blocks)
+    : colours_(blockColours), pens_(2 * blocks, nullptr) {}
+
+ThreadPens::~ThreadPens() {
+  for (cairo_pattern_t* pen : pens_) {
+    if (pen != nullptr) cairo_pattern_destroy(pen);
   }
 }
 
-ThreadPens::~ThreadPens() {
-  for (cairo_pattern_t* pen : pens_) cairo_pattern_destroy(pen);
+cairo_pattern_t* ThreadPens::Pen(size_t block, int tone) const {
+  cairo_pattern_t*& pen = pens_[2 * block + tone];
+  if (pen == nullptr) {
+    const ThreadShades shades = ShadesOf(BlockColour(colours_, block));
+    const ThreadColour c = tone == 0 ? shades.edge : shades.middle;
+    pen = cairo_pattern_create_rgb(c.r / 255.0, c.g / 255.0, c.b / 255.0);
+  }
+  return pen;
+}
+
+void ForEachStitchRun(const DstDesign& design, const std::function<void(const StitchRun&)>& paint) {
+  const size_t n = std::min(design.records.size(), design.positions.size());
+  StitchRun run;
+  size_t stitches = 0;
+  auto flush = [&](size_t end) {
+    if (stitches > 0) {
+      run.end = end;
+      paint(run);
+    }
+    stitches = 0;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    const RecordKind kind = design.records[i].kind;
+    if (IsStitchKind(kind)) {
+      if (stitches == 0) run.first = i;
+      if (++stitches == kRunStitches) flush(i + 1);
+    } else if (kind == RecordKind::ColourChange) {
+      flush(i);
+      ++run.block;
+    }
+  }
+  flush(n);
 }
 
 size_t BlockCount(const DstDesign& design) {
@@ -42,23 +73,46 @@ size_t BlockCount(const DstDesign& design) {
 void PaintStitches(cairo_t* cr, const DstDesign& design,
                    const std::vector<ThreadColour>& blockColours, const DrawFrame& frame,
                    double threadWidth) {
-  const ThreadPens pens(blockColours, BlockCount(design));
   cairo_save(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  size_t block = 0;
-  DstPoint from{0, 0};
-  for (size_t i = 0; i < design.records.size() && i < design.positions.size(); ++i) {
-    const DstRecord& r = design.records[i];
-    const DstPoint to = design.positions[i];
-    if (IsStitchKind(r.kind)) {
-      StrokeStitch(cr, pens, block, frame.X(from.x), frame.Y(from.y), frame.X(to.x), frame.Y(to.y),
-                   threadWidth);
-    } else if (r.kind == RecordKind::ColourChange) {
-      ++block;
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  ForEachStitchRun(design, [&](const StitchRun& run) {
+    const ThreadShades shades = ShadesOf(BlockColour(blockColours, run.block));
+    cairo_new_path(cr);
+    const DstPoint start = run.first == 0 ? DstPoint{0, 0} : design.positions[run.first - 1];
+    cairo_move_to(cr, frame.X(start.x), frame.Y(start.y));
+    for (size_t i = run.first; i < run.end; ++i) {
+      if (!IsStitchKind(design.records[i].kind)) continue;
+      const DstPoint from = i == 0 ? DstPoint{0, 0} : design.positions[i - 1];
+      if (i > run.first && !IsStitchKind(design.records[i - 1].kind)) {
+        cairo_move_to(cr, frame.X(from.x), frame.Y(from.y));
+      }
+      cairo_line_to(cr, frame.X(design.positions[i].x), frame.Y(design.positions[i].y));
     }
-    from = to;
-  }
+    SetSourceColour(cr, shades.edge);
+    cairo_set_line_width(cr, threadWidth);
+    cairo_stroke_preserve(cr);
+    SetSourceColour(cr, shades.middle);
+    cairo_set_line_width(cr, threadWidth * kMiddleWidth);
+    cairo_stroke(cr);
+    for (size_t i = run.first; i < run.end; ++i) {
+      if (design.records[i].kind != RecordKind::Other) continue;
+      // 0.1 mm in output units is frame.k.
+      PaintSequin(cr, shades, frame.X(design.positions[i].x), frame.Y(design.positions[i].y),
+                  kSequinMm * 5 * frame.k);
+    }
+  });
   cairo_restore(cr);
+}
+
+void PaintSequin(cairo_t* cr, const ThreadShades& shades, double x, double y, double radius) {
+  cairo_new_path(cr);
+  cairo_arc(cr, x, y, radius * 0.9, 0, 2 * M_PI);
+  SetSourceColour(cr, shades.middle);
+  cairo_fill_preserve(cr);
+  SetSourceColour(cr, shades.edge);
+  cairo_set_line_width(cr, radius * 0.2);
+  cairo_stroke(cr);
 }
 
 void StrokeStitch(cairo_t* cr, const ThreadPens& pens, size_t block, double x0, double y0,

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ ThreadShades ShadesOf(ThreadColour colour);
 constexpr double kMiddleWidth = 0.55;
 
 // The two tones of each colour block as Cairo sources, made once for all the stitches rather
-// than once for each stroke.
+// than once for each stroke, and only for the blocks drawn.
 class ThreadPens {
  public:
   ThreadPens(const std::vector<ThreadColour>& blockColours, size_t blocks);
@@ -40,11 +41,13 @@ class ThreadPens {
   ThreadPens(const ThreadPens&) = delete;
   ThreadPens& operator=(const ThreadPens&) = delete;
   // Requires: block < blocks.
-  cairo_pattern_t* edge(size_t block) const { return pens_[2 * block]; }
-  cairo_pattern_t* middle(size_t block) const { return pens_[2 * block + 1]; }
+  cairo_pattern_t* edge(size_t block) const { return Pen(block, 0); }
+  cairo_pattern_t* middle(size_t block) const { return Pen(block, 1); }
 
  private:
-  std::vector<cairo_pattern_t*> pens_;
+  cairo_pattern_t* Pen(size_t block, int tone) const;
+  const std::vector<ThreadColour>& colours_;
+  mutable std::vector<cairo_pattern_t*> pens_;
 };
 
 // Colour blocks of a design: one more than its colour changes.
@@ -54,11 +57,28 @@ size_t BlockCount(const DstDesign& design);
 void StrokeStitch(cairo_t* cr, const ThreadPens& pens, size_t block, double x0, double y0,
                   double x1, double y1, double threadWidth);
 
-// Every stitch (kinds Stitch and Other) from the previous needle position to its own, in
-// stitching order, each as the edge stroke and then the middle stroke, round caps.
+// The stitches of one colour block in stitching order, records [first, end): the stitch records
+// among them (kinds Stitch and Other) each from the previous needle position to its own; the
+// jumps among them only move the needle. A block's stitches come in runs of at most
+// kRunStitches, so that a vector output holds a few paths per block, not one per stitch.
+struct StitchRun {
+  size_t block = 0;
+  size_t first = 0;  // a stitch record
+  size_t end = 0;    // one past the run's last stitch record
+};
+constexpr size_t kRunStitches = 4096;
+void ForEachStitchRun(const DstDesign& design, const std::function<void(const StitchRun&)>& paint);
+
+// Every stitch of each run as one path, stroked with the edge tone and then the middle tone,
+// round caps and joins.
 void PaintStitches(cairo_t* cr, const DstDesign& design,
                    const std::vector<ThreadColour>& blockColours, const DrawFrame& frame,
                    double threadWidth);
+
+// A sequin record drops a sequin where it ends: a disc of kSequinMm across in the thread's
+// middle tone, ringed with its edge tone.
+constexpr double kSequinMm = 3;
+void PaintSequin(cairo_t* cr, const ThreadShades& shades, double x, double y, double radius);
 
 // Jumps and colour changes that move the needle, as thin dashed lines over the stitches: dark
 // grey, or light grey on a dark fabric.

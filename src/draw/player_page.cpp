@@ -169,7 +169,9 @@ std::string PlayerPageHtml(const DstDesign& design, const DesignSummary& summary
       ",\"jumps\":" + (draw.jumps ? "true" : "false") + ",\"colours\":" + colours +
       ",\"records\":" + JsonString(Base64(raw)) + "}";
 
-  std::string title = summary.name.empty() ? options.fileName : summary.name;
+  const DesignTitle named = TitleOf(options.fileName, summary.name);
+  std::string title = IsolatedText(named.file) +
+                      (named.name.empty() ? "" : " \xE2\x80\x93 " + IsolatedText(named.name));
   std::string escapedTitle;
   for (char c : title) {
     switch (c) {

@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <new>
 
@@ -58,7 +59,7 @@ std::unique_ptr<uint8_t[]> Buffer(size_t size) {
 
 }  // namespace
 
-std::string EncodePng(int width, int height, bool alpha, const PngRowSource& row) {
+std::string EncodePng(int width, int height, bool alpha, const PngRowSource& row, double pxPerMm) {
   // Each scanline: filter type 0 (none), then the row's bytes.
   const size_t stride = 1 + static_cast<size_t>(width) * (alpha ? 4 : 3);
   const size_t rawSize = stride * static_cast<size_t>(height);
@@ -95,6 +96,16 @@ std::string EncodePng(int width, int height, bool alpha, const PngRowSource& row
   header[8] = 8;              // bits per sample
   header[9] = alpha ? 6 : 2;  // RGBA or RGB; compression, filter and interlace methods 0
   AppendChunk(out, "IHDR", header, sizeof header);
+  if (pxPerMm > 0) {
+    // Pixels per metre each way, then unit 1: the metre.
+    const auto perMetre = static_cast<uint32_t>(std::lround(pxPerMm * 1000));
+    uint8_t phys[9] = {};
+    for (int i = 0; i < 4; ++i) {
+      phys[i] = phys[4 + i] = static_cast<uint8_t>(perMetre >> (24 - 8 * i));
+    }
+    phys[8] = 1;
+    AppendChunk(out, "pHYs", phys, sizeof phys);
+  }
   for (size_t at = 0; at < packedSize; at += kIdatBytes) {
     AppendChunk(out, "IDAT", packed.get() + at, std::min(kIdatBytes, packedSize - at));
   }

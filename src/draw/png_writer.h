@@ -12,5 +12,7 @@
 using PngRowSource = std::function<const uint32_t*(int y)>;
 
 // The PNG file of a width x height picture, RGB, or RGBA when `alpha`; rows are asked for in
-// order from the top, each copied at once. Empty when memory runs out.
-std::string EncodePng(int width, int height, bool alpha, const PngRowSource& row);
+// order from the top, each copied at once. With `pxPerMm` above 0 the file says its resolution
+// (a pHYs chunk), so that it prints at its real size. Empty when memory runs out.
+std::string EncodePng(int width, int height, bool alpha, const PngRowSource& row,
+                      double pxPerMm = 0);

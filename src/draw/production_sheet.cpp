@@ -37,6 +37,62 @@ void Text(cairo_t* cr, double x, double y, double size, const std::string& text,
   cairo_show_text(cr, text.c_str());
 }
 
+double TextWidth(cairo_t* cr, double size, const std::string& text, bool bold = false) {
+  cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text.c_str(), &e);
+  return e.x_advance;
+}
+
+// `text` (valid UTF-8) cut at a whole character and ended with an ellipsis, so that it takes at
+// most `width`; as it is when it fits.
+std::string Shortened(cairo_t* cr, double size, const std::string& text, double width,
+                      bool bold = false) {
+  if (TextWidth(cr, size, text, bold) <= width) return text;
+  size_t keep = text.size();
+  while (keep > 0) {
+    do {
+      --keep;
+    } while (keep > 0 && (static_cast<uint8_t>(text[keep]) & 0xC0) == 0x80);
+    const std::string cut = text.substr(0, keep) + "\xE2\x80\xA6";
+    if (TextWidth(cr, size, cut, bold) <= width) return cut;
+  }
+  return "\xE2\x80\xA6";
+}
+
+// `text` broken at its spaces into lines of at most `width`; a word longer than a line is
+// shortened.
+std::vector<std::string> Wrapped(cairo_t* cr, double size, const std::string& text, double width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t space = text.find(' ', at);
+    const std::string word =
+        text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+    at = space == std::string::npos ? text.size() : space + 1;
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (line.empty() || TextWidth(cr, size, longer) <= width) {
+      line = longer;
+    } else {
+      lines.push_back(Shortened(cr, size, line, width));
+      line = word;
+    }
+  }
+  lines.push_back(Shortened(cr, size, line, width));
+  return lines;
+}
+
+// The scale bar's length in mm: 10, 50 or 100, the first that is at least 15 mm on paper.
+double ScaleBarMm(double ptPerMm) {
+  for (double mm : {10.0, 50.0}) {
+    if (mm * ptPerMm >= 15 * kPtPerMm) return mm;
+  }
+  return 100;
+}
+
 // The design fitted into the box (x, y, w, h) in pt, with its margin, on fabric; returns the
 // pt per mm used.
 double FittedPicture(cairo_t* cr, const DstDesign& design, const std::vector<ThreadColour>& colours,
@@ -86,8 +142,9 @@ void ScaleBar(cairo_t* cr, double x, double y, double mm, double ptPerMm, double
 std::string HoopList(const DstBounds& bounds, const std::vector<Hoop>& hoops, bool fitting) {
   std::string list;
   for (const Hoop& h : hoops) {
-    if (FitsHoop(bounds, h) != fitting) continue;
-    list += (list.empty() ? "" : ", ") + h.label;
+    const HoopFit fit = FitOf(bounds, h);
+    if ((fit != HoopFit::No) != fitting) continue;
+    list += (list.empty() ? "" : ", ") + h.label + (fit == HoopFit::Turned ? " otočený" : "");
   }
   return list;
 }
@@ -135,26 +192,35 @@ void TableRow(cairo_t* cr, double y, size_t order, ThreadColour c, const ColourB
 // Colour blocks shown: all of them but a last one with no stitches (after a last change).
 size_t ShownBlocks(const DesignSummary& s) {
   size_t n = s.blocks.size();
-  if (n > 1 && s.blocks.back().stitches == 0) --n;
+  if (n > 1 && s.blocks.back().stitches + s.blocks.back().sequins == 0) --n;
   return n;
 }
 
 // Page 2: the design at 1:1 with the origin cross and the centre lines of the hoop.
-void LifeSizePage(cairo_t* cr, const DstDesign& design, const DesignSummary& s,
-                  const std::vector<ThreadColour>& colours, const SheetOptions& o,
-                  const std::vector<Hoop>& hoops) {
-  Text(cr, kMargin, kMargin + 10, 14, "Vzor ve skutečné velikosti (1:1)", true);
-  Text(cr, kMargin, kMargin + 26, 9,
-       "Tiskněte bez zmenšení (100 %). Kříž značí počátek vzoru, čáry střed rámečku.");
+void LifeSizePage(cairo_t* cr, cairo_surface_t* surface, const DstDesign& design,
+                  const DesignSummary& s, const std::vector<ThreadColour>& colours,
+                  const SheetOptions& o, const std::vector<Hoop>& hoops) {
   const double top = kMargin + 40;
-  const double areaW = kPageWidth - 2 * kMargin, areaH = kPageHeight - kMargin - top;
   const double w = s.widthMm * kPtPerMm, h = s.heightMm * kPtPerMm;
-  if (w > areaW || h > areaH) {
+  // Portrait, or landscape where the design fits A4 only that way.
+  double pageW = kPageWidth, pageH = kPageHeight;
+  const bool portrait = w <= pageW - 2 * kMargin && h <= pageH - kMargin - top;
+  const bool landscape = w <= pageH - 2 * kMargin && h <= pageW - kMargin - top;
+  // The page's size is set before anything is drawn on it.
+  if (!portrait && landscape) {
+    std::swap(pageW, pageH);
+    cairo_pdf_surface_set_size(surface, pageW, pageH);
+  }
+  Text(cr, kMargin, kMargin + 10, 14, "Vzor ve skutečné velikosti (1:1)", true);
+  if (!portrait && !landscape) {
     Text(cr, kMargin, top + 20, 11,
          "Vzor (" + DecimalText(s.widthMm, 1, ',') + " x " + DecimalText(s.heightMm, 1, ',') +
              " mm) se na stránku A4 ve skutečné velikosti nevejde.");
     return;
   }
+  Text(cr, kMargin, kMargin + 26, 9,
+       "Tiskněte bez zmenšení (100 %). Kříž značí počátek vzoru, čáry střed rámečku.");
+  const double areaW = pageW - 2 * kMargin, areaH = pageH - kMargin - top;
   // The origin, where the hoop's centre goes, in the middle of the page when the design fits so;
   // otherwise the design's box in the middle.
   DrawFrame frame;
@@ -167,7 +233,8 @@ void LifeSizePage(cairo_t* cr, const DstDesign& design, const DesignSummary& s,
     frame.ox = left - s.bounds.minX * frame.k;
     frame.oy = upper + s.bounds.maxY * frame.k;
   }
-  // The smallest hoop that holds the design, outlined when it fits on the page.
+  // The smallest hoop that holds the design, outlined (turned where it holds it only so) when
+  // it fits on the page.
   const Hoop* smallest = nullptr;
   for (const Hoop& hoop : hoops) {
     if (FitsHoop(s.bounds, hoop) &&
@@ -177,15 +244,17 @@ void LifeSizePage(cairo_t* cr, const DstDesign& design, const DesignSummary& s,
     }
   }
   if (smallest != nullptr) {
-    const double hw = smallest->widthMm * kPtPerMm, hh = smallest->heightMm * kPtPerMm;
-    if (frame.ox - hw / 2 >= kMargin && frame.ox + hw / 2 <= kPageWidth - kMargin &&
-        frame.oy - hh / 2 >= top && frame.oy + hh / 2 <= kPageHeight - kMargin) {
+    const bool turned = FitOf(s.bounds, *smallest) == HoopFit::Turned;
+    double hw = smallest->widthMm * kPtPerMm, hh = smallest->heightMm * kPtPerMm;
+    if (turned) std::swap(hw, hh);
+    if (frame.ox - hw / 2 >= kMargin && frame.ox + hw / 2 <= pageW - kMargin &&
+        frame.oy - hh / 2 >= top && frame.oy + hh / 2 <= pageH - kMargin) {
       cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
       cairo_set_line_width(cr, 0.6);
       cairo_rectangle(cr, frame.ox - hw / 2, frame.oy - hh / 2, hw, hh);
       cairo_stroke(cr);
       Text(cr, frame.ox - hw / 2 + 3, frame.oy - hh / 2 + 10, 7,
-           "rámeček " + smallest->label + " mm");
+           "rámeček " + smallest->label + " mm" + (turned ? " otočený" : ""));
     }
   }
   cairo_save(cr);
@@ -194,9 +263,9 @@ void LifeSizePage(cairo_t* cr, const DstDesign& design, const DesignSummary& s,
   const double dash[2] = {6, 3};
   cairo_set_dash(cr, dash, 2, 0);
   cairo_move_to(cr, kMargin, frame.oy);
-  cairo_line_to(cr, kPageWidth - kMargin, frame.oy);
+  cairo_line_to(cr, pageW - kMargin, frame.oy);
   cairo_move_to(cr, frame.ox, top);
-  cairo_line_to(cr, frame.ox, kPageHeight - kMargin);
+  cairo_line_to(cr, frame.ox, pageH - kMargin);
   cairo_stroke(cr);
   cairo_restore(cr);
   DrawOptions d = o.draw;
@@ -204,7 +273,7 @@ void LifeSizePage(cairo_t* cr, const DstDesign& design, const DesignSummary& s,
   if (d.jumps) PaintJumps(cr, design, frame, 0.3, false);  // on the paper
   PaintOriginCross(cr, frame.ox, frame.oy, 3 * kPtPerMm, 0.5);
   // A bar to check that the page was printed at full size.
-  ScaleBar(cr, kMargin, kPageHeight - kMargin + 14, 50, kPtPerMm, 0.8, 4,
+  ScaleBar(cr, kMargin, pageH - kMargin + 14, 50, kPtPerMm, 0.8, 4,
            "50 mm (kontrola měřítka tisku)");
 }
 
@@ -221,9 +290,15 @@ std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& sum
   std::vector<Hoop> hoops = CommonHoops();
   hoops.insert(hoops.end(), options.extraHoops.begin(), options.extraHoops.end());
 
-  // Page 1: name, picture, figures, hoops, colours.
-  Text(cr, kMargin, kMargin + 12, 16, s.name.empty() ? "(bez názvu)" : PrintableText(s.name), true);
-  Text(cr, kMargin, kMargin + 28, 9, "Soubor: " + PrintableText(options.fileName));
+  // Page 1: name, picture, figures, hoops, colours. No text runs past the margins.
+  const double textWidth = kPageWidth - 2 * kMargin;
+  const DesignTitle title = TitleOf(options.fileName, s.name);
+  const std::string heading =
+      PrintableText(title.file) +
+      (title.name.empty() ? "" : " \xE2\x80\x93 " + PrintableText(title.name));
+  Text(cr, kMargin, kMargin + 12, 16, Shortened(cr, 16, heading, textWidth, true), true);
+  Text(cr, kMargin, kMargin + 28, 9,
+       Shortened(cr, 9, "Soubor: " + PrintableText(options.fileName), textWidth));
   std::vector<std::pair<std::string, std::string>> figures{
       {"Velikost:",
        DecimalText(s.widthMm, 1, ',') + " x " + DecimalText(s.heightMm, 1, ',') + " mm"},
@@ -234,28 +309,41 @@ std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& sum
       {"Odstřihů:", std::to_string(s.trims)},
       {"Skoků:", std::to_string(s.jumps)},
       {"Odhad času šití:",
-       DecimalText(s.timeMin, 1, ',') + " min při " + std::to_string(options.speed) + " st./min"}};
+       MinutesText(s.timeMin) + " při " + std::to_string(options.speed) + " st./min"}};
   const std::string fits = HoopList(s.bounds, hoops, true);
   figures.push_back({"Vejde se do rámečku:", fits.empty() ? std::string("žádného") : fits + " mm"});
   const std::string misses = HoopList(s.bounds, hoops, false);
   if (!misses.empty()) figures.push_back({"Nevejde se do:", misses + " mm"});
 
+  // Each figure's value wrapped to the page.
+  constexpr double kValueX = 135;
+  std::vector<std::vector<std::string>> values;
+  size_t figureLines = 0;
+  for (const auto& figure : figures) {
+    values.push_back(Wrapped(cr, 9.5, figure.second, textWidth - kValueX));
+    figureLines += values.back().size();
+  }
+
   // The picture takes what the figures and the colour table leave of the page (up to 16
   // colours, as many as the converter uses, fit on it), within limits.
   const size_t shown = ShownBlocks(s);
   const double pictureTop = kMargin + 38;
-  const double below = 38 + figures.size() * kLineHeight + 10 + kRowHeight + 2 +
+  const double below = 38 + static_cast<double>(figureLines) * kLineHeight + 10 + kRowHeight + 2 +
                        static_cast<double>(std::min<size_t>(shown, 16)) * kRowHeight;
   const double pictureHeight = std::clamp(kPageHeight - kMargin - pictureTop - below, 200.0, 340.0);
   const double ptPerMm = FittedPicture(cr, design, blockColours, options.draw, kMargin, pictureTop,
                                        kPageWidth - 2 * kMargin, pictureHeight);
-  ScaleBar(cr, kMargin, pictureTop + pictureHeight + 14, 10, ptPerMm, 1, 3, "10 mm");
+  const double barMm = ScaleBarMm(ptPerMm);
+  ScaleBar(cr, kMargin, pictureTop + pictureHeight + 14, barMm, ptPerMm, 1, 3,
+           DecimalText(barMm, 0, ',') + " mm");
 
   double y = pictureTop + pictureHeight + 38;
-  for (const auto& [label, value] : figures) {
-    Text(cr, kMargin, y, 9.5, label, true);
-    Text(cr, kMargin + 135, y, 9.5, value);
-    y += kLineHeight;
+  for (size_t i = 0; i < figures.size(); ++i) {
+    Text(cr, kMargin, y, 9.5, figures[i].first, true);
+    for (const std::string& line : values[i]) {
+      Text(cr, kMargin + kValueX, y, 9.5, line);
+      y += kLineHeight;
+    }
   }
 
   y += 10;
@@ -264,7 +352,8 @@ std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& sum
   for (size_t i = 0; i < shown; ++i) {
     if (y > kPageHeight - kMargin) {
       cairo_show_page(cr);
-      y = kMargin + 12;
+      Text(cr, kMargin, kMargin + 12, 12, "Barvy (pokračování)", true);
+      y = kMargin + 32;
       TableHeader(cr, y);
       y += kRowHeight + 2;
     }
@@ -273,7 +362,7 @@ std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& sum
   }
   cairo_show_page(cr);
 
-  LifeSizePage(cr, design, s, blockColours, options, hoops);
+  LifeSizePage(cr, surface, design, s, blockColours, options, hoops);
   cairo_show_page(cr);
 
   return FinishStream(cr, surface, pdf);

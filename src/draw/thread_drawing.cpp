@@ -1,6 +1,5 @@
 #include "draw/thread_drawing.h"
 
-#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "design/text_bytes.h"
 #include "draw/design_painter.h"
 #include "draw/png_writer.h"
 #include "draw/stitch_sprites.h"
@@ -29,25 +29,11 @@ DrawFrame PictureFrame(const DstBounds& b, const DrawOptions& o) {
   return f;
 }
 
+double SequinRadius(const DrawOptions& o) { return kSequinMm / 2 * o.scale; }
 double JumpWidth(const DrawOptions& o) { return std::max(1.0, 0.1 * o.scale); }
 bool OnDarkFabric(const DrawOptions& o) { return !o.transparentFabric && IsDarkFabric(o.fabric); }
 double CrossArm(const DrawOptions& o) { return std::max(6.0, 2.5 * o.scale); }
 double CrossLine(const DrawOptions& o) { return std::max(1.0, 0.15 * o.scale); }
-
-// The whole drawing in px: fabric, stitches, jumps when asked, the origin cross. The vector
-// outputs draw this; the raster draws the same per band.
-void PaintPicture(cairo_t* cr, const DstDesign& design, const std::vector<ThreadColour>& colours,
-                  const DrawOptions& o, PictureSize size) {
-  if (!o.transparentFabric) {
-    SetSourceColour(cr, o.fabric);
-    cairo_rectangle(cr, 0, 0, size.width, size.height);
-    cairo_fill(cr);
-  }
-  const DrawFrame frame = PictureFrame(BoundsOf(design.positions), o);
-  PaintStitches(cr, design, colours, frame, o.threadMm * o.scale);
-  if (o.jumps) PaintJumps(cr, design, frame, JumpWidth(o), OnDarkFabric(o));
-  PaintOriginCross(cr, frame.ox, frame.oy, CrossArm(o), CrossLine(o));
-}
 
 bool Drawable(PictureSize size) {
   return size.width > 0 && size.height > 0 && size.width <= kMaxPictureSide &&
@@ -82,7 +68,9 @@ class BandedPicture {
         colours_(colours),
         method_(method),
         format_(options.transparentFabric ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24) {
-    for (size_t b = 0; b < BlockCount(design); ++b) {
+    const size_t blocks = BlockCount(design);
+    fills_.reserve(2 * blocks);
+    for (size_t b = 0; b < blocks; ++b) {
       const ThreadShades shades = ShadesOf(BlockColour(colours, b));
       for (ThreadColour c : {shades.edge, shades.middle}) {
         fills_.push_back(StitchSprites::FillPixel(format_, c.r / 255.0, c.g / 255.0, c.b / 255.0));
@@ -132,6 +120,7 @@ class BandedPicture {
   // Each stitch and drawn jump goes to every band its stroke can reach, in record order.
   void Sort() {
     const double threadReach = options_.threadMm * options_.scale / 2 + 2;
+    const double sequinReach = std::max(threadReach, SequinRadius(options_) + 2);
     const double jumpReach = JumpWidth(options_) / 2 + 2;
     uint32_t block = 0;
     const size_t n = std::min(design_.records.size(), design_.positions.size());
@@ -142,7 +131,8 @@ class BandedPicture {
       if (stitch || jump) {
         const int fromY = i == 0 ? 0 : design_.positions[i - 1].y;
         const double y0 = frame_.Y(fromY), y1 = frame_.Y(design_.positions[i].y);
-        const double reach = stitch ? threadReach : jumpReach;
+        const double reach =
+            !stitch ? jumpReach : (kind == RecordKind::Other ? sequinReach : threadReach);
         const int first =
             std::max(0, static_cast<int>(std::floor((std::min(y0, y1) - reach) / bandRows_)));
         const int last = std::min(
@@ -211,20 +201,27 @@ class BandedPicture {
     for (const Segment& s : stitches_[band]) {
       const DstPoint from = s.record == 0 ? DstPoint{0, 0} : design_.positions[s.record - 1];
       const DstPoint to = design_.positions[s.record];
+      bool drawn = false;
       if (method_ == StitchMethod::Sprites) {
         if (cairoDrew) cairo_surface_flush(surface);
         cairoDrew = false;
-        if (sprites.Draw(rowsAt, size_.width, top, rows, frame_.X(from.x), frame_.Y(from.y),
-                         frame_.X(to.x), frame_.Y(to.y), fills_[2 * s.block],
-                         fills_[2 * s.block + 1])) {
-          masksDrew = true;
-          continue;
-        }
+        drawn = sprites.Draw(rowsAt, size_.width, top, rows, frame_.X(from.x), frame_.Y(from.y),
+                             frame_.X(to.x), frame_.Y(to.y), fills_[2 * s.block],
+                             fills_[2 * s.block + 1]);
+        masksDrew = masksDrew || drawn;
       }
+      const bool sequin = design_.records[s.record].kind == RecordKind::Other;
+      if (drawn && !sequin) continue;
       if (masksDrew) cairo_surface_mark_dirty(surface);
       masksDrew = false;
-      StrokeStitch(cr, pens, s.block, frame.X(from.x), frame.Y(from.y), frame.X(to.x),
-                   frame.Y(to.y), width);
+      if (!drawn) {
+        StrokeStitch(cr, pens, s.block, frame.X(from.x), frame.Y(from.y), frame.X(to.x),
+                     frame.Y(to.y), width);
+      }
+      if (sequin) {
+        PaintSequin(cr, ShadesOf(BlockColour(colours_, s.block)), frame.X(to.x), frame.Y(to.y),
+                    SequinRadius(options_));
+      }
       cairoDrew = true;
     }
     if (masksDrew) cairo_surface_mark_dirty(surface);
@@ -307,21 +304,118 @@ std::string DesignPng(const DstDesign& design, const std::vector<ThreadColour>& 
   BandedPicture picture(design, blockColours, options, kBandRows, StitchMethod::Sprites,
                         BandPixels::Streamed);
   picture.Start(WorkerThreads());
-  std::string png = EncodePng(size.width, size.height, options.transparentFabric,
-                              [&](int y) { return picture.Row(y); });
+  std::string png = EncodePng(
+      size.width, size.height, options.transparentFabric, [&](int y) { return picture.Row(y); },
+      options.scale);
   picture.Finish();
   return png;
 }
 
+double LargestScale(const DstBounds& b, const DrawOptions& o) {
+  const double longest = std::max(b.maxX - b.minX, b.maxY - b.minY) / 10.0 + 2 * o.marginMm;
+  // A tenth lower than what reaches the limit, so that the rounding of the sides stays under it.
+  return std::max(0.1, std::floor((kMaxPictureSide - 0.5) / longest * 10) / 10);
+}
+
 std::string DesignSvg(const DstDesign& design, const std::vector<ThreadColour>& blockColours,
                       const DrawOptions& options) {
-  const PictureSize size = PictureSizeOf(BoundsOf(design.positions), options);
-  if (!Drawable(size)) return {};
+  // In the design's units (0.1 mm), y turned downwards, so that every position is a whole
+  // number; the size in mm, so that it prints at its real size.
+  const DstBounds b = BoundsOf(design.positions);
+  const long margin = std::lround(options.marginMm * 10);
+  const long left = b.minX - margin, top = -b.maxY - margin;
+  const long width = b.maxX - b.minX + 2 * margin, height = b.maxY - b.minY + 2 * margin;
   std::string svg;
-  cairo_surface_t* surface =
-      cairo_svg_surface_create_for_stream(AppendToString, &svg, size.width, size.height);
-  cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
-  cairo_t* cr = cairo_create(surface);
-  PaintPicture(cr, design, blockColours, options, size);
-  return FinishStream(cr, surface, svg);
+  svg.reserve(design.records.size() * 12 + 4096);
+  auto number = [&](double v) { svg += DecimalText(v, v == std::floor(v) ? 0 : 2, '.'); };
+  auto point = [&](const DstPoint& p) {
+    svg += std::to_string(p.x);
+    svg += ' ';
+    svg += std::to_string(-p.y);
+  };
+  svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
+  svg += " width=\"" + DecimalText(width / 10.0, 1, '.') + "mm\" height=\"" +
+         DecimalText(height / 10.0, 1, '.') + "mm\" viewBox=\"" + std::to_string(left) + " " +
+         std::to_string(top) + " " + std::to_string(width) + " " + std::to_string(height) + "\">\n";
+  if (!options.transparentFabric) {
+    svg += "<rect x=\"" + std::to_string(left) + "\" y=\"" + std::to_string(top) + "\" width=\"" +
+           std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" fill=\"" +
+           HexColour(options.fabric) + "\"/>\n";
+  }
+  const double thread = options.threadMm * 10;
+  svg += "<g fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+  size_t paths = 0;
+  ForEachStitchRun(design, [&](const StitchRun& run) {
+    const ThreadShades shades = ShadesOf(BlockColour(blockColours, run.block));
+    const std::string id = std::to_string(paths++);
+    // The edge tone from a group, so that the middle tone's copy of the path takes its own.
+    svg += "<g stroke=\"";
+    svg += HexColour(shades.edge);
+    svg += "\" stroke-width=\"";
+    number(thread);
+    svg += "\"><path id=\"s";
+    svg += id;
+    svg += "\" d=\"M";
+    point(run.first == 0 ? DstPoint{0, 0} : design.positions[run.first - 1]);
+    svg += 'L';
+    bool drawing = true;
+    for (size_t i = run.first; i < run.end; ++i) {
+      if (!IsStitchKind(design.records[i].kind)) {
+        drawing = false;
+        continue;
+      }
+      if (!drawing) {
+        svg += 'M';
+        point(design.positions[i - 1]);
+        svg += 'L';
+        drawing = true;
+      }
+      point(design.positions[i]);
+      svg += ' ';
+    }
+    svg.back() = '"';
+    // The middle tone over the same path.
+    for (const char* part : {"/></g>\n<use xlink:href=\"#s", "\" href=\"#s"}) {
+      svg += part;
+      svg += id;
+    }
+    svg += "\" stroke=\"";
+    svg += HexColour(shades.middle);
+    svg += "\" stroke-width=\"";
+    number(thread * kMiddleWidth);
+    svg += "\"/>\n";
+    for (size_t i = run.first; i < run.end; ++i) {
+      if (design.records[i].kind != RecordKind::Other) continue;
+      svg += "<circle cx=\"" + std::to_string(design.positions[i].x) + "\" cy=\"" +
+             std::to_string(-design.positions[i].y) + "\" r=\"";
+      number(kSequinMm * 5 * 0.9);
+      svg += "\" fill=\"" + HexColour(shades.middle) + "\" stroke=\"" + HexColour(shades.edge) +
+             "\" stroke-width=\"";
+      number(kSequinMm * 5 * 0.2);
+      svg += "\"/>\n";
+    }
+  });
+  svg += "</g>\n";
+  if (options.jumps) {
+    const bool dark = OnDarkFabric(options);
+    svg += std::string("<path fill=\"none\" stroke=\"") + (dark ? "#d9d9d9" : "#333333") +
+           "\" stroke-opacity=\"0.85\" stroke-width=\"1\" stroke-dasharray=\"6 4\" d=\"";
+    for (size_t i = 0; i < design.records.size() && i < design.positions.size(); ++i) {
+      if (!IsDrawnJump(design, i)) continue;
+      svg += "M";
+      point(i == 0 ? DstPoint{0, 0} : design.positions[i - 1]);
+      svg += "L";
+      point(design.positions[i]);
+    }
+    svg += "\"/>\n";
+  }
+  // The origin cross: a light outline under a dark line.
+  for (const char* pen :
+       {"stroke=\"#ffffff\" stroke-width=\"4.5\"", "stroke=\"#000000\" stroke-width=\"1.5\""}) {
+    svg += std::string("<path fill=\"none\" stroke-linecap=\"square\" ") + pen +
+           " d=\"M-25 0H25M0 -25V25\"/>\n";
+  }
+  svg += "</svg>\n";
+  return svg;
 }

@@ -26,14 +26,18 @@ struct PictureSize {
 };
 PictureSize PictureSizeOf(const DstBounds& bounds, const DrawOptions& options);
 
-// The largest picture drawn, in px each way; for a larger one the picture functions return no
-// bytes.
+// The largest PNG drawn, in px each way; for a larger one DesignPng returns no bytes.
 constexpr int kMaxPictureSide = 20000;
+// The largest --scale whose PNG of a design of these bounds is within kMaxPictureSide.
+double LargestScale(const DstBounds& bounds, const DrawOptions& options);
+// The most records drawn into a vector output (SVG, PDF): each stitch is kept there.
+constexpr long kMaxVectorRecords = 2000000;
 
 // The PNG file's bytes. Colour block n takes blockColours[n] (the palette past its end).
 std::string DesignPng(const DstDesign& design, const std::vector<ThreadColour>& blockColours,
                       const DrawOptions& options);
-// The same drawing as an SVG file's bytes.
+// The same drawing as an SVG file's bytes, in mm with a viewBox in 0.1 mm, each colour block's
+// stitches in a few paths. Requires: at most kMaxVectorRecords records.
 std::string DesignSvg(const DstDesign& design, const std::vector<ThreadColour>& blockColours,
                       const DrawOptions& options);
 

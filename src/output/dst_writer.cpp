@@ -1,9 +1,9 @@
 #include "output/dst_writer.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 
+#include "platform/safe_file.h"
 #include "run/console.h"
 #include "run/job_options.h"
 #include "run/run_files.h"
@@ -18,12 +18,6 @@ constexpr const char* kDiskWriteFailed = "Chyba při zápisu na disk!";
 constexpr const char* kHeaderWriteFailed = "Chyba při zápisu hlavičky na disk!";
 constexpr const char* kDataWriteFailed = "Chyba při zápisu dat na disk!";
 constexpr uint8_t kEndOfFile = 0x1A;
-constexpr int kTemporaryNameTries = 100;
-
-// The file being written: a temporary beside the DST, renamed to the DST name once complete,
-// or the DST itself where no temporary can be made.
-FileObject targetFile;
-bool writingInPlace = false;
 
 Text SpacePadded(int32_t value, int width) { return PadLeft(IntToText(value), width, ' '); }
 
@@ -35,70 +29,27 @@ Text DirectoryOf(const Text& path) {
   return directory;
 }
 
-// Six letters and digits that differ from run to run and from attempt to attempt; the
-// exclusive create, not these, keeps two runs apart.
-Text UniquePart(int attempt) {
-  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  uint64_t mixed =
-      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-      (reinterpret_cast<uintptr_t>(&attempt) << 16) ^
-      (static_cast<uint64_t>(attempt) * 0x9E3779B97F4A7C15ull);
-  // splitmix64 finaliser: every input bit reaches every letter.
-  mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ull;
-  mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBull;
-  mixed ^= mixed >> 31;
-  char letters[7];
-  for (int i = 0; i < 6; ++i) {
-    letters[i] = kAlphabet[mixed % (sizeof kAlphabet - 1)];
-    mixed /= sizeof kAlphabet - 1;
-  }
-  letters[6] = 0;
-  return letters;
+// How the DST is written: under a temporary ".nitovka-" and six letters beside it, renamed to
+// baseName + ".DST" once complete, or in place where no temporary can be made. The temporary's
+// name is short and leaves out the picture's name, so that its length never depends on it; it
+// is tried only where it fits a text. The DST's name is taken as given (a link is replaced).
+SafeWriteRules DstWriteRules() {
+  SafeWriteRules rules;
+  rules.temporaryPrefix = ".nitovka-";
+  const Text shortName = ".nitovka-XXXXXX";
+  const Text name = DirectoryOf(DstFile.path) + shortName;
+  rules.temporary = name.chars == DirectoryOf(DstFile.path).chars + shortName.chars;
+  // A name with a zero byte in it names no file to create in place.
+  rules.inPlaceFallback =
+      std::strlen(DstFile.path.c_str()) == static_cast<size_t>(DstFile.path.size);
+  rules.closeCounts = false;
+  return rules;
 }
 
-// Creates a new temporary file in the DST's directory; false when none can be made there (a
-// directory that takes no new files, a path over the text limit, any other refusal).
-// The name is short and leaves out the picture's name, so that its length never depends on it.
-bool CreateTemporaryDstFile() {
-  const Text directory = DirectoryOf(DstFile.path);
-  for (int attempt = 1; attempt <= kTemporaryNameTries; ++attempt) {
-    const Text shortName = ".nitovka-" + UniquePart(attempt);
-    const Text name = directory + shortName;
-    if (name.chars != directory.chars + shortName.chars) return false;
-    targetFile = FileObject{name, -1};
-    if (OpenFile(targetFile, OpenMode::CreateNew)) return true;
-    // Taken by another file: try the next name; otherwise the directory refuses new files.
-    if (!ActiveFiles().Exists(name.c_str())) return false;
-  }
-  return false;
-}
-
-// Opens the file the design goes to: a new temporary, or else the DST itself, created or
-// replaced as a plain create does.
-bool OpenDstTarget() {
-  writingInPlace = false;
-  if (CreateTemporaryDstFile()) return true;
-  writingInPlace = true;
-  targetFile = FileObject{DstFile.path, -1};
-  return OpenFile(targetFile, OpenMode::Create);
-}
-
-// A failed write leaves no part of a design a machine could load: the temporary goes, a DST
-// written in place is cut to zero length.
-[[noreturn]] void DropTargetAndFail(const char* message) {
-  if (writingInPlace) {
-    ActiveFiles().Seek(targetFile.handle, 0);
-    ActiveFiles().Truncate(targetFile.handle);
-    CloseFile(targetFile);
-  } else {
-    CloseFile(targetFile);
-    ActiveFiles().Remove(targetFile.path.c_str());
-  }
+// A failed write leaves no part of a design a machine could load.
+[[noreturn]] void DropTargetAndFail(SafeFileWrite& target, const char* message) {
+  target.Drop();
   FatalExit(message);
-}
-
-bool WriteAll(FileObject& file, const void* bytes, int64_t count) {
-  return ActiveFiles().Write(file.handle, bytes, count) == count;
 }
 
 }  // namespace
@@ -153,20 +104,16 @@ void WriteDstFile() {
     if (!OpenFile(DstFile, OpenMode::ReadWrite)) FatalExit(kDiskWriteFailed);
     CloseFile(DstFile);
   }
-  if (!OpenDstTarget()) FatalExit(kDiskWriteFailed);
+  SafeFileWrite target(ActiveFiles(), DstFile.path.c_str(), DstWriteRules());
+  if (!target.Open()) FatalExit(kDiskWriteFailed);
 
-  if (!WriteAll(targetFile, DstHeader, kDstHeaderBytes)) {
-    DropTargetAndFail(kHeaderWriteFailed);
+  if (!target.Write(DstHeader, kDstHeaderBytes)) {
+    DropTargetAndFail(target, kHeaderWriteFailed);
   }
-  if (!WriteAll(targetFile, StitchBuffer, StitchBufferFill)) {
-    DropTargetAndFail(kDataWriteFailed);
+  if (!target.Write(StitchBuffer, StitchBufferFill)) {
+    DropTargetAndFail(target, kDataWriteFailed);
   }
   // The design is complete without the closing byte; its failure is not tested.
-  ActiveFiles().Write(targetFile.handle, &kEndOfFile, 1);
-  CloseFile(targetFile);
-  if (writingInPlace) return;
-  if (!ActiveFiles().Rename(targetFile.path.c_str(), DstFile.path.c_str())) {
-    ActiveFiles().Remove(targetFile.path.c_str());
-    FatalExit(kDiskWriteFailed);
-  }
+  target.Write(&kEndOfFile, 1);
+  if (!target.Commit()) FatalExit(kDiskWriteFailed);
 }

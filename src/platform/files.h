@@ -13,7 +13,12 @@ enum class OpenMode {
   ReadWrite,  // an existing file, from its first byte, not emptied
   Create,     // create or replace, empty, for writing
   CreateNew,  // create for writing; fails when the name exists
+  Direct,     // an existing file of any kind (a device, a pipe) for writing as it is, waiting
+              // for a pipe's reader; a regular file is appended to, never emptied
 };
+
+// What a name stands for, its links followed.
+enum class PathKind { Missing, Regular, Directory, Other };
 
 class FileSystem {
  public:
@@ -37,4 +42,16 @@ class FileSystem {
   // ASCII case, copied into `found` (at most `capacity` bytes with its zero). False if none.
   virtual bool FindIgnoringCase(const char* directory, const char* name, char* found,
                                 int capacity) = 0;
+
+  // Other: a device, a pipe or a socket.
+  virtual PathKind KindOf(const char* path) {
+    return IsDirectory(path) ? PathKind::Directory
+                             : (Exists(path) ? PathKind::Regular : PathKind::Missing);
+  }
+  // The name a symbolic link at `path` finally leads to (which may not exist yet), into
+  // `target` (at most `capacity` bytes with its zero). False when `path` is no link, or the
+  // links go round or run too long.
+  virtual bool LinkTarget(const char* /*path*/, char* /*target*/, int /*capacity*/) {
+    return false;
+  }
 };

@@ -41,7 +41,19 @@ int PosixFileSystem::Open(const char* utf8Path, OpenMode mode) {
   const NativePath native(utf8Path, cp852_);
   const char* path = native.c_str();
   int flags = O_CLOEXEC;
+  if (mode == OpenMode::Direct) {
+    int fd;
+    do {
+      fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    struct stat info;
+    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_APPEND);
+    }
+    return fd;
+  }
   switch (mode) {
+    case OpenMode::Direct: break;
     case OpenMode::ReadOnly: flags |= O_RDONLY; break;
     case OpenMode::ReadWrite: flags |= O_RDWR; break;
     case OpenMode::Create: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
@@ -120,6 +132,45 @@ bool PosixFileSystem::Rename(const char* from, const char* to) {
 
 bool PosixFileSystem::Remove(const char* path) {
   return ::unlink(NativePath(path, cp852_).c_str()) == 0;
+}
+
+PathKind PosixFileSystem::KindOf(const char* path) {
+  struct stat info;
+  if (stat(NativePath(path, cp852_).c_str(), &info) != 0) return PathKind::Missing;
+  if (S_ISDIR(info.st_mode)) return PathKind::Directory;
+  return S_ISREG(info.st_mode) ? PathKind::Regular : PathKind::Other;
+}
+
+bool PosixFileSystem::LinkTarget(const char* path, char* target, int capacity) {
+  char at[PATH_MAX];
+  const NativePath native(path, cp852_);
+  if (std::strlen(native.c_str()) >= sizeof at) return false;
+  std::strcpy(at, native.c_str());
+  bool link = false;
+  // As the system counts: at most 40 links in a row.
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info;
+    if (lstat(at, &info) != 0 || !S_ISLNK(info.st_mode)) {
+      if (!link || static_cast<int>(std::strlen(at)) >= capacity) return false;
+      std::strcpy(target, at);
+      return true;
+    }
+    link = true;
+    char next[PATH_MAX];
+    const ssize_t n = readlink(at, next, sizeof next - 1);
+    if (n < 0) return false;
+    next[n] = 0;
+    if (next[0] == '/') {
+      std::strcpy(at, next);
+    } else {
+      // Relative to the link's folder.
+      char* slash = std::strrchr(at, '/');
+      const size_t folder = slash ? static_cast<size_t>(slash - at) + 1 : 0;
+      if (folder + static_cast<size_t>(n) + 1 > sizeof at) return false;
+      std::memcpy(at + folder, next, static_cast<size_t>(n) + 1);
+    }
+  }
+  return false;
 }
 
 namespace {

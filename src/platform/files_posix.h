@@ -25,6 +25,8 @@ class PosixFileSystem : public FileSystem {
   bool Remove(const char* path) override;
   bool FindIgnoringCase(const char* directory, const char* name, char* found,
                         int capacity) override;
+  PathKind KindOf(const char* path) override;
+  bool LinkTarget(const char* path, char* target, int capacity) override;
 
  private:
   bool cp852_;

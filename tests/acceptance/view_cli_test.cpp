@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -266,6 +267,11 @@ void StandardFolder(const Folder& f) {
   fs::create_directory(f / "folder");
   fs::create_directory(f / "taken.png");
   mkfifo((f / "PIPE.DST").c_str(), 0644);  // a named pipe that nobody writes
+  // 200 mm wide: over 20,000 px at 100 px/mm.
+  std::vector<std::vector<uint8_t>> wide(17, Record(121, 0, kJump));
+  wide.push_back(Record(-62, 0, 0));
+  wide.push_back(kEnd);
+  WriteBytes(f / "WIDE.DST", dst_test::File("LA:WIDE\r", wide));
 }
 
 struct CliCase {
@@ -326,6 +332,18 @@ TEST(ViewCli, ExitCodesMessagesAndOutputs) {
       {"a bad hoop", {"--hoop", "100", "D.DST"}, 2, "--hoop", {}},
       {"the output over the design", {"--png", "./D.DST", "D.DST"}, 2, "D.DST", {}},
       {"one file for two outputs", {"--png", "x", "--svg", "x", "D.DST"}, 2, "tentýž soubor", {}},
+      {"an output given twice", {"--png", "a.png", "--png", "b.png", "D.DST"}, 2, "--png", {}},
+      {"the largest hoop", {"--hoop", "2000x2000", "--json", "D.DST"}, 0, "", {}},
+      {"a hoop too wide", {"--hoop", "2001x100", "D.DST"}, 2, "--hoop", {}},
+      {"a hoop too high", {"--hoop", "100x2001", "D.DST"}, 2, "--hoop", {}},
+      {"a hoop without width", {"--hoop", "0x100", "D.DST"}, 2, "--hoop", {}},
+      {"a hoop without height", {"--hoop", "100x0", "D.DST"}, 2, "--hoop", {}},
+      {"a picture over 20,000 px", {"--scale", "100", "WIDE.DST"}, 2, "--scale 92,7", {}},
+      {"no pixel limit for the SVG",
+       {"--scale", "100", "--svg", "w.svg", "WIDE.DST"},
+       0,
+       "pevné palety",
+       {"w.svg"}},
   };
   for (const CliCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -393,6 +411,76 @@ Picture ReadPng(const std::string& path) {
   }
   cairo_surface_destroy(s);
   return p;
+}
+
+// Runs a shell command line in `cwd` with the viewer as $VIEW; its exit code.
+int Shell(const std::string& cwd, const std::string& command) {
+  const std::string line = "cd '" + cwd + "' && VIEW='" + NITOVKA_VIEW_BINARY + "' && " + command;
+  const int status = std::system(line.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The reader's reach from the origin, in 0.1 mm (10 m).
+constexpr int kMaxReachForTest = 100000;
+
+bool IsPng(const std::string& bytes) { return bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
+
+// Outputs that are no regular file are written as they are, not replaced by one.
+TEST(ViewCli, OutputsThatAreNoRegularFilesAreWrittenThrough) {
+  Folder f;
+  StandardFolder(f);
+  // "-" and /dev/stdout: the standard output, here a file the shell opened.
+  ASSERT_EQ(Shell(f.path(), "$VIEW --png - D.DST >dash.out 2>dash.err"), 0);
+  EXPECT_TRUE(IsPng(ReadText(f / "dash.out")));
+  ASSERT_EQ(Shell(f.path(), "$VIEW --png /dev/stdout D.DST >dev.out 2>dev.err"), 0)
+      << ReadText(f / "dev.err");
+  EXPECT_TRUE(IsPng(ReadText(f / "dev.out")));
+  EXPECT_EQ(ReadText(f / "dev.out"), ReadText(f / "dash.out"));
+  // The design from the standard input.
+  ASSERT_EQ(Shell(f.path(), "$VIEW --colours D.TXT --png in.png - <D.DST >/dev/null 2>&1"), 0);
+  EXPECT_EQ(ReadText(f / "in.png"), ReadText(f / "dash.out"));
+  // Two outputs cannot share the standard output.
+  EXPECT_EQ(Shell(f.path(), "$VIEW --png - --svg - D.DST >/dev/null 2>&1"), 2);
+  // A named pipe: the reader gets the picture; the pipe stays a pipe.
+  ASSERT_EQ(mkfifo((f / "o.png").c_str(), 0644), 0);
+  ASSERT_EQ(Shell(f.path(), "(cat o.png >fifo.out &) ; $VIEW --png o.png D.DST >/dev/null; wait"),
+            0);
+  for (int i = 0; i < 100 && ReadText(f / "fifo.out").size() < 8; ++i) usleep(20000);
+  EXPECT_TRUE(fs::is_fifo(f / "o.png"));
+  // A device takes the bytes and stays a device.
+  EXPECT_EQ(Shell(f.path(), "$VIEW --png /dev/null D.DST >/dev/null"), 0);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  // A full device is a write fault, not success.
+  if (fs::exists("/dev/full")) {
+    EXPECT_EQ(Shell(f.path(), "$VIEW --png /dev/full D.DST >/dev/null 2>full.err"), 1);
+    EXPECT_NE(ReadText(f / "full.err").find("/dev/full"), std::string::npos);
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  }
+  // A symbolic link: its target gets the picture, the link stays.
+  fs::create_directory(f / "real");
+  WriteText(f / "real/t.png", "old");
+  fs::create_symlink("real/t.png", f / "link.png");
+  ASSERT_EQ(Shell(f.path(), "$VIEW --png link.png D.DST >/dev/null"), 0);
+  EXPECT_TRUE(fs::is_symlink(f / "link.png"));
+  EXPECT_TRUE(IsPng(ReadText(f / "real/t.png")));
+  EXPECT_EQ(Listing(f / "real"), std::set<std::string>{"t.png"});  // no temporary left
+}
+
+// A new output gets the modes of any new file: 0666 less the umask.
+TEST(ViewCli, OutputModeFollowsTheUmask) {
+  for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+    Folder f;
+    StandardFolder(f);
+    const mode_t old = umask(mask);
+    Outcome o = RunView({"--png", "m.png", "--svg", "m.svg", "--pdf", "m.pdf", "D.DST"}, f.path());
+    umask(old);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    for (const char* name : {"m.png", "m.svg", "m.pdf"}) {
+      struct stat info;
+      ASSERT_EQ(stat((f / name).c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << name << " umask " << std::oct << mask;
+    }
+  }
 }
 
 TEST(ViewCli, DrawingOptionsReachThePicture) {
@@ -471,9 +559,10 @@ TEST(ViewCli, JsonSummaryHasExactlyTheAgreedKeys) {
   EXPECT_NE(o.err.find("palety"), std::string::npos) << "the note on the palette: " << o.err;
   Json j = ParseJson(o.out);
   ASSERT_EQ(j.type, Json::Object);
-  EXPECT_EQ(j.Keys(), (std::vector<std::string>{"name", "width_mm", "height_mm", "records",
-                                                "stitches", "jumps", "colour_changes", "trims",
-                                                "time_min", "colours", "warnings"}));
+  EXPECT_EQ(j.Keys(),
+            (std::vector<std::string>{"name", "width_mm", "height_mm", "records", "stitches",
+                                      "sequins", "jumps", "colour_changes", "trims", "time_min",
+                                      "colours", "warnings", "notes"}));
   EXPECT_EQ(j["name"].text, "MALY");
   // x reaches 15 and y 15, the origin included.
   EXPECT_DOUBLE_EQ(j["width_mm"].number, 1.5);
@@ -564,7 +653,7 @@ TEST(ViewCli, ThreadsNameEachColourBlock) {
   Outcome t = RunView({"--threads", "moje.gpl", "--png", "d.png", "D.DST"}, f.path());
   ASSERT_EQ(t.exitCode, 0) << t.err;
   for (const char* line :
-       {"Tabulka nití: Moje nitě\n", "2 stehů, nit 0,10 m, cívka 11 Rudá (ΔE 0,0)\n"}) {
+       {"Tabulka nití: Moje nitě\n", "2 stehy, nit 0,10 m, cívka 11 Rudá (ΔE 0,0)\n"}) {
     EXPECT_NE(t.out.find(line), std::string::npos) << line << "\n" << t.out;
   }
 }
@@ -598,6 +687,60 @@ TEST(ViewCli, ThreadsErrorsNameTheChart) {
     EXPECT_EQ(o.out, "") << c.name;
     EXPECT_EQ(Listing(f.path()), before) << c.name << ": nothing written";
   }
+}
+
+// Counts before nouns take their Czech forms; the palette note says what the colours are.
+TEST(ViewCli, NotesAndCountsInTheirCzechForms) {
+  Folder f;
+  // Three blocks: 1, 2 and 5 stitches.
+  WriteBytes(f / "D.DST",
+             dst_test::File("LA:TRI\r", {Record(1, 0, 0), Record(0, 0, kChange), Record(1, 0, 0),
+                                         Record(1, 0, 0), Record(0, 0, kChange), Record(1, 0, 0),
+                                         Record(1, 0, 0), Record(1, 0, 0), Record(1, 0, 0),
+                                         Record(1, 0, 0), kEnd}));
+  WriteText(f / "one.txt", "R=220 G=030 B=040  DC1E28\r\n");
+  Outcome none = RunView({"--json", "D.DST"}, f.path());
+  EXPECT_NE(none.err.find("poznámka: seznam barev vedle vzoru chybí; barvy jsou z pevné palety\n"),
+            std::string::npos)
+      << none.err;
+  EXPECT_EQ(none.err.find("ostatní"), std::string::npos) << none.err;
+  Outcome shortList = RunView({"--colours", "one.txt", "D.DST"}, f.path());
+  ASSERT_EQ(shortList.exitCode, 0) << shortList.err;
+  EXPECT_NE(
+      shortList.err.find("one.txt má jen 1 barvu pro 3 bloky; ostatní barvy jsou z pevné palety"),
+      std::string::npos)
+      << shortList.err;
+  // Every colour the list does not give is marked, and only those.
+  for (const char* line :
+       {"  1. #dc1e28  R=220 G=030 B=040  1 steh, nit 0,10 m\n", "  2. ",
+        "  2 stehy, nit 0,10 m (z palety)\n", "  5 stehů, nit 0,10 m (z palety)\n"}) {
+    EXPECT_NE(shortList.out.find(line), std::string::npos) << line << "\n" << shortList.out;
+  }
+  Outcome palette = RunView({"D.DST"}, f.path());
+  for (const char* line :
+       {"  1 steh, nit 0,10 m (z palety)\n", "  2 stehy, nit 0,10 m (z palety)\n",
+        "  5 stehů, nit 0,10 m (z palety)\n"}) {
+    EXPECT_NE(palette.out.find(line), std::string::npos) << line << "\n" << palette.out;
+  }
+}
+
+// A header that disagrees with whole records is a note, exit 0, with the figures --json gives.
+TEST(ViewCli, HeaderDisagreementsAreNotes) {
+  Folder f;
+  WriteBytes(f / "ST.DST", dst_test::File("LA:ST\rST:     99\r+X:  abc\r",
+                                          {Record(1, 0, 0), Record(1, 0, 0), kEnd}));
+  Outcome o = RunView({"--json", "ST.DST"}, f.path());
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_NE(o.err.find("poznámka: bajt 6: hlavička ST uvádí 99, soubor má 3 záznamy s koncovým "
+                       "záznamem (2 bez něj)"),
+            std::string::npos)
+      << o.err;
+  EXPECT_NE(o.err.find("poznámka: bajt 17: hlavička +X neobsahuje číslo"), std::string::npos)
+      << o.err;
+  Json j = ParseJson(o.out);
+  EXPECT_EQ(j["records"].number, 3);
+  EXPECT_TRUE(j["warnings"].items.empty());
+  EXPECT_EQ(j["notes"].items.size(), 2u);
 }
 
 // The converter's production summary line: "Velikost: ...; Počet stehů: N st.; Použ.jehel: K;
@@ -664,6 +807,75 @@ TEST(ViewCli, OutsideDesignsReadWithoutWarnings) {
     EXPECT_TRUE(j["warnings"].items.empty());
     EXPECT_EQ(j["colours"].items.size(), static_cast<size_t>(c.colourChanges + 1));
   }
+}
+
+// Shapes of large files that once took minutes or crashed. A design of a colour change after
+// each stitch (the drawing recounted the records for every block: 80 s for this one) must end
+// in seconds: the test's TIMEOUT.
+TEST(ViewCli, ManyColourChangesDrawInSeconds) {
+  Folder f;
+  std::vector<std::vector<uint8_t>> changes;
+  for (int i = 0; i < 349000; ++i) {
+    changes.push_back(Record(i % 2 ? 5 : -5, i % 4 < 2 ? 5 : -5, 0));
+    changes.push_back(Record(0, 0, kChange));
+  }
+  changes.push_back(kEnd);
+  WriteBytes(f / "MANY.DST", dst_test::File("LA:MANY\r", changes));
+  Outcome many =
+      RunView({"--json", "--png", "many.png", "--svg", "many.svg", "MANY.DST"}, f.path());
+  EXPECT_EQ(many.exitCode, 0) << many.err;
+  EXPECT_EQ(ParseJson(many.out)["colour_changes"].number, 349000);
+  EXPECT_TRUE(IsPng(ReadText(f / "many.png")));
+}
+
+// A long run one way (the positions overflowed, and the drawing crashed), random records after
+// a valid header, and a design past the vector outputs' limit.
+TEST(ViewCli, LargeFilesOfHardShapesFinish) {
+  Folder f;
+  std::vector<std::vector<uint8_t>> run(350000, Record(121, 121, kJump));
+  run.push_back(kEnd);
+  WriteBytes(f / "RUN.DST", dst_test::File("LA:RUN\r", run));
+  std::vector<uint8_t> noise = dst_test::File("LA:NOISE\r", {});
+  uint32_t state = 12345;
+  for (int i = 0; i < (1 << 20); ++i) {
+    state = state * 1664525u + 1013904223u;
+    noise.push_back(static_cast<uint8_t>(state >> 24));
+  }
+  WriteBytes(f / "NOISE.DST", noise);
+
+  Outcome oneWay = RunView({"--svg", "run.svg", "RUN.DST"}, f.path());
+  EXPECT_EQ(oneWay.exitCode, 3) << oneWay.err;
+  // Stopped at the record that would leave 10 m from the origin, and only that warned of.
+  const size_t stop = 512 + 3 * (kMaxReachForTest / 121);
+  EXPECT_NE(oneWay.err.find("bajt " + std::to_string(stop) + ": "), std::string::npos)
+      << oneWay.err;
+  EXPECT_EQ(std::count(oneWay.err.begin(), oneWay.err.end(), '\n'), 2)
+      << "the warning and the palette";
+  EXPECT_NE(ReadText(f / "run.svg").find("</svg>"), std::string::npos);
+  // Ten metres at 2 px/mm is too large a PNG: said before drawing, with the scale that fits.
+  Outcome scaled = RunView({"--scale", "2", "--png", "run.png", "RUN.DST"}, f.path());
+  EXPECT_EQ(scaled.exitCode, 2) << scaled.err;
+  EXPECT_NE(scaled.err.find("--scale 1,9"), std::string::npos) << scaled.err;
+
+  Outcome random = RunView({"--scale", "2", "--png", "noise.png", "NOISE.DST"}, f.path());
+  EXPECT_TRUE(random.exitCode == 0 || random.exitCode == 3) << random.exitCode << random.err;
+
+  // Past the vector outputs' limit: refused before drawing, naming the count and the limit;
+  // the PNG of it is drawn.
+  std::vector<uint8_t> huge = dst_test::File("LA:HUGE\r", {});
+  for (int i = 0; i < 2000000; ++i) huge.insert(huge.end(), {0x01, 0x00, 0x03, 0x02, 0x00, 0x03});
+  huge.resize(huge.size() - 6 * 999999);
+  huge.insert(huge.end(), {0x00, 0x00, 0xF3});
+  WriteBytes(f / "HUGE.DST", huge);
+  for (const char* output : {"--svg", "--pdf"}) {
+    Outcome refused = RunView({output, "huge.out", "HUGE.DST"}, f.path());
+    EXPECT_EQ(refused.exitCode, 1) << output;
+    EXPECT_NE(refused.err.find("vzor má 2000003 záznamů; SVG a PDF se kreslí nejvýš z 2000000"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(f / "huge.out"));
+  }
+  EXPECT_EQ(RunView({"--png", "huge.png", "HUGE.DST"}, f.path()).exitCode, 0);
 }
 
 }  // namespace

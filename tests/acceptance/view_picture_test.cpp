@@ -10,6 +10,7 @@
 
 #include "design/design_summary.h"
 #include "design/dst_reader.h"
+#include "design/text_bytes.h"
 #include "design/thread_colours.h"
 #include "draw/picture_probe.h"
 
@@ -141,17 +142,21 @@ TEST_F(ExamplePictures, PngShowsTheThreadTheFabricTheOriginAndJumpsWhenAsked) {
   EXPECT_EQ(astray, 0);
 }
 
-TEST_F(ExamplePictures, SvgHoldsTwoStrokesPerStitch) {
+TEST_F(ExamplePictures, SvgHoldsEachBlockInAFewPathsAtItsRealSize) {
   ASSERT_EQ(View("--svg kvet.svg"), 0);
   const std::string svg = ReadText(dir_.File("kvet.svg"));
   ASSERT_EQ(svg.rfind("<?xml", 0), 0u);
   ASSERT_NE(svg.find("</svg>"), std::string::npos);
-  size_t strokes = 0;
-  for (size_t at = svg.find("stroke-linecap:round"); at != std::string::npos;
-       at = svg.find("stroke-linecap:round", at + 1)) {
-    ++strokes;
+  size_t paths = 0;
+  for (size_t at = svg.find("<path id="); at != std::string::npos;
+       at = svg.find("<path id=", at + 1)) {
+    ++paths;
   }
-  EXPECT_EQ(strokes, 2u * static_cast<size_t>(summary_.stitches));
+  EXPECT_GE(paths, summary_.blocks.size() - 1);
+  EXPECT_LE(paths, 2 * summary_.blocks.size());
+  EXPECT_LE(svg.size(), 40u * static_cast<size_t>(summary_.stitches) + 4096);
+  EXPECT_NE(svg.find("width=\"" + DecimalText(summary_.widthMm + 10, 1, '.') + "mm\""),
+            std::string::npos);
 }
 
 TEST_F(ExamplePictures, SheetFiguresAreTheConvertersOwn) {

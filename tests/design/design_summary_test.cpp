@@ -31,7 +31,8 @@ TEST(DesignSummary, CountsTrimsAndBlocks) {
   DesignSummary s = SummariseDesign(d, kDefaultSpeed);
   EXPECT_EQ(s.name, "TINY");
   EXPECT_EQ(s.records, 13);
-  EXPECT_EQ(s.stitches, 5);
+  EXPECT_EQ(s.stitches, 4);
+  EXPECT_EQ(s.sequins, 1);
   EXPECT_EQ(s.jumps, 5);
   EXPECT_EQ(s.colourChanges, 2);
   // Runs: the first two jumps; the change and the jump after it; jump, change, jump.
@@ -39,12 +40,14 @@ TEST(DesignSummary, CountsTrimsAndBlocks) {
   ASSERT_EQ(s.blocks.size(), 3u);
   const size_t first[] = {0, 5, 10};
   const size_t end[] = {5, 10, 13};
-  const long stitches[] = {2, 2, 1};
+  const long stitches[] = {2, 1, 1};
+  const long sequins[] = {0, 1, 0};
   const double length[] = {12, 5, 3};  // 0.1 mm
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(s.blocks[i].firstRecord, first[i]) << i;
     EXPECT_EQ(s.blocks[i].endRecord, end[i]) << i;
     EXPECT_EQ(s.blocks[i].stitches, stitches[i]) << i;
+    EXPECT_EQ(s.blocks[i].sequins, sequins[i]) << i;
     EXPECT_DOUBLE_EQ(s.blocks[i].threadM, length[i] / 10000 * 1.1 + 0.1) << i;
   }
   // x reaches 13 at most and 0 at least (the origin); y from 0 to 9.

@@ -45,27 +45,86 @@ struct WarningCase {
   std::vector<uint8_t> file;
   DstWarningKind kind;
   size_t offset;
+  bool note;  // a note on the header, not damage
 };
 
-TEST(DstReader, WarnsWithTheByteOffset) {
+// Each fault gives exactly one warning or one note, with its byte offset.
+TEST(DstReader, OneFaultOneWarningWithTheByteOffset) {
   const std::vector<uint8_t> stitchEnd = {0x81, 0x00, 0x03, 0x00, 0x00, 0xF3};
   std::vector<uint8_t> trailing = File("LA:T\r", stitchEnd);
   trailing.insert(trailing.end(), {0x1A, 0x1A});
+  // A header whose figures do not fit the cut design: the cut is the one fault.
+  const std::string header = "LA:T\rST:    900\r+X:   20\r-X:   20\r+Y:   20\r-Y:   20\r";
   const WarningCase cases[] = {
-      {"cut inside a record", File("LA:T\r", {0x81, 0x00, 0x03, 0x81}), DstWarningKind::CutRecord,
-       515},
-      {"no end record", File("LA:T\r", {0x81, 0x00, 0x03}), DstWarningKind::NoEndRecord, 515},
-      {"a second 0x1A", trailing, DstWarningKind::TrailingBytes, 519},
-      {"ST disagrees", File("LA:T\rST:      9\r", stitchEnd), DstWarningKind::RecordCount, 5},
-      {"+X disagrees", File("LA:T\r+X:   20\r-X:    0\r", stitchEnd), DstWarningKind::Extent, 5},
+      {"cut inside a record", File(header, {0x81, 0x00, 0x03, 0x81}), DstWarningKind::CutRecord,
+       515, false},
+      {"no end record", File(header, {0x81, 0x00, 0x03}), DstWarningKind::NoEndRecord, 515, false},
+      {"a second 0x1A", trailing, DstWarningKind::TrailingBytes, 519, false},
+      {"byte 2 is 0x80", File("LA:T\r", {0x81, 0x00, 0x03, 0x00, 0x00, 0x80, 0x00, 0x00, 0xF3}),
+       DstWarningKind::BadRecord, 515, false},
+      {"byte 2 is 0xC0", File("LA:T\r", {0x00, 0x00, 0xC0, 0x00, 0x00, 0xC0, 0x00, 0x00, 0xF3}),
+       DstWarningKind::BadRecord, 512, false},
+      {"x+1 and x-1 both", File("LA:T\r", {0x03, 0x00, 0x03, 0x00, 0x00, 0xF3}),
+       DstWarningKind::BadRecord, 512, false},
+      {"ST disagrees", File("LA:T\rST:      9\r", stitchEnd), DstWarningKind::RecordCount, 5, true},
+      {"+X disagrees", File("LA:T\r+X:   20\r-X:    0\r", stitchEnd), DstWarningKind::Extent, 5,
+       true},
+      {"+X is no figure", File("LA:T\r+X:  abc\r-X:    0\r", stitchEnd), DstWarningKind::BadFigure,
+       5, true},
   };
   for (const WarningCase& c : cases) {
     DstDesign d = ReadDst(c.file);
     ASSERT_TRUE(d.ok) << c.name;
-    ASSERT_EQ(d.warnings.size(), 1u) << c.name;
-    EXPECT_EQ(d.warnings[0].kind, c.kind) << c.name;
-    EXPECT_EQ(d.warnings[0].offset, c.offset) << c.name;
+    const std::vector<DstWarning>& found = c.note ? d.notes : d.warnings;
+    EXPECT_EQ(d.warnings.size() + d.notes.size(), 1u) << c.name;
+    ASSERT_EQ(found.size(), 1u) << c.name;
+    EXPECT_EQ(found[0].kind, c.kind) << c.name;
+    EXPECT_EQ(found[0].offset, c.offset) << c.name;
   }
+}
+
+TEST(DstReader, BadRecordsGiveOneWarningThatCountsThem) {
+  const DstDesign d = ReadDst(File("LA:T\r", {0x00, 0x00, 0x80, 0x01, 0x00, 0x03, 0x00, 0x00, 0xC0,
+                                              0x00, 0x00, 0xC0, 0x00, 0x00, 0xF3}));
+  ASSERT_EQ(d.warnings.size(), 1u);
+  EXPECT_EQ(d.warnings[0].offset, 512u);
+  EXPECT_EQ(d.warnings[0].records, 3);
+}
+
+// The ST check: either count of the records is consistent; a wrong one is one note with both.
+TEST(DstReader, StMayCountTheEndRecordOrNot) {
+  const std::vector<uint8_t> records = {0x81, 0x00, 0x03, 0x81, 0x00, 0x03, 0x00, 0x00, 0xF3};
+  for (const char* st : {"      2", "      3"}) {
+    const DstDesign d = ReadDst(File(std::string("LA:T\rST:") + st + "\r", records));
+    EXPECT_TRUE(d.notes.empty()) << st;
+    EXPECT_TRUE(d.warnings.empty()) << st;
+  }
+  for (const char* st : {"      1", "      4"}) {
+    const DstDesign d = ReadDst(File(std::string("LA:T\rST:") + st + "\r", records));
+    ASSERT_EQ(d.notes.size(), 1u) << st;
+    EXPECT_EQ(d.notes[0].kind, DstWarningKind::RecordCount);
+    EXPECT_EQ(d.notes[0].header, st[6] - '0');
+    EXPECT_EQ(d.notes[0].records, 3);
+    EXPECT_EQ(d.notes[0].withoutEnd, 2);
+    EXPECT_TRUE(d.warnings.empty()) << st;
+  }
+}
+
+// A long run one way stops where the needle would leave any machine's reach, with a warning,
+// instead of running the positions past the integers' range.
+TEST(DstReader, PositionsStayWithinReach) {
+  std::vector<uint8_t> records;
+  const int steps = kMaxReach / 81 + 2;
+  for (int i = 0; i < steps; ++i) records.insert(records.end(), {0x00, 0x00, 0x07});  // x+81
+  records.insert(records.end(), {0x00, 0x00, 0xF3});
+  const DstDesign d = ReadDst(File("LA:T\r", records));
+  ASSERT_EQ(d.warnings.size(), 1u);
+  EXPECT_EQ(d.warnings[0].kind, DstWarningKind::OutOfRange);
+  const size_t kept = kMaxReach / 81;
+  EXPECT_EQ(d.records.size(), kept);
+  EXPECT_EQ(d.warnings[0].offset, 512 + 3 * kept);
+  EXPECT_EQ(BoundsOf(d.positions).maxX, static_cast<int>(kept) * 81);
+  EXPECT_TRUE(d.notes.empty());
 }
 
 TEST(DstReader, ExtentsInEitherReadingAreConsistent) {
@@ -76,6 +135,7 @@ TEST(DstReader, ExtentsInEitherReadingAreConsistent) {
     DstDesign d = ReadDst(File(fields, path));
     ASSERT_TRUE(d.ok);
     EXPECT_TRUE(d.warnings.empty()) << fields;
+    EXPECT_TRUE(d.notes.empty()) << fields;
   }
 }
 

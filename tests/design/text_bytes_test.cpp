@@ -46,3 +46,28 @@ TEST(TextBytes, DecimalsWithEitherPointAndNoNegativeZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextBytes, CzechPluralsOfACount) {
+  struct Case {
+    long count;
+    const char* text;
+  };
+  const Case cases[] = {{0, "0 stehů"}, {1, "1 steh"},    {2, "2 stehy"},   {4, "4 stehy"},
+                        {5, "5 stehů"}, {11, "11 stehů"}, {22, "22 stehů"}, {101, "101 stehů"}};
+  for (const Case& c : cases) EXPECT_EQ(CountText(c.count, "steh", "stehy", "stehů"), c.text);
+}
+
+TEST(TextBytes, MinutesUnderAnHourAndHoursFromOne) {
+  struct Case {
+    double minutes;
+    const char* text;
+  };
+  const Case cases[] = {{0, "0,0 min"},        {12.46, "12,5 min"},   {59.4, "59,4 min"},
+                        {59.6, "1 h 00 min"},  {60, "1 h 00 min"},    {65.2, "1 h 05 min"},
+                        {453.4, "7 h 33 min"}, {6000, "100 h 00 min"}};
+  for (const Case& c : cases) EXPECT_EQ(MinutesText(c.minutes), c.text) << c.minutes;
+}
+
+}  // namespace

@@ -19,6 +19,8 @@ TEST(ThreadColours, ParsesListsAsWritten) {
       {"R=1 G=2 B=3\nR=255 G=255 B=255  ffffff", {{1, 2, 3}, {255, 255, 255}}},
       {"  R=000 G=000 B=000\t000000  \r\n\r\n\n", {{0, 0, 0}}},
       {"", {}},
+      // A byte-order mark before the first line, as Windows Notepad saves UTF-8.
+      {"\xEF\xBB\xBFR=220 G=030 B=040  DC1E28\r\nR=1 G=2 B=3\r\n", {{220, 30, 40}, {1, 2, 3}}},
   };
   for (const Case& c : cases) {
     ColourListRead read = ParseColourList(c.text, "K.TXT");

@@ -88,7 +88,10 @@ TEST(PlayerPage, HoldsTheRawRecordsTheColoursAndTheFiguresTheScriptNeeds) {
         "\"name\":\"\\u003cb\\u003ename\\u003c/b\\u003e\""}) {
     EXPECT_NE(json.find(field), std::string::npos) << field << " in " << json;
   }
-  EXPECT_NE(page.find("<title>&lt;b&gt;name&lt;/b&gt; "), std::string::npos);
+  // The title: the file's name, then the header's name, each isolated and escaped.
+  EXPECT_NE(page.find("<title>\xE2\x81\xA8M&amp;M.DST\xE2\x81\xA9 \xE2\x80\x93 "
+                      "\xE2\x81\xA8&lt;b&gt;name&lt;/b&gt;\xE2\x81\xA9 "),
+            std::string::npos);
 }
 
 TEST(PlayerPage, SelfContainedWithTheProjectsScript) {
@@ -122,12 +125,32 @@ TEST(PlayerPage, ThreeHundredThousandRecordsMakeLessThanFourMegabytes) {
   std::vector<std::vector<uint8_t>> records;
   for (int i = 0; i < 300000; ++i) {
     records.push_back(i % 5000 == 4999 ? Record(0, 0, dst_test::kChange)
-                                       : Record(i % 2 ? 121 : -121, i % 3 ? 121 : -121, 0));
+                                       : Record(i % 2 ? 121 : -121, i % 4 < 2 ? 121 : -121, 0));
   }
   records.push_back(dst_test::kEnd);
   const std::string page = Page(Read("LA:VELKY\r", records));
   EXPECT_LT(page.size(), 4u << 20);
   EXPECT_GT(page.size(), 300000u * 4);  // the records are in it
+}
+
+// The title holds no raw control or invalid byte (the page stays text), and a right-to-left
+// mark in a name cannot reverse the rest of the title.
+TEST(PlayerPage, TitleIsCleanedAndIsolated) {
+  const std::string name = std::string("A\0B\x1B[31m\xFF\xE2\x80\x8FZ", 13);
+  PlayerOptions options;
+  options.fileName = "F\x1B.DST";
+  const DstDesign design = Read("LA:" + name + "\r", {Record(10, 10, 0), dst_test::kEnd});
+  const std::string page = PlayerPageHtml(design, SummariseDesign(design, 800), {}, options);
+  const size_t from = page.find("<title>");
+  const size_t to = page.find("</title>");
+  ASSERT_NE(from, std::string::npos);
+  const std::string title = page.substr(from, to - from);
+  for (char c : title) EXPECT_FALSE(c >= 0 && c < 0x20) << static_cast<int>(c);
+  EXPECT_EQ(title,
+            "<title>\xE2\x81\xA8"
+            "F?.DST\xE2\x81\xA9 \xE2\x80\x93 \xE2\x81\xA8"
+            "A?B?[31m\xEF\xBF\xBD"
+            "\xE2\x80\x8FZ\xE2\x81\xA9 \xE2\x80\x93 nitovka-view");
 }
 
 }  // namespace

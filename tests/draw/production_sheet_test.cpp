@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "draw/drawing_caches.h"
@@ -134,9 +135,10 @@ TEST_F(ProductionSheet, PageOneHoldsTheFiguresTheHoopsAndTheColourTable) {
 }
 
 TEST_F(ProductionSheet, LargeDesignsAndLongColourSequences) {
-  // 250 mm wide: no life-size page on A4. 60 colour changes: the table goes on past page 1.
+  // 300 mm wide: no life-size page on A4 either way. 60 colour changes: the table goes on past
+  // page 1, under its own heading.
   std::vector<DstRecord> r;
-  for (int i = 0; i < 25; ++i) r.push_back(St(100, 0));
+  for (int i = 0; i < 30; ++i) r.push_back(St(100, 0));
   for (int i = 0; i < 60; ++i) {
     r.push_back(Cc());
     r.push_back(St(0, 10));
@@ -154,6 +156,129 @@ TEST_F(ProductionSheet, LargeDesignsAndLongColourSequences) {
         << order;
   }
   EXPECT_EQ(ValueOf(pages[0], "Použ. jehel:"), "61");
+  EXPECT_NE(pages[1].find("Barvy (pokračování)"), std::string::npos);
+  // Nothing but the note on a page the design does not fit.
+  EXPECT_EQ(pages.back().find("Tiskněte"), std::string::npos);
+  EXPECT_EQ(pages.back().find("50 mm"), std::string::npos);
+}
+
+// Page sizes in pt of a PDF's pages, as pdfinfo reports them.
+std::vector<std::string> PageSizes(const std::string& pdf) {
+  ScratchDir dir;
+  WriteText(dir.File("s.pdf"), pdf);
+  CommandOutput info = RunCommand("pdfinfo -f 1 -l 9 '" + dir.File("s.pdf") + "'");
+  std::vector<std::string> sizes;
+  std::istringstream lines(info.out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find(" size: ");
+    if (line.rfind("Page", 0) == 0 && at != std::string::npos) {
+      const size_t from = line.find_first_not_of(' ', at + 6);
+      sizes.push_back(line.substr(from, line.find(" pts") - from));
+    }
+  }
+  return sizes;
+}
+
+// A design of w x h mm around its origin: one stitch corner to corner.
+DstDesign Box(int w, int h, const std::string& name = "BOX") {
+  return DesignOf({Jm(-w * 5, -h * 5), St(w * 10, h * 10)}, name);
+}
+
+TEST_F(ProductionSheet, TheLifeSizePageTurnsToLandscapeWhereOnlyThatFits) {
+  if (!HaveProgram("pdfinfo")) GTEST_SKIP() << "pdfinfo missing";
+  struct Case {
+    int w, h;
+    const char* second;  // the second page's size
+    bool drawn;
+  };
+  const Case cases[] = {
+      {150, 200, "595.276 x 841.89", true},
+      {186, 95, "841.89 x 595.276", true},  // too wide for portrait
+      {300, 100, "595.276 x 841.89", false},
+  };
+  for (const Case& c : cases) {
+    const DstDesign design = Box(c.w, c.h);
+    const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
+    const std::string pdf = ProductionSheetPdf(design, summary, {}, SheetOptions{});
+    const std::vector<std::string> sizes = PageSizes(pdf);
+    ASSERT_EQ(sizes.size(), 2u) << c.w;
+    EXPECT_EQ(sizes[0], "595.276 x 841.89") << c.w;
+    EXPECT_EQ(sizes[1], c.second) << c.w;
+    const std::vector<std::string> pages = SheetPages(pdf);
+    EXPECT_EQ(pages[1].find("nevejde") == std::string::npos, c.drawn) << c.w;
+    EXPECT_NE(pages[1].find("Vzor ve skutečné velikosti (1:1)"), std::string::npos) << c.w;
+  }
+}
+
+// Long texts wrap or end in an ellipsis inside the page: nothing is cut at the edge.
+TEST_F(ProductionSheet, NoTextLeavesThePage) {
+  const DstDesign design = Box(20, 20, std::string(200, 'N'));
+  const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
+  SheetOptions o;
+  o.fileName = std::string(120, 'F') + ".DST";
+  o.extraHoops = {{180, 130, "180x130"},     {260, 160, "260x160"},     {300, 300, "300x300"},
+                  {1000, 1000, "1000x1000"}, {1500, 1200, "1500x1200"}, {2000, 2000, "2000x2000"}};
+  const std::string pdf = ProductionSheetPdf(design, summary, {}, o);
+  const std::vector<std::string> pages = SheetPages(pdf);
+  ASSERT_GE(pages.size(), 1u);
+  std::string hoops;
+  for (const std::string& line : Lines(pages[0])) hoops += line + " ";
+  for (const char* hoop : {"300x300,", "1000x1000,", "1500x1200,", "2000x2000 mm"}) {
+    EXPECT_NE(hoops.find(hoop), std::string::npos) << hoop << "\n" << pages[0];
+  }
+  EXPECT_NE(pages[0].find("FFFF\xE2\x80\xA6"), std::string::npos);  // shortened
+  // Every glyph inside the page: pdftotext's bounding boxes, x + width within 595 pt.
+  ScratchDir dir;
+  WriteText(dir.File("s.pdf"), pdf);
+  CommandOutput boxes = RunCommand("pdftotext -bbox '" + dir.File("s.pdf") + "' -");
+  ASSERT_TRUE(boxes.ok);
+  std::istringstream words(boxes.out);
+  int checked = 0;
+  for (std::string line; std::getline(words, line);) {
+    const size_t at = line.find("xMax=\"");
+    if (at == std::string::npos || line.find("<word") == std::string::npos) continue;
+    EXPECT_LE(std::stod(line.substr(at + 6)), 595.276 - 20) << line;
+    ++checked;
+  }
+  EXPECT_GT(checked, 20);
+}
+
+// The title: the file's name, then the header's name where it tells more.
+TEST(DesignTitle, FileNameThenTheHeadersName) {
+  struct Case {
+    const char* file;
+    const char* header;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"KVET.DST", "ZADIZA", ""}, {"KVET.DST", "kvet  ", ""},      {"KVET.DST", "KVET.DST", ""},
+      {"KVET.DST", "", ""},       {"A.DST", "Květina", "Květina"}, {"A.DST", "ZADIZA2", "ZADIZA2"},
+  };
+  for (const Case& c : cases) {
+    const DesignTitle t = TitleOf(c.file, c.header);
+    EXPECT_EQ(t.file, c.file);
+    EXPECT_EQ(t.name, c.name) << c.file << " " << c.header;
+  }
+}
+
+TEST_F(ProductionSheet, NeedlesHoopsTurnedAndTheScaleBar) {
+  // Ends in a colour change, then the end record: the empty last block is no needle.
+  std::vector<DstRecord> r{St(10, 0), Cc(), St(0, 10), Cc()};
+  const DstDesign ending = DesignOf(r);
+  const std::vector<std::string> pages =
+      SheetPages(ProductionSheetPdf(ending, SummariseDesign(ending, kDefaultSpeed), {}, {}));
+  EXPECT_EQ(ValueOf(pages[0], "Použ. jehel:"), "2");
+  // 160 x 100 mm around its origin: 130x180 holds it only turned; the picture's scale is
+  // small enough for a 50 mm bar.
+  const DstDesign wide = Box(160, 100);
+  SheetOptions o;
+  const std::vector<std::string> wpages =
+      SheetPages(ProductionSheetPdf(wide, SummariseDesign(wide, kDefaultSpeed), {}, o));
+  EXPECT_NE(ValueOf(wpages[0], "Vejde se do rámečku:").find("130x180 otočený"), std::string::npos)
+      << wpages[0];
+  EXPECT_EQ(ValueOf(wpages[0], "Nevejde se do:"), "100x100 mm");
+  EXPECT_NE(wpages[0].find("50 mm"), std::string::npos);
+  EXPECT_EQ(wpages[0].find("10 mm"), std::string::npos);
 }
 
 TEST_F(ProductionSheet, PageOneRendersThePictureInThreadColours) {

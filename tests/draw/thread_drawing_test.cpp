@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "draw/design_painter.h"
 #include "draw/picture_probe.h"
 
 namespace {
@@ -209,26 +210,90 @@ TEST(ThreadPicture, PngHoldsExactlyTheDrawnPixels) {
   }
 }
 
-TEST(ThreadPicture, SvgHoldsTheSameStrokes) {
+// A sequin record drops a disc of 3 mm where it ends, in the block's colour; a stitch does not.
+TEST(ThreadPicture, SequinsAreDiscs) {
+  // At 10 px/mm: a stitch 10 mm right, then a sequin 10 mm further; the origin at px (50, 50).
+  const DstDesign design =
+      DesignOf({St(100, 0), Rec(RecordKind::Other, 100, 0), St(0, -100), St(0, 0)});
+  for (StitchMethod method : {StitchMethod::Sprites, StitchMethod::Stroke}) {
+    const PictureRaster raster = DrawPictureRaster(design, {kRed}, DrawOptions{}, 64, 2, method);
+    auto at = [&](int x, int y) {
+      const uint32_t p = raster.pixels[static_cast<size_t>(y) * raster.size.width + x];
+      return ThreadColour{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                          static_cast<uint8_t>(p)};
+    };
+    // 1 mm above the sequin's centre (250, 50) the disc; as far above the stitch's end, fabric.
+    const ThreadColour disc = at(250, 40), plain = at(150, 40);
+    EXPECT_EQ(plain, kLinen);
+    EXPECT_GT(disc.r, 150);
+    EXPECT_LT(disc.g, 90);
+  }
+  const std::string svg = DesignSvg(design, {kRed}, DrawOptions{});
+  EXPECT_NE(svg.find("<circle cx=\"200\" cy=\"0\" r=\"13.50\""), std::string::npos) << svg;
+}
+
+// The PNG says its scale, so that it prints at the design's size: pixels per metre, unit 1.
+TEST(ThreadPicture, PngCarriesItsResolution) {
+  for (double scale : {10.0, 2.5, 37.0}) {
+    DrawOptions o;
+    o.scale = scale;
+    const std::string png = DesignPng(Crossing(), kRedGreen, o);
+    const size_t at = png.find("pHYs");
+    ASSERT_EQ(at, 37u) << "right after the header chunk";
+    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(png[i])); };
+    const uint32_t x = byte(at + 4) << 24 | byte(at + 5) << 16 | byte(at + 6) << 8 | byte(at + 7);
+    const uint32_t y = byte(at + 8) << 24 | byte(at + 9) << 16 | byte(at + 10) << 8 | byte(at + 11);
+    EXPECT_EQ(x, static_cast<uint32_t>(scale * 1000));
+    EXPECT_EQ(y, x);
+    EXPECT_EQ(byte(at + 12), 1u);
+    EXPECT_TRUE(PngProbe(png).ok());
+  }
+}
+
+TEST(ThreadPicture, SvgIsInMillimetresWithOnePathPerBlockRun) {
   DrawOptions o;
   o.jumps = true;
+  o.scale = 37;  // no pixels in the SVG: the scale changes nothing
   const std::string svg = DesignSvg(Crossing(), kRedGreen, o);
   ASSERT_EQ(svg.rfind("<?xml", 0), 0u);
-  EXPECT_NE(svg.find("<svg"), std::string::npos);
-  EXPECT_NE(svg.find("width=\"200px\""), std::string::npos);
-  EXPECT_NE(svg.find("height=\"250px\""), std::string::npos);
   EXPECT_NE(svg.find("</svg>"), std::string::npos);
+  // (10 + 10) mm by (15 + 10) mm; the box from x -5 mm and y 5 mm above the top, in 0.1 mm.
+  EXPECT_NE(svg.find("width=\"20.0mm\" height=\"25.0mm\" viewBox=\"-50 -100 200 250\""),
+            std::string::npos)
+      << svg.substr(0, 400);
   auto count = [&](const std::string& what) {
     size_t n = 0;
     for (size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1)) ++n;
     return n;
   };
-  // Two round strokes per stitch, one dashed line per jump, the fabric and the cross.
-  EXPECT_EQ(count("stroke-linecap:round"), 4u);
-  EXPECT_EQ(count("stroke-dasharray:"), 1u);
-  // The red stitch's middle, in its lighter tone, from (50, 100) to (150, 100).
-  EXPECT_NE(svg.find("M 50 100 L 150 100"), std::string::npos);
-  EXPECT_NE(svg.find("rgb(81.568627%,14.901961%,14.901961%)"), std::string::npos);
+  // One path and its middle tone per block; y turned downwards.
+  EXPECT_EQ(count("<path id="), 2u);
+  EXPECT_EQ(count("<use "), 2u);
+  EXPECT_NE(svg.find("stroke=\"" + HexColour(ShadesOf(kRed).edge) +
+                     "\" stroke-width=\"4\"><path id=\"s0\" d=\"M0 0L100 0\""),
+            std::string::npos);
+  EXPECT_NE(svg.find("stroke=\"" + HexColour(ShadesOf(kGreen).edge) +
+                     "\" stroke-width=\"4\"><path id=\"s1\" d=\"M100 100L50 -50\""),
+            std::string::npos);
+  EXPECT_NE(svg.find("stroke=\"" + HexColour(ShadesOf(kRed).middle) + "\" stroke-width=\"2.20\""),
+            std::string::npos);
+  // The jump as a dashed line.
+  EXPECT_EQ(count("stroke-dasharray"), 1u);
+  EXPECT_NE(svg.find("d=\"M100 0L100 100\""), std::string::npos);
+}
+
+// Stitches of one block are joined into paths of a few thousand: the SVG of many stitches
+// holds a few paths, not one per stitch.
+TEST(ThreadPicture, SvgOfManyStitchesHoldsFewPaths) {
+  std::vector<DstRecord> records;
+  for (int i = 0; i < 10000; ++i) records.push_back(St(i % 2 ? 30 : -30, i % 4 < 2 ? 20 : -20));
+  const std::string svg = DesignSvg(DesignOf(records), kRedGreen, DrawOptions{});
+  size_t paths = 0;
+  for (size_t at = svg.find("<path id="); at != std::string::npos;
+       at = svg.find("<path id=", at + 1))
+    ++paths;
+  EXPECT_EQ(paths, 3u);  // 4096 + 4096 + 1808
+  EXPECT_LT(svg.size(), 10000u * 20);
 }
 
 }  // namespace

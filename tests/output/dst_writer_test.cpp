@@ -164,8 +164,10 @@ TEST_F(DstWriterTest, HeaderFieldsByDesign) {
     DstDesign header = ReadDst(
         Joined(std::vector<uint8_t>(DstHeader, DstHeader + 512), std::vector<uint8_t>{0, 0, 0xF3}));
     ASSERT_TRUE(header.ok) << header.error;
-    // The figures are made up without records, so only they may disagree with the records.
-    for (const DstWarning& w : header.warnings) {
+    // The figures are made up without records, so only they may disagree with the records:
+    // notes on figures that are there to read, no damage.
+    EXPECT_TRUE(header.warnings.empty());
+    for (const DstWarning& w : header.notes) {
       EXPECT_TRUE(w.kind == DstWarningKind::RecordCount || w.kind == DstWarningKind::Extent)
           << static_cast<int>(w.kind);
     }
@@ -202,6 +204,7 @@ TEST_F(DstWriterTest, WritesHeaderRecordsAndClosingByte) {
   DstDesign dst = ReadDst(ReadFileBytes(DstPath()));
   ASSERT_TRUE(dst.ok) << dst.error;
   EXPECT_TRUE(dst.warnings.empty());
+  EXPECT_TRUE(dst.notes.empty());
   EXPECT_TRUE(dst.closingByte);
   ASSERT_EQ(dst.records.size(), 6u);
   EXPECT_EQ(dst.records[0].dx, 20);

@@ -51,6 +51,7 @@ TEST_F(OutputRun, DstHeaderAgreesWithItsRecordsAndTheSummary) {
   DstDesign dst = ReadDst(ReadFileBytes(DstPath()));
   ASSERT_TRUE(dst.ok) << dst.error;
   EXPECT_TRUE(dst.warnings.empty());
+  EXPECT_TRUE(dst.notes.empty());
   EXPECT_TRUE(dst.hasEnd);
   EXPECT_TRUE(dst.closingByte);
   EXPECT_EQ(dst.fieldsEnd, 124);

@@ -17,6 +17,7 @@ int MemoryFileSystem::Open(const char* path, OpenMode mode) {
       if (exists) return -1;
       files[path].clear();
       break;
+    case OpenMode::Direct: return -1;  // only regular files here
   }
   open_[next_] = f;
   return next_++;

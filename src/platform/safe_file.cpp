@@ -1,0 +1,121 @@
+#include "platform/safe_file.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+constexpr int kTemporaryNameTries = 100;
+
+// Six letters and digits that differ from run to run and from attempt to attempt; the
+// exclusive create, not these, keeps two runs apart.
+void UniquePart(int attempt, char (&letters)[7]) {
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  uint64_t mixed =
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      (reinterpret_cast<uintptr_t>(&attempt) << 16) ^
+      (static_cast<uint64_t>(attempt) * 0x9E3779B97F4A7C15ull);
+  // splitmix64 finaliser: every input bit reaches every letter.
+  mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ull;
+  mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBull;
+  mixed ^= mixed >> 31;
+  for (int i = 0; i < 6; ++i) {
+    letters[i] = kAlphabet[mixed % (sizeof kAlphabet - 1)];
+    mixed /= sizeof kAlphabet - 1;
+  }
+  letters[6] = 0;
+}
+
+bool StartsWith(const char* text, const char* prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+}  // namespace
+
+SafeFileWrite::SafeFileWrite(FileSystem& files, const char* path, const SafeWriteRules& rules)
+    : files_(files), rules_(rules) {
+  const size_t size = std::strlen(path);
+  // A name too long for the system names no file.
+  if (size >= sizeof target_) {
+    target_[0] = 0;
+  } else {
+    std::memcpy(target_, path, size + 1);
+  }
+  temporary_[0] = 0;
+}
+
+SafeFileWrite::~SafeFileWrite() {
+  if (handle_ >= 0) Drop();
+}
+
+bool SafeFileWrite::OpenTemporary() {
+  const char* slash = std::strrchr(target_, '/');
+  const size_t folder = slash ? static_cast<size_t>(slash - target_) + 1 : 0;
+  const size_t prefix = std::strlen(rules_.temporaryPrefix);
+  if (folder + prefix + 7 > sizeof temporary_) return false;
+  std::memcpy(temporary_, target_, folder);
+  std::memcpy(temporary_ + folder, rules_.temporaryPrefix, prefix);
+  for (int attempt = 1; attempt <= kTemporaryNameTries; ++attempt) {
+    char letters[7];
+    UniquePart(attempt, letters);
+    std::memcpy(temporary_ + folder + prefix, letters, sizeof letters);
+    handle_ = files_.Open(temporary_, OpenMode::CreateNew);
+    if (handle_ >= 0) return true;
+    // Taken by another file: try the next name; otherwise the folder refuses new files (and
+    // the caller may ask errno why).
+    const int why = errno;
+    const bool taken = files_.Exists(temporary_);
+    errno = why;
+    if (!taken) break;
+  }
+  temporary_[0] = 0;
+  return false;
+}
+
+bool SafeFileWrite::Open() {
+  if (target_[0] == 0) return false;
+  if (rules_.followNames) {
+    if (StartsWith(target_, "/dev/") || StartsWith(target_, "/proc/") ||
+        files_.KindOf(target_) == PathKind::Other) {
+      mode_ = Mode::Direct;
+      handle_ = files_.Open(target_, OpenMode::Direct);
+      return handle_ >= 0;
+    }
+    char final[PATH_MAX];
+    if (files_.LinkTarget(target_, final, sizeof final)) std::memcpy(target_, final, sizeof final);
+  }
+  mode_ = Mode::Temporary;
+  if (rules_.temporary && OpenTemporary()) return true;
+  if (!rules_.inPlaceFallback) return false;
+  mode_ = Mode::InPlace;
+  handle_ = files_.Open(target_, OpenMode::Create);
+  return handle_ >= 0;
+}
+
+bool SafeFileWrite::Write(const void* bytes, int64_t count) {
+  return handle_ >= 0 && files_.Write(handle_, bytes, count) == count;
+}
+
+bool SafeFileWrite::Commit() {
+  if (handle_ < 0) return false;
+  const bool closed = files_.Close(handle_) || !rules_.closeCounts;
+  handle_ = -1;
+  if (mode_ != Mode::Temporary) return closed;
+  if (!closed || !files_.Rename(temporary_, target_)) {
+    files_.Remove(temporary_);
+    return false;
+  }
+  return true;
+}
+
+void SafeFileWrite::Drop() {
+  if (handle_ < 0) return;
+  if (mode_ == Mode::InPlace) {
+    files_.Seek(handle_, 0);
+    files_.Truncate(handle_);
+  }
+  files_.Close(handle_);
+  handle_ = -1;
+  if (mode_ == Mode::Temporary) files_.Remove(temporary_);
+}
