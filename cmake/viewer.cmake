@@ -1,7 +1,7 @@
-# ---- The design viewer: src/design (DST reading), src/draw (drawing with Cairo), nitovka-view ----
+# ---- The design viewer: src/design (the design model, DST and the home formats), src/draw (drawing with Cairo), nitovka-view ----
 # src/design needs only the thread charts and is linked by the converter's tests as well; the
 # drawing layer and the program need Cairo. Without it the converter and its tests still build.
-file(GLOB NITOVKA_DESIGN_SOURCES CONFIGURE_DEPENDS src/design/*.cpp)
+file(GLOB NITOVKA_DESIGN_SOURCES CONFIGURE_DEPENDS src/design/*.cpp src/design/formats/*.cpp)
 add_library(nitovka_design STATIC ${NITOVKA_DESIGN_SOURCES})
 target_include_directories(nitovka_design PUBLIC src)
 # The thread charts and their matching (src/colour), for the names of a design's threads.
@@ -50,7 +50,7 @@ target_link_libraries(nitovka-view PRIVATE nitovka_draw)
 
 if(NITOVKA_TESTS)
   file(GLOB NITOVKA_VIEW_TEST_SOURCES CONFIGURE_DEPENDS
-    tests/design/*.cpp tests/draw/*.cpp tests/acceptance/view_*_test.cpp)
+    tests/design/*.cpp tests/design/formats/*.cpp tests/draw/*.cpp tests/acceptance/view_*_test.cpp)
   add_executable(nitovka_view_tests ${NITOVKA_VIEW_TEST_SOURCES})
   target_include_directories(nitovka_view_tests PRIVATE tests)
   target_link_libraries(nitovka_view_tests PRIVATE nitovka_draw GTest::gtest GTest::gtest_main)
