@@ -1,4 +1,4 @@
-# ---- The design viewer: src/design (the design model, DST and the home formats), src/draw (drawing with Cairo), nitovka-view ----
+# ---- The design viewer: src/design (the design model and its formats), src/draw (Cairo), nitovka-view ----
 # src/design needs only the thread charts and is linked by the converter's tests as well; the
 # drawing layer and the program need Cairo. Without it the converter and its tests still build.
 file(GLOB NITOVKA_DESIGN_SOURCES CONFIGURE_DEPENDS src/design/*.cpp src/design/formats/*.cpp)
@@ -14,6 +14,18 @@ if(NITOVKA_FUZZ)
   target_link_libraries(dst_reader_fuzz PRIVATE nitovka_design)
   target_compile_options(dst_reader_fuzz PRIVATE -fsanitize=fuzzer)
   target_link_options(dst_reader_fuzz PRIVATE -fsanitize=fuzzer)
+  # The home-machine formats' readers, each read design written again in every format.
+  foreach(format pes jef exp vp3)
+    add_executable(${format}_reader_fuzz fuzz/${format}_reader_fuzz.cpp)
+    target_link_libraries(${format}_reader_fuzz PRIVATE nitovka_design)
+    target_compile_options(${format}_reader_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_options(${format}_reader_fuzz PRIVATE -fsanitize=fuzzer)
+  endforeach()
+endif()
+if(NITOVKA_TESTS)
+  # Seeds for those fuzz targets: DST files written in the four formats (.ci/run).
+  add_executable(nitovka_design_seeds fuzz/design_seeds.cpp)
+  target_link_libraries(nitovka_design_seeds PRIVATE nitovka_design)
 endif()
 
 find_package(PkgConfig QUIET)
