@@ -25,15 +25,17 @@ DesignRecord LastPosition(const Design& design) {
   return design.records.empty() ? DesignRecord{} : design.records.back();
 }
 
+void AddWarning(Design& design, DesignWarningKind kind, size_t offset, std::string field,
+                long expected, long actual) {
+  design.warnings.push_back({kind, offset, std::move(field), expected, actual});
+}
+
 bool AppendMove(Design& design, DesignRecordKind kind, int64_t dx, int64_t dy, size_t offset) {
   const DesignRecord last = LastPosition(design);
   const int64_t x = last.x + dx;
   const int64_t y = last.y + dy;
   if (x < -kPositionLimit || x > kPositionLimit || y < -kPositionLimit || y > kPositionLimit) {
-    DesignWarning w;
-    w.kind = DesignWarningKind::PositionRange;
-    w.offset = offset;
-    design.warnings.push_back(w);
+    AddWarning(design, DesignWarningKind::PositionRange, offset);
     return false;
   }
   design.records.push_back({kind, static_cast<int32_t>(x), static_cast<int32_t>(y)});

@@ -99,6 +99,9 @@ size_t ColourChangeCount(const Design& design);
 size_t BlockCount(const Design& design);
 DesignExtents ExtentsOf(const std::vector<DesignRecord>& records);
 
+void AddWarning(Design& design, DesignWarningKind kind, size_t offset, std::string field = "",
+                long expected = 0, long actual = 0);
+
 // Appends a record moving (dx, dy) from the last position (the origin for the first), unless the
 // new position would leave ±kPositionLimit: then a PositionRange warning at `offset` and false,
 // and the reader stops.

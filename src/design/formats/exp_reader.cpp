@@ -15,7 +15,7 @@ DesignRead ReadExp(const uint8_t* data, size_t size) {
   while (at < size) {
     const size_t length = file.U8(at) == exp_format::kCommand ? 4 : 2;
     if (!file.Has(at, length)) {
-      d.warnings.push_back({DesignWarningKind::Cut, at, "", 0, 0});
+      AddWarning(d, DesignWarningKind::Cut, at);
       break;
     }
     bool ok = true;
@@ -31,8 +31,7 @@ DesignRead ReadExp(const uint8_t* data, size_t size) {
       } else if (command == exp_format::kOtherWritersTrim) {
         ok = AppendMove(d, DesignRecordKind::Trim, 0, 0, at);
       } else {
-        d.warnings.push_back(
-            {DesignWarningKind::Malformed, at, "0x80 " + std::to_string(command), 0, 0});
+        AddWarning(d, DesignWarningKind::Malformed, at, "0x80 " + std::to_string(command));
       }
     }
     if (!ok) break;

@@ -6,15 +6,6 @@
 #include "design/formats/jef_format.h"
 #include "design/formats/palette_match.h"
 
-namespace {
-
-void Warn(Design& d, DesignWarningKind kind, size_t offset, std::string field = "",
-          long expected = 0, long actual = 0) {
-  d.warnings.push_back({kind, offset, std::move(field), expected, actual});
-}
-
-}  // namespace
-
 DesignRead ReadJef(const uint8_t* data, size_t size) {
   DesignRead result;
   const FileBytes file{data, size};
@@ -35,8 +26,9 @@ DesignRead ReadJef(const uint8_t* data, size_t size) {
   // The palette indices that fit before the stitches.
   const size_t listed = std::min<size_t>(colours, (stitchesAt - jef::kFixedHeader) / 4);
   if (stitchesAt != jef::kFixedHeader + 8ull * colours) {
-    Warn(d, DesignWarningKind::BadCount, 0, "odkaz na stehy",
-         static_cast<long>(jef::kFixedHeader + 8ull * colours), static_cast<long>(stitchesAt));
+    AddWarning(d, DesignWarningKind::BadCount, 0, "odkaz na stehy",
+               static_cast<long>(jef::kFixedHeader + 8ull * colours),
+               static_cast<long>(stitchesAt));
   }
 
   size_t at = stitchesAt;
@@ -45,7 +37,7 @@ DesignRead ReadJef(const uint8_t* data, size_t size) {
   bool inTrim = false;
   while (!ended) {
     if (!file.Has(at, 2)) {
-      Warn(d, file.Has(at, 1) ? DesignWarningKind::Cut : DesignWarningKind::NoEnd, at);
+      AddWarning(d, file.Has(at, 1) ? DesignWarningKind::Cut : DesignWarningKind::NoEnd, at);
       break;
     }
     const uint8_t b0 = file.U8(at);
@@ -65,7 +57,7 @@ DesignRead ReadJef(const uint8_t* data, size_t size) {
       break;
     }
     if (!file.Has(at, 4)) {
-      Warn(d, DesignWarningKind::Cut, at);
+      AddWarning(d, DesignWarningKind::Cut, at);
       break;
     }
     const int dx = file.I8(at + 2), dy = file.I8(at + 3);
@@ -81,22 +73,22 @@ DesignRead ReadJef(const uint8_t* data, size_t size) {
       inTrim = false;
       ok = AppendMove(d, DesignRecordKind::Jump, dx, dy, at);
     } else {
-      Warn(d, DesignWarningKind::Malformed, at, "0x80 " + std::to_string(command));
+      AddWarning(d, DesignWarningKind::Malformed, at, "0x80 " + std::to_string(command));
     }
     if (!ok) break;
     at += 4;
   }
-  if (ended && at < size) Warn(d, DesignWarningKind::TrailingBytes, at);
+  if (ended && at < size) AddWarning(d, DesignWarningKind::TrailingBytes, at);
 
   const size_t blocks = BlockCount(d);
   if (blocks != colours) {
-    Warn(d, DesignWarningKind::BadCount, jef::kColoursAt, "barev", static_cast<long>(colours),
-         static_cast<long>(blocks));
+    AddWarning(d, DesignWarningKind::BadCount, jef::kColoursAt, "barev", static_cast<long>(colours),
+               static_cast<long>(blocks));
   }
   const uint32_t headerPoints = file.U32Le(jef::kPointsAt);
   if (ended && headerPoints != points) {
-    Warn(d, DesignWarningKind::BadCount, jef::kPointsAt, "bodů", static_cast<long>(headerPoints),
-         static_cast<long>(points));
+    AddWarning(d, DesignWarningKind::BadCount, jef::kPointsAt, "bodů",
+               static_cast<long>(headerPoints), static_cast<long>(points));
   }
   for (size_t i = 0; i < blocks && i < listed; ++i) {
     d.threads.push_back(PaletteThread(jef::kChart, file.I32Le(jef::kFixedHeader + 4 * i), i));

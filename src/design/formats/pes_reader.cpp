@@ -37,11 +37,6 @@ Axis ReadAxis(const FileBytes& file, size_t at) {
   return a;
 }
 
-void Warn(Design& d, DesignWarningKind kind, size_t offset, std::string field = "",
-          long expected = 0, long actual = 0) {
-  d.warnings.push_back({kind, offset, std::move(field), expected, actual});
-}
-
 std::string TrimRight(std::string text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
   return text;
@@ -52,7 +47,7 @@ size_t ReadStitches(const FileBytes& file, size_t at, Design& d) {
   int changes = 0;
   while (true) {
     if (!file.Has(at, 1)) {
-      Warn(d, DesignWarningKind::NoEnd, at);
+      AddWarning(d, DesignWarningKind::NoEnd, at);
       return 0;
     }
     const uint8_t b = file.U8(at);
@@ -62,11 +57,11 @@ size_t ReadStitches(const FileBytes& file, size_t at, Design& d) {
     }
     if (b == pes::kChange0) {
       if (!file.Has(at, 3)) {
-        Warn(d, DesignWarningKind::Cut, at);
+        AddWarning(d, DesignWarningKind::Cut, at);
         return 0;
       }
       if (file.U8(at + 1) != pes::kChange1) {
-        Warn(d, DesignWarningKind::Malformed, at, "0xFE");
+        AddWarning(d, DesignWarningKind::Malformed, at, "0xFE");
         return 0;
       }
       ++changes;
@@ -77,7 +72,7 @@ size_t ReadStitches(const FileBytes& file, size_t at, Design& d) {
     const Axis x = ReadAxis(file, at);
     const Axis y = x.bytes ? ReadAxis(file, at + x.bytes) : Axis{};
     if (!y.bytes) {
-      Warn(d, DesignWarningKind::Cut, at);
+      AddWarning(d, DesignWarningKind::Cut, at);
       return 0;
     }
     const uint8_t flags = x.flags | y.flags;
@@ -127,18 +122,18 @@ DesignRead ReadPes(const uint8_t* data, size_t size) {
   const size_t stitchEnd = ReadStitches(file, pec + pes::kStitchesAt, d);
   const size_t declaredEnd = pec + pes::kHeaderBytes + file.U24Le(pec + pes::kStitchLengthAt);
   if (stitchEnd != 0 && stitchEnd != declaredEnd) {
-    Warn(d, DesignWarningKind::BadCount, pec + pes::kStitchLengthAt, "délka stehů",
-         static_cast<long>(declaredEnd - pec - pes::kHeaderBytes),
-         static_cast<long>(stitchEnd - pec - pes::kHeaderBytes));
+    AddWarning(d, DesignWarningKind::BadCount, pec + pes::kStitchLengthAt, "délka stehů",
+               static_cast<long>(declaredEnd - pec - pes::kHeaderBytes),
+               static_cast<long>(stitchEnd - pec - pes::kHeaderBytes));
   }
   const size_t blocks = BlockCount(d);
   // The icons follow the stitches: one of the whole design and one per block.
   if (stitchEnd != 0 && !file.Has(stitchEnd, (colours + 1) * pes::kIconBytes)) {
-    Warn(d, DesignWarningKind::Cut, size, "ikony");
+    AddWarning(d, DesignWarningKind::Cut, size, "ikony");
   }
   if (blocks != colours) {
-    Warn(d, DesignWarningKind::BadCount, pec + pes::kColourCountAt, "barev",
-         static_cast<long>(colours), static_cast<long>(blocks));
+    AddWarning(d, DesignWarningKind::BadCount, pec + pes::kColourCountAt, "barev",
+               static_cast<long>(colours), static_cast<long>(blocks));
   }
   for (size_t i = 0; i < blocks; ++i) {
     if (i < colours) {

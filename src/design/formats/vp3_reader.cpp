@@ -8,11 +8,6 @@
 
 namespace {
 
-void Warn(Design& d, DesignWarningKind kind, size_t offset, std::string field = "",
-          long expected = 0, long actual = 0) {
-  d.warnings.push_back({kind, offset, std::move(field), expected, actual});
-}
-
 // A cursor over the file that fails, and stays failed, at the first read past `end`.
 struct Cursor {
   const FileBytes& file;
@@ -78,12 +73,12 @@ struct Cursor {
     const size_t start = at;
     if (!Need(7)) return at;
     if (file.U8(at) != 0 || file.U8(at + 1) != tag || file.U8(at + 2) != 0)
-      Warn(d, DesignWarningKind::Malformed, at, "blok " + std::to_string(tag));
+      AddWarning(d, DesignWarningKind::Malformed, at, "blok " + std::to_string(tag));
     at += 3;
     const uint32_t length = file.U32Be(at);
     at += 4;
     if (length > end - at) {
-      Warn(d, DesignWarningKind::BadOffset, start, "délka bloku " + std::to_string(tag));
+      AddWarning(d, DesignWarningKind::BadOffset, start, "délka bloku " + std::to_string(tag));
       return end;
     }
     return at + length;
@@ -99,7 +94,7 @@ bool ReadRecords(const FileBytes& file, size_t at, size_t end, Design& d) {
   bool travelling = false;
   while (at < end) {
     if (end - at < 2) {
-      Warn(d, DesignWarningKind::Cut, at);
+      AddWarning(d, DesignWarningKind::Cut, at);
       return true;
     }
     const uint8_t x = file.U8(at), y = file.U8(at + 1);
@@ -111,7 +106,7 @@ bool ReadRecords(const FileBytes& file, size_t at, size_t end, Design& d) {
     }
     if (y == vp3::kLongMove) {
       if (end - at < 6) {
-        Warn(d, DesignWarningKind::Cut, at);
+        AddWarning(d, DesignWarningKind::Cut, at);
         return true;
       }
       const int64_t dx = file.I16Be(at + 2), dy = -static_cast<int64_t>(file.I16Be(at + 4));
@@ -126,7 +121,7 @@ bool ReadRecords(const FileBytes& file, size_t at, size_t end, Design& d) {
       travelling = true;
       at += 2;
     } else {
-      Warn(d, DesignWarningKind::Malformed, at, "0x80 " + std::to_string(y));
+      AddWarning(d, DesignWarningKind::Malformed, at, "0x80 " + std::to_string(y));
       at += 2;
     }
   }
@@ -190,7 +185,7 @@ DesignRead ReadVp3(const uint8_t* data, size_t size) {
     const size_t stitchesEnd = c.Block(d, vp3::kStitchTag);
     c.Skip(3);  // 0x0A 0xF6 0x00
     if (!c.ok) {
-      Warn(d, DesignWarningKind::Cut, blockAt);
+      AddWarning(d, DesignWarningKind::Cut, blockAt);
       break;
     }
     d.threads.push_back(t);
@@ -202,8 +197,8 @@ DesignRead ReadVp3(const uint8_t* data, size_t size) {
     c.at = blockEnd;
   }
   if (read < blocks) {
-    Warn(d, DesignWarningKind::BadCount, c.at, "barevných bloků", static_cast<long>(blocks),
-         static_cast<long>(read));
+    AddWarning(d, DesignWarningKind::BadCount, c.at, "barevných bloků", static_cast<long>(blocks),
+               static_cast<long>(read));
   }
   d.records.push_back({DesignRecordKind::End, LastPosition(d).x, LastPosition(d).y});
   FitThreads(d);
