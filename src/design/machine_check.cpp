@@ -74,12 +74,10 @@ std::optional<HoopSize> ParseHoopSize(std::string_view text) {
 }
 
 const std::vector<MachineHoop>& MachineHoops() {
+  // Width x height as the hoop sits on the machine.
   static const std::vector<MachineHoop> machines = {
-      {"brother-se600", {100, 100}},   {"brother-pe800", {130, 180}},
-      {"brother-nv1800q", {160, 260}}, {"brother-v3", {180, 300}},
-      {"janome-500e", {200, 280}},     {"janome-400e", {200, 200}},
-      {"bernina-500", {255, 145}},     {"husqvarna-topaz", {200, 260}},
-      {"pfaff-creative", {240, 150}},  {"babylock-aurora", {160, 260}},
+      {"brother-se600", {100, 100}}, {"brother-pe800", {130, 180}}, {"brother-nv1800q", {160, 260}},
+      {"janome-400e", {200, 200}},   {"janome-500e", {200, 280}},
   };
   return machines;
 }
