@@ -108,6 +108,27 @@ TEST(DesignFormats, LongStitchesSplitAlongTheirLine) {
   }
 }
 
+TEST(DesignFormats, LongTravelsSplitIntoEachFormatsRange) {
+  // 500 mm right and 300 mm down in one jump (beyond PES's 12 bits and every byte), a colour
+  // change that moves 40 mm, and a sequin, sewn as a stitch.
+  const Design d = design_test::Make({{K::Stitch, 5, 5},
+                                      {K::Jump, 5005, -2995},
+                                      {K::Stitch, 5010, -2990},
+                                      {K::ColourChange, 5410, -2990},
+                                      {K::Sequin, 5400, -2990},
+                                      {K::End, 5400, -2990}});
+  for (DesignFormat format : kWritten) {
+    EncodedFile file = EncodeChecked(d, format, kDate);
+    ASSERT_TRUE(file.ok) << FormatName(format) << ": " << file.error;
+    DesignRead back = ReadDesign(file.bytes.data(), file.bytes.size());
+    const std::vector<SewnPoint> want = {{0, 5, 5}, {0, 5010, -2990}, {1, 5400, -2990}};
+    EXPECT_EQ(SewnPoints(back.design, kPositionLimit), want) << FormatName(format);
+    const DesignRecord last = back.design.records.back();
+    EXPECT_EQ(last.kind, K::End);
+    EXPECT_EQ(last.x, 5400);
+  }
+}
+
 TEST(DesignFormats, ARefusalCarriesTheWritersMessageAndNoBytes) {
   Design many;
   for (int i = 0; i < 300; ++i) many.records.push_back({K::ColourChange, 0, 0});
