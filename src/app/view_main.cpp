@@ -18,6 +18,8 @@
 #include "app/view_options.h"
 #include "app/view_output.h"
 #include "app/view_report.h"
+#include "colour/chart_files.h"
+#include "colour/thread_matching.h"
 #include "design/design_summary.h"
 #include "design/dst_reader.h"
 #include "design/thread_colours.h"
@@ -167,6 +169,25 @@ int Run(const ViewOptions& o) {
     return refused ? kCannotRead : kDone;
   }
 
+  // --threads: a built-in chart by its name, else a chart file.
+  ThreadChart chart;
+  std::string chartPath;
+  std::vector<ThreadMatch> threads;
+  std::vector<ThreadWarning> threadWarnings;
+  std::vector<NeedleColour> blockColours;
+  if (!o.threads.empty()) {
+    ThreadChartRead read = LoadThreadChart(o.threads, ReadWholeFile);
+    if (!read.ok) {
+      Error(read.error);
+      return kCannotRead;
+    }
+    chart = std::move(read.chart);
+    if (!BuiltInChart(o.threads)) chartPath = o.threads;
+    for (const ThreadColour& c : colours) blockColours.push_back({c.r, c.g, c.b});
+    threads = MatchNeedleThreads(chart, blockColours);
+    threadWarnings = NeedleThreadWarnings(blockColours, threads);
+  }
+
   DrawOptions draw;
   draw.scale = o.scale;
   draw.threadMm = o.threadMm;
@@ -185,7 +206,7 @@ int Run(const ViewOptions& o) {
   for (const std::string* path :
        {&std::as_const(png), &o.svg, &o.pdf, &o.html, &o.pes, &o.jef, &o.exp, &o.vp3}) {
     if (path->empty()) continue;
-    for (const std::string& input : {o.design, listPath}) {
+    for (const std::string& input : {o.design, listPath, chartPath}) {
       if (!input.empty() && SameFile(*path, input)) {
         Error(*path + ": výstup by přepsal vstupní soubor");
         return kUsage;
@@ -263,6 +284,12 @@ int Run(const ViewOptions& o) {
     Error(o.design + ": poznámka: " + why + "; ostatní barvy jsou z pevné palety");
   }
 
+  std::vector<std::string> threadNotes;
+  for (const ThreadWarning& w : threadWarnings) {
+    threadNotes.push_back(ThreadWarningText(chart, w, ThreadWarningSubject::Colour));
+    Error(o.design + ": poznámka: " + threadNotes.back());
+  }
+
   ReportInput report;
   report.fileName = o.design;
   report.summary = &summary;
@@ -274,6 +301,11 @@ int Run(const ViewOptions& o) {
   report.warnings = warnings;
   report.speed = o.speed;
   report.written = outputs;
+  if (!o.threads.empty()) {
+    report.chart = &chart;
+    report.threads = threads;
+    report.threadWarnings = threadNotes;
+  }
   std::cout << (o.json ? SummaryJson(report) : SummaryText(report)) << std::flush;
   if (!std::cout) {
     Error("nelze zapsat na standardní výstup");

@@ -91,13 +91,14 @@ struct OptionRule {
 };
 
 constexpr OptionRule kOptions[] = {
-    {"--png", Takes::Value},    {"--svg", Takes::Value},       {"--pdf", Takes::Value},
-    {"--html", Takes::Value},   {"--json", Takes::Nothing},    {"--colours", Takes::Value},
-    {"--thread", Takes::Value}, {"--jumps", Takes::Nothing},   {"--fabric", Takes::Value},
-    {"--scale", Takes::Value},  {"--speed", Takes::Value},     {"--hoop", Takes::Value},
-    {"--help", Takes::Nothing}, {"--version", Takes::Nothing}, {"--pes", Takes::Value},
-    {"--jef", Takes::Value},    {"--exp", Takes::Value},       {"--vp3", Takes::Value},
-    {"--check", Takes::Value},  {"--machine", Takes::Value},   {"--force", Takes::Nothing},
+    {"--png", Takes::Value},     {"--svg", Takes::Value},       {"--pdf", Takes::Value},
+    {"--html", Takes::Value},    {"--json", Takes::Nothing},    {"--colours", Takes::Value},
+    {"--thread", Takes::Value},  {"--jumps", Takes::Nothing},   {"--fabric", Takes::Value},
+    {"--scale", Takes::Value},   {"--speed", Takes::Value},     {"--hoop", Takes::Value},
+    {"--help", Takes::Nothing},  {"--version", Takes::Nothing}, {"--threads", Takes::Value},
+    {"--pes", Takes::Value},     {"--jef", Takes::Value},       {"--exp", Takes::Value},
+    {"--vp3", Takes::Value},     {"--check", Takes::Value},     {"--machine", Takes::Value},
+    {"--force", Takes::Nothing},
 };
 
 // Stores one option's value; returns the fault, or "" when it is good.
@@ -126,6 +127,10 @@ std::string Apply(const std::string& name, const std::string& value, ViewOptions
     if (!MachineByName(value))
       return "volba --machine: \"" + value + "\" neznám (znám: " + MachineNames() + ")";
     o.machine = value;
+  }
+  if (name == "--threads") {
+    if (value.empty()) return "volba --threads potřebuje tabulku nití (jméno nebo soubor)";
+    o.threads = value;
   }
   if (name == "--json") o.json = true;
   if (name == "--jumps") o.jumps = true;
@@ -269,6 +274,9 @@ std::string ViewHelpText() {
          "Vzhled a údaje:\n"
          "  --colours SOUBOR   seznam barev nití (řádky R=200 G=000 B=000  C80000); bez něj\n"
          "                     se hledá VZOR.TXT vedle vzoru, chybějící barvy dá pevná paleta\n"
+         "  --threads TABULKA  ke každé barvě nejbližší nit z tabulky nití: vestavěné brother,\n"
+         "                     janome, janome-sew, husqvarna, husqvarna-shv, nebo soubor .gpl\n"
+         "                     (paleta GIMP/Inkscape) či .tsv\n"
          "  --thread MM        šířka nitě v mm (výchozí 0,4)\n"
          "  --jumps            kreslit skoky jako tenké přerušované čáry\n"
          "  --fabric BARVA     barva látky #rrggbb (výchozí #f3ecdc) nebo none (průhledná)\n"

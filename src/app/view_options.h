@@ -17,6 +17,7 @@ struct ViewOptions {
   bool force = false;               // a design too big for the hoop is written with a warning
   bool json = false;
   std::string colours;  // --colours FILE; empty: the list beside the design, if any
+  std::string threads;  // --threads CHART: a built-in chart's name or a chart file; empty: none
   double threadMm = 0.4;
   bool jumps = false;
   bool transparentFabric = false;

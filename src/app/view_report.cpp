@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "colour/thread_matching.h"
 #include "design/text_bytes.h"
 
 namespace {
@@ -10,6 +11,12 @@ std::string Channel(uint8_t value) {
   char text[4];
   std::snprintf(text, sizeof text, "%03u", static_cast<unsigned>(value));
   return text;
+}
+
+// Block i's thread in the chart, or nullptr when there is no chart or no thread.
+const Thread* BlockThread(const ReportInput& in, size_t i) {
+  if (!in.chart || i >= in.threads.size() || in.threads[i].thread < 0) return nullptr;
+  return &in.chart->threads[in.threads[i].thread];
 }
 
 }  // namespace
@@ -52,13 +59,21 @@ std::string SummaryText(const ReportInput& in) {
   if (!misses.empty()) t += "Nevejde se do: " + misses + "\n";
   t += "Seznam barev: " +
        (in.colourList.empty() ? std::string("žádný") : PrintableText(in.colourList)) + "\n";
+  if (in.chart) t += "Tabulka nití: " + PrintableText(in.chart->name) + "\n";
   t += "Barvy v pořadí šití:\n";
   for (size_t i = 0; i < s.blocks.size() && i < in.colours.size(); ++i) {
     ThreadColour c = in.colours[i];
     t += "  " + std::to_string(i + 1) + ". " + HexColour(c) + "  R=" + Channel(c.r) +
          " G=" + Channel(c.g) + " B=" + Channel(c.b) + "  " + std::to_string(s.blocks[i].stitches) +
          " stehů, nit " + DecimalText(s.blocks[i].threadM, 2, ',') + " m" +
-         (i >= in.listedColours ? " (z palety)" : "") + "\n";
+         (i >= in.listedColours ? " (z palety)" : "");
+    if (in.chart) {
+      const Thread* thread = BlockThread(in, i);
+      t += thread ? ", cívka " + PrintableText(ThreadLabel(*thread)) + " (ΔE " +
+                        DecimalText(in.threads[i].deltaE, 1, ',') + ")"
+                  : std::string(", cívka žádná");
+    }
+    t += "\n";
   }
   for (const std::string& file : in.written) t += "Zapsáno: " + PrintableText(file) + "\n";
   return t;
@@ -80,11 +95,31 @@ std::string SummaryJson(const ReportInput& in) {
   for (size_t i = 0; i < s.blocks.size() && i < in.colours.size(); ++i) {
     j += std::string(i ? ", " : "") + "{\"rgb\": \"" + HexColour(in.colours[i]) +
          "\", \"stitches\": " + std::to_string(s.blocks[i].stitches) +
-         ", \"thread_m\": " + DecimalText(s.blocks[i].threadM, 2, '.') + "}";
+         ", \"thread_m\": " + DecimalText(s.blocks[i].threadM, 2, '.');
+    if (in.chart) {
+      j += ", \"thread\": ";
+      if (const Thread* thread = BlockThread(in, i)) {
+        j += "{\"chart\": " + JsonString(PrintableText(in.chart->name)) +
+             ", \"code\": " + JsonString(PrintableText(thread->code)) +
+             ", \"name\": " + JsonString(PrintableText(thread->name)) + ", \"rgb\": \"" +
+             HexColour({thread->r, thread->g, thread->b}) +
+             "\", \"delta_e\": " + DecimalText(in.threads[i].deltaE, 2, '.') + "}";
+      } else {
+        j += "null";
+      }
+    }
+    j += "}";
   }
   j += "], \"warnings\": [";
   for (size_t i = 0; i < in.warnings.size(); ++i) {
     j += std::string(i ? ", " : "") + JsonString(PrintableText(in.warnings[i]));
   }
-  return j + "]}\n";
+  j += "]";
+  if (in.chart) {
+    j += ", \"thread_warnings\": [";
+    for (size_t i = 0; i < in.threadWarnings.size(); ++i)
+      j += std::string(i ? ", " : "") + JsonString(PrintableText(in.threadWarnings[i]));
+    j += "]";
+  }
+  return j + "}\n";
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "colour/thread_chart.h"
 #include "design/design_summary.h"
 #include "design/thread_colours.h"
 
@@ -21,9 +22,15 @@ struct ReportInput {
   std::vector<std::string> warnings;  // WarningText of each
   int speed = kDefaultSpeed;
   std::vector<std::string> written;  // the output files
+  // --threads: the chart, each colour block's nearest thread in it and the warnings on them.
+  const ThreadChart* chart = nullptr;
+  std::vector<ThreadMatch> threads;
+  std::vector<std::string> threadWarnings;
 };
 
 std::string SummaryText(const ReportInput& input);
 // One JSON object: name, width_mm, height_mm, records, stitches, jumps, colour_changes, trims,
-// time_min, colours [{rgb, stitches, thread_m}] and warnings.
+// time_min, colours [{rgb, stitches, thread_m}] and warnings; with a chart, each colour's
+// thread {chart, code, name, rgb, delta_e} (null when the chart has none to give) and
+// thread_warnings.
 std::string SummaryJson(const ReportInput& input);

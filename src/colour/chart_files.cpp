@@ -148,7 +148,8 @@ ThreadChartRead ParseGimpPalette(std::string_view bytes, std::string_view fileNa
       }
       continue;
     }
-    Thread thread{0, 0, 0, {}, {}, static_cast<int>(read.chart.threads.size())};
+    Thread thread{};
+    thread.index = static_cast<int>(read.chart.threads.size());
     std::string_view rest = line;
     if (!TakeChannel(rest, thread.r) || !TakeChannel(rest, thread.g) ||
         !TakeChannel(rest, thread.b)) {

@@ -137,9 +137,11 @@ ThreadChartRead ParseThreadTsv(std::string_view bytes, std::string_view fileName
         index > 65535) {
       return fail("index není celé číslo 0 až 65535");
     }
-    Thread thread{
-        0,     0,         0, std::string(TrimBlanks(fields[2])), std::string(TrimBlanks(fields[3])),
-        index, index != 0};
+    Thread thread{};
+    thread.name = std::string(TrimBlanks(fields[2]));
+    thread.code = std::string(TrimBlanks(fields[3]));
+    thread.index = index;
+    thread.matchable = index != 0;
     if (!ParseHexColour(fields[1], thread.r, thread.g, thread.b))
       return fail("barva není ve tvaru #rrggbb");
     if (thread.name.empty()) return fail("nit nemá název");

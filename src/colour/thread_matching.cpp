@@ -1,5 +1,6 @@
 #include "colour/thread_matching.h"
 
+#include <algorithm>
 #include <cstdio>
 
 std::vector<ThreadMatch> MatchNeedleThreads(const ThreadChart& chart,
@@ -11,11 +12,20 @@ std::vector<ThreadMatch> MatchNeedleThreads(const ThreadChart& chart,
   return matches;
 }
 
-std::vector<ThreadWarning> NeedleThreadWarnings(std::span<const ThreadMatch> matches) {
+std::vector<ThreadWarning> NeedleThreadWarnings(std::span<const NeedleColour> needles,
+                                                std::span<const ThreadMatch> matches) {
+  auto sameColour = [&](size_t i, size_t j) {
+    return needles[i].r == needles[j].r && needles[i].g == needles[j].g &&
+           needles[i].b == needles[j].b;
+  };
   std::vector<ThreadWarning> warnings;
-  for (size_t i = 0; i < matches.size(); ++i) {
+  const size_t count = std::min(needles.size(), matches.size());
+  for (size_t i = 0; i < count; ++i) {
     const ThreadMatch& match = matches[i];
     if (match.thread < 0) continue;
+    bool repeated = false;
+    for (size_t earlier = 0; earlier < i && !repeated; ++earlier) repeated = sameColour(earlier, i);
+    if (repeated) continue;
     const int needle = static_cast<int>(i);
     if (match.deltaE > kFarThreadDeltaE)
       warnings.push_back({ThreadWarningKind::FarThread, needle, -1, match.thread, match.deltaE});
@@ -36,11 +46,13 @@ std::string ThreadLabel(const Thread& thread) {
   return thread.code + " " + thread.name;
 }
 
-std::string ThreadWarningText(const ThreadChart& chart, const ThreadWarning& warning) {
+std::string ThreadWarningText(const ThreadChart& chart, const ThreadWarning& warning,
+                              ThreadWarningSubject subject) {
+  const std::string noun = subject == ThreadWarningSubject::Needle ? "jehla " : "barva ";
   const std::string label = warning.thread >= 0 && warning.thread < int(chart.threads.size())
                                 ? ThreadLabel(chart.threads[warning.thread])
                                 : std::string("?");
-  const std::string needle = "jehla " + std::to_string(warning.needle + 1);
+  const std::string needle = noun + std::to_string(warning.needle + 1);
   switch (warning.kind) {
     case ThreadWarningKind::FarThread: {
       char distance[32];
@@ -52,8 +64,8 @@ std::string ThreadWarningText(const ThreadChart& chart, const ThreadWarning& war
              ", vyšitá barva bude vypadat jinak";
     }
     case ThreadWarningKind::SharedThread:
-      return needle + " dostane stejnou nit jako jehla " + std::to_string(warning.otherNeedle + 1) +
-             ": " + label;
+      return needle + " dostane stejnou nit jako " + noun +
+             std::to_string(warning.otherNeedle + 1) + ": " + label;
   }
   return needle;
 }

@@ -32,14 +32,22 @@ struct ThreadWarning {
   double deltaE = 0;     // FarThread: the distance
 };
 
-// The warnings for `matches` (as MatchNeedleThreads gives them), by needle: a far thread, and
-// for each needle whose thread an earlier needle has already, one warning naming the first.
-std::vector<ThreadWarning> NeedleThreadWarnings(std::span<const ThreadMatch> matches);
+// The warnings for `needles` and their `matches` (as MatchNeedleThreads gives them), by
+// needle: a far thread, and for each needle whose thread an earlier needle of another colour
+// has already, one warning naming the first. A colour repeated (a design's blocks may sew one
+// colour twice) is warned of once, at its first needle.
+std::vector<ThreadWarning> NeedleThreadWarnings(std::span<const NeedleColour> needles,
+                                                std::span<const ThreadMatch> matches);
 
 // A thread as the outputs name it: "code name", or whichever of the two it has.
 std::string ThreadLabel(const Thread& thread);
 
+// What the needles are called in a warning: the converter's needles, or a design's colour
+// blocks.
+enum class ThreadWarningSubject { Needle, Colour };
+
 // The warning's Czech text, needles counted from 1:
 // "jehla 3: nejbližší nit 5 Red je vzdálená ΔE 7,2, vyšitá barva bude vypadat jinak",
-// "jehla 4 dostane stejnou nit jako jehla 2: 5 Red".
-std::string ThreadWarningText(const ThreadChart& chart, const ThreadWarning& warning);
+// "jehla 4 dostane stejnou nit jako jehla 2: 5 Red" (with Colour: "barva 4 ... barva 2").
+std::string ThreadWarningText(const ThreadChart& chart, const ThreadWarning& warning,
+                              ThreadWarningSubject subject = ThreadWarningSubject::Needle);

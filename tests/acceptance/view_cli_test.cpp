@@ -449,8 +449,8 @@ TEST(ViewCli, HelpListsEveryOptionAndVersion) {
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_EQ(o.err, "");
     for (const char* option :
-         {"--png", "--svg", "--pdf", "--html", "--json", "--colours", "--thread", "--jumps",
-          "--fabric", "--scale", "--speed", "--hoop", "--help", "--version"}) {
+         {"--png", "--svg", "--pdf", "--html", "--json", "--colours", "--threads", "--thread",
+          "--jumps", "--fabric", "--scale", "--speed", "--hoop", "--help", "--version"}) {
       EXPECT_NE(o.out.find(option), std::string::npos) << option;
     }
     EXPECT_NE(o.out.find("Použití: nitovka-view"), std::string::npos);
@@ -525,6 +525,78 @@ TEST(ViewCli, TextSummaryInCzech) {
        {"Vzor: MALY (D.DST)\n", "Velikost: 1,5 x 1,5 mm\n", "Počet stehů: 7 st.", "Odstřihů: 1\n",
         "Odhad času šití: ", "Nevejde se do: 1x1\n", "Seznam barev: žádný\n", "Zapsáno: D.png\n"}) {
     EXPECT_NE(o.out.find(line), std::string::npos) << line << "\n" << o.out;
+  }
+}
+
+// --threads: each colour block's nearest thread in the JSON and the text, the warnings on them
+// as notes (not as warnings about the file: the exit code stays 0).
+TEST(ViewCli, ThreadsNameEachColourBlock) {
+  Folder f;
+  WriteBytes(f / "D.DST", GoodDesign());
+  // Brother's 5 Red exactly, then a red just beside it: both blocks get the same spool.
+  WriteText(f / "D.TXT", "R=237 G=023 B=031  ED171F\r\nR=240 G=020 B=030  F0141E\r\n");
+  Outcome o = RunView({"--json", "--threads", "brother", "D.DST"}, f.path());
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(o.err,
+            "nitovka-view: D.DST: poznámka: barva 2 dostane stejnou nit jako barva 1: 5 Red\n");
+  Json j = ParseJson(o.out);
+  ASSERT_EQ(j.type, Json::Object);
+  EXPECT_EQ(j.Keys().back(), "thread_warnings");
+  ASSERT_EQ(j["thread_warnings"].items.size(), 1u);
+  const Json& colours = j["colours"];
+  ASSERT_EQ(colours.items.size(), 2u);
+  EXPECT_EQ(colours.items[0].Keys(),
+            (std::vector<std::string>{"rgb", "stitches", "thread_m", "thread"}));
+  const Json& thread = colours.items[0]["thread"];
+  EXPECT_EQ(thread.Keys(), (std::vector<std::string>{"chart", "code", "name", "rgb", "delta_e"}));
+  EXPECT_EQ(thread["chart"].text, "brother");
+  EXPECT_EQ(thread["code"].text, "5");
+  EXPECT_EQ(thread["name"].text, "Red");
+  EXPECT_EQ(thread["rgb"].text, "#ed171f");
+  EXPECT_EQ(thread["delta_e"].number, 0);
+  EXPECT_EQ(colours.items[1]["thread"]["code"].text, "5");
+  EXPECT_GT(colours.items[1]["thread"]["delta_e"].number, 0);
+
+  // A chart of the user's, in the text summary.
+  WriteText(f / "moje.gpl",
+            "GIMP Palette\nName: Moje nitě\n# R G B name code\n237 23 31  Rudá 11\n"
+            "40 70 200\tModrá\t22\n");
+  Outcome t = RunView({"--threads", "moje.gpl", "--png", "d.png", "D.DST"}, f.path());
+  ASSERT_EQ(t.exitCode, 0) << t.err;
+  for (const char* line :
+       {"Tabulka nití: Moje nitě\n", "2 stehů, nit 0,10 m, cívka 11 Rudá (ΔE 0,0)\n"}) {
+    EXPECT_NE(t.out.find(line), std::string::npos) << line << "\n" << t.out;
+  }
+}
+
+TEST(ViewCli, ThreadsErrorsNameTheChart) {
+  Folder f;
+  WriteBytes(f / "D.DST", GoodDesign());
+  WriteText(f / "bad.gpl", "GIMP Palette\n0 0 0 Black\n0 0 Grey\n");
+  WriteText(f / "good.gpl", "GIMP Palette\n0 0 0 Black\n");
+  const CliCase cases[] = {
+      {"no such chart",
+       {"--threads", "madeira", "D.DST"},
+       1,
+       "madeira: tabulku nití nelze přečíst (soubor neexistuje); vestavěné tabulky jsou brother, "
+       "janome, janome-sew, husqvarna, husqvarna-shv",
+       {}},
+      {"a bad line", {"--threads", "bad.gpl", "D.DST"}, 1, "bad.gpl:3: řádek není ve tvaru", {}},
+      {"a folder", {"--threads", ".", "D.DST"}, 1, ".: tabulku nití nelze přečíst", {}},
+      {"no chart named", {"--threads=", "D.DST"}, 2, "volba --threads potřebuje tabulku nití", {}},
+      {"the output over the chart",
+       {"--threads", "good.gpl", "--png", "good.gpl", "D.DST"},
+       2,
+       "good.gpl: výstup by přepsal vstupní soubor",
+       {}},
+  };
+  const std::set<std::string> before = Listing(f.path());
+  for (const CliCase& c : cases) {
+    Outcome o = RunView(c.args, f.path());
+    EXPECT_EQ(o.exitCode, c.exitCode) << c.name << "\n" << o.err;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << c.name << "\n" << o.err;
+    EXPECT_EQ(o.out, "") << c.name;
+    EXPECT_EQ(Listing(f.path()), before) << c.name << ": nothing written";
   }
 }
 

@@ -29,11 +29,11 @@ const GoodPalette kGoodPalettes[] = {
      "Basics",
      {{0, 0, 0, "Black", ""}, {255, 255, 255, "White", ""}}},
     {"CodeAsLastWordTabs",  // as the embroidery extension writes Madeira's charts
-     "GIMP Palette\nName: Ink/Stitch: Madeira Rayon\nColumns: 4\n"
+     "GIMP Palette\nName: Madeira Rayon\nColumns: 4\n"
      "# RGB Value\t\t                    Color Name Number\n"
      " 40\t 41\t 42\t                         Black   1000\n"
      "124\t118\t105\t         Medium Green / Yellow   1063\n",
-     "Ink/Stitch: Madeira Rayon",
+     "Madeira Rayon",
      {{40, 41, 42, "Black", "1000"}, {124, 118, 105, "Medium Green / Yellow", "1063"}}},
     {"CodeInItsOwnColumn",  // as it writes Isacord's: an empty column, the name, the code
      "GIMP Palette\r\nName: Isacord\r\n"

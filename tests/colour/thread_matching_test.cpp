@@ -29,6 +29,10 @@ const MatchCase kCases[] = {
      {{30, 40, 200}, {255, 255, 255}},
      {2, 1},
      {"far 2"}},
+    {"ARepeatedColourIsNoSecondNeedle",  // a design's blocks sewing one colour twice
+     {{230, 20, 30}, {30, 40, 200}, {230, 20, 30}, {255, 255, 255}, {255, 255, 255}},
+     {0, 2, 0, 1, 1},
+     {"far 4"}},
     {"ThreeNeedlesOneThread",
      {{30, 40, 200}, {31, 41, 201}, {29, 39, 199}},
      {2, 2, 2},
@@ -44,7 +48,7 @@ TEST_P(NeedleMatching, GivesThreadsAndWarnings) {
   ASSERT_EQ(matches.size(), c.needles.size());
   for (size_t i = 0; i < matches.size(); ++i) EXPECT_EQ(matches[i].thread, c.threads[i]) << i;
   std::vector<std::string> texts;
-  for (const ThreadWarning& w : NeedleThreadWarnings(matches)) {
+  for (const ThreadWarning& w : NeedleThreadWarnings(c.needles, matches)) {
     // A far thread's text holds its distance, checked below.
     texts.push_back(w.kind == ThreadWarningKind::SharedThread
                         ? ThreadWarningText(kChart, w)
@@ -63,7 +67,7 @@ TEST(NeedleThreadWarnings, WarnOfAFarThreadWithItsDistance) {
   const std::vector<ThreadMatch> matches = MatchNeedleThreads(kChart, needles);
   EXPECT_EQ(matches[0].deltaE, 0);
   ASSERT_GT(matches[1].deltaE, kFarThreadDeltaE);
-  const std::vector<ThreadWarning> warnings = NeedleThreadWarnings(matches);
+  const std::vector<ThreadWarning> warnings = NeedleThreadWarnings(needles, matches);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].kind, ThreadWarningKind::FarThread);
   EXPECT_EQ(warnings[0].needle, 1);
@@ -76,16 +80,30 @@ TEST(NeedleThreadWarnings, WarnOfAFarThreadWithItsDistance) {
 
 // Just at and just past the limit.
 TEST(NeedleThreadWarnings, FarMeansMoreThanSix) {
+  const NeedleColour needle[] = {{128, 128, 128}};
   const ThreadMatch near[] = {{0, kFarThreadDeltaE}};
   const ThreadMatch far[] = {{0, kFarThreadDeltaE + 0.01}};
-  EXPECT_TRUE(NeedleThreadWarnings(near).empty());
-  EXPECT_EQ(NeedleThreadWarnings(far).size(), 1u);
+  EXPECT_TRUE(NeedleThreadWarnings(needle, near).empty());
+  EXPECT_EQ(NeedleThreadWarnings(needle, far).size(), 1u);
 }
 
 TEST(ThreadLabel, JoinsCodeAndName) {
   EXPECT_EQ(ThreadLabel(kChart.threads[0]), "5 Red");
   EXPECT_EQ(ThreadLabel(kChart.threads[1]), "Green");
   EXPECT_EQ(ThreadLabel(kChart.threads[2]), "B7");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ThreadWarningText, NamesColourBlocksForADesign) {
+  const ThreadWarning shared{ThreadWarningKind::SharedThread, 3, 1, 0, 1.5};
+  EXPECT_EQ(ThreadWarningText(kChart, shared, ThreadWarningSubject::Colour),
+            "barva 4 dostane stejnou nit jako barva 2: 5 Red");
+  const ThreadWarning far{ThreadWarningKind::FarThread, 0, -1, 1, 12.345};
+  EXPECT_EQ(ThreadWarningText(kChart, far),
+            "jehla 1: nejbližší nit Green je vzdálená ΔE 12,3, vyšitá barva bude vypadat jinak");
 }
 
 }  // namespace
