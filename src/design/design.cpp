@@ -42,15 +42,20 @@ bool AppendMove(Design& design, DesignRecordKind kind, int64_t dx, int64_t dy, s
   return true;
 }
 
-void FitThreads(Design& design) {
+std::vector<DesignThread> ThreadsPerBlock(const Design& design) {
   const size_t blocks = BlockCount(design);
-  design.threads.resize(std::min(design.threads.size(), blocks));
-  for (size_t i = design.threads.size(); i < blocks; ++i) {
+  std::vector<DesignThread> threads(
+      design.threads.begin(),
+      design.threads.begin() + static_cast<long>(std::min(design.threads.size(), blocks)));
+  for (size_t i = threads.size(); i < blocks; ++i) {
     DesignThread t;
     t.rgb = PaletteColour(i);
-    design.threads.push_back(t);
+    threads.push_back(t);
   }
+  return threads;
 }
+
+void FitThreads(Design& design) { design.threads = ThreadsPerBlock(design); }
 
 namespace {
 

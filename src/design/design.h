@@ -109,8 +109,10 @@ bool AppendMove(Design& design, DesignRecordKind kind, int64_t dx, int64_t dy, s
 // The position after the last record, or the origin.
 DesignRecord LastPosition(const Design& design);
 
-// Gives the design one thread per block: those it has first, then the fixed palette's colours
-// (unknown), dropping any beyond the block count.
+// One thread per block: the design's own first, then the fixed palette's colours (unknown),
+// any beyond the block count dropped.
+std::vector<DesignThread> ThreadsPerBlock(const Design& design);
+// Gives the design those threads.
 void FitThreads(Design& design);
 
 // The model of a DST file read by ReadDst, with the colours of its colour list (`listed`, may be

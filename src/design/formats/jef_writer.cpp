@@ -39,10 +39,9 @@ EncodedFile WriteJef(const Design& design, const std::string& date) {
     result.error = "datum pro JEF musí mít 14 číslic";
     return result;
   }
-  Design fitted = design;
-  FitThreads(fitted);
-  const size_t blocks = fitted.threads.size();
-  const std::vector<int> colours = PaletteIndices(jef::kChart, fitted.threads, jef::kNeverIndices);
+  const std::vector<DesignThread> threads = ThreadsPerBlock(design);
+  const size_t blocks = threads.size();
+  const std::vector<int> colours = PaletteIndices(jef::kChart, threads, jef::kNeverIndices);
   const DesignExtents e = ExtentsOf(design.records);
 
   ByteBuffer stitches;

@@ -265,9 +265,8 @@ EncodedFile WritePes(const Design& design) {
     result.error = "vzor je pro PES příliš velký (nejvýš 3276,7 mm)";
     return result;
   }
-  Design fitted = design;
-  FitThreads(fitted);
-  const std::vector<int> colours = PaletteIndices(pes::kChart, fitted.threads, pes::kNeverIndices);
+  const std::vector<DesignThread> threads = ThreadsPerBlock(design);
+  const std::vector<int> colours = PaletteIndices(pes::kChart, threads, pes::kNeverIndices);
   const std::vector<Step> steps = StepsFor(design, kPesRange);
   const bool hoop100 = e.Width() <= 1000 && e.Height() <= 1000;
 

@@ -72,9 +72,8 @@ std::vector<std::vector<Step>> StepsByBlock(const std::vector<Step>& steps, size
 
 EncodedFile WriteVp3(const Design& design) {
   EncodedFile result;
-  Design fitted = design;
-  FitThreads(fitted);
-  const size_t blocks = fitted.threads.size();
+  const std::vector<DesignThread> threads = ThreadsPerBlock(design);
+  const size_t blocks = threads.size();
   if (blocks > vp3::kMaxBlocks) {
     result.error = "VP3 pojme nejvýš " + std::to_string(vp3::kMaxBlocks) +
                    " barevných bloků, vzor jich má " + std::to_string(blocks);
@@ -124,7 +123,7 @@ EncodedFile WriteVp3(const Design& design) {
   const std::vector<std::vector<Step>> byBlock = StepsByBlock(steps, blocks);
   int32_t x = 0, y = 0;
   for (size_t b = 0; b < blocks; ++b) {
-    const DesignThread& t = fitted.threads[b];
+    const DesignThread& t = threads[b];
     const size_t colourAt = OpenBlock(out, vp3::kColourTag);
     out.I32Be((x - centreX) * u);
     out.I32Be((y - centreY) * u);
