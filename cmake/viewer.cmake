@@ -1,7 +1,7 @@
-# ---- The design viewer: src/design (DST reading), src/draw (drawing with Cairo), nitovka-view ----
+# ---- The design viewer: src/design (the design model and its formats), src/draw (Cairo), nitovka-view ----
 # src/design needs only the thread charts and is linked by the converter's tests as well; the
 # drawing layer and the program need Cairo. Without it the converter and its tests still build.
-file(GLOB NITOVKA_DESIGN_SOURCES CONFIGURE_DEPENDS src/design/*.cpp)
+file(GLOB NITOVKA_DESIGN_SOURCES CONFIGURE_DEPENDS src/design/*.cpp src/design/formats/*.cpp)
 add_library(nitovka_design STATIC ${NITOVKA_DESIGN_SOURCES})
 target_include_directories(nitovka_design PUBLIC src)
 # The thread charts and their matching (src/colour), for the names of a design's threads.
@@ -14,6 +14,18 @@ if(NITOVKA_FUZZ)
   target_link_libraries(dst_reader_fuzz PRIVATE nitovka_design)
   target_compile_options(dst_reader_fuzz PRIVATE -fsanitize=fuzzer)
   target_link_options(dst_reader_fuzz PRIVATE -fsanitize=fuzzer)
+  # The home-machine formats' readers, each read design written again in every format.
+  foreach(format pes jef exp vp3)
+    add_executable(${format}_reader_fuzz fuzz/${format}_reader_fuzz.cpp)
+    target_link_libraries(${format}_reader_fuzz PRIVATE nitovka_design)
+    target_compile_options(${format}_reader_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_options(${format}_reader_fuzz PRIVATE -fsanitize=fuzzer)
+  endforeach()
+endif()
+if(NITOVKA_TESTS)
+  # Seeds for those fuzz targets: DST files written in the four formats (.ci/run).
+  add_executable(nitovka_design_seeds fuzz/design_seeds.cpp)
+  target_link_libraries(nitovka_design_seeds PRIVATE nitovka_design)
 endif()
 
 find_package(PkgConfig QUIET)
@@ -50,7 +62,7 @@ target_link_libraries(nitovka-view PRIVATE nitovka_draw nitovka_core)
 
 if(NITOVKA_TESTS)
   file(GLOB NITOVKA_VIEW_TEST_SOURCES CONFIGURE_DEPENDS
-    tests/design/*.cpp tests/draw/*.cpp tests/acceptance/view_*_test.cpp)
+    tests/design/*.cpp tests/design/formats/*.cpp tests/draw/*.cpp tests/acceptance/view_*_test.cpp)
   add_executable(nitovka_view_tests ${NITOVKA_VIEW_TEST_SOURCES})
   target_include_directories(nitovka_view_tests PRIVATE tests)
   target_link_libraries(nitovka_view_tests PRIVATE nitovka_draw GTest::gtest GTest::gtest_main)

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/view_formats.h"
 #include "app/view_options.h"
 #include "app/view_output.h"
 #include "app/view_report.h"
@@ -175,6 +176,12 @@ int Run(const ViewOptions& o) {
     listed = list.colours;
   }
   std::vector<ThreadColour> colours = BlockColours(listed, summary.blocks.size());
+  const Design model = DesignFromDst(design, listed);
+  if (!o.check.empty()) {
+    bool refused = false;
+    std::cout << CheckReport(model, o, refused) << std::flush;
+    return refused ? kCannotRead : kDone;
+  }
 
   // --threads: a built-in chart by its name, else a chart file.
   ThreadChart chart;
@@ -205,7 +212,8 @@ int Run(const ViewOptions& o) {
   // With no output asked for, the picture beside the design; --json alone asks for the
   // figures only, so that scripts can read them without a file appearing.
   std::string png = o.png;
-  if (png.empty() && o.svg.empty() && o.pdf.empty() && o.html.empty() && !o.json) {
+  if (png.empty() && o.svg.empty() && o.pdf.empty() && o.html.empty() && o.pes.empty() &&
+      o.jef.empty() && o.exp.empty() && o.vp3.empty() && !o.json) {
     if (o.design == "-") {
       Error("vzor ze standardního vstupu: zadejte výstup (--png SOUBOR, --png - ...)");
       return kUsage;
@@ -213,7 +221,8 @@ int Run(const ViewOptions& o) {
     png = DefaultPicture(o.design);
   }
   std::vector<std::string> outputs;
-  for (const std::string* path : {&std::as_const(png), &o.svg, &o.pdf, &o.html}) {
+  for (const std::string* path :
+       {&std::as_const(png), &o.svg, &o.pdf, &o.html, &o.pes, &o.jef, &o.exp, &o.vp3}) {
     if (path->empty()) continue;
     for (const std::string& input : {o.design, listPath, chartPath}) {
       if (!input.empty() && SameFile(*path, input)) {
@@ -263,6 +272,13 @@ int Run(const ViewOptions& o) {
       player.speed = o.speed;
       player.draw = draw;
       files.push_back({o.html, PlayerPageHtml(design, summary, colours, player)});
+    }
+    std::vector<std::string> checks;
+    fault = AddFormatOutputs(model, o, files, checks);
+    for (const std::string& line : checks) Error(line);
+    if (!fault.empty()) {
+      Error(fault);
+      return kCannotRead;
     }
     for (const OutputFile& file : files) {
       if (file.bytes.empty()) {

@@ -4,7 +4,25 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "design/formats/design_formats.h"
+#include "design/machine_check.h"
+
 namespace {
+
+// The machines --machine knows, for its error, and for the help text in lines of at most
+// `width` characters after `indent`.
+std::string MachineNames(size_t indent = 0, size_t width = 0) {
+  std::string names, line;
+  for (const MachineHoop& m : MachineHoops()) {
+    std::string name = std::string(m.name);
+    if (width != 0 && !line.empty() && line.size() + 2 + name.size() > width) {
+      names += line + ",\n" + std::string(indent, ' ');
+      line.clear();
+    }
+    line += (line.empty() ? "" : ", ") + name;
+  }
+  return names + line;
+}
 
 // Limits that keep every output drawable: Cairo's surfaces end at 32767 px a side.
 constexpr double kMinScale = 0.1;
@@ -73,11 +91,14 @@ struct OptionRule {
 };
 
 constexpr OptionRule kOptions[] = {
-    {"--png", Takes::Value},    {"--svg", Takes::Value},       {"--pdf", Takes::Value},
-    {"--html", Takes::Value},   {"--json", Takes::Nothing},    {"--colours", Takes::Value},
-    {"--thread", Takes::Value}, {"--jumps", Takes::Nothing},   {"--fabric", Takes::Value},
-    {"--scale", Takes::Value},  {"--speed", Takes::Value},     {"--hoop", Takes::Value},
-    {"--help", Takes::Nothing}, {"--version", Takes::Nothing}, {"--threads", Takes::Value},
+    {"--png", Takes::Value},     {"--svg", Takes::Value},       {"--pdf", Takes::Value},
+    {"--html", Takes::Value},    {"--json", Takes::Nothing},    {"--colours", Takes::Value},
+    {"--thread", Takes::Value},  {"--jumps", Takes::Nothing},   {"--fabric", Takes::Value},
+    {"--scale", Takes::Value},   {"--speed", Takes::Value},     {"--hoop", Takes::Value},
+    {"--help", Takes::Nothing},  {"--version", Takes::Nothing}, {"--threads", Takes::Value},
+    {"--pes", Takes::Value},     {"--jef", Takes::Value},       {"--exp", Takes::Value},
+    {"--vp3", Takes::Value},     {"--check", Takes::Value},     {"--machine", Takes::Value},
+    {"--force", Takes::Nothing},
 };
 
 // Stores one option's value; returns the fault, or "" when it is good.
@@ -98,6 +119,21 @@ std::string Apply(const std::string& name, const std::string& value, ViewOptions
   if (name == "--pdf") return needOneFile(o.pdf);
   if (name == "--html") return needOneFile(o.html);
   if (name == "--colours") return needFile(o.colours);
+  if (name == "--pes") return needOneFile(o.pes);
+  if (name == "--jef") return needOneFile(o.jef);
+  if (name == "--exp") return needOneFile(o.exp);
+  if (name == "--vp3") return needOneFile(o.vp3);
+  if (name == "--force") o.force = true;
+  if (name == "--check") {
+    auto format = FormatByName(value);
+    if (!format) return "volba --check: \"" + value + "\" není formát (PES, JEF, EXP, VP3, DST)";
+    o.check = std::string(FormatName(*format));
+  }
+  if (name == "--machine") {
+    if (!MachineByName(value))
+      return "volba --machine: \"" + value + "\" neznám (znám: " + MachineNames() + ")";
+    o.machine = value;
+  }
   if (name == "--threads") {
     if (value.empty()) return "volba --threads potřebuje tabulku nití (jméno nebo soubor)";
     o.threads = value;
@@ -201,6 +237,12 @@ ParsedCommandLine ParseViewCommandLine(const std::vector<std::string>& args) {
     return parsed;
   }
   o.design = designs[0];
+  const bool writes = !o.png.empty() || !o.svg.empty() || !o.pdf.empty() || !o.html.empty() ||
+                      !o.pes.empty() || !o.jef.empty() || !o.exp.empty() || !o.vp3.empty();
+  if (!o.check.empty() && writes) {
+    parsed.error = "volba --check nic nezapisuje; výstupy zadejte zvlášť";
+    return parsed;
+  }
   parsed.options = o;
   return parsed;
 }
@@ -221,6 +263,20 @@ std::string ViewHelpText() {
          "  --pdf SOUBOR       výrobní list A4 (údaje, pořadí barev, vzor v měřítku 1:1)\n"
          "  --html SOUBOR      stránka s přehrávačem šití steh po stehu\n"
          "  --json             údaje jako jeden objekt JSON místo textu\n"
+         "  --pes SOUBOR       vzor pro stroje Brother a Baby Lock (PES verze 1)\n"
+         "  --jef SOUBOR       vzor pro stroje Janome (JEF)\n"
+         "  --exp SOUBOR       vzor pro stroje Bernina a Melco (EXP, bez barev)\n"
+         "  --vp3 SOUBOR       vzor pro stroje Husqvarna Viking a Pfaff (VP3)\n"
+         "                     každý soubor se před zapsáním zkontroluje pro stroj a přečte zpět\n"
+         "\n"
+         "Kontrola pro stroj:\n"
+         "  --check FORMÁT     jen vypíše, co by stroj ve formátu PES, JEF, EXP, VP3 nebo DST\n"
+         "                     odmítl nebo čemu se vyhnout; nic nezapíše (s --json jako JSON)\n"
+         "  --machine JMÉNO    největší rámeček stroje pro kontrolu (bez ní první --hoop):\n"
+         "                     " +
+         MachineNames(21, 58) +
+         "\n"
+         "  --force            zapsat i vzor, který se do rámečku nevejde (jen varování)\n"
          "Každý výstup nejvýš jednou. SOUBOR \"-\" je standardní výstup (jen pro jeden\n"
          "výstup; souhrn pak jde na standardní chybový výstup). SVG a PDF se kreslí ze vzoru\n"
          "nejvýš 2000000 záznamů.\n"
@@ -246,7 +302,8 @@ std::string ViewHelpText() {
          "  --version          vypíše verzi\n"
          "\n"
          "Návratové kódy: 0 hotovo; 1 vzor nelze přečíst nebo výstup nelze zapsat (nic se\n"
-         "nezapíše); 2 chyba v příkazové řádce; 3 nakresleno, ale s varováním o souboru.\n";
+         "nezapíše); 2 chyba v příkazové řádce; 3 nakresleno, ale s varováním o souboru.\n"
+         "S --check: 0 stroj vzor přijme (případně s varováním); 1 stroj by vzor odmítl.\n";
 }
 
 std::string ViewVersionText() { return "nitovka-view 1.0\n"; }

@@ -11,6 +11,10 @@
 struct ViewOptions {
   std::string design;               // the DST file
   std::string png, svg, pdf, html;  // output files; empty: not asked for
+  std::string pes, jef, exp, vp3;   // the design in a home machine's format; empty: not asked
+  std::string check;                // --check FORMAT in upper case; empty: not asked for
+  std::string machine;              // --machine NAME: its largest hoop for the checks
+  bool force = false;               // a design too big for the hoop is written with a warning
   bool json = false;
   std::string colours;  // --colours FILE; empty: the list beside the design, if any
   std::string threads;  // --threads CHART: a built-in chart's name or a chart file; empty: none

@@ -1,0 +1,137 @@
+#include "design/design.h"
+
+#include <algorithm>
+
+size_t ColourChangeCount(const Design& design) {
+  return static_cast<size_t>(std::count_if(
+      design.records.begin(), design.records.end(),
+      [](const DesignRecord& r) { return r.kind == DesignRecordKind::ColourChange; }));
+}
+
+size_t BlockCount(const Design& design) { return ColourChangeCount(design) + 1; }
+
+DesignExtents ExtentsOf(const std::vector<DesignRecord>& records) {
+  DesignExtents e;
+  for (const DesignRecord& r : records) {
+    e.minX = std::min(e.minX, r.x);
+    e.maxX = std::max(e.maxX, r.x);
+    e.minY = std::min(e.minY, r.y);
+    e.maxY = std::max(e.maxY, r.y);
+  }
+  return e;
+}
+
+DesignRecord LastPosition(const Design& design) {
+  return design.records.empty() ? DesignRecord{} : design.records.back();
+}
+
+void AddWarning(Design& design, DesignWarningKind kind, size_t offset, std::string field,
+                long expected, long actual) {
+  design.warnings.push_back({kind, offset, std::move(field), expected, actual});
+}
+
+bool AppendMove(Design& design, DesignRecordKind kind, int64_t dx, int64_t dy, size_t offset) {
+  const DesignRecord last = LastPosition(design);
+  const int64_t x = last.x + dx;
+  const int64_t y = last.y + dy;
+  if (x < -kPositionLimit || x > kPositionLimit || y < -kPositionLimit || y > kPositionLimit) {
+    AddWarning(design, DesignWarningKind::PositionRange, offset);
+    return false;
+  }
+  design.records.push_back({kind, static_cast<int32_t>(x), static_cast<int32_t>(y)});
+  return true;
+}
+
+std::vector<DesignThread> ThreadsPerBlock(const Design& design) {
+  const size_t blocks = BlockCount(design);
+  std::vector<DesignThread> threads(
+      design.threads.begin(),
+      design.threads.begin() + static_cast<long>(std::min(design.threads.size(), blocks)));
+  for (size_t i = threads.size(); i < blocks; ++i) {
+    DesignThread t;
+    t.rgb = PaletteColour(i);
+    threads.push_back(t);
+  }
+  return threads;
+}
+
+void FitThreads(Design& design) { design.threads = ThreadsPerBlock(design); }
+
+namespace {
+
+DesignRecordKind KindOf(const DstRecord& r) {
+  switch (r.kind) {
+    case RecordKind::Stitch: return DesignRecordKind::Stitch;
+    case RecordKind::Other: return DesignRecordKind::Sequin;
+    case RecordKind::Jump:
+      return r.dx == 0 && r.dy == 0 ? DesignRecordKind::Trim : DesignRecordKind::Jump;
+    case RecordKind::ColourChange: return DesignRecordKind::ColourChange;
+    case RecordKind::End: break;
+  }
+  return DesignRecordKind::End;
+}
+
+DesignWarning FromDstWarning(const DstWarning& w) {
+  DesignWarning d;
+  d.offset = w.offset;
+  d.field = w.key;
+  d.expected = w.header;
+  d.actual = w.records;
+  switch (w.kind) {
+    case DstWarningKind::CutRecord: d.kind = DesignWarningKind::Cut; break;
+    case DstWarningKind::NoEndRecord: d.kind = DesignWarningKind::NoEnd; break;
+    case DstWarningKind::TrailingBytes: d.kind = DesignWarningKind::TrailingBytes; break;
+    case DstWarningKind::RecordCount:
+    case DstWarningKind::Extent: d.kind = DesignWarningKind::HeaderMismatch; break;
+  }
+  return d;
+}
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+Design DesignFromDst(const DstDesign& dst, const std::vector<ThreadColour>& listed) {
+  constexpr size_t kHeaderBytes = 512;
+  constexpr size_t kRecordBytes = 3;
+  Design design;
+  design.format = "DST";
+  design.name = dst.HasField("LA") ? TrimRight(dst.Field("LA")) : "";
+  design.records.reserve(dst.records.size());
+  for (const DstWarning& w : dst.warnings) design.warnings.push_back(FromDstWarning(w));
+  for (size_t i = 0; i < dst.records.size(); ++i) {
+    const DstRecord& r = dst.records[i];
+    if (!AppendMove(design, KindOf(r), r.dx, r.dy, kHeaderBytes + i * kRecordBytes)) break;
+  }
+  const size_t blocks = BlockCount(design);
+  for (size_t i = 0; i < blocks; ++i) {
+    DesignThread t;
+    t.rgb = BlockColour(listed, i);
+    t.known = i < listed.size();
+    design.threads.push_back(t);
+  }
+  return design;
+}
+
+std::string DescribeWarning(const DesignWarning& w) {
+  const std::string at = " (bajt " + std::to_string(w.offset) + ")";
+  switch (w.kind) {
+    case DesignWarningKind::Cut: return "soubor končí uprostřed záznamu" + at;
+    case DesignWarningKind::NoEnd: return "záznamy končí bez záznamu konce";
+    case DesignWarningKind::TrailingBytes: return "za koncem vzoru jsou další bajty" + at;
+    case DesignWarningKind::HeaderMismatch:
+      return "hlavička: " + w.field + " udává " + std::to_string(w.expected) + ", záznamy " +
+             std::to_string(w.actual);
+    case DesignWarningKind::BadCount:
+      return "počet " + w.field + " v hlavičce je " + std::to_string(w.expected) + ", v datech " +
+             std::to_string(w.actual) + at;
+    case DesignWarningKind::BadOffset: return "odkaz " + w.field + " míří mimo soubor" + at;
+    case DesignWarningKind::Malformed:
+      return "neplatné bajty" + (w.field.empty() ? "" : " (" + w.field + ")") + at;
+    case DesignWarningKind::PositionRange: return "poloha jehly mimo rozsah, čtení zastaveno" + at;
+  }
+  return "neznámá chyba" + at;
+}

@@ -1,0 +1,126 @@
+// One in-memory design that every format's reader fills and every writer takes.
+//
+// Positions are absolute, in 0.1 mm, in the record frame (x right, y up), starting from the
+// origin (0, 0) where the machine puts the needle first. They are int32: every reader stops with
+// a PositionRange warning at the first record that would leave ±kPositionLimit, so no position,
+// and no difference of two positions, overflows.
+//
+// Colour blocks: block n runs from the record after colour change n-1 (or the first record)
+// up to and with colour change n (or the last record), so a design has one block more than it
+// has colour changes, and one thread per block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "design/dst_reader.h"
+#include "design/thread_colours.h"
+
+enum class DesignRecordKind : uint8_t {
+  Stitch,        // the needle moves to the position and sews
+  Jump,          // the needle moves without sewing
+  Trim,          // the thread is cut; the needle stays (position unchanged)
+  ColourChange,  // the machine stops for the next thread, at the position
+  Sequin,        // a sequin is dropped at the position (sewn as a stitch where not supported)
+  End,           // the end of the design
+};
+
+// Records that leave thread on the fabric.
+inline bool SewsThread(DesignRecordKind kind) {
+  return kind == DesignRecordKind::Stitch || kind == DesignRecordKind::Sequin;
+}
+
+struct DesignRecord {
+  DesignRecordKind kind = DesignRecordKind::Stitch;
+  int32_t x = 0;
+  int32_t y = 0;
+  friend bool operator==(const DesignRecord&, const DesignRecord&) = default;
+};
+
+// The largest |x| or |y| of a position (about 107 km): far beyond any machine, small enough that
+// a difference of two positions fits int32.
+constexpr int32_t kPositionLimit = (1 << 30) - 1;
+
+struct DesignThread {
+  ThreadColour rgb;
+  std::string name;   // "Red", where the file or the chart names the thread
+  std::string code;   // the catalogue number, where known
+  std::string chart;  // the chart the thread comes from ("brother", ...), where known
+  // True when the colour comes from the file or its colour list; false for a fallback colour
+  // (a DST without a list, an EXP).
+  bool known = false;
+};
+
+enum class DesignWarningKind : uint8_t {
+  Cut,             // the file ends inside a record or a block
+  NoEnd,           // the records end without an end record
+  TrailingBytes,   // bytes after the end
+  HeaderMismatch,  // a header figure disagrees with the records (field: which)
+  BadCount,        // a count in the header disagrees with the data or is impossible
+  BadOffset,       // an offset or length points outside the file
+  Malformed,       // bytes that no writer makes
+  PositionRange,   // a position would leave ±kPositionLimit: reading stopped there
+};
+
+struct DesignWarning {
+  DesignWarningKind kind = DesignWarningKind::Malformed;
+  size_t offset = 0;  // byte offset in the file where the fault is seen
+  std::string field;  // the header field or count concerned, where there is one
+  long expected = 0;  // the header's figure, for HeaderMismatch and BadCount
+  long actual = 0;    // the figure from the data
+};
+
+// The smallest box holding the origin and every position.
+struct DesignExtents {
+  int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+  int32_t Width() const { return maxX - minX; }
+  int32_t Height() const { return maxY - minY; }
+  friend bool operator==(const DesignExtents&, const DesignExtents&) = default;
+};
+
+struct Design {
+  std::string format;  // the format the design was read from: "DST", "PES", "JEF", "EXP", "VP3"
+  std::string name;    // the design's name as the file gives it (UTF-8 or bytes), may be empty
+  std::vector<DesignRecord> records;
+  std::vector<DesignThread> threads;  // one per colour block
+  std::vector<DesignWarning> warnings;
+};
+
+struct DesignRead {
+  bool ok = false;    // false: not a file of this format, or nothing readable
+  std::string error;  // why, in Czech, when !ok
+  Design design;
+};
+
+size_t ColourChangeCount(const Design& design);
+// Colour changes + 1.
+size_t BlockCount(const Design& design);
+DesignExtents ExtentsOf(const std::vector<DesignRecord>& records);
+
+void AddWarning(Design& design, DesignWarningKind kind, size_t offset, std::string field = "",
+                long expected = 0, long actual = 0);
+
+// Appends a record moving (dx, dy) from the last position (the origin for the first), unless the
+// new position would leave ±kPositionLimit: then a PositionRange warning at `offset` and false,
+// and the reader stops.
+bool AppendMove(Design& design, DesignRecordKind kind, int64_t dx, int64_t dy, size_t offset);
+// The position after the last record, or the origin.
+DesignRecord LastPosition(const Design& design);
+
+// One thread per block: the design's own first, then the fixed palette's colours (unknown),
+// any beyond the block count dropped.
+std::vector<DesignThread> ThreadsPerBlock(const Design& design);
+// Gives the design those threads.
+void FitThreads(Design& design);
+
+// The model of a DST file read by ReadDst, with the colours of its colour list (`listed`, may be
+// empty) for its blocks and the fixed palette past the list's end. Stitches, jumps, colour
+// changes, sequin records and the end map one to one; a zero-length jump (the converter's trim
+// marker, and how DST writers mark a trim) becomes a Trim. The name is the LA field without its
+// trailing spaces; the reader's warnings come along.
+Design DesignFromDst(const DstDesign& dst, const std::vector<ThreadColour>& listed);
+
+// The warning as a Czech sentence for the user, e.g. "soubor končí uprostřed záznamu (bajt 530)".
+std::string DescribeWarning(const DesignWarning& warning);

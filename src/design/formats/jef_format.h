@@ -1,0 +1,58 @@
+// Facts of the Janome JEF format, shared by its reader and writer. Little-endian throughout.
+//
+//   0   the stitches' offset (u32): 0x74 + 8 x colours
+//   4   0x14 (u32)
+//   8   the date and time, 14 ASCII digits YYYYMMDDhhmmss, then two zero bytes
+//   24  colour blocks (u32); 28: the point count (u32, see kStitchPoints); 32: the hoop code (u32)
+//   36  the design's extents from the hoop's centre, left, top, right, bottom (i32, 0.1 mm)
+//   52  four rectangles (i32 left, top, right, bottom): the distances from the design to the
+//       edges of the 110x110, 50x50 and 140x200 mm hoops and of the hoop chosen, or all -1 where
+//       the design does not fit
+//   116 one Janome palette index (u32) per block, then 0x0D (u32) per block
+// Stitches: a signed byte per axis (-127..127) in 0.1 mm, y up (as in DST). 0x80 starts a command:
+// 0x80 0x01 dx dy changes the colour, 0x80 0x02 dx dy moves without sewing, 0x80 0x10 ends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace jef {
+
+constexpr size_t kFixedHeader = 0x74;
+constexpr size_t kColoursAt = 24;
+constexpr size_t kPointsAt = 28;
+constexpr size_t kHoopAt = 32;
+constexpr size_t kExtentsAt = 36;
+constexpr size_t kHoopEdgesAt = 52;
+constexpr size_t kDateChars = 14;
+
+constexpr uint8_t kCommand = 0x80;
+constexpr uint8_t kColourChange = 0x01;
+constexpr uint8_t kMove = 0x02;
+constexpr uint8_t kEnd = 0x10;
+constexpr int32_t kRange = 127;
+
+// The point count counts 16-bit words of the stitch data as Janome's software does: a stitch
+// is one point, a command with its move (colour change, jump, each jump of a trim) two, and the
+// end one.
+constexpr uint32_t kStitchPoints = 1, kCommandPoints = 2, kEndPoints = 1;
+
+// A trim is three jumps of (0, 0), as Janome's software writes it.
+constexpr int kTrimJumps = 3;
+
+// Hoop codes and their sewing fields (mm), smallest first: the writer takes the first that
+// holds the design around its origin, else the largest.
+struct HoopCode {
+  int code;
+  int widthMm;
+  int heightMm;
+};
+constexpr HoopCode kHoops[] = {
+    {1, 50, 50}, {0, 110, 110}, {3, 126, 110}, {2, 140, 200}, {4, 200, 200}};
+// The three fixed hoops of the edge rectangles, in file order (mm).
+constexpr HoopCode kEdgeHoops[] = {{0, 110, 110}, {1, 50, 50}, {2, 140, 200}};
+
+constexpr int kNeverIndices[] = {0};
+constexpr char kChart[] = "janome";
+
+}  // namespace jef

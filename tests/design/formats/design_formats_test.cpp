@@ -1,0 +1,296 @@
+// The four formats together: every scenario design through each writer and its reader, the
+// format told by content, and every reader on damaged files.
+#include "design/formats/design_formats.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "design/design_builder.h"
+#include "design/dst_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using design_test::K;
+
+constexpr DesignFormat kWritten[] = {DesignFormat::Pes, DesignFormat::Jef, DesignFormat::Exp,
+                                     DesignFormat::Vp3};
+const std::string kDate = "20261224153000";
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The scenario designs with their colour lists, and the outside DST files without.
+std::vector<fs::path> DesignFiles() {
+  std::vector<fs::path> files;
+  for (const auto& scenario : fs::directory_iterator(NITOVKA_SOURCE_DIR "/tests/scenarios")) {
+    const fs::path expected = scenario.path() / "expected";
+    if (!fs::is_directory(expected)) continue;
+    for (const auto& file : fs::directory_iterator(expected)) {
+      if (file.path().extension() == ".DST") files.push_back(file.path());
+    }
+  }
+  for (const auto& file : fs::directory_iterator(NITOVKA_SOURCE_DIR "/tests/data/dst")) {
+    if (file.path().extension() == ".dst") files.push_back(file.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+Design LoadDst(const fs::path& path) {
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  DstDesign dst = ReadDst(bytes);
+  EXPECT_TRUE(dst.ok) << path;
+  fs::path list = path;
+  list.replace_extension(".TXT");
+  std::vector<ThreadColour> colours;
+  if (fs::exists(list)) {
+    const std::vector<uint8_t> text = ReadBytes(list);
+    ColourListRead read = ParseColourList(std::string(text.begin(), text.end()), list.string());
+    EXPECT_TRUE(read.ok) << read.error;
+    colours = read.colours;
+  }
+  return DesignFromDst(dst, colours);
+}
+
+TEST(DesignFormats, EveryScenarioDesignThroughEachWriterAndReader) {
+  const std::vector<fs::path> files = DesignFiles();
+  ASSERT_GE(files.size(), 20u);
+  for (const fs::path& path : files) {
+    const Design design = LoadDst(path);
+    for (DesignFormat format : kWritten) {
+      SCOPED_TRACE(path.string() + " as " + std::string(FormatName(format)));
+      EncodedFile file = EncodeChecked(design, format, kDate);
+      ASSERT_TRUE(file.ok) << file.error;
+      EXPECT_EQ(DetectFormat(file.bytes.data(), file.bytes.size()), format);
+      DesignRead back = ReadDesign(file.bytes.data(), file.bytes.size());
+      ASSERT_TRUE(back.ok);
+      EXPECT_TRUE(back.design.warnings.empty());
+      EXPECT_EQ(BlockCount(back.design), BlockCount(design));
+      EXPECT_EQ(CompareSewn(design, back.design, FormatRange(format).stitch), "");
+      // The DST's stitches are all within every format's range: the same points, unsplit.
+      EXPECT_EQ(SewnPoints(back.design, kPositionLimit), SewnPoints(design, kPositionLimit));
+      ASSERT_EQ(back.design.threads.size(), design.threads.size());
+      for (size_t i = 0; i < design.threads.size(); ++i) {
+        const DesignThread& t = back.design.threads[i];
+        if (format == DesignFormat::Vp3) {
+          EXPECT_EQ(t.rgb, design.threads[i].rgb);
+        }
+        if (format == DesignFormat::Pes || format == DesignFormat::Jef) {
+          EXPECT_TRUE(t.known);
+          if (i > 0) {
+            EXPECT_NE(t.code, back.design.threads[i - 1].code) << "block " << i;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(DesignFormats, LongStitchesSplitAlongTheirLine) {
+  // A stitch of 40 mm (PES holds it; JEF, EXP and VP3 split it into four of 10 mm).
+  const Design d = design_test::Make({{K::Stitch, 400, -200}, {K::End, 400, -200}});
+  for (DesignFormat format : kWritten) {
+    EncodedFile file = EncodeChecked(d, format, kDate);
+    ASSERT_TRUE(file.ok) << file.error;
+    DesignRead back = ReadDesign(file.bytes.data(), file.bytes.size());
+    std::vector<SewnPoint> want = {{0, 400, -200}};
+    if (format != DesignFormat::Pes)
+      want = {{0, 100, -50}, {0, 200, -100}, {0, 300, -150}, {0, 400, -200}};
+    EXPECT_EQ(SewnPoints(back.design, kPositionLimit), want) << FormatName(format);
+  }
+}
+
+TEST(DesignFormats, LongTravelsSplitIntoEachFormatsRange) {
+  // 500 mm right and 300 mm down in one jump (beyond PES's 12 bits and every byte), a colour
+  // change that moves 40 mm, and a sequin, sewn as a stitch.
+  const Design d = design_test::Make({{K::Stitch, 5, 5},
+                                      {K::Jump, 5005, -2995},
+                                      {K::Stitch, 5010, -2990},
+                                      {K::ColourChange, 5410, -2990},
+                                      {K::Sequin, 5400, -2990},
+                                      {K::End, 5400, -2990}});
+  for (DesignFormat format : kWritten) {
+    EncodedFile file = EncodeChecked(d, format, kDate);
+    ASSERT_TRUE(file.ok) << FormatName(format) << ": " << file.error;
+    DesignRead back = ReadDesign(file.bytes.data(), file.bytes.size());
+    const std::vector<SewnPoint> want = {{0, 5, 5}, {0, 5010, -2990}, {1, 5400, -2990}};
+    EXPECT_EQ(SewnPoints(back.design, kPositionLimit), want) << FormatName(format);
+    const DesignRecord last = back.design.records.back();
+    EXPECT_EQ(last.kind, K::End);
+    EXPECT_EQ(last.x, 5400);
+  }
+}
+
+TEST(DesignFormats, ARefusalCarriesTheWritersMessageAndNoBytes) {
+  Design many;
+  for (int i = 0; i < 300; ++i) many.records.push_back({K::ColourChange, 0, 0});
+  FitThreads(many);
+  EncodedFile f = EncodeChecked(many, DesignFormat::Pes, kDate);
+  EXPECT_FALSE(f.ok);
+  EXPECT_TRUE(f.bytes.empty());
+  EXPECT_EQ(f.error, "PES pojme nejvýš 256 barevných bloků, vzor jich má 301");
+  EXPECT_FALSE(EncodeChecked(many, DesignFormat::Vp3, kDate).ok);
+  EXPECT_TRUE(EncodeChecked(many, DesignFormat::Jef, kDate).ok);
+}
+
+TEST(DesignFormats, DetectedByContent) {
+  const std::vector<uint8_t> dst = ReadBytes(DesignFiles().front());
+  EXPECT_EQ(DetectFormat(dst.data(), dst.size()), DesignFormat::Dst);
+  const std::vector<uint8_t> noise = {0x01, 0x02, 0x03, 0x04};
+  EXPECT_EQ(DetectFormat(noise.data(), noise.size()), DesignFormat::Exp);
+  EXPECT_EQ(FormatByName("vp3"), DesignFormat::Vp3);
+  EXPECT_EQ(FormatByName("PES"), DesignFormat::Pes);
+  EXPECT_FALSE(FormatByName("xyz"));
+}
+
+// Every cut of a file: an error or a warning (EXP, which has no header, only where a record is
+// cut). Run under the sanitizer build, no read leaves the data.
+TEST(DesignFormats, EveryCutFileIsAnErrorOrAWarning) {
+  for (const Design& d :
+       {design_test::SmallDesign(), design_test::HazardDesign(), LoadDst(DesignFiles().front())}) {
+    for (DesignFormat format : kWritten) {
+      const EncodedFile file = EncodeChecked(d, format, kDate);
+      ASSERT_TRUE(file.ok);
+      for (size_t size = 0; size < file.bytes.size(); ++size) {
+        if (format == DesignFormat::Exp && size % 2 == 0) continue;
+        const std::vector<uint8_t> cut(file.bytes.begin(),
+                                       file.bytes.begin() + static_cast<long>(size));
+        DesignRead r = ReadDesignAs(format, cut.data(), cut.size());
+        EXPECT_TRUE(!r.ok || !r.design.warnings.empty())
+            << FormatName(format) << " cut to " << size << " of " << file.bytes.size();
+      }
+    }
+  }
+}
+
+struct Damage {
+  const char* title;
+  DesignFormat format;
+  // Changes the file; returns false when the result should be refused (not ok) rather than
+  // read with a warning.
+  bool (*apply)(std::vector<uint8_t>& bytes);
+};
+
+void PutU32Le(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+size_t PecAt(const std::vector<uint8_t>& b) { return b[8] | b[9] << 8 | b[10] << 16; }
+
+const Damage kDamages[] = {
+    {"PesPecOffsetPastTheEnd", DesignFormat::Pes,
+     [](std::vector<uint8_t>& b) {
+       PutU32Le(b, 8, 0xFFFFFFF0u);
+       return false;
+     }},
+    {"PesStitchLengthPastTheEnd", DesignFormat::Pes,
+     [](std::vector<uint8_t>& b) {
+       const size_t pec = PecAt(b);
+       b[pec + 514] = b[pec + 515] = b[pec + 516] = 0xFF;
+       return true;
+     }},
+    {"PesColourCountWrong", DesignFormat::Pes,
+     [](std::vector<uint8_t>& b) {
+       b[PecAt(b) + 48] = 0xFF;
+       return true;
+     }},
+    {"PesNoEndByte", DesignFormat::Pes,
+     [](std::vector<uint8_t>& b) {
+       const size_t pec = PecAt(b);
+       const size_t end = pec + 512 + (b[pec + 514] | b[pec + 515] << 8) - 1;
+       b.resize(end);
+       return true;
+     }},
+    {"JefStitchOffsetPastTheEnd", DesignFormat::Jef,
+     [](std::vector<uint8_t>& b) {
+       PutU32Le(b, 0, static_cast<uint32_t>(b.size() + 1));
+       return false;
+     }},
+    {"JefStitchOffsetInsideTheHeader", DesignFormat::Jef,
+     [](std::vector<uint8_t>& b) {
+       PutU32Le(b, 0, 8);
+       return false;
+     }},
+    {"JefHugeColourCount", DesignFormat::Jef,
+     [](std::vector<uint8_t>& b) {
+       PutU32Le(b, 24, 0xFFFFFFFFu);
+       return true;
+     }},
+    {"JefPointCountOffByOne", DesignFormat::Jef,
+     [](std::vector<uint8_t>& b) {
+       b[28] += 1;
+       return true;
+     }},
+    {"JefUnknownCommand", DesignFormat::Jef,
+     [](std::vector<uint8_t>& b) {
+       const size_t at = b[0] | b[1] << 8;
+       b.insert(b.begin() + static_cast<long>(at), {0x80, 0x55, 0x00, 0x00});
+       return true;
+     }},
+    {"ExpOddByte", DesignFormat::Exp,
+     [](std::vector<uint8_t>& b) {
+       b.push_back(0x01);
+       return true;
+     }},
+    {"Vp3ColourBlocksMoreThanThere", DesignFormat::Vp3,
+     [](std::vector<uint8_t>& b) {
+       // The design block's count of colour blocks (u16) sits just before the first colour
+       // block's tag 00 05 00.
+       for (size_t i = 2; i + 3 < b.size(); ++i) {
+         if (b[i] == 0 && b[i + 1] == 5 && b[i + 2] == 0) {
+           b[i - 1] = 0xFF;
+           b[i - 2] = 0xFF;
+           break;
+         }
+       }
+       return true;
+     }},
+    {"Vp3BlockLengthPastTheEnd", DesignFormat::Vp3,
+     [](std::vector<uint8_t>& b) {
+       for (size_t i = 0; i + 7 < b.size(); ++i) {
+         if (b[i] == 0 && b[i + 1] == 5 && b[i + 2] == 0) {
+           b[i + 3] = 0x7F;
+           break;
+         }
+       }
+       return true;
+     }},
+    {"Vp3StringPastTheEnd", DesignFormat::Vp3,
+     [](std::vector<uint8_t>& b) {
+       b[6] = 0xFF;  // the producer's length
+       return false;
+     }},
+};
+
+class DamagedFile : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedFile, AnErrorOrAWarningNeverAReadOutside) {
+  const Damage& damage = GetParam();
+  EncodedFile file = EncodeChecked(design_test::SmallDesign(), damage.format, kDate);
+  ASSERT_TRUE(file.ok);
+  std::vector<uint8_t> bytes = file.bytes;
+  const bool readable = damage.apply(bytes);
+  // Exactly as large as the data, so that the sanitizer sees any read past it.
+  std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
+  std::copy(bytes.begin(), bytes.end(), exact.get());
+  DesignRead r = ReadDesignAs(damage.format, exact.get(), bytes.size());
+  if (readable) {
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_FALSE(r.design.warnings.empty());
+  } else {
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DamagedFile, ::testing::ValuesIn(kDamages),
+                         [](const auto& param) { return std::string(param.param.title); });
+
+}  // namespace

@@ -1,0 +1,87 @@
+// VP3: the writer's blocks for two small designs (colours with their names, the records), and
+// the design's name and threads read back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "design/design_builder.h"
+#include "design/formats/vp3_reader.h"
+#include "design/formats/vp3_writer.h"
+
+namespace {
+
+using design_test::K;
+
+// Where `part` first occurs in `bytes`, or npos.
+size_t Find(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& part) {
+  for (size_t i = 0; i + part.size() <= bytes.size(); ++i) {
+    if (std::equal(part.begin(), part.end(), bytes.begin() + static_cast<long>(i))) return i;
+  }
+  return std::string::npos;
+}
+
+uint32_t U32Be(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<uint32_t>(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
+}
+
+TEST(Vp3Writer, SmallDesignBlocks) {
+  EncodedFile f = WriteVp3(design_test::SmallDesign());
+  ASSERT_TRUE(f.ok) << f.error;
+  const std::vector<uint8_t>& b = f.bytes;
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 6), std::string("%vsm%\0", 6));
+  // The file block's length reaches the file's end.
+  const size_t fileBlock = Find(b, {0x00, 0x02, 0x00});
+  ASSERT_NE(fileBlock, std::string::npos);
+  EXPECT_EQ(U32Be(b, fileBlock + 3), b.size() - fileBlock - 7);
+  // The name in UTF-16BE, with its ě.
+  EXPECT_NE(Find(b, {0x00, 0x0E, 0x00, 'K', 0x00, 'v', 0x01, 0x1B, 0x00, 't'}), std::string::npos);
+  // Block 1: red with its hex for a name; stitches, the cut, the jump as one long move, a stitch.
+  EXPECT_NE(Find(b, {0x01, 0x00, 0xC8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x28, 0x00,
+                     0x00, 0x00, 0x07, '#',  'c',  '8',  '0',  '0',  '0',  '0'}),
+            std::string::npos);
+  EXPECT_NE(
+      Find(b, {0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x13, 0x0A, 0xF6, 0x00, 0x0A, 0x00, 0x00, 0xEC,
+               0x80, 0x03, 0x80, 0x01, 0x01, 0x22, 0x00, 0x00, 0x80, 0x02, 0x05, 0xFB, 0x00}),
+      std::string::npos);
+  // Block 2 starts where block 1 ends, (305, 25): 153 and 35 mm... in 0.001 mm from the centre.
+  EXPECT_NE(Find(b, {0x00, 0x05, 0x00}), std::string::npos);
+  EXPECT_NE(Find(b, {0x00, 0x00, 0x3B, 0xC4, 0x00, 0x00, 0x0D, 0xAC, 0x01, 0x00, 0x00, 0x00, 0xC8}),
+            std::string::npos);
+  EXPECT_NE(Find(b, {0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x05, 0x0A, 0xF6, 0x00, 0x00, 0x46}),
+            std::string::npos);
+}
+
+TEST(Vp3Writer, ThreadNamesAndCodesWhereKnown) {
+  Design d = design_test::HazardDesign();
+  d.threads[1].name = "Snow White";
+  d.threads[1].code = "1001";
+  d.threads[1].chart = "husqvarna";
+  EncodedFile f = WriteVp3(d);
+  ASSERT_TRUE(f.ok);
+  EXPECT_NE(Find(f.bytes, {0x00, 0x04, '1', '0', '0', '1', 0x00, 0x0A, 'S', 'n', 'o', 'w'}),
+            std::string::npos);
+  DesignRead r = ReadVp3(f.bytes.data(), f.bytes.size());
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.design.warnings.empty());
+  EXPECT_EQ(r.design.name, "KOLO");
+  ASSERT_EQ(r.design.threads.size(), 2u);
+  EXPECT_EQ(r.design.threads[0].name, "#ffffff");
+  EXPECT_EQ(r.design.threads[1].name, "Snow White");
+  EXPECT_EQ(r.design.threads[1].code, "1001");
+  EXPECT_EQ(r.design.threads[1].chart, "husqvarna");
+  EXPECT_EQ(r.design.threads[1].rgb, (ThreadColour{255, 255, 255}));
+  // The first block's travel reads back as a cut and a jump.
+  EXPECT_EQ(r.design.records[0], (DesignRecord{K::Trim, 0, 0}));
+  EXPECT_EQ(r.design.records[1], (DesignRecord{K::Jump, -2, 80}));
+}
+
+TEST(Vp3Writer, AtMost255Blocks) {
+  Design d;
+  for (int i = 0; i < 255; ++i) d.records.push_back({K::ColourChange, 0, 0});
+  FitThreads(d);
+  EXPECT_FALSE(WriteVp3(d).ok);
+}
+
+}  // namespace
