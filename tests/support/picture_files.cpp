@@ -189,7 +189,7 @@ namespace {
 
 std::vector<uint8_t> EncodeJpeg(int width, int height, int components,
                                 const std::vector<uint8_t>& samples, int quality, bool adobeMarker,
-                                bool progressive) {
+                                bool progressive, bool ycck) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -206,7 +206,8 @@ std::vector<uint8_t> EncodeJpeg(int width, int height, int components,
     cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
-    if (components == 4) cinfo.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
+    if (components == 4 && ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
+    if (components == 4) cinfo.write_Adobe_marker = adobeMarker || ycck ? TRUE : FALSE;
     if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {

@@ -47,10 +47,12 @@ struct RgbaPicture {
 RgbaPicture ReadPngPlainly(const std::vector<uint8_t>& file);
 
 // A JPEG of `components` channels (1 grey, 3 RGB, 4 CMYK) from `samples` row after row; with
-// `adobeMarker` a CMYK file carries Adobe's marker (its values then count as inverted).
+// `adobeMarker` a CMYK file carries Adobe's marker (its values then count as inverted), with
+// `ycck` CMYK is stored as YCCK (which always carries the marker).
 std::vector<uint8_t> EncodeJpeg(int width, int height, int components,
                                 const std::vector<uint8_t>& samples, int quality = 90,
-                                bool adobeMarker = true, bool progressive = false);
+                                bool adobeMarker = true, bool progressive = false,
+                                bool ycck = false);
 
 // The decoded samples of a JPEG in its own colour space (grey, RGB or CMYK), by libjpeg's
 // default reading; `components` gets their number.
