@@ -52,18 +52,6 @@ const std::vector<uint8_t>& DesignBmp() {
   return bmp;
 }
 
-struct Input {
-  const std::vector<uint8_t>* bytes;
-  size_t at;
-};
-
-void ReadInput(png_structp png, png_bytep out, size_t count) {
-  auto* input = static_cast<Input*>(png_get_io_ptr(png));
-  if (count > input->bytes->size() - input->at) png_error(png, "truncated");
-  std::memcpy(out, input->bytes->data() + input->at, count);
-  input->at += count;
-}
-
 // The same design with its first colour transparent (alpha 0), the rest opaque.
 const std::vector<uint8_t>& TransparentDesignPng() {
   static const std::vector<uint8_t> png = [] {
@@ -108,8 +96,8 @@ void BM_PngDecodeAloneWithLibpng(benchmark::State& state) {
       state.SkipWithError("libpng failed");
       break;
     }
-    Input input{&file, 0};
-    png_set_read_fn(png, &input, ReadInput);
+    PngMemoryInput input{&file, 0};
+    png_set_read_fn(png, &input, ReadPngMemory);
     png_read_info(png, info);
     if (intoRaster) png_set_bgr(png);
     for (int y = 0; y < kSize; ++y) {

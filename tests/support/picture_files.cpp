@@ -28,18 +28,6 @@ void NoFlush(png_structp) {}
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
-struct MemoryInput {
-  const std::vector<uint8_t>* bytes;
-  size_t at;
-};
-
-void ReadBytes(png_structp png, png_bytep out, size_t count) {
-  auto* input = static_cast<MemoryInput*>(png_get_io_ptr(png));
-  if (count > input->bytes->size() - input->at) png_error(png, "read past the end");
-  std::memcpy(out, input->bytes->data() + input->at, count);
-  input->at += count;
-}
-
 // Samples of one row packed as the file stores them.
 std::vector<uint8_t> PackRow(const PngPicture& p, int y) {
   const int channels = PngChannels(p.colourType);
@@ -79,6 +67,13 @@ std::vector<uint8_t> WritePng(const std::function<void(png_structp, png_infop)>&
 }
 
 }  // namespace
+
+void ReadPngMemory(png_struct_def* png, unsigned char* out, size_t count) {
+  auto* input = static_cast<PngMemoryInput*>(png_get_io_ptr(png));
+  if (count > input->bytes->size() - input->at) png_error(png, "read past the end");
+  std::memcpy(out, input->bytes->data() + input->at, count);
+  input->at += count;
+}
 
 int PngChannels(int colourType) {
   switch (colourType) {
@@ -145,8 +140,8 @@ RgbaPicture ReadPngPlainly(const std::vector<uint8_t>& file) {
   png_infop info = png_create_info_struct(png);
   RgbaPicture picture;
   try {
-    MemoryInput input{&file, 0};
-    png_set_read_fn(png, &input, ReadBytes);
+    PngMemoryInput input{&file, 0};
+    png_set_read_fn(png, &input, ReadPngMemory);
     png_read_png(png, info,
                  PNG_TRANSFORM_EXPAND | PNG_TRANSFORM_SCALE_16 | PNG_TRANSFORM_GRAY_TO_RGB,
                  nullptr);

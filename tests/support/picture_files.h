@@ -36,6 +36,14 @@ std::vector<uint8_t> EncodePng(const PngPicture& picture);
 std::vector<uint8_t> EncodeRgbPngByRows(int width, int height,
                                         const std::function<void(int y, uint8_t* rgb)>& row);
 
+// libpng reading from bytes in memory: `input` for png_set_read_fn with ReadPngMemory.
+struct PngMemoryInput {
+  const std::vector<uint8_t>* bytes;
+  size_t at;
+};
+struct png_struct_def;
+void ReadPngMemory(png_struct_def* png, unsigned char* out, size_t count);
+
 // 8-bit RGBA pixels row after row from the top, as libpng's high-level read gives them with
 // expansion, 16-bit scaling and grey to RGB (alpha 255 where the file has none).
 struct RgbaPicture {
