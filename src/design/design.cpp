@@ -82,7 +82,10 @@ DesignWarning FromDstWarning(const DstWarning& w) {
     case DstWarningKind::NoEndRecord: d.kind = DesignWarningKind::NoEnd; break;
     case DstWarningKind::TrailingBytes: d.kind = DesignWarningKind::TrailingBytes; break;
     case DstWarningKind::RecordCount:
-    case DstWarningKind::Extent: d.kind = DesignWarningKind::HeaderMismatch; break;
+    case DstWarningKind::Extent:
+    case DstWarningKind::BadFigure: d.kind = DesignWarningKind::HeaderMismatch; break;
+    case DstWarningKind::BadRecord: d.kind = DesignWarningKind::Malformed; break;
+    case DstWarningKind::OutOfRange: d.kind = DesignWarningKind::PositionRange; break;
   }
   return d;
 }
