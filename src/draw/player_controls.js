@@ -17,6 +17,10 @@
   const $ = (id) => doc.getElementById(id);
   const data = JSON.parse($('design').textContent);
   const rules = data.rules;
+  // The workers start first, decoding the records on their own while the page does.
+  const WORKERS_FROM = 30000;  // records; fewer are drawn at once on the page
+  let workers = [];
+  startWorkers(data.records.length / 4);
   const design = D.prepare(data);
   const { records, counts, blocks, colours, bounds, travels } = design;
   const total = records.count;
@@ -58,8 +62,9 @@
 
   // ---- The page's fixed texts ----
 
-  $('title').textContent = data.name || data.file;
-  $('file').textContent = data.file;
+  // Long names are cut to two lines by the style; the whole name is in the tooltip.
+  $('title').textContent = $('title').title = data.name || data.file;
+  $('file').textContent = $('file').title = data.file;
   slider.max = String(total);
   showJumps.checked = !!data.jumps;
   fabricInput.value = data.fabric;
@@ -304,14 +309,12 @@
   // layer on a transparent canvas of its own: laid over each other in order they give the same
   // picture as one pass, and the page keeps the sums as checkpoints. Without workers, for a
   // small design, or when a worker fails, the page draws the thread itself.
-  const WORKERS_FROM = 30000;  // records; fewer are drawn at once on the page
-  let workers = [];
-
-  function startWorkers() {
-    if (total < WORKERS_FROM || typeof Worker !== 'function' ||
+  function startWorkers(records) {
+    if (records < WORKERS_FROM || typeof Worker !== 'function' ||
         typeof OffscreenCanvas !== 'function') return;
     try {
-      const url = URL.createObjectURL(new Blob([D.workerSource()], { type: 'text/javascript' }));
+      const source = D.workerSource($('drawing-script').textContent);
+      const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
       const n = Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 1));
       for (let i = 0; i < n; i++) {
         const worker = new Worker(url);
@@ -320,11 +323,12 @@
           e.preventDefault();
           workersFailed();
         };
-        worker.postMessage({ records: { x: records.x, y: records.y, kind: records.kind } });
+        worker.postMessage({ base64: data.records });
         workers.push(worker);
       }
     } catch (e) {
-      workersFailed();
+      for (const worker of workers) worker.terminate();
+      workers = [];
     }
   }
 
@@ -785,7 +789,6 @@
   state.record = fromHash === null ? total : fromHash;
   jumpCanvas.hidden = !showJumps.checked;
   resize();
-  startWorkers();
   redrawAll();
 
   window.addEventListener('hashchange', () => {

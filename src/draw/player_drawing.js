@@ -287,8 +287,7 @@
   // Strokes the stitches of records from .. to-1 onto `ctx`, each as the edge and then the
   // middle (`middle` of the width `w`), in sewing order; `block` is the colour block of record
   // `from`, tones[b] the tones of block b (null: the block is hidden). Stitches wholly outside
-  // the width x height canvas are skipped. The function uses nothing but its arguments, as it is
-  // also the source of the drawing workers.
+  // the width x height canvas are skipped.
   function strokeStitches(ctx, rec, from, to, block, tones, view, w, middle, width, height) {
     const { k, ox, oy } = view;
     const wm = w * middle;
@@ -325,22 +324,23 @@
     }
   }
 
-  // The source text of a drawing worker: it takes the records once, then draws lists of
-  // pieces, each (from, to, block) onto a transparent canvas of its own, sent back as bitmaps.
-  function workerSource() {
-    return 'const strokeLine = ' + strokeLine.toString() + ';\n' +
-      'const strokeStitches = ' + strokeStitches.toString() + ';\n' +
+  // The source text of a drawing worker, given this module's own source text: it decodes the
+  // records itself from their base64 text, then draws lists of pieces, each (from, to, block)
+  // onto a transparent canvas of its own, sent back as bitmaps.
+  function workerSource(moduleSource) {
+    return moduleSource + '\n' +
+      'const D = self.NitovkaDrawing;\n' +
       'let rec = null;\n' +
       'let canvas = null;\n' +
       'onmessage = (e) => {\n' +
       '  const m = e.data;\n' +
-      '  if (m.records) { rec = m.records; return; }\n' +
+      '  if (m.base64) { rec = D.decodeRecords(D.decodeBase64(m.base64)); return; }\n' +
       '  if (!canvas || canvas.width !== m.width || canvas.height !== m.height) {\n' +
       '    canvas = new OffscreenCanvas(m.width, m.height);\n' +
       '  }\n' +
       '  const ctx = canvas.getContext("2d");\n' +
       '  for (const piece of m.pieces) {\n' +
-      '    strokeStitches(ctx, rec, piece.from, piece.to, piece.block, m.tones, m.view,\n' +
+      '    D.strokeStitches(ctx, rec, piece.from, piece.to, piece.block, m.tones, m.view,\n' +
       '      m.threadWidth, m.middle, m.width, m.height);\n' +
       '    const bitmap = canvas.transferToImageBitmap();\n' +
       '    postMessage({ generation: m.generation, index: piece.index, bitmap }, [bitmap]);\n' +
