@@ -372,7 +372,8 @@
     }
     if (p.next === before) return;
     if (p.next < count) {
-      render();
+      // The new view takes over once its layers reach the record shown.
+      if (p.shown || state.record <= (p.next + 1) * state.interval) render();
       return;
     }
     state.pending = null;
@@ -719,6 +720,11 @@
     // The gesture ends with its first finger lifted; the rest start nothing until all are up.
     if (gesture) gestureEnd();
   }
+  // A click or drag leaves the focus where it was: the stage takes it from the keyboard only,
+  // where its arrows pan instead of stepping.
+  stage.addEventListener('mousedown', (e) => {
+    if (!e.target.closest('button')) e.preventDefault();
+  });
   stage.addEventListener('pointerup', pointerGone);
   stage.addEventListener('pointercancel', pointerGone);
 
