@@ -184,7 +184,8 @@
 
   function drawMarks() {
     const [nx, ny] = needlePosition(state.record);
-    D.drawMarks(marks, state.view, nx, ny, state.dpr, state.width, state.height, rules);
+    marks.clearRect(0, 0, state.width, state.height);
+    D.drawMarks(marks, state.view, nx, ny, state.dpr, rules);
   }
 
   // ---- Read-out ----

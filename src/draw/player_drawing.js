@@ -400,9 +400,8 @@
   // The origin cross as the pictures draw it (black, its size at the view's scale, no larger
   // than at 10 px/mm), and the needle at (nx, ny) (0.1 mm): a red ring with four arms around a
   // gap that leaves the stitch under it visible. `d` is device px per CSS px.
-  function drawMarks(ctx, view, nx, ny, d, width, height, rules) {
+  function drawMarks(ctx, view, nx, ny, d, rules) {
     const { k, ox, oy } = view;
-    ctx.clearRect(0, 0, width, height);
     ctx.lineCap = 'square';
     const arm = Math.min(rules.cross.armMm * 10 * d, Math.max(rules.cross.armMinPx * d,
       rules.cross.armMm * 10 * k));
@@ -443,11 +442,34 @@
     };
   }
 
+  // The whole picture of a prepared design (see prepare) with `upTo` records sewn onto `ctx`,
+  // a canvas of width x height px cleared first: the stitches, the jumps when asked (in the
+  // grey for `fabric`, a "#rrggbb" or null for none) and the marks, in the view (px per 0.1 mm
+  // and the origin's place; fitView gives one). `d` is px per CSS px.
+  function paintDesign(ctx, design, data, view, width, height,
+    { upTo = design.records.count, jumps = false, fabric = data.fabric, d = 1 } = {}) {
+    const rules = data.rules;
+    const { records, counts, travels } = design;
+    ctx.clearRect(0, 0, width, height);
+    const threadWidth = Math.max(0.6, data.threadMm * 10 * view.k);
+    strokeStitches(ctx, records, 0, upTo, 0, design.tones, view, threadWidth, rules.middleWidth,
+      width, height);
+    if (jumps) {
+      let shown = 0;
+      while (shown < travels.length && travels[shown] < upTo) shown++;
+      strokeTravels(ctx, records, travels, 0, shown, view, Math.max(d, rules.jump.widthMm * 10 *
+        view.k), jumpColour(fabric, rules), rules);
+    }
+    const n = Math.max(0, Math.min(counts.count, upTo));
+    const [nx, ny] = n === 0 ? [0, 0] : [records.x[n - 1], records.y[n - 1]];
+    drawMarks(ctx, view, nx, ny, d, rules);
+  }
+
   const api = {
     KIND, decodeBase64, decodeRecords, tally, blockAt, nextChange, previousChange, nextTrim,
     previousTrim, sewingMinutes, countsAt, recordKindText, recordFromHash, czechNumber, timeText,
     shadesOf, isDarkFabric, jumpColour, fitView, boundsOf, strokeStitches, workerSource,
-    travelsOf, strokeTravels, drawMarks, prepare, NEEDLE_COLOUR,
+    travelsOf, strokeTravels, drawMarks, prepare, paintDesign, NEEDLE_COLOUR,
   };
   if (typeof module === 'object' && module.exports) module.exports = api;
   else root.NitovkaDrawing = Object.freeze(api);
