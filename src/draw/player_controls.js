@@ -109,7 +109,7 @@
   // ---- Drawing ----
 
   function threadWidth() {
-    return Math.max(0.6, data.threadMm * 10 * state.view.k);
+    return D.threadWidthPx(data, state.view);
   }
 
   function sewRange(from, to) {
@@ -161,7 +161,7 @@
   }
 
   function jumpLine() {
-    return Math.max(state.dpr, rules.jump.widthMm * 10 * state.view.k);
+    return D.jumpWidthPx(rules, state.view, state.dpr);
   }
 
   function drawTravels(target) {

@@ -442,6 +442,15 @@
     };
   }
 
+  // Widths in px at a view: the thread (at least 0.6 px, so that it shows) and the jumps (at
+  // least one CSS px, `d` px).
+  function threadWidthPx(data, view) {
+    return Math.max(0.6, data.threadMm * 10 * view.k);
+  }
+  function jumpWidthPx(rules, view, d) {
+    return Math.max(d, rules.jump.widthMm * 10 * view.k);
+  }
+
   // The whole picture of a prepared design (see prepare) with `upTo` records sewn onto `ctx`,
   // a canvas of width x height px cleared first: the stitches, the jumps when asked (in the
   // grey for `fabric`, a "#rrggbb" or null for none) and the marks, in the view (px per 0.1 mm
@@ -451,14 +460,13 @@
     const rules = data.rules;
     const { records, counts, travels } = design;
     ctx.clearRect(0, 0, width, height);
-    const threadWidth = Math.max(0.6, data.threadMm * 10 * view.k);
-    strokeStitches(ctx, records, 0, upTo, 0, design.tones, view, threadWidth, rules.middleWidth,
-      width, height);
+    strokeStitches(ctx, records, 0, upTo, 0, design.tones, view, threadWidthPx(data, view),
+      rules.middleWidth, width, height);
     if (jumps) {
       let shown = 0;
       while (shown < travels.length && travels[shown] < upTo) shown++;
-      strokeTravels(ctx, records, travels, 0, shown, view, Math.max(d, rules.jump.widthMm * 10 *
-        view.k), jumpColour(fabric, rules), rules);
+      strokeTravels(ctx, records, travels, 0, shown, view, jumpWidthPx(rules, view, d),
+        jumpColour(fabric, rules), rules);
     }
     const n = Math.max(0, Math.min(counts.count, upTo));
     const [nx, ny] = n === 0 ? [0, 0] : [records.x[n - 1], records.y[n - 1]];
@@ -469,7 +477,8 @@
     KIND, decodeBase64, decodeRecords, tally, blockAt, nextChange, previousChange, nextTrim,
     previousTrim, sewingMinutes, countsAt, recordKindText, recordFromHash, czechNumber, timeText,
     shadesOf, isDarkFabric, jumpColour, fitView, boundsOf, strokeStitches, workerSource,
-    travelsOf, strokeTravels, drawMarks, prepare, paintDesign, NEEDLE_COLOUR,
+    travelsOf, strokeTravels, drawMarks, prepare, threadWidthPx, jumpWidthPx, paintDesign,
+    NEEDLE_COLOUR,
   };
   if (typeof module === 'object' && module.exports) module.exports = api;
   else root.NitovkaDrawing = Object.freeze(api);
