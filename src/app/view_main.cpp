@@ -202,6 +202,23 @@ int Run(const ViewOptions& o) {
     threadWarnings = NeedleThreadWarnings(blockColours, threads);
   }
 
+  // The reader's warnings and the notes, for the terminal and the player page.
+  std::vector<std::string> warnings;
+  for (const DstWarning& w : design.warnings) warnings.push_back(WarningText(w));
+  std::vector<std::string> notes;
+  for (const DstWarning& w : design.notes) notes.push_back(WarningText(w));
+  // Where the colours come from the fixed palette.
+  std::string paletteNote;
+  if (listed.size() < summary.blocks.size()) {
+    paletteNote =
+        listPath.empty()
+            ? std::string("seznam barev vedle vzoru chybí; barvy jsou z pevné palety")
+            : listPath + " má jen " +
+                  CountText(static_cast<long>(listed.size()), "barvu", "barvy", "barev") + " pro " +
+                  CountText(static_cast<long>(summary.blocks.size()), "blok", "bloky", "bloků") +
+                  "; ostatní barvy jsou z pevné palety";
+  }
+
   DrawOptions draw;
   draw.scale = o.scale;
   draw.threadMm = o.threadMm;
@@ -271,6 +288,11 @@ int Run(const ViewOptions& o) {
       player.fileName = std::filesystem::path(o.design).filename().string();
       player.speed = o.speed;
       player.draw = draw;
+      player.extraHoops = o.hoops;
+      player.listedColours = listed.size();
+      player.warnings = warnings;
+      player.notes = notes;
+      if (!paletteNote.empty()) player.notes.push_back(paletteNote);
       files.push_back({o.html, PlayerPageHtml(design, summary, colours, player)});
     }
     std::vector<std::string> checks;
@@ -296,26 +318,9 @@ int Run(const ViewOptions& o) {
     return kCannotRead;
   }
 
-  std::vector<std::string> warnings;
-  for (const DstWarning& w : design.warnings) {
-    warnings.push_back(WarningText(w));
-    Error(o.design + ": varování: " + warnings.back());
-  }
-  std::vector<std::string> notes;
-  for (const DstWarning& w : design.notes) {
-    notes.push_back(WarningText(w));
-    Error(o.design + ": poznámka: " + notes.back());
-  }
-  if (listed.size() < summary.blocks.size()) {
-    Error(o.design + ": poznámka: " +
-          (listPath.empty()
-               ? std::string("seznam barev vedle vzoru chybí; barvy jsou z pevné palety")
-               : listPath + " má jen " +
-                     CountText(static_cast<long>(listed.size()), "barvu", "barvy", "barev") +
-                     " pro " +
-                     CountText(static_cast<long>(summary.blocks.size()), "blok", "bloky", "bloků") +
-                     "; ostatní barvy jsou z pevné palety"));
-  }
+  for (const std::string& w : warnings) Error(o.design + ": varování: " + w);
+  for (const std::string& n : notes) Error(o.design + ": poznámka: " + n);
+  if (!paletteNote.empty()) Error(o.design + ": poznámka: " + paletteNote);
 
   std::vector<std::string> threadNotes;
   for (const ThreadWarning& w : threadWarnings) {
