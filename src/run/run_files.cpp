@@ -7,6 +7,7 @@ Text pictureName;
 FileObject PictureFile;
 FileObject DstFile;
 FileObject ColourListFile;
+FileObject PreviewFile;
 
 namespace {
 FileSystem* files = nullptr;
@@ -49,11 +50,15 @@ void MakeFileNames(const Text& typed) {
   PictureFile = FileObject{pictureName, -1};
   DstFile = FileObject{baseName + ".DST", -1};
   ColourListFile = FileObject{baseName + ".TXT", -1};
+  PreviewFile = PictureFile;
 }
 
 bool OpenPictureFile() {
   if (!NamesAFile(pictureName)) return false;
-  if (OpenFile(PictureFile, OpenMode::ReadOnly)) return true;
+  if (OpenFile(PictureFile, OpenMode::ReadOnly)) {
+    PreviewFile = FileObject{PictureFile.path, -1};
+    return true;
+  }
   if (files->Exists(pictureName.c_str())) return false;  // there, but not a readable file
   // Look for the same name in another case in the picture's directory.
   const char* slash = std::strrchr(pictureName.c_str(), '/');
@@ -68,5 +73,6 @@ bool OpenPictureFile() {
   path.Append(directory);
   path.Append(found);
   PictureFile = FileObject{path, -1};
+  PreviewFile = FileObject{path, -1};
   return OpenFile(PictureFile, OpenMode::ReadOnly);
 }

@@ -16,6 +16,8 @@ extern Text pictureName;
 extern FileObject PictureFile;
 extern FileObject DstFile;
 extern FileObject ColourListFile;
+// Where the previews write the prepared picture: in the dialogue the picture file itself.
+extern FileObject PreviewFile;
 
 void UseFiles(FileSystem* files);
 FileSystem& ActiveFiles();
@@ -25,11 +27,12 @@ bool OpenFile(FileObject& file, OpenMode mode);
 // Closes `file` when it is open; the result of closing is not reported.
 void CloseFile(FileObject& file);
 
-// Makes baseName, pictureName and the three bindings from the typed line. The directory part
+// Makes baseName, pictureName and the four bindings from the typed line. The directory part
 // (up to the last "/") is kept as typed; in the file name ASCII letters become upper case and
 // everything from its first "." on is removed.
 void MakeFileNames(const Text& typed);
 
 // Opens the picture read-only: pictureName itself, or else the entry of its directory with the
-// same name ignoring ASCII case. PictureFile is bound to the file found. False if neither opens.
+// same name ignoring ASCII case. PictureFile and PreviewFile are bound to the file found. False
+// if neither opens.
 bool OpenPictureFile();
