@@ -48,13 +48,14 @@ struct Output {
   FileObject temporary;
 };
 
+// The same file, or (where one is not there yet) the same path once made absolute and resolved.
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   if (fs::equivalent(a, b, ec)) return true;
   std::error_code ea;
   std::error_code eb;
-  const fs::path ca = fs::weakly_canonical(a, ea);
-  const fs::path cb = fs::weakly_canonical(b, eb);
+  const fs::path ca = fs::weakly_canonical(fs::absolute(a, ea), ea).lexically_normal();
+  const fs::path cb = fs::weakly_canonical(fs::absolute(b, eb), eb).lexically_normal();
   return !ea && !eb && ca == cb;
 }
 
