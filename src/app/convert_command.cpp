@@ -12,6 +12,7 @@
 #include "design/summary_json.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
+#include "image/picture_reader.h"
 #include "image/raster.h"
 #include "output/colour_list.h"
 #include "output/dst_writer.h"
@@ -22,6 +23,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Larger files are no pictures for embroidery; reading them would only exhaust the memory.
+constexpr size_t kMaxPictureBytes = size_t{1} << 30;
 
 // Remembers the picture's own size, before any shrinking.
 class MeasuredSource final : public PictureSource {
@@ -92,12 +96,12 @@ class PictureRun {
     UseTerminal(&terminal_);
     UseFiles(&files_);
     ResetStores();
-    if (!NameFiles() || !OpenPicture() || !ReserveOutputs()) return false;
+    if (!NameFiles() || !ReadPicture() || !ReserveOutputs()) return false;
     FixedAnswers answers = options_.answers;
     answers.colourPreview = !options_.preview.empty();
     if (!options_.label.empty()) DstLabel = options_.label.c_str();
-    BmpFileSource bmp;
-    MeasuredSource source(bmp);
+    PictureBytesSource bytes(bytes_.data(), bytes_.size());
+    MeasuredSource source(bytes);
     bool previewsWritten = true;
     const int exitCode = RunUntilEnd([&] { previewsWritten = ConvertPicture(answers, source); });
     CloseRunFiles();
@@ -154,15 +158,20 @@ class PictureRun {
     return true;
   }
 
-  bool OpenPicture() {
+  // The whole picture file into memory: the decoders read from bytes.
+  bool ReadPicture() {
     if (!OpenFile(PictureFile, OpenMode::ReadOnly)) return Fail(PictureFault(picture_));
-    uint8_t magic[2] = {0, 0};
-    const bool bmp = files_.Read(PictureFile.handle, magic, 2) == 2 && magic[0] == 'B' &&
-                     magic[1] == 'M' && files_.Seek(PictureFile.handle, 0);
-    if (!bmp) {
-      CloseFile(PictureFile);
-      return Fail("neznámý formát obrázku (čtu " + ReadableFormats() + ")");
+    uint8_t piece[1 << 16];
+    int64_t n = 0;
+    while ((n = files_.Read(PictureFile.handle, piece, sizeof piece)) > 0) {
+      if (bytes_.size() + n > kMaxPictureBytes) {
+        CloseFile(PictureFile);
+        return Fail("obrázek je větší než " + std::to_string(kMaxPictureBytes >> 20) + " MB");
+      }
+      bytes_.insert(bytes_.end(), piece, piece + n);
     }
+    CloseFile(PictureFile);
+    if (n < 0) return Fail("obrázek nelze přečíst");
     return true;
   }
 
@@ -237,11 +246,19 @@ class PictureRun {
   CommandStreams& streams_;
   ConvertTerminal terminal_;
   std::vector<Output> outputs_;
+  std::vector<uint8_t> bytes_;  // the picture file
 };
 
 }  // namespace
 
-std::string ReadableFormats() { return "BMP"; }
+std::string ReadableFormats() {
+  const bool png = PictureDecodersAvailable(PictureFormat::Png);
+  const bool jpeg = PictureDecodersAvailable(PictureFormat::Jpeg);
+  if (png && jpeg) return "BMP, PNG a JPEG";
+  if (png) return "BMP a PNG (JPEG ne: program byl sestaven bez knihovny libjpeg)";
+  if (jpeg) return "BMP a JPEG (PNG ne: program byl sestaven bez knihovny libpng)";
+  return "jen BMP (PNG a JPEG ne: program byl sestaven bez knihoven libpng a libjpeg)";
+}
 
 int RunConvertCommand(const ConvertOptions& options, FileSystem& files, CommandStreams streams) {
   int exitCode = 0;
