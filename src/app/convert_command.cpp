@@ -161,6 +161,10 @@ class PictureRun {
   // The whole picture file into memory: the decoders read from bytes.
   bool ReadPicture() {
     if (!OpenFile(PictureFile, OpenMode::ReadOnly)) return Fail(PictureFault(picture_));
+    // Room for the whole file at once, so that a large BMP is not copied as the store grows.
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(picture_, ec);
+    if (!ec && size <= kMaxPictureBytes) bytes_.reserve(size);
     uint8_t piece[1 << 16];
     int64_t n = 0;
     while ((n = files_.Read(PictureFile.handle, piece, sizeof piece)) > 0) {
