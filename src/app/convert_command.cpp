@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "app/convert_terminal.h"
+#include "app/view_report.h"
 #include "convert/conversion.h"
 #include "convert/stores.h"
 #include "design/design_summary.h"
 #include "design/dst_reader.h"
-#include "design/summary_json.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
 #include "image/picture_reader.h"
@@ -221,7 +221,8 @@ class PictureRun {
     return true;
   }
 
-  // The written design's figures, as the viewer gives them, with the picture and the outputs.
+  // The written design's figures as nitovka-view --json gives them, with the picture, the
+  // needles and the outputs.
   std::string Json(const MeasuredSource& source) {
     const std::string dst = ReadWhole(files_, outputs_[0].temporary.path);
     const DstDesign design = ReadDst(reinterpret_cast<const uint8_t*>(dst.data()), dst.size());
@@ -230,10 +231,14 @@ class PictureRun {
         ParseColourList(ReadWhole(files_, outputs_[1].temporary.path), outputs_[1].path);
     const std::vector<ThreadColour> colours =
         BlockColours(list.ok ? list.colours : std::vector<ThreadColour>(), summary.blocks.size());
-    std::vector<std::string> warnings;
-    for (const DstWarning& w : design.warnings) warnings.push_back(WarningText(w));
-    std::string j = "{";
-    j += SummaryJsonMembers(summary, colours, warnings);
+    ReportInput report;
+    report.fileName = outputs_[0].path;
+    report.summary = &summary;
+    report.colours = colours;
+    for (const DstWarning& w : design.warnings) report.warnings.push_back(WarningText(w));
+    // The viewer's object without its closing brace and line end, then the converter's members.
+    std::string j = SummaryJson(report);
+    j.resize(j.rfind('}'));
     j += ", \"picture\": {\"file\": " + JsonString(PrintableText(picture_)) +
          ", \"width\": " + std::to_string(source.width) +
          ", \"height\": " + std::to_string(source.height) + "}";
