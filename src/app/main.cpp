@@ -59,5 +59,6 @@ int main(int argc, char** argv) {
     std::cout << ConvertVersionText();
     return 0;
   }
-  return RunConvertCommand(options, files, {std::cout, std::cerr, isatty(STDERR_FILENO) == 1});
+  return RunConvertCommand(options, files,
+                           {std::cout, std::cerr, isatty(STDERR_FILENO) == 1, cp852});
 }

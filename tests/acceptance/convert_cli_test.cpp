@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -462,6 +464,32 @@ TEST(CliPng, DamagedPngIsOneLine) {
   EXPECT_EQ(run.err.rfind("nitovka: cut.png: ", 0), 0u) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"cut.png"}));
+}
+
+// Ctrl-C while a large picture converts: the temporaries go, the exit code is 130.
+TEST(CliPng, InterruptedLeavesNothing) {
+  Folder folder;
+  const int side = 16384;
+  WriteFileBytes(folder.File("velky.png"), EncodeRgbPngByRows(side, side, [](int y, uint8_t* rgb) {
+                   std::memset(rgb, 255, 3 * side);
+                   if (y % 64 == 0) rgb[3 * (y % side)] = 0;
+                 }));
+  ChildStart start =
+      StartOn(ChildStart::Console::Pipes, NITOVKA_BINARY, folder.path(), {"LC_ALL=C.UTF-8"});
+  start.arguments = {"--shrink", "8", "velky.png"};
+  ChildProgram program(start);
+  bool temporariesSeen = false;
+  for (int i = 0; i < 20000 && !temporariesSeen; ++i) {
+    for (auto& e : fs::directory_iterator(folder.path()))
+      temporariesSeen |= e.path().filename().string().rfind(".nitovka-", 0) == 0;
+    if (!temporariesSeen) usleep(100);
+  }
+  if (!temporariesSeen) GTEST_SKIP() << "the conversion ended before it could be interrupted";
+  program.Signal(SIGINT);
+  const int exitCode = ExitCodeOf(program.Wait());
+  if (exitCode == 0) GTEST_SKIP() << "the conversion ended before the signal came";
+  EXPECT_EQ(exitCode, 130);
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"velky.png"}));
 }
 
 #endif  // NITOVKA_HAVE_LIBPNG
