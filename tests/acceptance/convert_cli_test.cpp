@@ -494,6 +494,29 @@ TEST(CliPng, InterruptedLeavesNothing) {
 
 #endif  // NITOVKA_HAVE_LIBPNG
 
+// In a code page 852 locale the arguments are read in it and the messages written in it; the
+// outputs take the picture's bytes, as the dialogue's do.
+TEST(Cli, CodePage852Locale) {
+  TempDir localeDir;
+  const std::string missing = MakeCp852Locale(localeDir);
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  Folder folder;
+  const std::string cap = "\x9f\xa0p";  // "čáp"
+  folder.Put(kMotiv, cap + ".bmp");
+  ChildStart start = StartOn(ChildStart::Console::Pipes, NITOVKA_BINARY, folder.path(),
+                             {"LC_ALL=cs_CZ.IBM852", "LOCPATH=" + localeDir.path()});
+  start.arguments = {cap + ".bmp", "\x9f.png"};
+  ChildProgram program(start);
+  EXPECT_EQ(ExitCodeOf(program.Wait()), 1);
+  EXPECT_NE(program.output().find("Po\x9f"
+                                  "et steh\x85: "),
+            std::string::npos)
+      << program.output();
+  EXPECT_EQ(program.errors(), "nitovka: \x9f.png: obr\xa0zek neexistuje\n");
+  EXPECT_EQ(folder.Names(),
+            (std::vector<std::string>{"\x9f\xa0P.DST", "\x9f\xa0P.TXT", cap + ".bmp"}));
+}
+
 TEST(Cli, HelpNamesEveryOption) {
   Folder folder;
   ChildOutcome run = Cli(folder, {"--help"});
