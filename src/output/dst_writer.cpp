@@ -46,6 +46,7 @@ bool OpenDstTarget() {
   } else {
     CloseFile(targetFile);
     ActiveFiles().Remove(targetFile.path.c_str());
+    ForgetTemporary(targetFile.path);
   }
   FatalExit(message);
 }
@@ -118,8 +119,8 @@ void WriteDstFile() {
   ActiveFiles().Write(targetFile.handle, &kEndOfFile, 1);
   CloseFile(targetFile);
   if (writingInPlace) return;
-  if (!ActiveFiles().Rename(targetFile.path.c_str(), DstFile.path.c_str())) {
-    ActiveFiles().Remove(targetFile.path.c_str());
-    FatalExit(kDiskWriteFailed);
-  }
+  const bool renamed = ActiveFiles().Rename(targetFile.path.c_str(), DstFile.path.c_str());
+  if (!renamed) ActiveFiles().Remove(targetFile.path.c_str());
+  ForgetTemporary(targetFile.path);
+  if (!renamed) FatalExit(kDiskWriteFailed);
 }
