@@ -70,6 +70,9 @@ file(GLOB NITOVKA_VIEW_APP_SOURCES CONFIGURE_DEPENDS src/app/view_*.cpp)
 add_executable(nitovka-view ${NITOVKA_VIEW_APP_SOURCES})
 target_link_libraries(nitovka-view PRIVATE nitovka_draw nitovka_core)
 
+# The argument splitting that both programs' command lines share.
+target_sources(nitovka-view PRIVATE src/app/command_line.cpp)
+
 if(NITOVKA_TESTS)
   file(GLOB NITOVKA_VIEW_TEST_SOURCES CONFIGURE_DEPENDS
     tests/design/*.cpp tests/design/formats/*.cpp tests/draw/*.cpp tests/acceptance/view_*_test.cpp)

@@ -31,9 +31,12 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"colour", {"base", "platform", "run", "image"}},
     {"stitch", {"base", "platform", "run", "image", "colour"}},
     {"output", {"base", "platform", "run", "image", "colour", "stitch"}},
+    {"convert", {"base", "platform", "run", "image", "colour", "stitch", "output"}},
     {"design", {"base"}},
     {"draw", {"base", "design"}},
-    {"app", {"base", "platform", "run", "image", "colour", "stitch", "output", "design", "draw"}},
+    {"app",
+     {"base", "platform", "run", "image", "colour", "stitch", "output", "convert", "design",
+      "draw"}},
 };
 
 // Single modules a folder may include from a folder it may not use: the thread charts and their
