@@ -16,7 +16,7 @@
 
 #include "app/view_options.h"
 #include "app/view_output.h"
-#include "app/view_report.h"
+#include "design/design_report.h"
 #include "design/design_summary.h"
 #include "design/dst_reader.h"
 #include "design/thread_colours.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "draw/design_painter.h"
+#include "design/thread_colours.h"
 #include "draw/player_script.h"
 
 namespace {

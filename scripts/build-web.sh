@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the browser page: the converter's own C++ compiled to WebAssembly with emscripten, and
+# the page's script, style and markup, into one self-contained file.
+#
+# Usage: scripts/build-web.sh [OUTPUT_DIR]   (default: build-web; the page is OUTPUT_DIR/nitovka.html)
+# Needs em++ (Debian's emscripten) and node. Run from anywhere.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(mkdir -p "${1:-$root/build-web}" && cd "${1:-$root/build-web}" && pwd)
+gen=$out/generated
+mkdir -p "$gen/draw"
+
+if ! command -v em++ >/dev/null 2>&1; then
+  echo "build-web: em++ not found (apt-get install emscripten)" >&2
+  exit 1
+fi
+# Debian's emscripten finds its JavaScript optimiser's modules (acorn) here when the node in use
+# is not Debian's own.
+export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+# Keep emscripten's cache inside the build folder: the system's one may not be writable.
+export EM_CACHE=${EM_CACHE:-$out/emcache}
+if [ ! -d "$EM_CACHE" ] && [ -d /usr/share/emscripten/cache ]; then
+  cp -r /usr/share/emscripten/cache "$EM_CACHE"
+fi
+
+# The player page's script, embedded as nitovka-view embeds it.
+cmake -DINPUT="$root/src/draw/player.js" -DOUTPUT="$gen/draw/player_script.h" \
+  -DNAME=kPlayerScript -P "$root/cmake/embed.cmake"
+
+# The converter's stages and the page's module; no terminal and no POSIX files.
+sources=()
+for folder in base platform run image colour stitch output convert design web; do
+  for f in "$root"/src/$folder/*.cpp; do
+    case $f in *_posix.cpp) continue ;; esac
+    sources+=("$f")
+  done
+done
+sources+=("$root/src/draw/player_page.cpp")
+
+objects=()
+mkdir -p "$out/obj"
+flags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -Wshadow -Werror -I"$root/src" -I"$gen")
+pids=()
+for f in "${sources[@]}"; do
+  rel=${f#"$root"/src/}
+  obj=$out/obj/${rel//\//_}.o
+  objects+=("$obj")
+  if [ ! -e "$obj" ] || [ "$f" -nt "$obj" ] || [ "$gen/draw/player_script.h" -nt "$obj" ] ||
+     [ -n "$(find "$root/src" -name '*.h' -newer "$obj" -print -quit)" ]; then
+    em++ "${flags[@]}" -c "$f" -o "$obj" &
+    pids+=($!)
+    if [ ${#pids[@]} -ge "${NITOVKA_WEB_JOBS:-6}" ]; then wait "${pids[0]}"; pids=("${pids[@]:1}"); fi
+  fi
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+
+em++ -O2 -fexceptions "${objects[@]}" -o "$gen/converter.js" --pre-js "$root/src/web/wasm_start.js" \
+  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=NitovkaConverter -sENVIRONMENT=worker \
+  -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0 \
+  -sEXPORTED_RUNTIME_METHODS='["UTF8ToString"]'
+
+node "$root/scripts/web-page.mjs" "$root/src/web" "$gen/converter.js" "$out/nitovka.html"
+echo "build-web: $out/nitovka.html ($(wc -c <"$out/nitovka.html") bytes)"

@@ -1,0 +1,65 @@
+#include "web/page_conversion.h"
+
+#include "convert/conversion.h"
+#include "convert/stores.h"
+#include "image/raster.h"
+#include "platform/memory_files.h"
+#include "run/job_options.h"
+#include "run/run_files.h"
+#include "stitch/dst_encoder.h"
+#include "stitch/movement.h"
+#include "web/message_terminal.h"
+
+FixedAnswers AnswersFromNumbers(const int32_t n[kPageAnswerCount]) {
+  FixedAnswers a;
+  a.crossSize = n[0];
+  a.stitch = static_cast<StitchType>(n[1]);
+  a.economicalCrosses = n[2] != 0;
+  a.reduceFactor = n[3];
+  a.fullTracing = n[4] != 0;
+  a.reduceShades = n[5] != 0;
+  a.isolatedPixels = static_cast<IsolatedPixelMode>(n[6]);
+  a.needleCount = n[7];
+  a.compensation = n[8];
+  a.lock = static_cast<LockMode>(n[9]);
+  a.fullEndLock = n[10] != 0;
+  a.optimalRoute = n[11] != 0;
+  a.trimAfter = n[12];
+  return a;
+}
+
+PageOutcome ConvertBmp(const std::string& fileName, const uint8_t* bytes, size_t size,
+                       FixedAnswers& answers) {
+  MemoryFileSystem files;
+  MessageTerminal terminal;
+  UseTerminal(&terminal);
+  UseFiles(&files);
+  ResetStores();
+  // The chosen name without anything that would make it a path.
+  std::string name;
+  for (char c : fileName) name += c == '/' || c == '\0' ? '_' : c;
+  MakeFileNames(Text(name.c_str()));
+  files.files[pictureName.c_str()].assign(bytes, bytes + size);
+
+  PageOutcome out;
+  out.exitCode = RunUntilEnd([&] {
+    if (!OpenPictureFile()) FatalExit("Obrazek " + pictureName + " nelze otevřít!");
+    BmpFileSource picture;
+    ConvertPicture(answers, picture);
+  });
+  CloseRunFiles();
+  out.message = terminal.failure();
+  out.summary = terminal.result();
+  out.pictureWidth = BmpHeader.biWidth;
+  out.pictureHeight = BmpHeader.biHeight;
+  if (out.exitCode == 0) {
+    out.dst = files.files[DstFile.path.c_str()];
+    out.colourList = files.files[ColourListFile.path.c_str()];
+    out.widthMm = DesignWidth() / 10;
+    out.heightMm = DesignHeight() / 10;
+    out.stitches = StitchBufferFill / 3;
+    out.needles = JobOptions.needleCount;
+    out.trims = TrimCount;
+  }
+  return out;
+}

@@ -1,0 +1,32 @@
+// One conversion as the page asks for it: the picture's bytes and the answers in, the DST, the
+// colour list and the converter's messages out, all in memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/fixed_answers.h"
+
+// The answers as the page sends them: one number each, in this order (the command line's
+// options): cell, stitch, economical, shrink, full tracing, reduce shades, isolated pixels (the
+// dialogue's key), needles, compensation, lock, full end lock, optimal route, trim after.
+constexpr int kPageAnswerCount = 13;
+FixedAnswers AnswersFromNumbers(const int32_t numbers[kPageAnswerCount]);
+
+struct PageOutcome {
+  int exitCode = 0;          // 0 converted, 1 failed (message says why)
+  std::string message;       // the converter's failure text, one line each
+  std::string summary;       // the production summary line(s)
+  std::vector<uint8_t> dst;  // the DST file's bytes
+  std::vector<uint8_t> colourList;
+  // The summary line's figures: width and height in mm, stitches, needles, trims; and the
+  // picture's size in pixels as converted (after shrinking).
+  int32_t widthMm = 0, heightMm = 0, stitches = 0, needles = 0, trims = 0;
+  int32_t pictureWidth = 0, pictureHeight = 0;
+};
+
+// Converts a BMP file's bytes through the converter's own loader. `fileName` is the picture's
+// name as chosen (without folders): the outputs are named from it as the dialogue names them.
+PageOutcome ConvertBmp(const std::string& fileName, const uint8_t* bytes, size_t size,
+                       FixedAnswers& answers);

@@ -1,0 +1,254 @@
+// The browser page (nitovka.html) in headless Chromium: its DST and colour list against the
+// converter's own files for a table of scenarios, the options shown only where the dialogue asks
+// them, a change of an option redrawing the preview, refused pictures keeping the last preview,
+// no request but the page and its blob: workers, and a silent console.
+//
+// node page_browser_test.mjs PAGE_HTML SOURCE_DIR
+// Exit 0 passed, 1 failed, 77 skipped (no browser).
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { Browser, findChromium } from '../draw/chromium_cdp.mjs';
+
+const SKIPPED = 77;
+const [pageHtml, sourceDir] = process.argv.slice(2).map((p) => path.resolve(p));
+const scenarios = path.join(sourceDir, 'tests/scenarios');
+
+// Scenario folders with the dialogue's answers (from their keys) as the page's controls take
+// them; the page must write the scenario's expected DST and colour list byte for byte.
+const CONVERTED = [
+  { scenario: 'example-profi', answers: { needles: 5, compensation: 3 } },
+  { scenario: 'chair-largest-moves', answers: { cell: 4, stitch: 3, fullTracing: 0,
+    compensation: 9, fullEndLock: 0, trimAfter: 9 } },
+  { scenario: 'crosses-full-tracing-route', answers: { economical: 0, trimAfter: 3 } },
+  { scenario: 'economical-crosses-row-by-row', answers: { cell: 3, fullTracing: 0,
+    compensation: 5, lock: 1, trimAfter: 0 } },
+  { scenario: 'eleven-needles', answers: { cell: 4, stitch: 3, needles: 11, compensation: 4,
+    lock: 1, trimAfter: 3 } },
+  { scenario: 'shrink-by-4', answers: { stitch: 4, shrink: 4, fullTracing: 0, needles: 6,
+    lock: 3, trimAfter: 2 } },
+  { scenario: 'isolated-removed', answers: { economical: 0, fullTracing: 0, isolated: 79,
+    compensation: 2, lock: 3, trimAfter: 2 } },
+  { scenario: 'shades-and-both-previews', answers: { economical: 0, fullTracing: 0,
+    reduceShades: 1, compensation: 2, lock: 3, trimAfter: 1 } },
+  { scenario: 'satin-thin-thread', answers: { cell: 1, stitch: 1, compensation: 9, lock: 2,
+    fullEndLock: 0, trimAfter: 5 } },
+];
+
+// Pictures the converter refuses, with the start of its message.
+const REFUSED = [
+  { scenario: 'damaged-row', message: 'Chyba při čtení z disku. Soubor POSKOZENY.BMP je poškozen?' },
+  { scenario: 'too-large', message: 'Příliš velké rozměry obrázku (max. 2048x2048)' },
+  { scenario: 'not-24-bit', message: 'Soubor BARVY32.BMP není platný 24 bitový BMP verze Microsoft!' },
+];
+
+const DEFAULTS = { cell: 2, stitch: 0, economical: 1, shrink: 1, fullTracing: 1,
+  reduceShades: 0, isolated: 78, needles: 16, compensation: 0, lock: 0, fullEndLock: 1,
+  optimalRoute: 1, trimAfter: 1 };
+
+function inputPicture(scenario) {
+  const dir = path.join(scenarios, scenario, 'input');
+  return path.join(dir, fs.readdirSync(dir).find((f) => /\.bmp$/i.test(f)));
+}
+
+function expectedFile(scenario, ext) {
+  const dir = path.join(scenarios, scenario, 'expected');
+  const name = fs.readdirSync(dir).find((f) => f.endsWith(ext));
+  return name ? fs.readFileSync(path.join(dir, name)) : null;
+}
+
+class PageUnderTest {
+  constructor(page) {
+    this.page = page;
+  }
+
+  // Sets the controls without a conversion (the next choice of a picture takes them).
+  async setQuietly(answers) {
+    await this.page.evaluate(`(() => {
+      const a = ${JSON.stringify(answers)};
+      for (const [key, value] of Object.entries(a)) {
+        const c = document.getElementById('opt-' + key);
+        if (c.type === 'checkbox') c.checked = value === 1; else c.value = String(value);
+      }
+    })()`);
+  }
+
+  // Changes one control as a user does; resolves when its outcome is in.
+  async change(key, value) {
+    const before = await this.page.evaluate('window.nitovkaPage.outcomes()');
+    await this.page.evaluate(`(() => {
+      const c = document.getElementById('opt-${key}');
+      if (c.type === 'checkbox') c.checked = ${value} === 1; else c.value = '${value}';
+      c.dispatchEvent(new Event('change'));
+    })()`);
+    await this.page.evaluate(`window.nitovkaPage.settled(${before})`);
+  }
+
+  async choose(file) {
+    const before = await this.page.evaluate('window.nitovkaPage.outcomes()');
+    const { root } = await this.page.send('DOM.getDocument');
+    const { nodeId } = await this.page.send('DOM.querySelector',
+      { nodeId: root.nodeId, selector: '#picture' });
+    await this.page.send('DOM.setFileInputFiles', { nodeId, files: [file] });
+    await this.page.evaluate(`window.nitovkaPage.settled(${before})`);
+  }
+
+  async result() {
+    return this.page.evaluate(`(() => {
+      const r = window.nitovkaPage.result();
+      return r && { dst: Array.from(r.dst), colourList: Array.from(r.colourList),
+        figures: r.figures };
+    })()`);
+  }
+
+  text(id) {
+    return this.page.evaluate(`document.getElementById(${JSON.stringify(id)}).textContent`);
+  }
+
+  shown(key) {
+    return this.page.evaluate(`!document.getElementById('field-${key}').hidden`);
+  }
+
+  // A fingerprint of the preview's thread pixels (0 when nothing is drawn).
+  threadPixels() {
+    return this.page.evaluate(`(() => {
+      const frame = document.querySelector('#preview-box iframe');
+      const c = frame && frame.contentDocument.getElementById('thread');
+      if (!c) return 0;
+      // Read from a copy: the player's canvas is not read back (the browser would warn).
+      const copy = document.createElement('canvas');
+      copy.width = c.width;
+      copy.height = c.height;
+      const ctx = copy.getContext('2d', { willReadFrequently: true });
+      ctx.drawImage(c, 0, 0);
+      const d = ctx.getImageData(0, 0, c.width, c.height).data;
+      let h = 0;
+      for (let i = 0; i < d.length; i += 4) h = (h * 31 + d[i] * 7 + d[i + 1] * 3 + d[i + 2]) >>> 0;
+      return h;
+    })()`);
+  }
+}
+
+async function checkConversions(ui) {
+  for (const { scenario, answers } of CONVERTED) {
+    await ui.setQuietly({ ...DEFAULTS, ...answers });
+    await ui.choose(inputPicture(scenario));
+    assert.equal(await ui.text('message'), '', `${scenario}: no message`);
+    const r = await ui.result();
+    assert.ok(Buffer.from(r.dst).equals(expectedFile(scenario, '.DST')), `${scenario}: DST`);
+    assert.ok(Buffer.from(r.colourList).equals(expectedFile(scenario, '.TXT')),
+      `${scenario}: colour list`);
+    const name = path.basename(inputPicture(scenario)).split('.')[0].toUpperCase();
+    assert.equal(await ui.page.evaluate('document.getElementById("get-dst").download'),
+      `${name}.DST`, `${scenario}: the DST's file name`);
+    assert.equal(await ui.page.evaluate('document.getElementById("get-txt").download'),
+      `${name}.TXT`, `${scenario}: the colour list's file name`);
+  }
+}
+
+// The options that the dialogue asks only for some answers come and go with them.
+async function checkConditionalOptions(ui) {
+  await ui.setQuietly(DEFAULTS);
+  await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
+  const cases = [
+    ['economical', 'stitch', 0, true], ['economical', 'stitch', 1, false],
+    ['fullEndLock', 'lock', 1, false], ['fullEndLock', 'lock', 2, true],
+    ['fullEndLock', 'lock', 3, false], ['fullEndLock', 'lock', 0, true],
+    ['optimalRoute', 'fullTracing', 0, false], ['optimalRoute', 'fullTracing', 1, true],
+  ];
+  for (const [shownKey, key, value, shown] of cases) {
+    await ui.change(key, value);
+    assert.equal(await ui.shown(shownKey), shown, `${shownKey} with ${key}=${value}`);
+  }
+  await ui.change('stitch', 0);
+  assert.match(await ui.page.evaluate(
+    'document.querySelector("label[for=opt-shrink]").textContent'),
+  /Rozměry výšivky budou 96x64 mm/, 'the size in mm beside the shrinking');
+  await ui.change('shrink', 2);
+  assert.match(await ui.page.evaluate(
+    'document.querySelector("label[for=opt-shrink]").textContent'),
+  /Rozměry výšivky budou 48x32 mm/, 'the size follows the shrinking');
+  await ui.change('shrink', 1);
+}
+
+async function checkPreviewFollows(ui) {
+  await ui.setQuietly(DEFAULTS);
+  await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
+  const crosses = await ui.threadPixels();
+  assert.notEqual(crosses, 0, 'the preview draws thread');
+  await ui.change('stitch', 1);
+  const satin = await ui.threadPixels();
+  assert.notEqual(satin, crosses, 'satin stitches draw other thread than crosses');
+  await ui.change('stitch', 0);
+  assert.equal(await ui.threadPixels(), crosses, 'back to crosses, the same thread');
+}
+
+// Refused pictures: the converter's message in the page, the last good result kept.
+async function checkRefused(ui, dir) {
+  await ui.setQuietly(DEFAULTS);
+  await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
+  const good = await ui.result();
+  const goodPixels = await ui.threadPixels();
+  const notAPicture = path.join(dir, 'pozvanka.txt');
+  fs.writeFileSync(notAPicture, 'Zveme vás na výstavu výšivek.\n');
+  const cases = [...REFUSED.map(({ scenario, message }) => [inputPicture(scenario), message]),
+    [notAPicture, 'pozvanka.txt: ']];
+  for (const [file, message] of cases) {
+    await ui.choose(file);
+    const shown = await ui.text('message');
+    assert.ok(shown.startsWith(message), `${path.basename(file)}: message "${shown}"`);
+    assert.match(shown, /Náhled ukazuje poslední povedený převod\./);
+    assert.deepEqual(await ui.result(), good, `${path.basename(file)}: the last result kept`);
+    assert.equal(await ui.threadPixels(), goodPixels, `${path.basename(file)}: preview kept`);
+  }
+  // The next good picture converts again.
+  await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
+  assert.equal(await ui.text('message'), '');
+}
+
+async function main() {
+  const chromium = findChromium();
+  if (!chromium) {
+    console.log('SKIPPED: no chromium found (set NITOVKA_CHROMIUM)');
+    return SKIPPED;
+  }
+  assert.ok(fs.existsSync(pageHtml), `${pageHtml} built`);
+  const size = fs.statSync(pageHtml).size;
+  assert.ok(size < 1.5 * 1024 * 1024, `the page under 1.5 MB: ${size} bytes`);
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'nitovka-web-'));
+  const browser = await Browser.launch(chromium);
+  try {
+    const page = await browser.newPage(1280, 800);
+    await page.send('Network.enable');
+    const requests = [];
+    browser.listeners.push((m) => {
+      if (m.sessionId === page.sessionId && m.method === 'Network.requestWillBeSent') {
+        requests.push(m.params.request.url);
+      }
+    });
+    const url = pathToFileURL(pageHtml).href;
+    await page.open(url);
+    const ui = new PageUnderTest(page);
+    await checkConversions(ui);
+    await checkConditionalOptions(ui);
+    await checkPreviewFollows(ui);
+    await checkRefused(ui, dir);
+    for (const r of requests) {
+      assert.ok(r === url || r.startsWith('blob:'), `a request of the page's own only: ${r}`);
+    }
+    assert.deepEqual(page.messages, [], 'a silent console');
+  } finally {
+    await browser.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+  console.log('web page: all checks passed');
+  return 0;
+}
+
+main().then((code) => process.exit(code), (e) => {
+  console.error(e.stack || String(e));
+  process.exit(1);
+});
