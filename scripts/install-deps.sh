@@ -13,6 +13,8 @@ checks=(
   "libbenchmark-dev:file:/usr/include/benchmark/benchmark.h"
   "libcairo2-dev:file:/usr/include/cairo/cairo.h"
   "libdeflate-dev:file:/usr/include/libdeflate.h"
+  "libpng-dev:file:/usr/include/png.h"
+  "libjpeg62-turbo-dev:file:/usr/include/jpeglib.h"
   "poppler-utils:command:pdftotext"
   "fonts-dejavu-core:file:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
   "chromium:command:chromium"

@@ -58,9 +58,13 @@ bool AddRow(uint32_t slot, uint32_t key) {
 }  // namespace
 
 void CountColours() {
-  WriteColoured(kColourStage, "Zjišťuji počet různých barev... (průhledná barva je na pozici 0,0)");
+  // With a fixed background the transparent pixels are the background, not position 0,0.
+  WriteColoured(kColourStage, FixedBackground.fixed
+                                  ? "Zjišťuji počet různých barev... (průhledné body jsou pozadí)"
+                                  : "Zjišťuji počet různých barev... (průhledná barva je na "
+                                    "pozici 0,0)");
   LineEnd();
-  TransparentColour = Raster[0][0];
+  TransparentColour = BackgroundColour();
   colourCount = 0;
   std::memset(censusSlots, 0, sizeof censusSlots);
   bool tooManyColours = false;
@@ -111,7 +115,10 @@ void CountColours() {
   for (int32_t i = 0; i < colourCount; ++i) {
     ColourCensus[i].count = static_cast<int32_t>(censusSlots[rowSlot[i]] & 0xFFFFFFFFu);
   }
-  if (colourCount == 0) FatalExit("V obrázku je pouze 1 barva a ta je tedy průhledná!");
+  if (colourCount == 0) {
+    FatalExit(FixedBackground.fixed ? "V obrázku není žádný neprůhledný bod!"
+                                    : "V obrázku je pouze 1 barva a ta je tedy průhledná!");
+  }
   if (tooManyColours) FatalExit("V obrázku je více než " + IntToText(kCensusCapacity) + " barev!");
   WriteColoured(kColourStage, "Třídím tabulku barev...");
   LineEnd();

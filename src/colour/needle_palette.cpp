@@ -206,7 +206,7 @@ void ReduceColours() {
   ChooseNeedlePalette();
   WriteColoured(kColourStage, "Redukuji počet barev v obrázku...");
   LineEnd();
-  TransparentColour = Raster[0][0];
+  TransparentColour = BackgroundColour();
   if (colourCount > JobOptions.needleCount) {
     RemapPicture();
     LineEnd();

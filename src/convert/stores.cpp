@@ -29,4 +29,5 @@ void ResetStores() {
   EndStartSearch();
   std::memset(DstHeader, 0, sizeof DstHeader);
   DstHeaderFill = 0;
+  DstLabel = kDialogueDstLabel;
 }

@@ -1,5 +1,6 @@
 #include "image/bmp_loader.h"
 
+#include "image/bmp_format.h"
 #include "image/raster.h"
 #include "run/console.h"
 #include "run/run_files.h"
@@ -23,17 +24,13 @@ void ReadBmpHeader() {
   if (ActiveFiles().Read(PictureFile.handle, bytes, kBmpHeaderBytes) < kBmpHeaderBytes)
     DamagedFile();
   DecodeBmpHeader(bytes, BmpHeader);
-  // Width must be positive; a negative height is a top-down file.
-  if (BmpHeader.biBitCount != 24 || bytes[0] != 'B' || bytes[1] != 'M' || BmpHeader.biSize != 40 ||
-      BmpHeader.biCompression != 0 || BmpHeader.biWidth <= 0 || BmpHeader.biHeight == 0) {
+  if (!IsReadableBmpHeader(bytes, BmpHeader)) {
     FatalExit("Soubor " + pictureName + " není platný 24 bitový BMP verze Microsoft!");
   }
-  // The magnitude as unsigned, so that the most negative height is too large, not negative.
-  uint32_t height = BmpHeader.biHeight < 0 ? 0u - static_cast<uint32_t>(BmpHeader.biHeight)
-                                           : static_cast<uint32_t>(BmpHeader.biHeight);
+  const uint32_t height = BmpRowCount(BmpHeader);
   if (BmpHeader.biWidth > kRasterSize || height > kRasterSize)
     FatalExit("Příliš velké rozměry obrázku (max. 2048x2048)");
-  rowsTopDown = BmpHeader.biHeight < 0;
+  rowsTopDown = BmpRowsTopDown(BmpHeader);
   BmpHeader.biHeight = static_cast<int32_t>(height);
 }
 
@@ -41,8 +38,8 @@ void LoadPicture(int32_t f) {
   FileSystem& files = ActiveFiles();
   const int32_t rowLength = RowLength(BmpHeader.biWidth);
   const int32_t height = BmpHeader.biHeight;
-  // The pixel rows follow a colour table or a gap when the header says so.
-  if (BmpHeader.bfOffBits > kBmpHeaderBytes) files.Seek(PictureFile.handle, BmpHeader.bfOffBits);
+  const uint32_t offset = BmpRowsOffset(BmpHeader);
+  if (offset > kBmpHeaderBytes) files.Seek(PictureFile.handle, offset);
   for (int32_t read = 0; read < height && !files.AtEnd(PictureFile.handle); ++read) {
     // Picture row of this file row, counted from the top.
     int32_t y = rowsTopDown ? read : height - 1 - read;

@@ -87,7 +87,7 @@ void CleanRows(int32_t width, int32_t height) {
 
 void CleanIsolatedPixels(IsolatedPixelMode mode) {
   WriteColoured(kColourStage, "Odstraňuji/nahrazuji 1 pixelové segmenty...");
-  TransparentColour = Raster[0][0];
+  TransparentColour = BackgroundColour();
   if (mode == IsolatedPixelMode::Replace) {
     CleanRows<true>(BmpHeader.biWidth, BmpHeader.biHeight);
   } else {

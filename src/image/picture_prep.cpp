@@ -39,6 +39,22 @@ void ReduceShades() {
   WriteColoured(kColourStage, "Snižuji počet odstínů barev...");
   LineEnd();
   const int32_t width = BmpHeader.biWidth;
+  if (FixedBackground.fixed) {
+    // A fixed background keeps its colour, which no reduced colour has (its low bits are not
+    // all zero), so transparent pixels stay apart from the opaque ones.
+    const Pixel background = FixedBackground.colour;
+    const Pixel mask{0xE0, 0xE0, 0xE0};
+    for (int32_t y = 0; y < BmpHeader.biHeight; ++y) {
+      Pixel* row = Raster[y];
+      for (int32_t x = 0; x < width; ++x) {
+        if (row[x] == background) continue;
+        row[x] = Pixel{static_cast<uint8_t>(row[x].blue & mask.blue),
+                       static_cast<uint8_t>(row[x].green & mask.green),
+                       static_cast<uint8_t>(row[x].red & mask.red)};
+      }
+    }
+    return;
+  }
   for (int32_t y = 0; y < BmpHeader.biHeight; ++y) {
     uint8_t* bytes = &Raster[y][0].blue;
     // Unrolled, so that the loop's speed does not hang on where the linker places it.

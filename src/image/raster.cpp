@@ -5,6 +5,7 @@
 Pixel Raster[kRasterSize][kRasterSize];
 BmpHeaderFields BmpHeader;
 Pixel TransparentColour;
+FixedBackgroundStore FixedBackground;
 Pixel TraceColour;
 
 namespace {
@@ -63,5 +64,6 @@ void ResetPicture() {
   std::memset(Raster, 0, sizeof Raster);
   BmpHeader = {};
   TransparentColour = {};
+  FixedBackground = {};
   TraceColour = {};
 }

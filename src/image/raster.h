@@ -60,8 +60,23 @@ void EncodeBmpHeader(const BmpHeaderFields& header, uint8_t bytes[kBmpHeaderByte
 // Bytes of one BMP pixel row: 3 x width rounded up to a multiple of 4.
 inline int32_t RowLength(int32_t width) { return (width * 3 + 3) / 4 * 4; }
 
-// The background: the colour of Raster (0, 0), taken again by each stage that relies on it.
+// The background, taken again by each stage that relies on it from BackgroundColour().
 extern Pixel TransparentColour;
+
+// A background colour fixed by a picture load that knew which pixels are transparent (a
+// picture with an alpha channel or a transparent colour); no opaque pixel has it. The dialogue
+// never fixes one, so there the background stays the colour of Raster (0, 0).
+struct FixedBackgroundStore {
+  bool fixed;
+  Pixel colour;
+};
+extern FixedBackgroundStore FixedBackground;
+
+// The background of the picture in the Raster: the fixed colour when a load set one, else the
+// colour of the top-left pixel.
+inline Pixel BackgroundColour() {
+  return FixedBackground.fixed ? FixedBackground.colour : Raster[0][0];
+}
 // The colour under test by the cleanup and by stitch generation.
 extern Pixel TraceColour;
 
@@ -70,5 +85,5 @@ inline void PaintTransparent(int32_t x, int32_t y) { Raster[y][x] = TransparentC
 inline bool PixelIsTraceColour(int32_t x, int32_t y) { return Raster[y][x] == TraceColour; }
 inline bool PixelIsTransparent(int32_t x, int32_t y) { return Raster[y][x] == TransparentColour; }
 
-// Zeroes the raster and the header, as at the start of a run.
+// Zeroes the raster, the header and the fixed background, as at the start of a run.
 void ResetPicture();

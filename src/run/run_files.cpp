@@ -1,5 +1,7 @@
 #include "run/run_files.h"
 
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 
 Text baseName;
@@ -11,6 +13,37 @@ FileObject PreviewFile;
 
 namespace {
 FileSystem* files = nullptr;
+
+constexpr int kTemporaryNameTries = 100;
+
+// The directory part of `path`, up to and with its last "/".
+Text DirectoryOf(const Text& path) {
+  const char* slash = std::strrchr(path.c_str(), '/');
+  Text directory;
+  if (slash) directory.Append(path.c_str(), static_cast<int>(slash - path.c_str()) + 1);
+  return directory;
+}
+
+// Six letters and digits that differ from run to run and from attempt to attempt; the
+// exclusive create, not these, keeps two runs apart.
+Text UniquePart(int attempt) {
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  uint64_t mixed =
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      (reinterpret_cast<uintptr_t>(&attempt) << 16) ^
+      (static_cast<uint64_t>(attempt) * 0x9E3779B97F4A7C15ull);
+  // splitmix64 finaliser: every input bit reaches every letter.
+  mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ull;
+  mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBull;
+  mixed ^= mixed >> 31;
+  char letters[7];
+  for (int i = 0; i < 6; ++i) {
+    letters[i] = kAlphabet[mixed % (sizeof kAlphabet - 1)];
+    mixed /= sizeof kAlphabet - 1;
+  }
+  letters[6] = 0;
+  return letters;
+}
 
 // A name with a zero byte in it names no file; the system would take the part before it.
 bool NamesAFile(const Text& path) {
@@ -32,6 +65,20 @@ bool OpenFile(FileObject& file, OpenMode mode) {
 void CloseFile(FileObject& file) {
   if (file.IsOpen()) files->Close(file.handle);
   file.handle = -1;
+}
+
+bool CreateTemporaryBeside(const Text& path, FileObject& file) {
+  const Text directory = DirectoryOf(path);
+  for (int attempt = 1; attempt <= kTemporaryNameTries; ++attempt) {
+    const Text shortName = ".nitovka-" + UniquePart(attempt);
+    const Text name = directory + shortName;
+    if (name.chars != directory.chars + shortName.chars) return false;
+    file = FileObject{name, -1};
+    if (OpenFile(file, OpenMode::CreateNew)) return true;
+    // Taken by another file: try the next name; otherwise the directory refuses new files.
+    if (!files->Exists(name.c_str())) return false;
+  }
+  return false;
 }
 
 void MakeFileNames(const Text& typed) {

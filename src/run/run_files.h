@@ -27,6 +27,12 @@ bool OpenFile(FileObject& file, OpenMode mode);
 // Closes `file` when it is open; the result of closing is not reported.
 void CloseFile(FileObject& file);
 
+// Creates a new empty file under a short temporary name in the directory of `path` and binds
+// and opens `file` on it; false when none can be made there (a directory that takes no new
+// files, a path over the text limit, any other refusal). The name leaves out the file's own
+// name, so that its length never depends on it.
+bool CreateTemporaryBeside(const Text& path, FileObject& file);
+
 // Makes baseName, pictureName and the four bindings from the typed line. The directory part
 // (up to the last "/") is kept as typed; in the file name ASCII letters become upper case and
 // everything from its first "." on is removed.

@@ -125,8 +125,11 @@ ChildProgram::ChildProgram(const ChildStart& start) {
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string binary = start.binary;
-  char* argv[] = {binary.data(), nullptr};
+  std::vector<std::string> args = {start.binary};
+  args.insert(args.end(), start.arguments.begin(), start.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   const rlimit limit = {static_cast<rlim_t>(start.fileSizeLimit),
                         static_cast<rlim_t>(start.fileSizeLimit)};
 
@@ -152,7 +155,7 @@ ChildProgram::ChildProgram(const ChildStart& start) {
       signal(SIGXFSZ, SIG_IGN);  // stays ignored across exec: a write past the limit fails
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    execve(argv[0], argv, envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   for (int fd : {childIn, childOut, childErr}) {
@@ -293,6 +296,7 @@ int ExitCodeOf(int status) {
 ChildOutcome RunChild(const ChildRun& run) {
   ChildStart start;
   start.binary = run.binary;
+  start.arguments = run.arguments;
   start.workDir = run.workDir;
   start.environment = {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
   if (!run.keepInputOpen) start.inputFile = run.input;

@@ -1,0 +1,253 @@
+#include "app/convert_command.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/convert_terminal.h"
+#include "convert/conversion.h"
+#include "convert/stores.h"
+#include "design/design_summary.h"
+#include "design/dst_reader.h"
+#include "design/summary_json.h"
+#include "design/text_bytes.h"
+#include "design/thread_colours.h"
+#include "image/raster.h"
+#include "output/colour_list.h"
+#include "output/dst_writer.h"
+#include "platform/files.h"
+#include "run/job_options.h"
+#include "run/run_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Remembers the picture's own size, before any shrinking.
+class MeasuredSource final : public PictureSource {
+ public:
+  explicit MeasuredSource(PictureSource& inner) : inner_(inner) {}
+  int32_t width = 0;
+  int32_t height = 0;
+
+  void ReadHeader() override {
+    inner_.ReadHeader();
+    width = BmpHeader.biWidth;
+    height = BmpHeader.biHeight;
+  }
+  void Load(int32_t reduceFactor) override { inner_.Load(reduceFactor); }
+
+ private:
+  PictureSource& inner_;
+};
+
+// One file the conversion writes: its name, and the temporary it is written under.
+struct Output {
+  const char* what;  // for messages
+  std::string path;
+  FileObject temporary;
+};
+
+// The same file, or (where one is not there yet) the same path once made absolute and resolved.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  std::error_code ea;
+  std::error_code eb;
+  const fs::path ca = fs::weakly_canonical(fs::absolute(a, ea), ea).lexically_normal();
+  const fs::path cb = fs::weakly_canonical(fs::absolute(b, eb), eb).lexically_normal();
+  return !ea && !eb && ca == cb;
+}
+
+std::string ReadWhole(FileSystem& files, const Text& path) {
+  std::string bytes;
+  int handle = files.Open(path.c_str(), OpenMode::ReadOnly);
+  if (handle < 0) return bytes;
+  char piece[1 << 16];
+  int64_t n = 0;
+  while ((n = files.Read(handle, piece, sizeof piece)) > 0) bytes.append(piece, n);
+  files.Close(handle);
+  return bytes;
+}
+
+std::string PictureFault(const std::string& picture) {
+  std::error_code ec;
+  if (!fs::exists(picture, ec)) return "obrázek neexistuje";
+  if (fs::is_directory(picture, ec)) return "je to složka, ne obrázek";
+  return "obrázek nelze otevřít";
+}
+
+// One picture converted; false (with its line on err) when it fails.
+class PictureRun {
+ public:
+  PictureRun(const std::string& picture, const ConvertOptions& options, FileSystem& files,
+             CommandStreams& streams)
+      : picture_(picture),
+        options_(options),
+        files_(files),
+        streams_(streams),
+        terminal_(streams.progress && !options.quiet ? &streams.err : nullptr, picture) {}
+
+  bool Run() {
+    UseTerminal(&terminal_);
+    UseFiles(&files_);
+    ResetStores();
+    if (!NameFiles() || !OpenPicture() || !ReserveOutputs()) return false;
+    FixedAnswers answers = options_.answers;
+    answers.colourPreview = !options_.preview.empty();
+    if (!options_.label.empty()) DstLabel = options_.label.c_str();
+    BmpFileSource bmp;
+    MeasuredSource source(bmp);
+    bool previewsWritten = true;
+    const int exitCode = RunUntilEnd([&] { previewsWritten = ConvertPicture(answers, source); });
+    CloseRunFiles();
+    terminal_.EndProgress();
+    if (exitCode != 0 || !previewsWritten) {
+      DropOutputs();
+      return Fail(terminal_.failure().empty() ? "převod se nezdařil" : terminal_.failure());
+    }
+    const std::string report = options_.json ? Json(source) : "";
+    if (!CommitOutputs()) return false;
+    if (options_.json) {
+      streams_.out << report << "\n";
+    } else if (!options_.quiet) {
+      streams_.out << ProductionSummaryLine().c_str() << "\n";
+    }
+    return true;
+  }
+
+ private:
+  bool Fail(const std::string& message) {
+    streams_.err << "nitovka: " << picture_ << ": " << message << "\n";
+    return false;
+  }
+
+  // Texts hold 255 characters; a longer path would name another file.
+  static bool FitsText(const std::string& path) {
+    return static_cast<size_t>(Text(path.c_str()).size) == path.size();
+  }
+
+  // The outputs' names: as the dialogue makes them from the picture's name, or as given.
+  bool NameFiles() {
+    if (!FitsText(picture_)) return Fail("cesta je delší než 255 znaků");
+    MakeFileNames(picture_.c_str());
+    outputs_.push_back(
+        {"program DST", options_.dst.empty() ? DstFile.path.c_str() : options_.dst, {}});
+    outputs_.push_back({"seznam barev",
+                        options_.colours.empty() ? ColourListFile.path.c_str() : options_.colours,
+                        {}});
+    if (!options_.preview.empty()) outputs_.push_back({"náhled", options_.preview, {}});
+    pictureName = picture_.c_str();
+    PictureFile = FileObject{pictureName, -1};
+    PreviewFile = FileObject{};
+    for (size_t i = 0; i < outputs_.size(); ++i) {
+      const Output& out = outputs_[i];
+      if (!FitsText(out.path)) return Fail(out.path + ": cesta je delší než 255 znaků");
+      if (SameFile(out.path, picture_))
+        return Fail(std::string(out.what) + " " + out.path + " by přepsal obrázek");
+      for (size_t j = 0; j < i; ++j) {
+        if (SameFile(out.path, outputs_[j].path))
+          return Fail(std::string(outputs_[j].what) + " a " + out.what + " mají týž soubor " +
+                      out.path);
+      }
+    }
+    return true;
+  }
+
+  bool OpenPicture() {
+    if (!OpenFile(PictureFile, OpenMode::ReadOnly)) return Fail(PictureFault(picture_));
+    uint8_t magic[2] = {0, 0};
+    const bool bmp = files_.Read(PictureFile.handle, magic, 2) == 2 && magic[0] == 'B' &&
+                     magic[1] == 'M' && files_.Seek(PictureFile.handle, 0);
+    if (!bmp) {
+      CloseFile(PictureFile);
+      return Fail("neznámý formát obrázku (čtu " + ReadableFormats() + ")");
+    }
+    return true;
+  }
+
+  // Each output must be replaceable, and gets an empty temporary beside it.
+  bool ReserveOutputs() {
+    for (Output& out : outputs_) {
+      const Text path = out.path.c_str();
+      bool usable = !files_.IsDirectory(path.c_str());
+      if (usable && files_.Exists(path.c_str())) {
+        const int handle = files_.Open(path.c_str(), OpenMode::ReadWrite);
+        usable = handle >= 0;
+        if (usable) files_.Close(handle);
+      }
+      if (!usable || !CreateTemporaryBeside(path, out.temporary)) {
+        DropOutputs();
+        return Fail(std::string(out.what) + " " + out.path + " nelze zapsat");
+      }
+      CloseFile(out.temporary);
+    }
+    DstFile = FileObject{outputs_[0].temporary.path, -1};
+    ColourListFile = FileObject{outputs_[1].temporary.path, -1};
+    if (outputs_.size() > 2) PreviewFile = FileObject{outputs_[2].temporary.path, -1};
+    return true;
+  }
+
+  void DropOutputs() {
+    for (Output& out : outputs_) {
+      if (!out.temporary.path.empty()) files_.Remove(out.temporary.path.c_str());
+      out.temporary = FileObject{};
+    }
+  }
+
+  // The temporaries take the outputs' names, the DST file last.
+  bool CommitOutputs() {
+    for (size_t i = outputs_.size(); i-- > 0;) {
+      Output& out = outputs_[i];
+      if (!files_.Rename(out.temporary.path.c_str(), out.path.c_str())) {
+        DropOutputs();
+        return Fail(std::string(out.what) + " " + out.path + " nelze zapsat");
+      }
+      out.temporary = FileObject{};
+    }
+    return true;
+  }
+
+  // The written design's figures, as the viewer gives them, with the picture and the outputs.
+  std::string Json(const MeasuredSource& source) {
+    const std::string dst = ReadWhole(files_, outputs_[0].temporary.path);
+    const DstDesign design = ReadDst(reinterpret_cast<const uint8_t*>(dst.data()), dst.size());
+    const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
+    const ColourListRead list =
+        ParseColourList(ReadWhole(files_, outputs_[1].temporary.path), outputs_[1].path);
+    const std::vector<ThreadColour> colours =
+        BlockColours(list.ok ? list.colours : std::vector<ThreadColour>(), summary.blocks.size());
+    std::vector<std::string> warnings;
+    for (const DstWarning& w : design.warnings) warnings.push_back(WarningText(w));
+    std::string j = "{";
+    j += SummaryJsonMembers(summary, colours, warnings);
+    j += ", \"picture\": {\"file\": " + JsonString(PrintableText(picture_)) +
+         ", \"width\": " + std::to_string(source.width) +
+         ", \"height\": " + std::to_string(source.height) + "}";
+    j += ", \"needles\": " + std::to_string(JobOptions.needleCount);
+    j += ", \"outputs\": [";
+    for (size_t i = 0; i < outputs_.size(); ++i)
+      j += std::string(i ? ", " : "") + JsonString(PrintableText(outputs_[i].path));
+    return j + "]}";
+  }
+
+  const std::string& picture_;
+  const ConvertOptions& options_;
+  FileSystem& files_;
+  CommandStreams& streams_;
+  ConvertTerminal terminal_;
+  std::vector<Output> outputs_;
+};
+
+}  // namespace
+
+std::string ReadableFormats() { return "BMP"; }
+
+int RunConvertCommand(const ConvertOptions& options, FileSystem& files, CommandStreams streams) {
+  int exitCode = 0;
+  for (const std::string& picture : options.pictures) {
+    PictureRun run(picture, options, files, streams);
+    if (!run.Run()) exitCode = 1;
+  }
+  return exitCode;
+}

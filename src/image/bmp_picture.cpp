@@ -1,0 +1,79 @@
+// BMP from bytes in memory, by the same header facts as the dialogue's loader and with the
+// same outcome for every file that loader accepts: rows after the header or at bfOffBits,
+// bottom row first unless the height is negative, and a file that ends at a row boundary
+// leaving the rows it lacks as they were.
+#include <climits>
+#include <cstring>
+
+#include "image/bmp_format.h"
+#include "image/picture_decoders.h"
+#include "image/picture_rows.h"
+
+namespace {
+
+struct BmpFacts {
+  DecodedSize size;
+  BmpHeaderFields header;
+};
+
+BmpFacts ReadHeader(const uint8_t* bytes, size_t size) {
+  BmpFacts facts{};
+  if (size < kBmpHeaderBytes) {
+    facts.size.error = "Soubor BMP je zkrácený: chybí část hlavičky";
+    return facts;
+  }
+  DecodeBmpHeader(bytes, facts.header);
+  if (!IsReadableBmpHeader(bytes, facts.header)) {
+    facts.size.error = "Soubor není platný 24 bitový BMP verze Microsoft!";
+    return facts;
+  }
+  const uint32_t rows = BmpRowCount(facts.header);
+  facts.size.ok = true;
+  facts.size.width = facts.header.biWidth;
+  facts.size.height = rows > INT32_MAX ? INT32_MAX : static_cast<int32_t>(rows);
+  return facts;
+}
+
+}  // namespace
+
+DecodedSize ProbeBmp(const uint8_t* bytes, size_t size) { return ReadHeader(bytes, size).size; }
+
+DecodedPicture LoadBmp(const uint8_t* bytes, size_t size, int32_t f) {
+  const BmpFacts facts = ReadHeader(bytes, size);
+  DecodedPicture out{false, facts.size.width, facts.size.height, facts.size.error};
+  if (!facts.size.ok) return out;
+  const int32_t width = facts.size.width;
+  const int32_t height = facts.size.height;
+  if (!AcceptPictureSize(width, height, f, out.error)) return out;
+  // Complete rows present; a last row cut short is a damaged file, as for the loader, unless
+  // every row is there before it.
+  const uint64_t rowLength = static_cast<uint64_t>(RowLength(width));
+  const uint64_t offset = BmpRowsOffset(facts.header);
+  const uint64_t data = size > offset ? size - offset : 0;
+  uint64_t present = data / rowLength;
+  if (present < static_cast<uint64_t>(height) && data % rowLength != 0) {
+    out.error = "Soubor BMP je poškozen: poslední řádek obrazových bodů je zkrácený";
+    return out;
+  }
+  if (present > static_cast<uint64_t>(height)) present = static_cast<uint64_t>(height);
+  BmpHeader = facts.header;
+  BmpHeader.biHeight = height;
+  RowPlacement plan = PlanRows(width, height, f, false);
+  const uint8_t* rows = bytes + offset;
+  const int64_t firstPresent = static_cast<int64_t>(height) - static_cast<int64_t>(present);
+  for (int32_t k = 0; k < plan.keptRows; ++k) {
+    const int64_t top = static_cast<int64_t>(k) * f;
+    if (BmpRowsTopDown(facts.header)) {
+      // Only the top row of each group is kept.
+      if (top < static_cast<int64_t>(present)) PlaceRow(plan, k, rows + top * rowLength, nullptr);
+    } else {
+      // Every row of a group lands in its raster row and the last one read stays: the top row
+      // of the group, or the highest one the file holds.
+      const int64_t end = top + f < height ? top + f : height;
+      const int64_t y = top > firstPresent ? top : firstPresent;
+      if (y < end) PlaceRow(plan, k, rows + (height - 1 - y) * rowLength, nullptr);
+    }
+  }
+  out.ok = true;
+  return out;
+}

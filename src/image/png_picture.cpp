@@ -1,0 +1,170 @@
+// PNG from bytes in memory through libpng: every colour type and bit depth becomes 8-bit
+// BGR, with no gamma or colour profile applied (the stored values are the pixels); alpha below
+// 128 and the tRNS colour are transparent. Interlaced pictures are taken pass by pass, so that
+// no whole picture is ever held.
+#include "image/picture_decoders.h"
+
+#if defined(NITOVKA_HAVE_LIBPNG)
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include "image/picture_rows.h"
+
+namespace {
+
+// The data being read, and the fault that stopped it.
+struct PngReading {
+  const uint8_t* bytes;
+  size_t size;
+  size_t at;
+  bool truncated;
+  char fault[200];
+};
+
+void ReadPngBytes(png_structp png, png_bytep out, size_t count) {
+  auto* reading = static_cast<PngReading*>(png_get_io_ptr(png));
+  if (count > reading->size - reading->at) {
+    reading->truncated = true;
+    png_error(png, "truncated");
+  }
+  std::memcpy(out, reading->bytes + reading->at, count);
+  reading->at += count;
+}
+
+[[noreturn]] void PngFault(png_structp png, png_const_charp message) {
+  auto* reading = static_cast<PngReading*>(png_get_error_ptr(png));
+  std::snprintf(reading->fault, sizeof reading->fault, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+Pixel DecodedPixel(int32_t i, int channels) {
+  const uint8_t* p = RowBuffers.decoded + i * channels;
+  return Pixel{p[0], p[1], p[2]};
+}
+
+// The rows after png_read_info; a fault long-jumps out of here to DecodePng.
+bool ReadPngRows(png_structp png, png_infop info, int32_t f, DecodedPicture& out) {
+  const int32_t width = out.width;
+  const int32_t height = out.height;
+  const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+  png_set_expand(png);  // palette to colours, small grey depths to 8 bits, tRNS to alpha
+  png_set_scale_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  png_read_update_info(png, info);
+  const int channels = png_get_channels(png, info);
+  if ((channels != 3 && channels != 4) || png_get_bit_depth(png, info) != 8) {
+    png_error(png, "unexpected row format");
+  }
+  const bool alpha = channels == 4;
+  RowPlacement plan = PlanRows(width, height, f, alpha);
+  std::memset(RowBuffers.bgr, 0, sizeof RowBuffers.bgr);  // the padding
+  if (interlaced) {
+    for (int32_t k = 0; k < plan.keptRows; ++k) ZeroPadding(plan, k);
+    for (int pass = 0; pass < 7; ++pass) {
+      const int32_t columns = static_cast<int32_t>(PNG_PASS_COLS(width, pass));
+      const int32_t rows = static_cast<int32_t>(PNG_PASS_ROWS(height, pass));
+      if (columns == 0 || rows == 0) continue;  // libpng skips empty passes
+      for (int32_t r = 0; r < rows; ++r) {
+        png_read_row(png, RowBuffers.decoded, nullptr);
+        const int32_t k = RasterRowOf(plan, static_cast<int32_t>(PNG_ROW_FROM_PASS_ROW(r, pass)));
+        if (k < 0) continue;
+        for (int32_t i = 0; i < columns; ++i) {
+          const int32_t x = static_cast<int32_t>(PNG_COL_FROM_PASS_COL(i, pass));
+          PlacePixel(plan, k, x, DecodedPixel(i, channels),
+                     alpha && RowBuffers.decoded[i * channels + 3] < 128);
+        }
+      }
+    }
+  } else {
+    for (int32_t y = 0; y < height; ++y) {
+      const int32_t k = RasterRowOf(plan, y);
+      if (k >= 0 && !alpha && f == 1) {
+        // Straight into the Raster: the row is the loaded row.
+        png_read_row(png, reinterpret_cast<png_bytep>(Raster[k]), nullptr);
+        ZeroPadding(plan, k);
+      } else if (!alpha) {
+        png_read_row(png, RowBuffers.bgr, nullptr);
+        if (k >= 0) PlaceRow(plan, k, RowBuffers.bgr, nullptr);
+      } else {
+        png_read_row(png, RowBuffers.decoded, nullptr);
+        if (k < 0) continue;
+        for (int32_t x = 0; x < width; ++x) {
+          std::memcpy(RowBuffers.bgr + 3 * x, RowBuffers.decoded + 4 * x, 3);
+          RowBuffers.transparent[x] = RowBuffers.decoded[4 * x + 3] < 128;
+        }
+        PlaceRow(plan, k, RowBuffers.bgr, RowBuffers.transparent);
+      }
+    }
+  }
+  png_read_end(png, nullptr);
+  FinishTransparency(plan);
+  SetPlainBmpHeader(width, height);
+  return true;
+}
+
+// Reads the header and, unless `headerOnly`, the picture; the only frame that libpng jumps to.
+bool DecodePng(PngReading& reading, int32_t f, bool headerOnly, DecodedPicture& out) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, PngFault, PngWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    out.error = "Nedostatek paměti pro čtení PNG";
+    return false;
+  }
+  volatile bool done = false;
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_set_read_fn(png, &reading, ReadPngBytes);
+    png_read_info(png, info);
+    out.width = static_cast<int32_t>(png_get_image_width(png, info));
+    out.height = static_cast<int32_t>(png_get_image_height(png, info));
+    if (headerOnly) {
+      done = true;
+    } else if (AcceptPictureSize(out.width, out.height, f, out.error)) {
+      done = ReadPngRows(png, info, f, out);
+    }
+  } else if (reading.truncated) {
+    out.error =
+        "Soubor PNG je zkrácený: data končí po " + std::to_string(reading.size) + " bajtech";
+  } else {
+    out.error = std::string("Soubor PNG je poškozen (") + reading.fault + ")";
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return done;
+}
+
+}  // namespace
+
+bool PngDecoderAvailable() { return true; }
+
+DecodedSize ProbePng(const uint8_t* bytes, size_t size) {
+  PngReading reading{bytes, size, 0, false, {}};
+  DecodedPicture picture{false, 0, 0, ""};
+  const bool ok = DecodePng(reading, 1, true, picture);
+  return DecodedSize{ok, picture.width, picture.height, picture.error};
+}
+
+DecodedPicture LoadPng(const uint8_t* bytes, size_t size, int32_t f) {
+  PngReading reading{bytes, size, 0, false, {}};
+  DecodedPicture picture{false, 0, 0, ""};
+  picture.ok = DecodePng(reading, f, false, picture);
+  return picture;
+}
+
+#else  // built without libpng
+
+bool PngDecoderAvailable() { return false; }
+
+DecodedSize ProbePng(const uint8_t*, size_t) { return DecodedSize{false, 0, 0, "no libpng"}; }
+
+DecodedPicture LoadPng(const uint8_t*, size_t, int32_t) {
+  return DecodedPicture{false, 0, 0, "no libpng"};
+}
+
+#endif
