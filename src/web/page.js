@@ -120,13 +120,29 @@
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24;
   }
 
+  // A BMP goes to the converter's own loader as it is; any other picture is decoded by the
+  // browser with no colour management, so that the pixels are the file's stored values.
   async function choose(file) {
     const bytes = new Uint8Array(await file.arrayBuffer());
-    if (bytes.length >= 26 && bytes[0] === 0x42 && bytes[1] === 0x4d) {
-      return { name: file.name, kind: 'bmp', bytes,
-        width: readLE32(bytes, 18), height: Math.abs(readLE32(bytes, 22)) };
+    if (bytes.length >= 2 && bytes[0] === 0x42 && bytes[1] === 0x4d) {
+      const sized = bytes.length >= 26;
+      return { name: file.name, kind: 'bmp', bytes, width: sized ? readLE32(bytes, 18) : 0,
+        height: sized ? Math.abs(readLE32(bytes, 22)) : 0 };
     }
-    throw new Error(`${file.name}: tento obrázek neumím přečíst (BMP, PNG nebo JPEG).`);
+    let bitmap;
+    try {
+      bitmap = await createImageBitmap(new Blob([bytes]),
+        { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    } catch {
+      throw new Error(`${file.name}: soubor není obrázek, který umím přečíst (BMP, PNG, JPEG).`);
+    }
+    const { width, height } = bitmap;
+    const canvas = new OffscreenCanvas(width, height);
+    const ctx = canvas.getContext('2d', { willReadFrequently: true });
+    ctx.drawImage(bitmap, 0, 0);
+    bitmap.close();
+    const pixels = new Uint8Array(ctx.getImageData(0, 0, width, height).data.buffer);
+    return { name: file.name, kind: 'pixels', bytes: pixels, width, height };
   }
 
   async function pictureChosen(file) {
@@ -190,7 +206,8 @@
     busy = true;
     const stem = stemOf(picture.name);
     const order = OPTIONS.map((o) => (o.key === 'economical' && a.stitch !== 0 ? 0 : a[o.key]));
-    waiting = { id: ++requestId, picture: { kind: picture.kind, bytes: picture.bytes.slice().buffer },
+    waiting = { id: ++requestId, picture: { kind: picture.kind, width: picture.width,
+      height: picture.height, bytes: picture.bytes.slice().buffer },
       answers: order, fileName: picture.name, dstName: `${stem}.DST`, stem };
     if (!running) send();
   }

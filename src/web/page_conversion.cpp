@@ -2,6 +2,7 @@
 
 #include "convert/conversion.h"
 #include "convert/stores.h"
+#include "image/picture_reader.h"
 #include "image/raster.h"
 #include "platform/memory_files.h"
 #include "run/job_options.h"
@@ -28,8 +29,31 @@ FixedAnswers AnswersFromNumbers(const int32_t n[kPageAnswerCount]) {
   return a;
 }
 
-PageOutcome ConvertBmp(const std::string& fileName, const uint8_t* bytes, size_t size,
-                       FixedAnswers& answers) {
+namespace {
+
+// Pixels decoded elsewhere, loaded as the command line loads a decoded picture.
+class PixelsSource final : public PictureSource {
+ public:
+  explicit PixelsSource(const PagePixels& pixels) : pixels_(pixels) {}
+  void ReadHeader() override {
+    BmpHeader.biWidth = pixels_.width;
+    BmpHeader.biHeight = pixels_.height;
+  }
+  void Load(int32_t reduceFactor) override {
+    const PictureLoad load =
+        LoadPicturePixels(pixels_.rgba, pixels_.width, pixels_.height, reduceFactor);
+    if (!load.ok) FatalExit(load.error.c_str());
+  }
+
+ private:
+  const PagePixels& pixels_;
+};
+
+// One run on an in-memory file system holding the picture's bytes (none for pixels): the
+// outputs named from `fileName` as the dialogue names them, the converter's texts kept.
+template <typename Convert>
+PageOutcome RunInMemory(const std::string& fileName, const uint8_t* bytes, size_t size,
+                        Convert&& convert) {
   MemoryFileSystem files;
   MessageTerminal terminal;
   UseTerminal(&terminal);
@@ -39,14 +63,10 @@ PageOutcome ConvertBmp(const std::string& fileName, const uint8_t* bytes, size_t
   std::string name;
   for (char c : fileName) name += c == '/' || c == '\0' ? '_' : c;
   MakeFileNames(Text(name.c_str()));
-  files.files[pictureName.c_str()].assign(bytes, bytes + size);
+  if (bytes != nullptr) files.files[pictureName.c_str()].assign(bytes, bytes + size);
 
   PageOutcome out;
-  out.exitCode = RunUntilEnd([&] {
-    if (!OpenPictureFile()) FatalExit("Obrazek " + pictureName + " nelze otevřít!");
-    BmpFileSource picture;
-    ConvertPicture(answers, picture);
-  });
+  out.exitCode = RunUntilEnd(convert);
   CloseRunFiles();
   out.message = terminal.failure();
   out.summary = terminal.result();
@@ -62,4 +82,23 @@ PageOutcome ConvertBmp(const std::string& fileName, const uint8_t* bytes, size_t
     out.trims = TrimCount;
   }
   return out;
+}
+
+}  // namespace
+
+PageOutcome ConvertBmp(const std::string& fileName, const uint8_t* bytes, size_t size,
+                       FixedAnswers& answers) {
+  return RunInMemory(fileName, bytes, size, [&] {
+    if (!OpenPictureFile()) FatalExit("Obrazek " + pictureName + " nelze otevřít!");
+    BmpFileSource picture;
+    ConvertPicture(answers, picture);
+  });
+}
+
+PageOutcome ConvertPixels(const std::string& fileName, const PagePixels& pixels,
+                          FixedAnswers& answers) {
+  return RunInMemory(fileName, nullptr, 0, [&] {
+    PixelsSource picture(pixels);
+    ConvertPicture(answers, picture);
+  });
 }

@@ -26,7 +26,18 @@ struct PageOutcome {
   int32_t pictureWidth = 0, pictureHeight = 0;
 };
 
+// Decoded pixels: width x height, 4 bytes a pixel (R G B A), rows top-down.
+struct PagePixels {
+  const uint8_t* rgba;
+  int32_t width;
+  int32_t height;
+};
+
 // Converts a BMP file's bytes through the converter's own loader. `fileName` is the picture's
 // name as chosen (without folders): the outputs are named from it as the dialogue names them.
 PageOutcome ConvertBmp(const std::string& fileName, const uint8_t* bytes, size_t size,
                        FixedAnswers& answers);
+// Converts pixels that the browser decoded (PNG, JPEG, ...) as the command line converts the
+// same pixels from a PNG with an alpha channel; `fileName` names the outputs.
+PageOutcome ConvertPixels(const std::string& fileName, const PagePixels& pixels,
+                          FixedAnswers& answers);

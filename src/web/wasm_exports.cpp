@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "web/page_conversion.h"
 #include "web/result_pages.h"
@@ -12,6 +13,12 @@ namespace {
 PageOutcome last;
 ResultPages pages;
 int32_t figures[7];
+int Keep(PageOutcome outcome, const char* dstName) {
+  last = std::move(outcome);
+  pages = last.exitCode == 0 ? ResultPagesOf(last.dst, last.colourList, dstName) : ResultPages{};
+  return last.exitCode;
+}
+
 }  // namespace
 
 extern "C" {
@@ -27,9 +34,15 @@ EMSCRIPTEN_KEEPALIVE void nitovka_free(uint8_t* bytes) { std::free(bytes); }
 EMSCRIPTEN_KEEPALIVE int nitovka_convert_bmp(const char* name, const uint8_t* bytes, int size,
                                              const int32_t* answers, const char* dstName) {
   FixedAnswers fixed = AnswersFromNumbers(answers);
-  last = ConvertBmp(name, bytes, static_cast<size_t>(size), fixed);
-  pages = last.exitCode == 0 ? ResultPagesOf(last.dst, last.colourList, dstName) : ResultPages{};
-  return last.exitCode;
+  return Keep(ConvertBmp(name, bytes, static_cast<size_t>(size), fixed), dstName);
+}
+
+// The same for decoded pixels: width x height, R G B A, rows top-down.
+EMSCRIPTEN_KEEPALIVE int nitovka_convert_pixels(const char* name, const uint8_t* rgba, int width,
+                                                int height, const int32_t* answers,
+                                                const char* dstName) {
+  FixedAnswers fixed = AnswersFromNumbers(answers);
+  return Keep(ConvertPixels(name, PagePixels{rgba, width, height}, fixed), dstName);
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_dst() { return last.dst.data(); }

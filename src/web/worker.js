@@ -1,8 +1,8 @@
 // The page's worker: runs the converter's WebAssembly on the picture and the answers it is
 // sent, and sends back the design's files and the converter's messages.
 //
-// Message in: { id, picture: { kind: 'bmp', bytes } , answers: [13 numbers], fileName,
-// dstName }.
+// Message in: { id, picture, answers: [13 numbers], fileName, dstName }; the picture is
+// { kind: 'bmp', bytes } (the file) or { kind: 'pixels', bytes, width, height } (R G B A).
 // Message out: { id, exitCode, message, summary, figures, dst, colourList, playerPage, json,
 // ms }, or
 // { id, exitCode: -1, message } when the module itself failed.
@@ -41,8 +41,10 @@ function convert(m, request) {
   const dstNameAt = place(m, new TextEncoder().encode(request.dstName + '\0'));
   let exitCode;
   try {
-    exitCode = m._nitovka_convert_bmp(nameAt, pictureAt, picture.bytes.byteLength, answersAt,
-      dstNameAt);
+    exitCode = picture.kind === 'bmp'
+      ? m._nitovka_convert_bmp(nameAt, pictureAt, picture.bytes.byteLength, answersAt, dstNameAt)
+      : m._nitovka_convert_pixels(nameAt, pictureAt, picture.width, picture.height, answersAt,
+        dstNameAt);
   } finally {
     m._nitovka_free(dstNameAt);
     m._nitovka_free(nameAt);
