@@ -15,7 +15,7 @@ endif()
 set(NITOVKA_WEB_DIR ${CMAKE_CURRENT_BINARY_DIR}/web)
 file(GLOB_RECURSE NITOVKA_WEB_INPUTS CONFIGURE_DEPENDS
   src/base/* src/platform/* src/run/* src/image/* src/colour/* src/stitch/* src/output/*
-  src/convert/* src/design/* src/draw/player_page.* src/draw/player.js src/draw/thread_drawing.h
+  src/convert/* src/design/* src/draw/player_page.* src/draw/player_*.js src/draw/*.h
   src/web/*)
 add_custom_command(OUTPUT ${NITOVKA_WEB_DIR}/nitovka.html
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/scripts/build-web.sh ${NITOVKA_WEB_DIR}

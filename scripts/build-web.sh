@@ -23,9 +23,15 @@ if [ ! -d "$EM_CACHE" ] && [ -d /usr/share/emscripten/cache ]; then
   cp -r /usr/share/emscripten/cache "$EM_CACHE"
 fi
 
-# The player page's script, embedded as nitovka-view embeds it.
-cmake -DINPUT="$root/src/draw/player.js" -DOUTPUT="$gen/draw/player_script.h" \
-  -DNAME=kPlayerScript -P "$root/cmake/embed.cmake"
+# The player page's scripts, embedded as nitovka-view embeds them.
+for script in drawing controls; do
+  name=$(printf '%s' "${script:0:1}" | tr a-z A-Z)${script:1}
+  header=$gen/draw/player_${script}_script.h
+  cmake -DINPUT="$root/src/draw/player_$script.js" -DOUTPUT="$header.new" \
+    -DNAME="kPlayer${name}Script" -P "$root/cmake/embed.cmake"
+  # Replaced only when it changed, so that the objects are not all compiled anew.
+  if cmp -s "$header.new" "$header"; then rm "$header.new"; else mv "$header.new" "$header"; fi
+done
 
 # The converter's stages and the page's module; no terminal and no POSIX files.
 sources=()
@@ -45,8 +51,9 @@ for f in "${sources[@]}"; do
   rel=${f#"$root"/src/}
   obj=$out/obj/${rel//\//_}.o
   objects+=("$obj")
-  if [ ! -e "$obj" ] || [ "$f" -nt "$obj" ] || [ "$gen/draw/player_script.h" -nt "$obj" ] ||
-     [ -n "$(find "$root/src" -name '*.h' -newer "$obj" -print -quit)" ]; then
+  # Anew when the source, a header or an embedded script is newer than the object.
+  if [ ! -e "$obj" ] || [ "$f" -nt "$obj" ] ||
+     [ -n "$(find "$root/src" "$gen" -name '*.h' -newer "$obj" -print -quit)" ]; then
     em++ "${flags[@]}" -c "$f" -o "$obj" &
     pids+=($!)
     if [ ${#pids[@]} -ge "${NITOVKA_WEB_JOBS:-6}" ]; then wait "${pids[0]}"; pids=("${pids[@]:1}"); fi

@@ -160,6 +160,18 @@ int Run(const ViewOptions& o) {
   }
   std::vector<ThreadColour> colours = BlockColours(listed, summary.blocks.size());
 
+  // The reader's warnings and the notes, for the terminal and the player page.
+  std::vector<std::string> warnings;
+  for (const DstWarning& w : design.warnings) warnings.push_back(WarningText(w));
+  std::vector<std::string> notes;
+  if (listed.size() < summary.blocks.size()) {
+    std::string why = listPath.empty()
+                          ? "seznam barev vedle vzoru chybí"
+                          : listPath + " má jen " + std::to_string(listed.size()) + " barev pro " +
+                                std::to_string(summary.blocks.size()) + " bloků";
+    notes.push_back(why + "; ostatní barvy jsou z pevné palety");
+  }
+
   DrawOptions draw;
   draw.scale = o.scale;
   draw.threadMm = o.threadMm;
@@ -216,6 +228,10 @@ int Run(const ViewOptions& o) {
       player.fileName = std::filesystem::path(o.design).filename().string();
       player.speed = o.speed;
       player.draw = draw;
+      player.extraHoops = o.hoops;
+      player.listedColours = listed.size();
+      player.warnings = warnings;
+      player.notes = notes;
       files.push_back({o.html, PlayerPageHtml(design, summary, colours, player)});
     }
     for (const OutputFile& file : files) {
@@ -234,18 +250,8 @@ int Run(const ViewOptions& o) {
     return kCannotRead;
   }
 
-  std::vector<std::string> warnings;
-  for (const DstWarning& w : design.warnings) {
-    warnings.push_back(WarningText(w));
-    Error(o.design + ": varování: " + warnings.back());
-  }
-  if (listed.size() < summary.blocks.size()) {
-    std::string why = listPath.empty()
-                          ? "seznam barev vedle vzoru chybí"
-                          : listPath + " má jen " + std::to_string(listed.size()) + " barev pro " +
-                                std::to_string(summary.blocks.size()) + " bloků";
-    Error(o.design + ": poznámka: " + why + "; ostatní barvy jsou z pevné palety");
-  }
+  for (const std::string& w : warnings) Error(o.design + ": varování: " + w);
+  for (const std::string& n : notes) Error(o.design + ": poznámka: " + n);
 
   ReportInput report;
   report.fileName = o.design;

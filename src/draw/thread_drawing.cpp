@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "draw/design_painter.h"
+#include "draw/drawing_rules.h"
 #include "draw/png_writer.h"
 #include "draw/stitch_sprites.h"
 
@@ -29,10 +30,10 @@ DrawFrame PictureFrame(const DstBounds& b, const DrawOptions& o) {
   return f;
 }
 
-double JumpWidth(const DrawOptions& o) { return std::max(1.0, 0.1 * o.scale); }
+double JumpWidth(const DrawOptions& o) { return std::max(1.0, kJumpWidthMm * o.scale); }
 bool OnDarkFabric(const DrawOptions& o) { return !o.transparentFabric && IsDarkFabric(o.fabric); }
-double CrossArm(const DrawOptions& o) { return std::max(6.0, 2.5 * o.scale); }
-double CrossLine(const DrawOptions& o) { return std::max(1.0, 0.15 * o.scale); }
+double CrossArm(const DrawOptions& o) { return std::max(kCrossArmMinPx, kCrossArmMm * o.scale); }
+double CrossLine(const DrawOptions& o) { return std::max(1.0, kCrossLineMm * o.scale); }
 
 // The whole drawing in px: fabric, stitches, jumps when asked, the origin cross. The vector
 // outputs draw this; the raster draws the same per band.

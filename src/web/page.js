@@ -282,7 +282,6 @@
     $('fig-needles').textContent = String(needles);
     $('fig-trims').textContent = czech(trims);
     $('figures').hidden = false;
-    $('summary').textContent = result.summary.trim().split('\n')[0];
 
     const rows = listed.map((line, i) => {
       const tr = document.createElement('tr');

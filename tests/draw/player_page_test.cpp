@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "design/dst_file_builder.h"
-#include "draw/player_script.h"
+#include "draw/player_controls_script.h"
+#include "draw/player_drawing_script.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST(PlayerPage, SelfContainedWithTheProjectsScript) {
   }
   EXPECT_NE(page.find("<link rel=\"icon\" href=\"data:,\">"), std::string::npos);
   // The script as written, with "</" escaped so that it cannot close its element.
-  std::string script = kPlayerScript;
+  std::string script = std::string(kPlayerDrawingScript) + kPlayerControlsScript;
   for (size_t at = script.find("</"); at != std::string::npos; at = script.find("</", at + 3)) {
     script.replace(at, 2, "<\\/");
   }
@@ -112,7 +113,10 @@ TEST(PlayerPage, SelfContainedWithTheProjectsScript) {
         "fwd-100",   "prev-colour", "next-colour", "zoom-in",     "zoom-out",   "zoom-fit",
         "zoom-1",    "show-jumps",  "fabric",      "show-legend", "legend",     "ro-record",
         "ro-needle", "ro-block",    "ro-stitches", "ro-trims",    "ro-changes", "ro-time",
-        "title",     "file",        "design"}) {
+        "title",     "file",        "design",      "ro-kind",     "ro-left",    "ro-done",
+        "back-1000", "fwd-1000",    "back-tenth",  "fwd-tenth",   "prev-trim",  "next-trim",
+        "fact-size", "fact-hoops",  "fact-thread", "notices",     "announce",   "fabric-note",
+        "zoom-bar"}) {
     EXPECT_NE(page.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
     EXPECT_NE(script.find(std::string("'") + id + "'"), std::string::npos) << id;
   }
