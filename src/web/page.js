@@ -108,14 +108,6 @@
 
   let picture = null;  // { name, bytes, width, height }
 
-  // Output names as the command line makes them: the stem up to its first '.', ASCII letters
-  // in upper case.
-  function stemOf(name) {
-    const base = name.replace(/^.*[\\/]/, '');
-    const stem = base.split('.')[0].replace(/[a-z]/g, (c) => c.toUpperCase());
-    return stem || 'OBRAZEK';
-  }
-
   function readLE32(bytes, at) {
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24;
   }
@@ -204,11 +196,10 @@
     updateFields(a);
     if (!picture) return;
     busy = true;
-    const stem = stemOf(picture.name);
     const order = OPTIONS.map((o) => (o.key === 'economical' && a.stitch !== 0 ? 0 : a[o.key]));
     waiting = { id: ++requestId, picture: { kind: picture.kind, width: picture.width,
       height: picture.height, bytes: picture.bytes.slice().buffer },
-      answers: order, fileName: picture.name, dstName: `${stem}.DST`, stem };
+      answers: order, fileName: picture.name };
     if (!running) send();
   }
 
@@ -306,10 +297,13 @@
     $('colours').hidden = false;
 
     for (const url of downloads.splice(0)) URL.revokeObjectURL(url);
-    link('get-dst', `${request.stem}.DST`, result.dst, 'application/octet-stream');
-    link('get-txt', `${request.stem}.TXT`, result.colourList, 'text/plain');
-    link('get-json', `${request.stem}.json`, result.json, 'application/json');
-    link('get-player', `${request.stem}.html`, result.playerPage, 'text/html');
+    // The outputs' names as the converter made them; the others after the DST's.
+    const [dstName, listName] = summary.outputs;
+    const stem = dstName.replace(/\.DST$/, '');
+    link('get-dst', dstName, result.dst, 'application/octet-stream');
+    link('get-txt', listName, result.colourList, 'text/plain');
+    link('get-json', `${stem}.json`, result.json, 'application/json');
+    link('get-player', `${stem}.html`, result.playerPage, 'text/html');
     $('downloads').hidden = false;
     Preview.show($('preview-box'), result);
   }
@@ -319,7 +313,7 @@
   function fillSheet() {
     if (!current) return;
     const { request, summary, result, listed } = current;
-    $('sheet-title').textContent = `${request.stem}.DST`;
+    $('sheet-title').textContent = summary.outputs[0];
     $('sheet-picture').src = Preview.picture();
     const [widthMm, heightMm, stitches, needles, trims] = result.figures;
     const facts = [['Velikost', `${widthMm} x ${heightMm} mm`], ['Stehů', czech(stitches)],

@@ -49,6 +49,22 @@ class PixelsSource final : public PictureSource {
   const PagePixels& pixels_;
 };
 
+// The picture's own size, before any shrinking, noted as the header is read.
+class MeasuredSource final : public PictureSource {
+ public:
+  MeasuredSource(PictureSource& inner, PageOutcome& out) : inner_(inner), out_(out) {}
+  void ReadHeader() override {
+    inner_.ReadHeader();
+    out_.pictureWidth = BmpHeader.biWidth;
+    out_.pictureHeight = BmpHeader.biHeight;
+  }
+  void Load(int32_t reduceFactor) override { inner_.Load(reduceFactor); }
+
+ private:
+  PictureSource& inner_;
+  PageOutcome& out_;
+};
+
 // One run on an in-memory file system holding the picture's bytes (none for pixels): the
 // outputs named from `fileName` as the dialogue names them, the converter's texts kept.
 template <typename Convert>
@@ -66,12 +82,12 @@ PageOutcome RunInMemory(const std::string& fileName, const uint8_t* bytes, size_
   if (bytes != nullptr) files.files[pictureName.c_str()].assign(bytes, bytes + size);
 
   PageOutcome out;
-  out.exitCode = RunUntilEnd(convert);
+  out.exitCode = RunUntilEnd([&] { convert(out); });
   CloseRunFiles();
   out.message = terminal.failure();
   out.summary = terminal.result();
-  out.pictureWidth = BmpHeader.biWidth;
-  out.pictureHeight = BmpHeader.biHeight;
+  out.dstName = baseName.c_str() + std::string(".DST");
+  out.colourListName = baseName.c_str() + std::string(".TXT");
   if (out.exitCode == 0) {
     out.dst = files.files[DstFile.path.c_str()];
     out.colourList = files.files[ColourListFile.path.c_str()];
@@ -88,17 +104,19 @@ PageOutcome RunInMemory(const std::string& fileName, const uint8_t* bytes, size_
 
 PageOutcome ConvertBmp(const std::string& fileName, const uint8_t* bytes, size_t size,
                        FixedAnswers& answers) {
-  return RunInMemory(fileName, bytes, size, [&] {
+  return RunInMemory(fileName, bytes, size, [&](PageOutcome& out) {
     if (!OpenPictureFile()) FatalExit("Obrazek " + pictureName + " nelze otevřít!");
-    BmpFileSource picture;
+    BmpFileSource bmp;
+    MeasuredSource picture(bmp, out);
     ConvertPicture(answers, picture);
   });
 }
 
 PageOutcome ConvertPixels(const std::string& fileName, const PagePixels& pixels,
                           FixedAnswers& answers) {
-  return RunInMemory(fileName, nullptr, 0, [&] {
-    PixelsSource picture(pixels);
+  return RunInMemory(fileName, nullptr, 0, [&](PageOutcome& out) {
+    PixelsSource decoded(pixels);
+    MeasuredSource picture(decoded, out);
     ConvertPicture(answers, picture);
   });
 }

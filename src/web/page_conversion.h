@@ -20,8 +20,10 @@ struct PageOutcome {
   std::string summary;       // the production summary line(s)
   std::vector<uint8_t> dst;  // the DST file's bytes
   std::vector<uint8_t> colourList;
+  std::string dstName;  // the outputs' names, as the dialogue makes them
+  std::string colourListName;
   // The summary line's figures: width and height in mm, stitches, needles, trims; and the
-  // picture's size in pixels as converted (after shrinking).
+  // picture's size in pixels before shrinking (0 when its header was not read).
   int32_t widthMm = 0, heightMm = 0, stitches = 0, needles = 0, trims = 0;
   int32_t pictureWidth = 0, pictureHeight = 0;
 };

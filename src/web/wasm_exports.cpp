@@ -13,9 +13,14 @@ namespace {
 PageOutcome last;
 ResultPages pages;
 int32_t figures[7];
-int Keep(PageOutcome outcome, const char* dstName) {
+int Keep(PageOutcome outcome, const char* pictureName) {
   last = std::move(outcome);
-  pages = last.exitCode == 0 ? ResultPagesOf(last.dst, last.colourList, dstName) : ResultPages{};
+  pages = ResultPages{};
+  if (last.exitCode == 0) {
+    const ConversionFacts facts{pictureName, last.pictureWidth, last.pictureHeight, last.needles,
+                                last.colourListName};
+    pages = ResultPagesOf(last.dst, last.colourList, last.dstName, facts);
+  }
   return last.exitCode;
 }
 
@@ -29,20 +34,19 @@ EMSCRIPTEN_KEEPALIVE uint8_t* nitovka_alloc(int size) {
 
 EMSCRIPTEN_KEEPALIVE void nitovka_free(uint8_t* bytes) { std::free(bytes); }
 
-// `name`: the picture's file name; `answers`: kPageAnswerCount numbers (AnswersFromNumbers);
-// `dstName`: the design's file name as its pages show it. Returns the exit code.
+// `name`: the picture's file name; `answers`: kPageAnswerCount numbers (AnswersFromNumbers).
+// Returns the exit code.
 EMSCRIPTEN_KEEPALIVE int nitovka_convert_bmp(const char* name, const uint8_t* bytes, int size,
-                                             const int32_t* answers, const char* dstName) {
+                                             const int32_t* answers) {
   FixedAnswers fixed = AnswersFromNumbers(answers);
-  return Keep(ConvertBmp(name, bytes, static_cast<size_t>(size), fixed), dstName);
+  return Keep(ConvertBmp(name, bytes, static_cast<size_t>(size), fixed), name);
 }
 
 // The same for decoded pixels: width x height, R G B A, rows top-down.
 EMSCRIPTEN_KEEPALIVE int nitovka_convert_pixels(const char* name, const uint8_t* rgba, int width,
-                                                int height, const int32_t* answers,
-                                                const char* dstName) {
+                                                int height, const int32_t* answers) {
   FixedAnswers fixed = AnswersFromNumbers(answers);
-  return Keep(ConvertPixels(name, PagePixels{rgba, width, height}, fixed), dstName);
+  return Keep(ConvertPixels(name, PagePixels{rgba, width, height}, fixed), name);
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_dst() { return last.dst.data(); }
@@ -55,7 +59,7 @@ EMSCRIPTEN_KEEPALIVE const char* nitovka_message() { return last.message.c_str()
 EMSCRIPTEN_KEEPALIVE const char* nitovka_summary() { return last.summary.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_player_page() { return pages.playerPage.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_json() { return pages.json.c_str(); }
-// Width and height in mm, stitches, needles, trims, picture width and height in pixels.
+// Width and height in mm, stitches, needles, trims, the picture's width and height in pixels.
 EMSCRIPTEN_KEEPALIVE const int32_t* nitovka_figures() {
   const int32_t values[] = {last.widthMm, last.heightMm,     last.stitches,     last.needles,
                             last.trims,   last.pictureWidth, last.pictureHeight};
