@@ -54,7 +54,8 @@ target_link_libraries(nitovka_draw PUBLIC nitovka_design PkgConfig::CAIRO PkgCon
   Threads::Threads)
 
 file(GLOB NITOVKA_VIEW_APP_SOURCES CONFIGURE_DEPENDS src/app/view_*.cpp)
-add_executable(nitovka-view ${NITOVKA_VIEW_APP_SOURCES})
+# The argument splitting that both programs' command lines share.
+add_executable(nitovka-view ${NITOVKA_VIEW_APP_SOURCES} src/app/command_line.cpp)
 target_link_libraries(nitovka-view PRIVATE nitovka_draw)
 
 if(NITOVKA_TESTS)

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "app/convert_terminal.h"
+#include "design/design_report.h"
 #include "convert/conversion.h"
 #include "convert/stores.h"
 #include "design/design_summary.h"
 #include "design/dst_reader.h"
-#include "design/summary_json.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
+#include "image/picture_reader.h"
 #include "image/raster.h"
 #include "output/colour_list.h"
 #include "output/dst_writer.h"
@@ -22,6 +23,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Larger files are no pictures for embroidery; reading them would only exhaust the memory.
+constexpr size_t kMaxPictureBytes = size_t{1} << 30;
 
 // Remembers the picture's own size, before any shrinking.
 class MeasuredSource final : public PictureSource {
@@ -92,12 +96,12 @@ class PictureRun {
     UseTerminal(&terminal_);
     UseFiles(&files_);
     ResetStores();
-    if (!NameFiles() || !OpenPicture() || !ReserveOutputs()) return false;
+    if (!NameFiles() || !ReadPicture() || !ReserveOutputs()) return false;
     FixedAnswers answers = options_.answers;
     answers.colourPreview = !options_.preview.empty();
     if (!options_.label.empty()) DstLabel = options_.label.c_str();
-    BmpFileSource bmp;
-    MeasuredSource source(bmp);
+    PictureBytesSource bytes(bytes_.data(), bytes_.size());
+    MeasuredSource source(bytes);
     bool previewsWritten = true;
     const int exitCode = RunUntilEnd([&] { previewsWritten = ConvertPicture(answers, source); });
     CloseRunFiles();
@@ -154,15 +158,24 @@ class PictureRun {
     return true;
   }
 
-  bool OpenPicture() {
+  // The whole picture file into memory: the decoders read from bytes.
+  bool ReadPicture() {
     if (!OpenFile(PictureFile, OpenMode::ReadOnly)) return Fail(PictureFault(picture_));
-    uint8_t magic[2] = {0, 0};
-    const bool bmp = files_.Read(PictureFile.handle, magic, 2) == 2 && magic[0] == 'B' &&
-                     magic[1] == 'M' && files_.Seek(PictureFile.handle, 0);
-    if (!bmp) {
-      CloseFile(PictureFile);
-      return Fail("neznámý formát obrázku (čtu " + ReadableFormats() + ")");
+    // Room for the whole file at once, so that a large BMP is not copied as the store grows.
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(picture_, ec);
+    if (!ec && size <= kMaxPictureBytes) bytes_.reserve(size);
+    uint8_t piece[1 << 16];
+    int64_t n = 0;
+    while ((n = files_.Read(PictureFile.handle, piece, sizeof piece)) > 0) {
+      if (bytes_.size() + n > kMaxPictureBytes) {
+        CloseFile(PictureFile);
+        return Fail("obrázek je větší než " + std::to_string(kMaxPictureBytes >> 20) + " MB");
+      }
+      bytes_.insert(bytes_.end(), piece, piece + n);
     }
+    CloseFile(PictureFile);
+    if (n < 0) return Fail("obrázek nelze přečíst");
     return true;
   }
 
@@ -208,7 +221,8 @@ class PictureRun {
     return true;
   }
 
-  // The written design's figures, as the viewer gives them, with the picture and the outputs.
+  // The written design's figures as nitovka-view --json gives them, with the picture, the
+  // needles and the outputs.
   std::string Json(const MeasuredSource& source) {
     const std::string dst = ReadWhole(files_, outputs_[0].temporary.path);
     const DstDesign design = ReadDst(reinterpret_cast<const uint8_t*>(dst.data()), dst.size());
@@ -217,10 +231,14 @@ class PictureRun {
         ParseColourList(ReadWhole(files_, outputs_[1].temporary.path), outputs_[1].path);
     const std::vector<ThreadColour> colours =
         BlockColours(list.ok ? list.colours : std::vector<ThreadColour>(), summary.blocks.size());
-    std::vector<std::string> warnings;
-    for (const DstWarning& w : design.warnings) warnings.push_back(WarningText(w));
-    std::string j = "{";
-    j += SummaryJsonMembers(summary, colours, warnings);
+    ReportInput report;
+    report.fileName = outputs_[0].path;
+    report.summary = &summary;
+    report.colours = colours;
+    for (const DstWarning& w : design.warnings) report.warnings.push_back(WarningText(w));
+    // The viewer's object without its closing brace and line end, then the converter's members.
+    std::string j = SummaryJson(report);
+    j.resize(j.rfind('}'));
     j += ", \"picture\": {\"file\": " + JsonString(PrintableText(picture_)) +
          ", \"width\": " + std::to_string(source.width) +
          ", \"height\": " + std::to_string(source.height) + "}";
@@ -237,11 +255,19 @@ class PictureRun {
   CommandStreams& streams_;
   ConvertTerminal terminal_;
   std::vector<Output> outputs_;
+  std::vector<uint8_t> bytes_;  // the picture file
 };
 
 }  // namespace
 
-std::string ReadableFormats() { return "BMP"; }
+std::string ReadableFormats() {
+  const bool png = PictureDecodersAvailable(PictureFormat::Png);
+  const bool jpeg = PictureDecodersAvailable(PictureFormat::Jpeg);
+  if (png && jpeg) return "BMP, PNG a JPEG";
+  if (png) return "BMP a PNG (JPEG ne: program byl sestaven bez knihovny libjpeg)";
+  if (jpeg) return "BMP a JPEG (PNG ne: program byl sestaven bez knihovny libpng)";
+  return "jen BMP (PNG a JPEG ne: program byl sestaven bez knihoven libpng a libjpeg)";
+}
 
 int RunConvertCommand(const ConvertOptions& options, FileSystem& files, CommandStreams streams) {
   int exitCode = 0;

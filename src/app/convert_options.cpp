@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "app/command_line.h"
 #include "output/dst_writer.h"
 
 namespace {
@@ -85,10 +86,41 @@ std::string Shrink(const std::string& name, const std::string& value, int32_t& f
   return "";
 }
 
-enum class Takes { Nothing, Value };
-
 // Stores the option's value (or its presence) in the options; returns the fault, or "".
 using Apply = std::string (*)(const std::string& name, const std::string& value, ConvertOptions& o);
+
+// The apply functions, one shape each.
+template <bool FixedAnswers::*field, bool value>
+std::string SetAnswer(const std::string&, const std::string&, ConvertOptions& o) {
+  o.answers.*field = value;
+  return "";
+}
+
+template <bool ConvertOptions::*field>
+std::string SetFlag(const std::string&, const std::string&, ConvertOptions& o) {
+  o.*field = true;
+  return "";
+}
+
+template <std::string ConvertOptions::*field>
+std::string SetFile(const std::string& name, const std::string& value, ConvertOptions& o) {
+  return FileName(name, value, o.*field);
+}
+
+template <auto field, const auto& names>
+std::string Choose(const std::string& name, const std::string& value, ConvertOptions& o) {
+  return OneOf(name, value, names, o.answers.*field);
+}
+
+template <int32_t FixedAnswers::*field, int low, int high, const char* what>
+std::string Number(const std::string& name, const std::string& value, ConvertOptions& o) {
+  return IntegerIn(name, value, low, high, what, o.answers.*field);
+}
+
+constexpr char kCellSize[] = "velikost křížku v mm";
+constexpr char kNeedleCount[] = "počet jehel";
+constexpr char kCompensation[] = "kompenzace v 0,1 mm";
+constexpr char kTrimCount[] = "počet zapošití mezi odstřihy";
 
 struct OptionRule {
   const char* name;
@@ -96,108 +128,37 @@ struct OptionRule {
   Apply apply;
 };
 
-const OptionRule kOptions[] = {
-    {"--cell", Takes::Value,
-     [](const std::string& n, const std::string& v, ConvertOptions& o) {
-       return IntegerIn(n, v, 1, 4, "velikost křížku v mm", o.answers.crossSize);
-     }},
-    {"--stitch", Takes::Value,
-     [](const std::string& n, const std::string& v, ConvertOptions& o) {
-       return OneOf(n, v, kStitches, o.answers.stitch);
-     }},
-    {"--economical", Takes::Nothing,
-     [](const std::string&, const std::string&, ConvertOptions& o) {
-       o.answers.economicalCrosses = true;
-       return std::string();
-     }},
-    {"--no-economical", Takes::Nothing,
-     [](const std::string&, const std::string&, ConvertOptions& o) {
-       o.answers.economicalCrosses = false;
-       return std::string();
-     }},
+// Every option of the command line, one row each.
+constexpr OptionRule kOptions[] = {
+    {"--cell", Takes::Value, Number<&FixedAnswers::crossSize, 1, 4, kCellSize>},
+    {"--stitch", Takes::Value, Choose<&FixedAnswers::stitch, kStitches>},
+    {"--economical", Takes::Nothing, SetAnswer<&FixedAnswers::economicalCrosses, true>},
+    {"--no-economical", Takes::Nothing, SetAnswer<&FixedAnswers::economicalCrosses, false>},
     {"--shrink", Takes::Value,
      [](const std::string& n, const std::string& v, ConvertOptions& o) {
        return Shrink(n, v, o.answers.reduceFactor);
      }},
-    {"--tracing", Takes::Value,
-     [](const std::string& n, const std::string& v, ConvertOptions& o) {
-       return OneOf(n, v, kTracings, o.answers.fullTracing);
-     }},
-    {"--reduce-shades", Takes::Nothing,
-     [](const std::string&, const std::string&, ConvertOptions& o) {
-       o.answers.reduceShades = true;
-       return std::string();
-     }},
-    {"--isolated", Takes::Value,
-     [](const std::string& n, const std::string& v, ConvertOptions& o) {
-       return OneOf(n, v, kIsolated, o.answers.isolatedPixels);
-     }},
-    {"--needles", Takes::Value,
-     [](const std::string& n, const std::string& v, ConvertOptions& o) {
-       return IntegerIn(n, v, 1, 16, "počet jehel", o.answers.needleCount);
-     }},
-    {"--compensation", Takes::Value,
-     [](const std::string& n, const std::string& v, ConvertOptions& o) {
-       return IntegerIn(n, v, 0, 9, "kompenzace v 0,1 mm", o.answers.compensation);
-     }},
-    {"--lock", Takes::Value,
-     [](const std::string& n, const std::string& v, ConvertOptions& o) {
-       return OneOf(n, v, kLocks, o.answers.lock);
-     }},
-    {"--full-end-lock", Takes::Nothing,
-     [](const std::string&, const std::string&, ConvertOptions& o) {
-       o.answers.fullEndLock = true;
-       return std::string();
-     }},
-    {"--no-full-end-lock", Takes::Nothing,
-     [](const std::string&, const std::string&, ConvertOptions& o) {
-       o.answers.fullEndLock = false;
-       return std::string();
-     }},
-    {"--route", Takes::Value,
-     [](const std::string& n, const std::string& v, ConvertOptions& o) {
-       return OneOf(n, v, kRoutes, o.answers.optimalRoute);
-     }},
-    {"--trim-after", Takes::Value,
-     [](const std::string& n, const std::string& v, ConvertOptions& o) {
-       return IntegerIn(n, v, 0, 9, "počet zapošití mezi odstřihy", o.answers.trimAfter);
-     }},
-    {"--dst", Takes::Value,
-     [](const std::string& n, const std::string& v, ConvertOptions& o) {
-       return FileName(n, v, o.dst);
-     }},
-    {"--colours", Takes::Value,
-     [](const std::string& n, const std::string& v, ConvertOptions& o) {
-       return FileName(n, v, o.colours);
-     }},
-    {"--preview", Takes::Value,
-     [](const std::string& n, const std::string& v, ConvertOptions& o) {
-       return FileName(n, v, o.preview);
-     }},
+    {"--tracing", Takes::Value, Choose<&FixedAnswers::fullTracing, kTracings>},
+    {"--reduce-shades", Takes::Nothing, SetAnswer<&FixedAnswers::reduceShades, true>},
+    {"--isolated", Takes::Value, Choose<&FixedAnswers::isolatedPixels, kIsolated>},
+    {"--needles", Takes::Value, Number<&FixedAnswers::needleCount, 1, 16, kNeedleCount>},
+    {"--compensation", Takes::Value, Number<&FixedAnswers::compensation, 0, 9, kCompensation>},
+    {"--lock", Takes::Value, Choose<&FixedAnswers::lock, kLocks>},
+    {"--full-end-lock", Takes::Nothing, SetAnswer<&FixedAnswers::fullEndLock, true>},
+    {"--no-full-end-lock", Takes::Nothing, SetAnswer<&FixedAnswers::fullEndLock, false>},
+    {"--route", Takes::Value, Choose<&FixedAnswers::optimalRoute, kRoutes>},
+    {"--trim-after", Takes::Value, Number<&FixedAnswers::trimAfter, 0, 9, kTrimCount>},
+    {"--dst", Takes::Value, SetFile<&ConvertOptions::dst>},
+    {"--colours", Takes::Value, SetFile<&ConvertOptions::colours>},
+    {"--preview", Takes::Value, SetFile<&ConvertOptions::preview>},
     {"--label", Takes::Value,
      [](const std::string& n, const std::string& v, ConvertOptions& o) {
        return Label(n, v, o.label);
      }},
-    {"--json", Takes::Nothing,
-     [](const std::string&, const std::string&, ConvertOptions& o) {
-       o.json = true;
-       return std::string();
-     }},
-    {"--quiet", Takes::Nothing,
-     [](const std::string&, const std::string&, ConvertOptions& o) {
-       o.quiet = true;
-       return std::string();
-     }},
-    {"--help", Takes::Nothing,
-     [](const std::string&, const std::string&, ConvertOptions& o) {
-       o.help = true;
-       return std::string();
-     }},
-    {"--version", Takes::Nothing,
-     [](const std::string&, const std::string&, ConvertOptions& o) {
-       o.version = true;
-       return std::string();
-     }},
+    {"--json", Takes::Nothing, SetFlag<&ConvertOptions::json>},
+    {"--quiet", Takes::Nothing, SetFlag<&ConvertOptions::quiet>},
+    {"--help", Takes::Nothing, SetFlag<&ConvertOptions::help>},
+    {"--version", Takes::Nothing, SetFlag<&ConvertOptions::version>},
 };
 
 }  // namespace
@@ -205,51 +166,14 @@ const OptionRule kOptions[] = {
 ParsedConvertCommandLine ParseConvertCommandLine(const std::vector<std::string>& args) {
   ParsedConvertCommandLine parsed;
   ConvertOptions o;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      o.pictures.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    std::string name = arg == "-h" ? "--help" : arg == "-q" ? "--quiet" : arg;
-    std::string value;
-    bool inlineValue = false;
-    size_t eq = name.find('=');
-    if (name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-      inlineValue = true;
-    }
-    const OptionRule* known = nullptr;
-    for (const OptionRule& rule : kOptions) {
-      if (name == rule.name) known = &rule;
-    }
-    if (!known) {
-      parsed.error = "neznámá volba " + name + " (nitovka --help vypíše volby)";
-      return parsed;
-    }
-    if (known->takes == Takes::Nothing && inlineValue) {
-      parsed.error = "volba " + name + " nemá hodnotu";
-      return parsed;
-    }
-    if (known->takes == Takes::Value && !inlineValue) {
-      if (i + 1 >= args.size()) {
-        parsed.error = "volbě " + name + " chybí hodnota";
-        return parsed;
-      }
-      value = args[++i];
-    }
-    std::string fault = known->apply(name, value, o);
-    if (!fault.empty()) {
-      parsed.error = fault;
-      return parsed;
-    }
-  }
+  parsed.error = ReadArguments(args, {{"-h", "--help"}, {"-q", "--quiet"}}, kOptions, "nitovka",
+                               o.pictures, [&o](const std::string& name, const std::string& value) {
+                                 for (const OptionRule& rule : kOptions) {
+                                   if (name == rule.name) return rule.apply(name, value, o);
+                                 }
+                                 return std::string();
+                               });
+  if (!parsed.error.empty()) return parsed;
   if (o.help || o.version) {
     parsed.options = o;
     return parsed;

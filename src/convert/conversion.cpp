@@ -5,6 +5,7 @@
 #include "image/bmp_loader.h"
 #include "image/isolated_pixels.h"
 #include "image/picture_prep.h"
+#include "image/picture_reader.h"
 #include "image/raster.h"
 #include "output/colour_list.h"
 #include "output/dst_writer.h"
@@ -17,6 +18,19 @@ void BmpFileSource::ReadHeader() { ReadBmpHeader(); }
 void BmpFileSource::Load(int32_t reduceFactor) {
   LoadPicture(reduceFactor);
   if (reduceFactor > 1) ShrinkPicture(reduceFactor);
+}
+
+void PictureBytesSource::ReadHeader() {
+  const PictureProbe probe = ProbePicture(bytes_, size_);
+  if (!probe.ok) FatalExit(probe.error.c_str());
+  BmpHeader.biWidth = probe.width;
+  BmpHeader.biHeight = probe.height;
+}
+
+void PictureBytesSource::Load(int32_t reduceFactor) {
+  const PictureLoad load = LoadPictureBytes(bytes_, size_, reduceFactor);
+  if (!load.ok) FatalExit(load.error.c_str());
+  transparent_ = load.transparent;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // end of the run but the normal one is a RunEnd, which RunUntilEnd turns into the exit code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "convert/answers.h"
@@ -28,6 +29,24 @@ class BmpFileSource final : public PictureSource {
  public:
   void ReadHeader() override;
   void Load(int32_t reduceFactor) override;
+};
+
+// A picture held in memory, BMP, PNG or JPEG by its content, read through the picture reader:
+// the same Raster and header as the dialogue's loading and shrinking of the same pixels, with a
+// transparent picture's background fixed. Its faults end the run with their one-line message.
+// The bytes must stay until the conversion ends.
+class PictureBytesSource final : public PictureSource {
+ public:
+  PictureBytesSource(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
+  void ReadHeader() override;
+  void Load(int32_t reduceFactor) override;
+  // After Load: the picture had transparent pixels, which are its background.
+  bool transparent() const { return transparent_; }
+
+ private:
+  const uint8_t* bytes_;
+  size_t size_;
+  bool transparent_ = false;
 };
 
 // Runs the conversion on the stores: header, cell and stitch, shrinking, loading, shades and

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "design/design_summary.h"
-#include "design/summary_json.h"
 #include "design/thread_colours.h"
+
+// One warning of the reader in Czech, starting with the byte offset ("bajt 515: ...").
+std::string WarningText(const DstWarning& warning);
 
 struct ReportInput {
   std::string fileName;  // the design file as given

@@ -121,6 +121,9 @@ bool DecodePng(PngReading& reading, int32_t f, bool headerOnly, DecodedPicture& 
   volatile bool done = false;
   if (setjmp(png_jmpbuf(png)) == 0) {
     png_set_read_fn(png, &reading, ReadPngBytes);
+    // Any size the format allows is read from the header, so that a picture too large is
+    // refused with its size rather than as damaged.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_read_info(png, info);
     out.width = static_cast<int32_t>(png_get_image_width(png, info));
     out.height = static_cast<int32_t>(png_get_image_height(png, info));

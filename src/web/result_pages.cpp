@@ -1,8 +1,8 @@
 #include "web/result_pages.h"
 
+#include "design/design_report.h"
 #include "design/design_summary.h"
 #include "design/dst_reader.h"
-#include "design/summary_json.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
 #include "draw/player_page.h"
@@ -15,18 +15,22 @@ ResultPages ResultPagesOf(const std::vector<uint8_t>& dst, const std::vector<uin
   DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
   ColourListRead list =
       ParseColourList(std::string(colourList.begin(), colourList.end()), fileName);
-  std::vector<ThreadColour> listed = list.ok ? list.colours : std::vector<ThreadColour>{};
-
-  const std::vector<ThreadColour> colours = BlockColours(listed, summary.blocks.size());
-  std::vector<std::string> warnings;
-  for (const DstWarning& warning : design.warnings) warnings.push_back(WarningText(warning));
-  pages.json = "{" + SummaryJsonMembers(summary, colours, warnings) +
-               ", \"picture\": {\"file\": " + JsonString(PrintableText(facts.picture)) +
-               ", \"width\": " + std::to_string(facts.width) +
-               ", \"height\": " + std::to_string(facts.height) +
-               "}, \"needles\": " + std::to_string(facts.needles) + ", \"outputs\": [" +
-               JsonString(PrintableText(fileName)) + ", " +
-               JsonString(PrintableText(facts.colourList)) + "]}";
+  const std::vector<ThreadColour> colours =
+      BlockColours(list.ok ? list.colours : std::vector<ThreadColour>{}, summary.blocks.size());
+  ReportInput report;
+  report.fileName = fileName;
+  report.summary = &summary;
+  report.colours = colours;
+  for (const DstWarning& w : design.warnings) report.warnings.push_back(WarningText(w));
+  // The viewer's object without its closing brace and line end, then the conversion's members.
+  pages.json = SummaryJson(report);
+  pages.json.resize(pages.json.rfind('}'));
+  pages.json += ", \"picture\": {\"file\": " + JsonString(PrintableText(facts.picture)) +
+                ", \"width\": " + std::to_string(facts.width) +
+                ", \"height\": " + std::to_string(facts.height) +
+                "}, \"needles\": " + std::to_string(facts.needles) + ", \"outputs\": [" +
+                JsonString(PrintableText(fileName)) + ", " +
+                JsonString(PrintableText(facts.colourList)) + "]}";
 
   PlayerOptions options;
   options.fileName = fileName;

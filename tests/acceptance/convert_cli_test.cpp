@@ -12,6 +12,7 @@
 
 #include "acceptance/child_process.h"
 #include "support/bmp_builder.h"
+#include "support/picture_files.h"
 
 namespace fs = std::filesystem;
 
@@ -259,7 +260,7 @@ TEST(Cli, SeveralPicturesOneBad) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
   EXPECT_EQ(run.err,
-            "nitovka: b.bmp: Chyba při čtení z disku. Soubor b.bmp je poškozen?\n"
+            "nitovka: b.bmp: Soubor BMP je zkrácený: chybí část hlavičky\n"
             "nitovka: chybi.png: obrázek neexistuje\n");
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"A.DST", "A.TXT", "C.DST", "C.TXT", "a.bmp",
                                                       "b.bmp", "c.bmp"}));
@@ -366,6 +367,104 @@ TEST(Cli, JsonHasTheViewersKeysAndThePicture) {
   EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << j;
   EXPECT_EQ(std::count(j.begin(), j.end(), '\n'), 1);
 }
+
+#ifdef NITOVKA_HAVE_LIBPNG
+
+// A picture of three colours on white, 12 x 8, as a test PNG of 8-bit RGB or RGBA samples;
+// with `alpha`, the white pixels are transparent black instead.
+TestPicture Flower() {
+  return PictureFromRows({"WWWWWWWWWWWW", "WWRRWWWWBBWW", "WRRRRWWBBBBW", "WWRRWWWWBBWW",
+                          "WWWWWGGWWWWW", "WWWWWGGWWWWW", "WWWGGGGGGWWW", "WWWWWWWWWWWW"},
+                         {{'W', Rgb(255, 255, 255)},
+                          {'R', Rgb(200, 0, 0)},
+                          {'B', Rgb(0, 0, 200)},
+                          {'G', Rgb(0, 160, 0)}});
+}
+
+std::vector<uint8_t> Png(const TestPicture& picture, bool alpha) {
+  PngPicture png;
+  png.width = picture.width;
+  png.height = picture.height;
+  png.colourType = alpha ? 6 : 2;  // RGBA or RGB
+  for (const Pixel& p : picture.pixels) {
+    const bool background = p == Rgb(255, 255, 255);
+    const bool clear = alpha && background;
+    png.samples.insert(png.samples.end(), {static_cast<uint16_t>(clear ? 0 : p.red),
+                                           static_cast<uint16_t>(clear ? 0 : p.green),
+                                           static_cast<uint16_t>(clear ? 0 : p.blue)});
+    if (alpha) png.samples.push_back(clear ? 0 : 255);
+  }
+  return EncodePng(png);
+}
+
+// The same pixels as a PNG and as a BMP convert to the same files.
+TEST(CliPng, SameFilesAsTheSameBmp) {
+  Folder folder;
+  WriteFileBytes(folder.File("kvet.png"), Png(Flower(), false));
+  WriteFileBytes(folder.File("bmp.bmp"), EncodeBmp(Flower()));
+  ChildOutcome run = Cli(folder, {"--cell", "3", "--needles", "2", "kvet.png", "bmp.bmp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(folder.File("KVET.DST")), ReadFileBytes(folder.File("BMP.DST")));
+  EXPECT_EQ(ReadFileBytes(folder.File("KVET.TXT")), ReadFileBytes(folder.File("BMP.TXT")));
+}
+
+// Transparent pixels are the background, whatever their colour; an opaque top-left pixel is
+// stitched like any other.
+TEST(CliPng, TransparentPixelsAreTheBackground) {
+  Folder folder;
+  WriteFileBytes(folder.File("white.png"), Png(Flower(), false));
+  WriteFileBytes(folder.File("clear.png"), Png(Flower(), true));
+  TestPicture corner = Flower();
+  corner.at(0, 0) = Rgb(200, 0, 0);
+  WriteFileBytes(folder.File("corner.png"), Png(corner, true));
+  ChildOutcome run = Cli(folder, {"--json", "white.png", "clear.png", "corner.png"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(folder.File("CLEAR.DST")), ReadFileBytes(folder.File("WHITE.DST")));
+  EXPECT_EQ(ReadFileBytes(folder.File("CLEAR.TXT")), ReadFileBytes(folder.File("WHITE.TXT")));
+  // The corner cell adds stitches to the red block; the colours stay the same three.
+  EXPECT_EQ(ReadFileBytes(folder.File("CORNER.TXT")), ReadFileBytes(folder.File("WHITE.TXT")));
+  const size_t second = run.out.find('\n') + 1;
+  const size_t third = run.out.find('\n', second) + 1;
+  auto stitches = [&](size_t line) {
+    const std::string key = "\"stitches\": ";
+    const size_t at = run.out.find(key, line) + key.size();
+    return std::stol(run.out.substr(at));
+  };
+  EXPECT_GT(stitches(third), stitches(second)) << run.out;
+}
+
+// A picture larger than the raster is refused with its size and the shrink that fits; with that
+// shrink it converts.
+TEST(CliPng, TooLargeNamesTheShrinkThatFits) {
+  Folder folder;
+  WriteFileBytes(folder.File("big.png"), EncodeRgbPngByRows(4100, 30, [](int, uint8_t* rgb) {
+                   for (int x = 0; x < 4100; ++x) {
+                     rgb[3 * x] = x % 7 == 0 ? 200 : 255;
+                     rgb[3 * x + 1] = rgb[3 * x + 2] = 255;
+                   }
+                 }));
+  ChildOutcome refused = Cli(folder, {"big.png"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("4100x30"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("4x"), std::string::npos) << refused.err;
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"big.png"}));
+  ChildOutcome shrunk = Cli(folder, {"--shrink", "4", "big.png"});
+  EXPECT_EQ(shrunk.exitCode, 0) << shrunk.err;
+}
+
+TEST(CliPng, DamagedPngIsOneLine) {
+  Folder folder;
+  std::vector<uint8_t> png = Png(Flower(), false);
+  png.resize(png.size() / 2);
+  WriteFileBytes(folder.File("cut.png"), png);
+  ChildOutcome run = Cli(folder, {"cut.png"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err.rfind("nitovka: cut.png: ", 0), 0u) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"cut.png"}));
+}
+
+#endif  // NITOVKA_HAVE_LIBPNG
 
 TEST(Cli, HelpNamesEveryOption) {
   Folder folder;

@@ -1,10 +1,11 @@
 // The conversion seam: answers given up front convert a picture exactly as the dialogue does.
 //
-// Every scenario folder is run twice in process: once through the dialogue, whose answers are
-// recorded on their way from the console, and once through the seam alone with those answers
-// in FixedAnswers. Both runs must ask the same questions in the same order, end with the
-// scenario's exit code and leave the scenario's expected files byte for byte: the DST file, the
-// colour list and the picture file, which holds the previews.
+// Every scenario folder is run in process through the dialogue, whose answers are recorded on
+// their way from the console, and then through the seam alone with those answers in
+// FixedAnswers, once on the picture file and once on its bytes through the picture reader. Both
+// runs must ask the same questions in the same order, end with the scenario's exit code and leave
+// the scenario's expected files byte for byte: the DST file, the colour list and the picture file,
+// which holds the previews.
 #include "convert/conversion.h"
 
 #include <gtest/gtest.h>
@@ -205,30 +206,41 @@ TEST_P(SeamEquivalence, FixedAnswersWriteTheDialoguesFiles) {
     ExpectScenarioFiles(scenario, folder, "dialogue");
   }
 
-  RunFolder folder(scenario);
-  ScriptedTerminal quiet;
-  UseTerminal(&quiet);
-  UseFiles(&files);
-  ResetStores();
-  const std::string typed = keys.substr(0, keys.find('\n'));
-  int seamExit = 0;
-  if (typed.empty()) {
-    ASSERT_TRUE(recorded.asked.empty());  // the dialogue ended before the seam
-  } else {
-    MakeFileNames(typed.c_str());
-    if (!OpenPictureFile()) {
-      EXPECT_TRUE(recorded.asked.empty());
-      seamExit = 1;
+  // The seam on the picture file as the dialogue reads it, and on its bytes in memory.
+  for (const bool fromBytes : {false, true}) {
+    SCOPED_TRACE(fromBytes ? "picture from bytes" : "picture file");
+    RunFolder folder(scenario);
+    ScriptedTerminal quiet;
+    UseTerminal(&quiet);
+    UseFiles(&files);
+    ResetStores();
+    const std::string typed = keys.substr(0, keys.find('\n'));
+    int seamExit = 0;
+    if (typed.empty()) {
+      ASSERT_TRUE(recorded.asked.empty());  // the dialogue ended before the seam
     } else {
-      EndingAnswers replay(recorded.answers, recorded.endedAt);
-      BmpFileSource picture;
-      seamExit = RunUntilEnd([&] { ConvertPicture(replay, picture); });
-      EXPECT_EQ(replay.asked, recorded.asked);
+      MakeFileNames(typed.c_str());
+      if (!OpenPictureFile()) {
+        EXPECT_TRUE(recorded.asked.empty());
+        seamExit = 1;
+      } else {
+        EndingAnswers replay(recorded.answers, recorded.endedAt);
+        const std::string bytes = ReadText(PictureFile.path.c_str());
+        BmpFileSource file;
+        PictureBytesSource memory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        PictureSource& picture = fromBytes ? static_cast<PictureSource&>(memory) : file;
+        seamExit = RunUntilEnd([&] { ConvertPicture(replay, picture); });
+        // The reader refuses a picture too large only once the shrink is known, after the
+        // questions that the dialogue's header check comes before.
+        if (!fromBytes || !recorded.asked.empty()) {
+          EXPECT_EQ(replay.asked, recorded.asked);
+        }
+      }
     }
+    CloseRunFiles();
+    EXPECT_EQ(seamExit, exitCode);
+    ExpectScenarioFiles(scenario, folder, "seam");
   }
-  CloseRunFiles();
-  EXPECT_EQ(seamExit, exitCode);
-  ExpectScenarioFiles(scenario, folder, "seam");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SeamEquivalence, testing::ValuesIn(ScenarioNames()),

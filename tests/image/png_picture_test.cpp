@@ -248,6 +248,34 @@ TEST(PngReader, ShrinksALargePictureAsTheBmpReaderDoes) {
   EXPECT_NE(std::string::npos, refused.error.find("zmenšením 2x")) << refused.error;
 }
 
+// The CRC of PNG chunks (ISO 3309), bit by bit.
+uint32_t ChunkCrc(const uint8_t* bytes, size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+// A header of any size the format allows is read; the picture is refused with its size.
+TEST(PngReader, RefusesAHugePictureByItsHeader) {
+  std::vector<uint8_t> png = EncodePng(MakePng(PngCase{"", kRgb, 8, false, Trns::None, 4, 4}, 1));
+  // IHDR width 3,000,000 and height 20, with the chunk's CRC made anew.
+  const uint8_t size[8] = {0x00, 0x2D, 0xC6, 0xC0, 0, 0, 0, 20};
+  std::memcpy(&png[16], size, 8);
+  const uint32_t crc = ChunkCrc(&png[12], 17);
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+  const PictureProbe probe = ProbePicture(png.data(), png.size());
+  ASSERT_TRUE(probe.ok) << probe.error;
+  EXPECT_EQ(3000000, probe.width);
+  ResetPicture();
+  const PictureLoad load = LoadPictureBytes(png.data(), png.size(), 8);
+  EXPECT_FALSE(load.ok);
+  EXPECT_EQ(0, load.smallestShrink);
+  EXPECT_NE(std::string::npos, load.error.find("3000000x20")) << load.error;
+}
+
 // ---- damaged files ----
 
 std::vector<uint8_t> SmallPng() {

@@ -15,6 +15,13 @@
 
 namespace {
 
+// The stores reset and the Raster then filled with one byte value, so that every byte a load
+// leaves alone shows, the same in both loads.
+void DirtyStart() {
+  ResetPicture();
+  std::memset(Raster, 0xEE, sizeof Raster);
+}
+
 Loaded Snapshot() {
   Loaded loaded;
   const auto* bytes = reinterpret_cast<const uint8_t*>(Raster);
@@ -31,7 +38,7 @@ Loaded DialogueLoad(const std::vector<uint8_t>& bmp, int32_t f) {
   ScriptedTerminal terminal;
   UseTerminal(&terminal);
   UseFiles(&files);
-  ResetPicture();
+  DirtyStart();
   JobOptions = {};
   JobOptions.crossSize = 2;
   MakeFileNames("p");
@@ -54,7 +61,7 @@ Loaded DialogueLoad(const std::vector<uint8_t>& bmp, int32_t f) {
 }
 
 Loaded ReaderLoad(const std::vector<uint8_t>& file, int32_t f) {
-  ResetPicture();
+  DirtyStart();
   const PictureLoad load = LoadPictureBytes(file.data(), file.size(), f);
   Loaded loaded = Snapshot();
   loaded.ok = load.ok;
@@ -63,7 +70,7 @@ Loaded ReaderLoad(const std::vector<uint8_t>& file, int32_t f) {
 }
 
 Loaded PixelsLoad(const std::vector<uint8_t>& rgba, int32_t width, int32_t height, int32_t f) {
-  ResetPicture();
+  DirtyStart();
   const PictureLoad load = LoadPicturePixels(rgba.data(), width, height, f);
   Loaded loaded = Snapshot();
   loaded.ok = load.ok;

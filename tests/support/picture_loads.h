@@ -18,11 +18,12 @@ struct Loaded {
 };
 
 // The dialogue's stages on `bmp` as the picture file: header check, load, shrink when f is
-// above 1, size update; from a reset start.
+// above 1, size update; from reset stores with every Raster byte 0xEE, so that the bytes a
+// load leaves alone compare too.
 Loaded DialogueLoad(const std::vector<uint8_t>& bmp, int32_t f);
-// LoadPictureBytes on `file` from a reset start.
+// LoadPictureBytes on `file` from the same start.
 Loaded ReaderLoad(const std::vector<uint8_t>& file, int32_t f);
-// LoadPicturePixels on width x height R G B A pixels from a reset start.
+// LoadPicturePixels on width x height R G B A pixels, from the same start as ReaderLoad.
 Loaded PixelsLoad(const std::vector<uint8_t>& rgba, int32_t width, int32_t height, int32_t f);
 
 // The 54 header bytes of both are equal.

@@ -1,0 +1,162 @@
+// Reading pictures into the Raster: a 2048 x 2048 PNG decoded alone with libpng (rows into one
+// row buffer, the floor of any PNG reading) beside LoadPictureBytes of the same PNG, shrunk by
+// 1 and by 8, and beside the same pixels as a BMP. A 16384 x 16384 PNG shrunk by 8 reports the
+// growth of the process's peak memory while it is read, beside the 2048 x 2048 one's.
+#include <benchmark/benchmark.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "image/picture_reader.h"
+#include "image/raster.h"
+#include "support/bmp_builder.h"
+#include "support/picture_files.h"
+
+namespace {
+
+constexpr int kSize = 2048;
+
+// A design-like picture: bands and blocks of 16 colours, with a few stray pixels.
+Pixel DesignColour(int x, int y) {
+  const int region = x / 97 + y / 61 + ((x / 13) * (y / 17) % 7 == 0 ? 5 : 0);
+  return Palette16(region);
+}
+
+void DesignRow(int y, uint8_t* rgb, int width) {
+  for (int x = 0; x < width; ++x) {
+    const Pixel p = DesignColour(x % kSize, y % kSize);
+    rgb[3 * x] = p.red;
+    rgb[3 * x + 1] = p.green;
+    rgb[3 * x + 2] = p.blue;
+  }
+}
+
+const std::vector<uint8_t>& DesignPng() {
+  static const std::vector<uint8_t> png =
+      EncodeRgbPngByRows(kSize, kSize, [](int y, uint8_t* rgb) { DesignRow(y, rgb, kSize); });
+  return png;
+}
+
+const std::vector<uint8_t>& DesignBmp() {
+  static const std::vector<uint8_t> bmp = [] {
+    TestPicture picture(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) picture.at(x, y) = DesignColour(x, y);
+    return EncodeBmp(picture);
+  }();
+  return bmp;
+}
+
+struct Input {
+  const std::vector<uint8_t>* bytes;
+  size_t at;
+};
+
+void ReadInput(png_structp png, png_bytep out, size_t count) {
+  auto* input = static_cast<Input*>(png_get_io_ptr(png));
+  if (count > input->bytes->size() - input->at) png_error(png, "truncated");
+  std::memcpy(out, input->bytes->data() + input->at, count);
+  input->at += count;
+}
+
+// libpng alone: every row decoded into one row buffer, nothing placed anywhere (argument 0),
+// or decoded in BMP byte order straight into the Raster's rows (argument 1), the least that
+// any reading into the Raster does.
+void BM_PngDecodeAloneWithLibpng(benchmark::State& state) {
+  const std::vector<uint8_t>& file = DesignPng();
+  const bool intoRaster = state.range(0) != 0;
+  std::vector<uint8_t> row(kSize * 3);
+  for (auto _ : state) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+      png_destroy_read_struct(&png, &info, nullptr);
+      state.SkipWithError("libpng failed");
+      break;
+    }
+    Input input{&file, 0};
+    png_set_read_fn(png, &input, ReadInput);
+    png_read_info(png, info);
+    if (intoRaster) png_set_bgr(png);
+    for (int y = 0; y < kSize; ++y) {
+      png_read_row(png, intoRaster ? reinterpret_cast<png_bytep>(Raster[y]) : row.data(), nullptr);
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    benchmark::DoNotOptimize(row.data());
+    benchmark::DoNotOptimize(Raster);
+  }
+  state.SetItemsProcessed(state.iterations() * kSize * kSize);
+  state.SetLabel(intoRaster ? "into the Raster" : "into one row");
+}
+BENCHMARK(BM_PngDecodeAloneWithLibpng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void LoadEach(benchmark::State& state, const std::vector<uint8_t>& file) {
+  const int32_t shrink = static_cast<int32_t>(state.range(0));
+  ResetPicture();
+  for (auto _ : state) {
+    const PictureLoad load = LoadPictureBytes(file.data(), file.size(), shrink);
+    if (!load.ok) state.SkipWithError(load.error.c_str());
+    benchmark::DoNotOptimize(Raster);
+  }
+  state.SetItemsProcessed(state.iterations() * kSize * kSize);
+}
+
+void BM_LoadPictureBytesPng(benchmark::State& state) { LoadEach(state, DesignPng()); }
+BENCHMARK(BM_LoadPictureBytesPng)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_LoadPictureBytesBmp(benchmark::State& state) { LoadEach(state, DesignBmp()); }
+BENCHMARK(BM_LoadPictureBytesBmp)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// Kilobytes from /proc/self/status: "VmHWM" (peak resident) or "VmRSS".
+long StatusKilobytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(field) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+  }
+  return -1;
+}
+
+// The peak resident memory above what was resident before the load, in kilobytes; the peak is
+// reset through /proc/self/clear_refs first.
+long PeakGrowth(const std::vector<uint8_t>& file, int32_t shrink, bool& ok) {
+  ResetPicture();  // the Raster resident, as in a run
+  {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+  }
+  const long before = StatusKilobytes("VmRSS");
+  const PictureLoad load = LoadPictureBytes(file.data(), file.size(), shrink);
+  ok = load.ok;
+  return StatusKilobytes("VmHWM") - before;
+}
+
+void BM_PeakMemoryOfLoad(benchmark::State& state) {
+  const bool large = state.range(0) != 0;
+  static std::vector<uint8_t> largePng;
+  if (large && largePng.empty()) {
+    const int side = 8 * kSize;
+    largePng =
+        EncodeRgbPngByRows(side, side, [&](int y, uint8_t* rgb) { DesignRow(y, rgb, side); });
+  }
+  const std::vector<uint8_t>& file = large ? largePng : DesignPng();
+  const int32_t shrink = large ? 8 : 1;
+  long growth = 0;
+  for (auto _ : state) {
+    bool ok = false;
+    growth = PeakGrowth(file, shrink, ok);
+    if (!ok) state.SkipWithError("not loaded");
+  }
+  state.counters["peak_growth_kB"] = static_cast<double>(growth);
+  state.counters["file_MB"] = static_cast<double>(file.size()) / 1e6;
+  state.SetLabel(large ? "16384x16384 shrunk by 8" : "2048x2048");
+}
+BENCHMARK(BM_PeakMemoryOfLoad)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
