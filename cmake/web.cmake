@@ -28,7 +28,8 @@ if(NITOVKA_TESTS)
   # The page in headless Chromium against the converter's own files (skipped without a browser).
   add_test(NAME web_page
     COMMAND ${NITOVKA_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/page_browser_test.mjs
-            ${NITOVKA_WEB_DIR}/nitovka.html ${CMAKE_CURRENT_SOURCE_DIR})
+            ${NITOVKA_WEB_DIR}/nitovka.html ${CMAKE_CURRENT_SOURCE_DIR} $<TARGET_FILE:nitovka>
+            "$<$<TARGET_EXISTS:nitovka-view>:$<TARGET_FILE:nitovka-view>>")
   set_tests_properties(web_page PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 endif()
 # ---- end of the browser page ----

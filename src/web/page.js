@@ -121,20 +121,77 @@
       return { name: file.name, kind: 'bmp', bytes, width: sized ? readLE32(bytes, 18) : 0,
         height: sized ? Math.abs(readLE32(bytes, 22)) : 0 };
     }
+    const decoded = await decodedExactly(bytes, typeOf(bytes) || file.type) ||
+      await decodedOnCanvas(bytes, file.name);
+    return { name: file.name, kind: 'pixels', ...decoded };
+  }
+
+  // The picture's type by its first bytes, for the browser's decoders.
+  function typeOf(b) {
+    const starts = (...values) => values.every((v, i) => b[i] === v);
+    if (starts(0x89, 0x50, 0x4e, 0x47)) return 'image/png';
+    if (starts(0xff, 0xd8, 0xff)) return 'image/jpeg';
+    if (starts(0x47, 0x49, 0x46, 0x38)) return 'image/gif';
+    if (starts(0x52, 0x49, 0x46, 0x46) && b[8] === 0x57 && b[9] === 0x45) return 'image/webp';
+    return '';
+  }
+
+  // The decoder's own pixels where the browser hands them over as RGBA or BGRA, unpremultiplied
+  // (a canvas would premultiply them, changing semi-transparent colours); null otherwise.
+  async function decodedExactly(bytes, type) {
+    if (typeof ImageDecoder !== 'function' || !type) return null;
+    let decoder = null;
+    let image = null;
+    try {
+      if (!(await ImageDecoder.isTypeSupported(type))) return null;
+      decoder = new ImageDecoder({ data: bytes, type, colorSpaceConversion: 'none',
+        premultiplyAlpha: 'none' });
+      image = (await decoder.decode()).image;
+      const format = image.format;
+      if (!['RGBA', 'RGBX', 'BGRA', 'BGRX'].includes(format)) return null;
+      const rect = image.visibleRect;
+      const width = rect.width;
+      const height = rect.height;
+      const raw = new Uint8Array(image.allocationSize({ rect }));
+      const [{ offset, stride }] = await image.copyTo(raw, { rect });
+      const pixels = new Uint8Array(width * height * 4);
+      const blueFirst = format[0] === 'B';
+      const opaque = format[3] === 'X';
+      for (let y = 0; y < height; y++) {
+        for (let x = 0; x < width; x++) {
+          const from = offset + y * stride + 4 * x;
+          const to = 4 * (y * width + x);
+          pixels[to] = raw[from + (blueFirst ? 2 : 0)];
+          pixels[to + 1] = raw[from + 1];
+          pixels[to + 2] = raw[from + (blueFirst ? 0 : 2)];
+          pixels[to + 3] = opaque ? 255 : raw[from + 3];
+        }
+      }
+      return { bytes: pixels, width, height };
+    } catch {
+      return null;
+    } finally {
+      if (image) image.close();
+      if (decoder) decoder.close();
+    }
+  }
+
+  // Any picture the browser decodes, drawn on a canvas: exact for opaque pixels.
+  async function decodedOnCanvas(bytes, name) {
     let bitmap;
     try {
       bitmap = await createImageBitmap(new Blob([bytes]),
         { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
     } catch {
-      throw new Error(`${file.name}: soubor není obrázek, který umím přečíst (BMP, PNG, JPEG).`);
+      throw new Error(`${name}: soubor není obrázek, který umím přečíst (BMP, PNG, JPEG).`);
     }
     const { width, height } = bitmap;
     const canvas = new OffscreenCanvas(width, height);
     const ctx = canvas.getContext('2d', { willReadFrequently: true });
     ctx.drawImage(bitmap, 0, 0);
     bitmap.close();
-    const pixels = new Uint8Array(ctx.getImageData(0, 0, width, height).data.buffer);
-    return { name: file.name, kind: 'pixels', bytes: pixels, width, height };
+    return { bytes: new Uint8Array(ctx.getImageData(0, 0, width, height).data.buffer), width,
+      height };
   }
 
   async function pictureChosen(file) {

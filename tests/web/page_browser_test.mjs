@@ -1,20 +1,26 @@
 // The browser page (nitovka.html) in headless Chromium: its DST and colour list against the
-// converter's own files for a table of scenarios, the options shown only where the dialogue asks
-// them, a change of an option redrawing the preview, refused pictures keeping the last preview,
-// no request but the page and its blob: workers, and a silent console.
+// converter's own files for a table of scenarios, and against the command line's for PNG and
+// JPEG pictures (decoded by the browser, by libpng and libjpeg natively); its JSON and player
+// page against the programs'; the options shown only where the dialogue asks them, a change of
+// an option redrawing the preview, refused pictures keeping the last preview, every control
+// labelled, a phone's width kept, no request but the page and its blob: workers, and a silent
+// console.
 //
-// node page_browser_test.mjs PAGE_HTML SOURCE_DIR
+// node page_browser_test.mjs PAGE_HTML SOURCE_DIR NITOVKA [NITOVKA_VIEW]
 // Exit 0 passed, 1 failed, 77 skipped (no browser).
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { Browser, findChromium } from '../draw/chromium_cdp.mjs';
+import { pngFile } from './picture_files.mjs';
 
 const SKIPPED = 77;
-const [pageHtml, sourceDir] = process.argv.slice(2).map((p) => path.resolve(p));
+const [pageHtml, sourceDir, nitovka, nitovkaView] =
+  process.argv.slice(2).map((p) => (p ? path.resolve(p) : ''));
 const scenarios = path.join(sourceDir, 'tests/scenarios');
 
 // Scenario folders with the dialogue's answers (from their keys) as the page's controls take
@@ -60,6 +66,38 @@ function expectedFile(scenario, ext) {
   return name ? fs.readFileSync(path.join(dir, name)) : null;
 }
 
+// The command line's options for the page's answers.
+function commandLine(answers) {
+  const a = { ...DEFAULTS, ...answers };
+  const args = ['--cell', a.cell, '--stitch', ['cross', 'satin', 'mini', 'chair', 'v'][a.stitch],
+    '--shrink', a.shrink, '--tracing', a.fullTracing ? 'full' : 'rows',
+    '--isolated', { 78: 'leave', 66: 'replace', 79: 'remove' }[a.isolated],
+    '--needles', a.needles, '--compensation', a.compensation,
+    '--lock', ['both', 'start', 'end', 'none'][a.lock],
+    '--route', a.optimalRoute ? 'optimal' : 'plain', '--trim-after', a.trimAfter];
+  if (!a.economical) args.push('--no-economical');
+  if (a.reduceShades) args.push('--reduce-shades');
+  if (!a.fullEndLock) args.push('--no-full-end-lock');
+  return args.map(String);
+}
+
+// Pictures that the browser decodes: a PNG with transparent, barely transparent, barely opaque
+// and half transparent pixels around an opaque ring, an opaque PNG (its top-left colour the
+// background) and a JPEG; with the answers to convert them with.
+const RING = (x, y) => {
+  const d = Math.hypot(x - 20, y - 15);
+  if (d > 13) return [10, 200, 30, (x + y) % 3 ? 0 : 127];
+  if (d > 11) return [200, 40, 40, 128 + (x % 2) * 72];
+  if (d > 6) return [30, 60, 220, 255];
+  return [250, 250, 250, 255];
+};
+const DECODED = [
+  { file: 'prstenec.png', bytes: () => pngFile(40, 30, RING, true), answers: {} },
+  { file: 'Pruhy.PNG', answers: { stitch: 1, needles: 3, lock: 1 },
+    bytes: () => pngFile(33, 21, (x, y) => (y < 4 ? [255, 255, 255] : [x * 7, 120, y * 11])) },
+  { file: 'foto.jpg', jpeg: true, answers: { cell: 3, reduceShades: 1, needles: 8 } },
+];
+
 class PageUnderTest {
   constructor(page) {
     this.page = page;
@@ -100,8 +138,28 @@ class PageUnderTest {
     return this.page.evaluate(`(() => {
       const r = window.nitovkaPage.result();
       return r && { dst: Array.from(r.dst), colourList: Array.from(r.colourList),
-        figures: r.figures };
+        figures: r.figures, json: r.json, playerPage: r.playerPage };
     })()`);
+  }
+
+  // A JPEG that the browser's own encoder makes of a small drawing.
+  async jpeg() {
+    const data = await this.page.evaluate(`(() => {
+      const c = document.createElement('canvas');
+      c.width = 36;
+      c.height = 24;
+      const ctx = c.getContext('2d');
+      ctx.fillStyle = '#ffffff';
+      ctx.fillRect(0, 0, 36, 24);
+      ctx.fillStyle = '#c01020';
+      ctx.fillRect(4, 4, 14, 16);
+      ctx.fillStyle = '#2040d0';
+      ctx.beginPath();
+      ctx.arc(26, 12, 7, 0, 7);
+      ctx.fill();
+      return c.toDataURL('image/jpeg', 0.92).split(',')[1];
+    })()`);
+    return Buffer.from(data, 'base64');
   }
 
   text(id) {
@@ -147,6 +205,62 @@ async function checkConversions(ui) {
     assert.equal(await ui.page.evaluate('document.getElementById("get-txt").download'),
       `${name}.TXT`, `${scenario}: the colour list's file name`);
   }
+}
+
+// Pictures decoded by the browser give the command line's design for the same file and
+// answers; the JSON and the player page are the programs' own for the design.
+async function checkDecoded(ui, dir) {
+  for (const { file, bytes, jpeg, answers } of DECODED) {
+    const picture = path.join(dir, file);
+    fs.writeFileSync(picture, jpeg ? await ui.jpeg() : bytes());
+    await ui.setQuietly({ ...DEFAULTS, ...answers });
+    await ui.choose(picture);
+    assert.equal(await ui.text('message'), '', `${file}: no message`);
+    const stem = file.split('.')[0].toUpperCase();
+    const dst = path.join(dir, `${stem}.DST`);
+    const list = path.join(dir, `${stem}.TXT`);
+    const json = JSON.parse(execFileSync(nitovka, [...commandLine(answers), '--json', picture],
+      { encoding: 'utf8' }));
+    const r = await ui.result();
+    assert.ok(Buffer.from(r.dst).equals(fs.readFileSync(dst)), `${file}: the command line's DST`);
+    assert.ok(Buffer.from(r.colourList).equals(fs.readFileSync(list)),
+      `${file}: the command line's colour list`);
+    // The same figures, the picture's file and the outputs named without the folder.
+    json.picture.file = file;
+    json.outputs = [`${stem}.DST`, `${stem}.TXT`];
+    assert.deepEqual(JSON.parse(r.json), json, `${file}: the command line's JSON`);
+    if (nitovkaView) {
+      execFileSync(nitovkaView, ['--html', path.join(dir, 'player.html'), dst], { stdio: 'pipe' });
+      assert.equal(r.playerPage, fs.readFileSync(path.join(dir, 'player.html'), 'utf8'),
+        `${file}: nitovka-view's player page`);
+    }
+  }
+}
+
+// Every control has a label; a phone's width holds the page; the keyboard reaches the picture,
+// every option and the downloads.
+async function checkAccess(browser) {
+  const page = await browser.newPage(390, 844);
+  await page.open(pathToFileURL(pageHtml).href);
+  const unlabelled = await page.evaluate(`[...document.querySelectorAll('input, select')]
+    .filter((c) => !c.labels || c.labels.length === 0 || !c.labels[0].textContent.trim())
+    .map((c) => c.id)`);
+  assert.deepEqual(unlabelled, [], 'every control has a label');
+  const ui = new PageUnderTest(page);
+  await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
+  assert.ok(await page.evaluate('document.documentElement.scrollWidth <= 390'),
+    'nothing wider than a phone');
+  const reached = [];
+  for (let i = 0; i < 120; i++) {
+    await page.key('Tab', 'Tab', { keyCode: 9 });
+    reached.push(await page.evaluate('document.activeElement.id'));
+  }
+  for (const id of ['picture', 'opt-cell', 'opt-stitch', 'opt-trimAfter', 'get-dst', 'print']) {
+    assert.ok(reached.includes(id), `the keyboard reaches ${id}: ${reached.join(' ')}`);
+  }
+  const messages = page.messages;
+  await page.close();
+  return messages;
 }
 
 // The options that the dialogue asks only for some answers come and go with them.
@@ -233,6 +347,7 @@ async function main() {
     await page.open(url);
     const ui = new PageUnderTest(page);
     await checkConversions(ui);
+    await checkDecoded(ui, dir);
     await checkConditionalOptions(ui);
     await checkPreviewFollows(ui);
     await checkRefused(ui, dir);
@@ -240,6 +355,7 @@ async function main() {
       assert.ok(r === url || r.startsWith('blob:'), `a request of the page's own only: ${r}`);
     }
     assert.deepEqual(page.messages, [], 'a silent console');
+    assert.deepEqual(await checkAccess(browser), [], 'a silent console on a phone');
   } finally {
     await browser.close();
     fs.rmSync(dir, { recursive: true, force: true });
