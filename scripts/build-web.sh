@@ -17,10 +17,12 @@ fi
 # Debian's emscripten finds its JavaScript optimiser's modules (acorn) here when the node in use
 # is not Debian's own.
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
-# Keep emscripten's cache inside the build folder: the system's one may not be writable.
-export EM_CACHE=${EM_CACHE:-$out/emcache}
-if [ ! -d "$EM_CACHE" ] && [ -d /usr/share/emscripten/cache ]; then
-  cp -r /usr/share/emscripten/cache "$EM_CACHE"
+# Debian's emscripten ships its libraries built in its cache; where that cache is not writable
+# (emscripten locks it and may add to it), a tree of links to it in the build folder serves.
+system_cache=/usr/share/emscripten/cache
+if [ -z "${EM_CACHE:-}" ] && [ -d "$system_cache" ] && [ ! -w "$system_cache" ]; then
+  export EM_CACHE=$out/emcache
+  [ -d "$EM_CACHE" ] || cp -rs "$system_cache" "$EM_CACHE"
 fi
 
 # The player page's scripts, embedded as nitovka-view embeds them.

@@ -78,7 +78,21 @@
     fields.set(option.key, { option, field, control, label });
     form.append(field);
   }
-  form.addEventListener('submit', (e) => e.preventDefault());
+  // The design's name in the DST header, as --label gives it; empty keeps the dialogue's.
+  const labelField = document.createElement('div');
+  labelField.className = 'field';
+  labelField.id = 'field-label';
+  labelField.innerHTML = '<label for="opt-label">Jméno vzoru v hlavičce DST</label>' +
+    '<input type="text" id="opt-label" maxlength="16" autocomplete="off" spellcheck="false" ' +
+    'aria-describedby="opt-label-help">' +
+    '<p class="help" id="opt-label-help">Až 16 znaků bez diakritiky; prázdné pole dá jméno, ' +
+    'které píše dialog.</p>';
+  form.append(labelField);
+  $('opt-label').addEventListener('change', () => changed());
+  form.addEventListener('submit', (e) => {
+    e.preventDefault();
+    changed();
+  });
 
   function answers() {
     const a = {};
@@ -256,7 +270,7 @@
     const order = OPTIONS.map((o) => (o.key === 'economical' && a.stitch !== 0 ? 0 : a[o.key]));
     waiting = { id: ++requestId, picture: { kind: picture.kind, width: picture.width,
       height: picture.height, bytes: picture.bytes.slice().buffer },
-      answers: order, fileName: picture.name };
+      answers: order, fileName: picture.name, label: $('opt-label').value };
     if (!running) send();
   }
 

@@ -4,6 +4,7 @@
 #include "convert/stores.h"
 #include "image/picture_reader.h"
 #include "image/raster.h"
+#include "output/dst_writer.h"
 #include "platform/memory_files.h"
 #include "run/job_options.h"
 #include "run/run_files.h"
@@ -67,8 +68,15 @@ class MeasuredSource final : public PictureSource {
 
 // One run on an in-memory file system holding the picture's bytes (none for pixels): the
 // outputs named from `fileName` as the dialogue names them, the converter's texts kept.
+// A design's name as the command line takes it: 1 to 16 printable ASCII characters.
+bool IsDesignLabel(const std::string& label) {
+  bool printable = !label.empty() && label.size() <= static_cast<size_t>(kDstLabelChars);
+  for (char c : label) printable = printable && c >= 0x20 && c <= 0x7E;
+  return printable;
+}
+
 template <typename Convert>
-PageOutcome RunInMemory(const std::string& fileName, const uint8_t* bytes, size_t size,
+PageOutcome RunInMemory(const PageNames& names, const uint8_t* bytes, size_t size,
                         Convert&& convert) {
   MemoryFileSystem files;
   MessageTerminal terminal;
@@ -77,12 +85,20 @@ PageOutcome RunInMemory(const std::string& fileName, const uint8_t* bytes, size_
   ResetStores();
   // The chosen name without anything that would make it a path.
   std::string name;
-  for (char c : fileName) name += c == '/' || c == '\0' ? '_' : c;
+  for (char c : names.fileName) name += c == '/' || c == '\0' ? '_' : c;
   MakeFileNames(Text(name.c_str()));
   if (bytes != nullptr) files.files[pictureName.c_str()].assign(bytes, bytes + size);
 
   PageOutcome out;
-  out.exitCode = RunUntilEnd([&] { convert(out); });
+  out.exitCode = RunUntilEnd([&] {
+    if (!names.label.empty()) {
+      if (!IsDesignLabel(names.label)) {
+        FatalExit("Jméno vzoru musí mít 1 až 16 tisknutelných znaků ASCII");
+      }
+      DstLabel = names.label.c_str();
+    }
+    convert(out);
+  });
   CloseRunFiles();
   out.message = terminal.failure();
   out.summary = terminal.result();
@@ -102,9 +118,9 @@ PageOutcome RunInMemory(const std::string& fileName, const uint8_t* bytes, size_
 
 }  // namespace
 
-PageOutcome ConvertBmp(const std::string& fileName, const uint8_t* bytes, size_t size,
+PageOutcome ConvertBmp(const PageNames& names, const uint8_t* bytes, size_t size,
                        FixedAnswers& answers) {
-  return RunInMemory(fileName, bytes, size, [&](PageOutcome& out) {
+  return RunInMemory(names, bytes, size, [&](PageOutcome& out) {
     if (!OpenPictureFile()) FatalExit("Obrazek " + pictureName + " nelze otevřít!");
     BmpFileSource bmp;
     MeasuredSource picture(bmp, out);
@@ -112,9 +128,8 @@ PageOutcome ConvertBmp(const std::string& fileName, const uint8_t* bytes, size_t
   });
 }
 
-PageOutcome ConvertPixels(const std::string& fileName, const PagePixels& pixels,
-                          FixedAnswers& answers) {
-  return RunInMemory(fileName, nullptr, 0, [&](PageOutcome& out) {
+PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, FixedAnswers& answers) {
+  return RunInMemory(names, nullptr, 0, [&](PageOutcome& out) {
     PixelsSource decoded(pixels);
     MeasuredSource picture(decoded, out);
     ConvertPicture(answers, picture);

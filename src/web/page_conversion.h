@@ -35,11 +35,17 @@ struct PagePixels {
   int32_t height;
 };
 
-// Converts a BMP file's bytes through the converter's own loader. `fileName` is the picture's
-// name as chosen (without folders): the outputs are named from it as the dialogue names them.
-PageOutcome ConvertBmp(const std::string& fileName, const uint8_t* bytes, size_t size,
+// What names a conversion: the picture's file name as chosen (without folders), from which the
+// outputs are named as the dialogue names them, and the design's name in the DST header as the
+// command line's --label gives it ("" for the dialogue's).
+struct PageNames {
+  std::string fileName;
+  std::string label;
+};
+
+// Converts a BMP file's bytes through the converter's own loader.
+PageOutcome ConvertBmp(const PageNames& names, const uint8_t* bytes, size_t size,
                        FixedAnswers& answers);
 // Converts pixels that the browser decoded (PNG, JPEG, ...) as the command line converts the
-// same pixels from a PNG with an alpha channel; `fileName` names the outputs.
-PageOutcome ConvertPixels(const std::string& fileName, const PagePixels& pixels,
-                          FixedAnswers& answers);
+// same pixels from a PNG with an alpha channel.
+PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, FixedAnswers& answers);

@@ -34,19 +34,21 @@ EMSCRIPTEN_KEEPALIVE uint8_t* nitovka_alloc(int size) {
 
 EMSCRIPTEN_KEEPALIVE void nitovka_free(uint8_t* bytes) { std::free(bytes); }
 
-// `name`: the picture's file name; `answers`: kPageAnswerCount numbers (AnswersFromNumbers).
-// Returns the exit code.
-EMSCRIPTEN_KEEPALIVE int nitovka_convert_bmp(const char* name, const uint8_t* bytes, int size,
+// `name`: the picture's file name; `label`: the design's name ("" for the dialogue's);
+// `answers`: kPageAnswerCount numbers (AnswersFromNumbers). Returns the exit code.
+EMSCRIPTEN_KEEPALIVE int nitovka_convert_bmp(const char* name, const char* label,
+                                             const uint8_t* bytes, int size,
                                              const int32_t* answers) {
   FixedAnswers fixed = AnswersFromNumbers(answers);
-  return Keep(ConvertBmp(name, bytes, static_cast<size_t>(size), fixed), name);
+  return Keep(ConvertBmp({name, label}, bytes, static_cast<size_t>(size), fixed), name);
 }
 
 // The same for decoded pixels: width x height, R G B A, rows top-down.
-EMSCRIPTEN_KEEPALIVE int nitovka_convert_pixels(const char* name, const uint8_t* rgba, int width,
-                                                int height, const int32_t* answers) {
+EMSCRIPTEN_KEEPALIVE int nitovka_convert_pixels(const char* name, const char* label,
+                                                const uint8_t* rgba, int width, int height,
+                                                const int32_t* answers) {
   FixedAnswers fixed = AnswersFromNumbers(answers);
-  return Keep(ConvertPixels(name, PagePixels{rgba, width, height}, fixed), name);
+  return Keep(ConvertPixels({name, label}, PagePixels{rgba, width, height}, fixed), name);
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_dst() { return last.dst.data(); }

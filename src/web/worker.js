@@ -1,7 +1,7 @@
 // The page's worker: runs the converter's WebAssembly on the picture and the answers it is
 // sent, and sends back the design's files and the converter's messages.
 //
-// Message in: { id, picture, answers: [13 numbers], fileName }; the picture is
+// Message in: { id, picture, answers: [13 numbers], fileName, label }; the picture is
 // { kind: 'bmp', bytes } (the file) or { kind: 'pixels', bytes, width, height } (R G B A).
 // Message out: { id, exitCode, message, summary, figures, dst, colourList, playerPage, json,
 // ms }, or
@@ -38,12 +38,15 @@ function convert(m, request) {
   const picture = request.picture;
   const pictureAt = place(m, new Uint8Array(picture.bytes));
   const nameAt = place(m, new TextEncoder().encode(request.fileName + '\0'));
+  const labelAt = place(m, new TextEncoder().encode(request.label + '\0'));
   let exitCode;
   try {
     exitCode = picture.kind === 'bmp'
-      ? m._nitovka_convert_bmp(nameAt, pictureAt, picture.bytes.byteLength, answersAt)
-      : m._nitovka_convert_pixels(nameAt, pictureAt, picture.width, picture.height, answersAt);
+      ? m._nitovka_convert_bmp(nameAt, labelAt, pictureAt, picture.bytes.byteLength, answersAt)
+      : m._nitovka_convert_pixels(nameAt, labelAt, pictureAt, picture.width, picture.height,
+        answersAt);
   } finally {
+    m._nitovka_free(labelAt);
     m._nitovka_free(nameAt);
     m._nitovka_free(pictureAt);
     m._nitovka_free(answersAt);

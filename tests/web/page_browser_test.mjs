@@ -95,7 +95,8 @@ const DECODED = [
   { file: 'prstenec.png', bytes: () => pngFile(40, 30, RING, true), answers: {} },
   { file: 'Pruhy.PNG', answers: { stitch: 1, needles: 3, lock: 1 },
     bytes: () => pngFile(33, 21, (x, y) => (y < 4 ? [255, 255, 255] : [x * 7, 120, y * 11])) },
-  { file: 'foto.jpg', jpeg: true, answers: { cell: 3, reduceShades: 1, needles: 8 } },
+  { file: 'foto.jpg', jpeg: true, answers: { cell: 3, reduceShades: 1, needles: 8 },
+    label: 'Kvetina 2' },
 ];
 
 class PageUnderTest {
@@ -119,7 +120,8 @@ class PageUnderTest {
     const before = await this.page.evaluate('window.nitovkaPage.outcomes()');
     await this.page.evaluate(`(() => {
       const c = document.getElementById('opt-${key}');
-      if (c.type === 'checkbox') c.checked = ${value} === 1; else c.value = '${value}';
+      const value = ${JSON.stringify(value)};
+      if (c.type === 'checkbox') c.checked = value === 1; else c.value = String(value);
       c.dispatchEvent(new Event('change'));
     })()`);
     await this.page.evaluate(`window.nitovkaPage.settled(${before})`);
@@ -210,17 +212,18 @@ async function checkConversions(ui) {
 // Pictures decoded by the browser give the command line's design for the same file and
 // answers; the JSON and the player page are the programs' own for the design.
 async function checkDecoded(ui, dir) {
-  for (const { file, bytes, jpeg, answers } of DECODED) {
+  for (const { file, bytes, jpeg, answers, label = '' } of DECODED) {
     const picture = path.join(dir, file);
     fs.writeFileSync(picture, jpeg ? await ui.jpeg() : bytes());
-    await ui.setQuietly({ ...DEFAULTS, ...answers });
+    await ui.setQuietly({ ...DEFAULTS, ...answers, label });
     await ui.choose(picture);
     assert.equal(await ui.text('message'), '', `${file}: no message`);
     const stem = file.split('.')[0].toUpperCase();
     const dst = path.join(dir, `${stem}.DST`);
     const list = path.join(dir, `${stem}.TXT`);
-    const json = JSON.parse(execFileSync(nitovka, [...commandLine(answers), '--json', picture],
-      { encoding: 'utf8' }));
+    const labelled = label ? ['--label', label] : [];
+    const json = JSON.parse(execFileSync(nitovka,
+      [...commandLine(answers), ...labelled, '--json', picture], { encoding: 'utf8' }));
     const r = await ui.result();
     assert.ok(Buffer.from(r.dst).equals(fs.readFileSync(dst)), `${file}: the command line's DST`);
     assert.ok(Buffer.from(r.colourList).equals(fs.readFileSync(list)),
@@ -312,6 +315,10 @@ async function checkRefused(ui, dir) {
     [notAPicture, 'pozvanka.txt: ']];
   for (const [file, message] of cases) {
     await ui.choose(file);
+    await checkRefusedNow(file, message);
+  }
+
+  async function checkRefusedNow(file, message) {
     const shown = await ui.text('message');
     assert.ok(shown.startsWith(message), `${path.basename(file)}: message "${shown}"`);
     assert.match(shown, /Náhled ukazuje poslední povedený převod\./);
@@ -321,6 +328,11 @@ async function checkRefused(ui, dir) {
   // The next good picture converts again.
   await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
   assert.equal(await ui.text('message'), '');
+  // A design's name that the DST header cannot take is refused the same way.
+  await ui.change('label', 'Květina');
+  await checkRefusedNow('Květina', 'Jméno vzoru musí mít 1 až 16 tisknutelných znaků ASCII');
+  await ui.change('label', '');
+  assert.equal(await ui.text('message'), '', 'the dialogue\'s name again');
 }
 
 async function main() {
