@@ -1,5 +1,10 @@
 #include "app/convert_command.h"
 
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +21,7 @@
 #include "image/raster.h"
 #include "output/colour_list.h"
 #include "output/dst_writer.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "run/job_options.h"
 #include "run/run_files.h"
@@ -23,6 +29,38 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The temporaries of the picture in hand, as the system names them, for a signal to remove.
+constexpr int kMaxPending = 3;
+char pendingPaths[kMaxPending][PATH_MAX];
+volatile sig_atomic_t pendingCount = 0;
+
+void RemovePendingAndEnd(int signal) {
+  for (int i = 0; i < pendingCount; ++i) unlink(pendingPaths[i]);
+  _exit(128 + signal);
+}
+
+void InstallSignalCleanup() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = RemovePendingAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+// Notes `path` (UTF-8) for removal by a signal; a path the store cannot hold is not noted.
+void NotePending(const Text& path, bool cp852) {
+  if (pendingCount >= kMaxPending || path.size >= PATH_MAX) return;
+  char* slot = pendingPaths[pendingCount];
+  if (cp852) {
+    Utf8ToCp852(path, slot);
+  } else {
+    std::memcpy(slot, path.bytes, path.size + 1);
+  }
+  pendingCount = pendingCount + 1;
+}
+
+void ForgetPending() { pendingCount = 0; }
 
 // Larger files are no pictures for embroidery; reading them would only exhaust the memory.
 constexpr size_t kMaxPictureBytes = size_t{1} << 30;
@@ -194,6 +232,7 @@ class PictureRun {
         return Fail(std::string(out.what) + " " + out.path + " nelze zapsat");
       }
       CloseFile(out.temporary);
+      NotePending(out.temporary.path, streams_.cp852Names);
     }
     DstFile = FileObject{outputs_[0].temporary.path, -1};
     ColourListFile = FileObject{outputs_[1].temporary.path, -1};
@@ -206,10 +245,12 @@ class PictureRun {
       if (!out.temporary.path.empty()) files_.Remove(out.temporary.path.c_str());
       out.temporary = FileObject{};
     }
+    ForgetPending();
   }
 
   // The temporaries take the outputs' names, the DST file last.
   bool CommitOutputs() {
+    // A signal among the renames removes only names that are gone already or still temporary.
     for (size_t i = outputs_.size(); i-- > 0;) {
       Output& out = outputs_[i];
       if (!files_.Rename(out.temporary.path.c_str(), out.path.c_str())) {
@@ -218,6 +259,7 @@ class PictureRun {
       }
       out.temporary = FileObject{};
     }
+    ForgetPending();
     return true;
   }
 
@@ -270,6 +312,7 @@ std::string ReadableFormats() {
 }
 
 int RunConvertCommand(const ConvertOptions& options, FileSystem& files, CommandStreams streams) {
+  InstallSignalCleanup();
   int exitCode = 0;
   for (const std::string& picture : options.pictures) {
     PictureRun run(picture, options, files, streams);

@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "platform/terminal.h"
+#include "convert/silent_terminal.h"
 
-class ConvertTerminal final : public Terminal {
+class ConvertTerminal final : public SilentTerminal {
  public:
   // `progress`: where the stage and its percentage are shown in place, or null for nowhere;
   // `picture` names the picture on that line.
@@ -19,22 +19,11 @@ class ConvertTerminal final : public Terminal {
   // Clears the progress line, if one is shown.
   void EndProgress();
 
-  void StartScreen(const Text&, int) override {}
   void RestoreScreen() override { EndProgress(); }
-  void ClearWindow() override {}
   void SetColour(int colour) override { colour_ = colour; }
   void Write(const Text& text) override;
   void LineEnd() override;
   void ColumnOne() override { progressNext_ = true; }
-  void Flush() override {}
-  int ReadByte() override { return -1; }
-  int PeekByte(int) override { return -1; }
-  void DiscardPendingKeys() override {}
-  bool ReadLine(Text& line) override {
-    line = Text();
-    return false;
-  }
-  void Sleep(int) override {}
 
  private:
   std::ostream* progress_;

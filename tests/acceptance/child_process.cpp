@@ -17,7 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
+
+#include "support/bmp_builder.h"
 
 namespace {
 
@@ -336,4 +339,18 @@ ChildOutcome RunChild(const ChildRun& run) {
     outcome.exitCode = 128 + WTERMSIG(status);
   }
   return outcome;
+}
+
+std::string MakeCp852Locale(const TempDir& dir) {
+  if (std::system("command -v localedef >/dev/null 2>&1") != 0) return "localedef is not installed";
+  const std::string log = dir.File("localedef.log");
+  const std::string command =
+      "localedef -f IBM852 -i cs_CZ " + dir.File("cs_CZ.IBM852") + " >" + log + " 2>&1";
+  if (std::system(command.c_str()) != 0 ||
+      !std::filesystem::is_directory(dir.File("cs_CZ.IBM852"))) {
+    std::vector<uint8_t> why = FileExists(log) ? ReadFileBytes(log) : std::vector<uint8_t>{};
+    return "localedef cannot make cs_CZ.IBM852 (charmap IBM852 or locale cs_CZ missing?): " +
+           std::string(why.begin(), why.end());
+  }
+  return "";
 }

@@ -131,3 +131,8 @@ struct ChildOutcome {
 // The environment is fixed (LC_ALL=C.UTF-8, no TERM) so that the output does not depend on
 // the caller's locale or terminal.
 ChildOutcome RunChild(const ChildRun& run);
+
+class TempDir;
+// Makes the locale cs_CZ.IBM852 in `dir` (for LOCPATH); the reason when it cannot be made, else
+// empty.
+std::string MakeCp852Locale(const TempDir& dir);

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -464,7 +466,56 @@ TEST(CliPng, DamagedPngIsOneLine) {
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"cut.png"}));
 }
 
+// Ctrl-C while a large picture converts: the temporaries go, the exit code is 130.
+TEST(CliPng, InterruptedLeavesNothing) {
+  Folder folder;
+  const int side = 16384;
+  WriteFileBytes(folder.File("velky.png"), EncodeRgbPngByRows(side, side, [](int y, uint8_t* rgb) {
+                   std::memset(rgb, 255, 3 * side);
+                   if (y % 64 == 0) rgb[3 * (y % side)] = 0;
+                 }));
+  ChildStart start =
+      StartOn(ChildStart::Console::Pipes, NITOVKA_BINARY, folder.path(), {"LC_ALL=C.UTF-8"});
+  start.arguments = {"--shrink", "8", "velky.png"};
+  ChildProgram program(start);
+  bool temporariesSeen = false;
+  for (int i = 0; i < 20000 && !temporariesSeen; ++i) {
+    for (auto& e : fs::directory_iterator(folder.path()))
+      temporariesSeen |= e.path().filename().string().rfind(".nitovka-", 0) == 0;
+    if (!temporariesSeen) usleep(100);
+  }
+  if (!temporariesSeen) GTEST_SKIP() << "the conversion ended before it could be interrupted";
+  program.Signal(SIGINT);
+  const int exitCode = ExitCodeOf(program.Wait());
+  if (exitCode == 0) GTEST_SKIP() << "the conversion ended before the signal came";
+  EXPECT_EQ(exitCode, 130);
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"velky.png"}));
+}
+
 #endif  // NITOVKA_HAVE_LIBPNG
+
+// In a code page 852 locale the arguments are read in it and the messages written in it; the
+// outputs take the picture's bytes, as the dialogue's do.
+TEST(Cli, CodePage852Locale) {
+  TempDir localeDir;
+  const std::string missing = MakeCp852Locale(localeDir);
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  Folder folder;
+  const std::string cap = "\x9f\xa0p";  // "čáp"
+  folder.Put(kMotiv, cap + ".bmp");
+  ChildStart start = StartOn(ChildStart::Console::Pipes, NITOVKA_BINARY, folder.path(),
+                             {"LC_ALL=cs_CZ.IBM852", "LOCPATH=" + localeDir.path()});
+  start.arguments = {cap + ".bmp", "\x9f.png"};
+  ChildProgram program(start);
+  EXPECT_EQ(ExitCodeOf(program.Wait()), 1);
+  EXPECT_NE(program.output().find("Po\x9f"
+                                  "et steh\x85: "),
+            std::string::npos)
+      << program.output();
+  EXPECT_EQ(program.errors(), "nitovka: \x9f.png: obr\xa0zek neexistuje\n");
+  EXPECT_EQ(folder.Names(),
+            (std::vector<std::string>{"\x9f\xa0P.DST", "\x9f\xa0P.TXT", cap + ".bmp"}));
+}
 
 TEST(Cli, HelpNamesEveryOption) {
   Folder folder;

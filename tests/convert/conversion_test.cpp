@@ -20,6 +20,7 @@
 #include "app/driver.h"
 #include "convert/console_answers.h"
 #include "convert/fixed_answers.h"
+#include "convert/silent_terminal.h"
 #include "convert/stores.h"
 #include "platform/files_posix.h"
 #include "run/run_files.h"
@@ -210,7 +211,7 @@ TEST_P(SeamEquivalence, FixedAnswersWriteTheDialoguesFiles) {
   for (const bool fromBytes : {false, true}) {
     SCOPED_TRACE(fromBytes ? "picture from bytes" : "picture file");
     RunFolder folder(scenario);
-    ScriptedTerminal quiet;
+    SilentTerminal quiet;
     UseTerminal(&quiet);
     UseFiles(&files);
     ResetStores();
