@@ -1,7 +1,8 @@
 // Reading pictures into the Raster: a 2048 x 2048 PNG decoded alone with libpng (rows into one
 // row buffer, the floor of any PNG reading) beside LoadPictureBytes of the same PNG, shrunk by
-// 1 and by 8, and beside the same pixels as a BMP. A 16384 x 16384 PNG shrunk by 8 reports the
-// growth of the process's peak memory while it is read, beside the 2048 x 2048 one's.
+// 1 and by 8, of it with transparency, and of the same pixels as a JPEG and as a BMP. A 16384 x
+// 16384 PNG shrunk by 8 reports the growth of the process's peak memory while it is read, beside
+// the 2048 x 2048 one's.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -51,25 +52,42 @@ const std::vector<uint8_t>& DesignBmp() {
   return bmp;
 }
 
-struct Input {
-  const std::vector<uint8_t>* bytes;
-  size_t at;
-};
+// The same design with its first colour transparent (alpha 0), the rest opaque.
+const std::vector<uint8_t>& TransparentDesignPng() {
+  static const std::vector<uint8_t> png = [] {
+    PngPicture p;
+    p.width = kSize;
+    p.height = kSize;
+    p.colourType = 6;  // RGBA
+    p.samples.reserve(static_cast<size_t>(kSize) * kSize * 4);
+    const Pixel clear = Palette16(0);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const Pixel c = DesignColour(x, y);
+        p.samples.insert(p.samples.end(),
+                         {c.red, c.green, c.blue, static_cast<uint16_t>(c == clear ? 0 : 255)});
+      }
+    return EncodePng(p);
+  }();
+  return png;
+}
 
-void ReadInput(png_structp png, png_bytep out, size_t count) {
-  auto* input = static_cast<Input*>(png_get_io_ptr(png));
-  if (count > input->bytes->size() - input->at) png_error(png, "truncated");
-  std::memcpy(out, input->bytes->data() + input->at, count);
-  input->at += count;
+const std::vector<uint8_t>& DesignJpeg() {
+  static const std::vector<uint8_t> jpeg = [] {
+    std::vector<uint8_t> rgb(static_cast<size_t>(kSize) * kSize * 3);
+    for (int y = 0; y < kSize; ++y) DesignRow(y, &rgb[static_cast<size_t>(y) * kSize * 3], kSize);
+    return EncodeJpeg(kSize, kSize, 3, rgb, 90);
+  }();
+  return jpeg;
 }
 
 // libpng alone: every row decoded into one row buffer, nothing placed anywhere (argument 0),
 // or decoded in BMP byte order straight into the Raster's rows (argument 1), the least that
-// any reading into the Raster does.
+// any reading into the Raster does; argument 2 reads the transparent design into one row.
 void BM_PngDecodeAloneWithLibpng(benchmark::State& state) {
-  const std::vector<uint8_t>& file = DesignPng();
-  const bool intoRaster = state.range(0) != 0;
-  std::vector<uint8_t> row(kSize * 3);
+  const std::vector<uint8_t>& file = state.range(0) == 2 ? TransparentDesignPng() : DesignPng();
+  const bool intoRaster = state.range(0) == 1;
+  std::vector<uint8_t> row(kSize * 4);
   for (auto _ : state) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -78,8 +96,8 @@ void BM_PngDecodeAloneWithLibpng(benchmark::State& state) {
       state.SkipWithError("libpng failed");
       break;
     }
-    Input input{&file, 0};
-    png_set_read_fn(png, &input, ReadInput);
+    PngMemoryInput input{&file, 0};
+    png_set_read_fn(png, &input, ReadPngMemory);
     png_read_info(png, info);
     if (intoRaster) png_set_bgr(png);
     for (int y = 0; y < kSize; ++y) {
@@ -93,7 +111,7 @@ void BM_PngDecodeAloneWithLibpng(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSize * kSize);
   state.SetLabel(intoRaster ? "into the Raster" : "into one row");
 }
-BENCHMARK(BM_PngDecodeAloneWithLibpng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngDecodeAloneWithLibpng)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void LoadEach(benchmark::State& state, const std::vector<uint8_t>& file) {
   const int32_t shrink = static_cast<int32_t>(state.range(0));
@@ -108,6 +126,14 @@ void LoadEach(benchmark::State& state, const std::vector<uint8_t>& file) {
 
 void BM_LoadPictureBytesPng(benchmark::State& state) { LoadEach(state, DesignPng()); }
 BENCHMARK(BM_LoadPictureBytesPng)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_LoadPictureBytesTransparentPng(benchmark::State& state) {
+  LoadEach(state, TransparentDesignPng());
+}
+BENCHMARK(BM_LoadPictureBytesTransparentPng)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_LoadPictureBytesJpeg(benchmark::State& state) { LoadEach(state, DesignJpeg()); }
+BENCHMARK(BM_LoadPictureBytesJpeg)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 void BM_LoadPictureBytesBmp(benchmark::State& state) { LoadEach(state, DesignBmp()); }
 BENCHMARK(BM_LoadPictureBytesBmp)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,8 @@
 // progressive, made with libpng and libjpeg. The BMP seeds come from the BMP Suite (.ci/run).
 // Usage: picture_seeds FOLDER
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -26,12 +28,14 @@ PngPicture Png(int colourType, int depth, bool interlaced, int width, int height
   p.bitDepth = depth;
   p.interlaced = interlaced;
   const int channels = PngChannels(colourType);
-  const uint32_t top = colourType == 3 ? 3 : (1u << depth) - 1;
+  // A palette of four entries, or two at depth 1.
+  const uint32_t top = colourType == 3 ? (depth == 1 ? 1 : 3) : (1u << depth) - 1;
   for (int i = 0; i < width * height * channels; ++i) {
     p.samples.push_back(static_cast<uint16_t>((i * 2654435761u >> 7) % (top + 1)));
   }
   if (colourType == 3) {
     p.palette = {Rgb(0, 0, 0), Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255)};
+    p.palette.resize(top + 1);
     p.paletteAlpha = {0, 255, 100};
   }
   return p;
@@ -45,6 +49,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
+  std::filesystem::create_directories(folder);
   struct Kind {
     int colourType;
     std::vector<int> depths;

@@ -59,7 +59,8 @@ DecodedPicture LoadBmp(const uint8_t* bytes, size_t size, int32_t f) {
   BmpHeader = facts.header;
   BmpHeader.biHeight = height;
   RowPlacement plan = PlanRows(width, height, f, false);
-  const uint8_t* rows = bytes + offset;
+  // No row lies at or past the end when none is present: the pointer stays inside the data.
+  const uint8_t* rows = present > 0 ? bytes + offset : bytes;
   const int64_t firstPresent = static_cast<int64_t>(height) - static_cast<int64_t>(present);
   for (int32_t k = 0; k < plan.keptRows; ++k) {
     const int64_t top = static_cast<int64_t>(k) * f;

@@ -59,29 +59,54 @@ RowPlacement PlanRows(int32_t width, int32_t height, int32_t shrink, bool transp
   return plan;
 }
 
+namespace {
+
+// Records which of raster row k's columns 0 to count - 1 are transparent, column x holding the
+// row's pixel source(x), and marks the opaque ones' colours used; the bits of the row's other
+// columns stay.
+template <typename Source>
+void RecordRow(RowPlacement& plan, int32_t k, int32_t count, const uint8_t* row,
+               const uint8_t* transparent, Source source) {
+  uint64_t* mask = transparentMask[k];
+  uint32_t lastKey = 0xFFFFFFFFu;  // no colour: runs of one colour are marked once
+  for (int32_t start = 0; start < count; start += 64) {
+    const int32_t end = start + 64 < count ? start + 64 : count;
+    uint64_t word = 0;
+    for (int32_t x = start; x < end; ++x) {
+      const int32_t s = source(x);
+      if (transparent[s] != 0) {
+        word |= uint64_t{1} << (x - start);
+        continue;
+      }
+      const uint32_t key = PixelKey(PixelAt(row, s));
+      if (key != lastKey) {
+        usedColours[key >> 6] |= uint64_t{1} << (key & 63);
+        lastKey = key;
+      }
+    }
+    const uint64_t covered = end - start == 64 ? ~uint64_t{0} : (uint64_t{1} << (end - start)) - 1;
+    mask[start >> 6] = (mask[start >> 6] & ~covered) | word;
+    if (word != 0) plan.anyTransparent = true;
+  }
+}
+
+}  // namespace
+
 void PlaceRow(RowPlacement& plan, int32_t k, const uint8_t* row, const uint8_t* transparent) {
   std::memcpy(Raster[k], row, static_cast<size_t>(plan.loadedBytes));
   const int32_t loaded = plan.width < kRasterSize ? plan.width : kRasterSize;
   if (transparent != nullptr) {
-    for (int32_t x = 0; x < loaded; ++x) Put(plan, k, x, PixelAt(row, x), transparent[x] != 0);
+    RecordRow(plan, k, loaded, row, transparent, [](int32_t x) { return x; });
   }
   if (k >= plan.shrunkRows) return;
   // The shrink's targets, each from the last column of its group.
   const int32_t f = plan.shrink;
   const int32_t last = plan.width - 1;
   const int32_t targets = plan.targets < kRasterSize ? plan.targets : kRasterSize;
+  auto source = [f, last](int32_t x) { return x * f + f - 1 < last ? x * f + f - 1 : last; };
   Pixel* out = Raster[k];
-  if (transparent == nullptr) {
-    for (int32_t x = 0; x < targets; ++x) {
-      const int32_t source = x * f + f - 1 < last ? x * f + f - 1 : last;
-      out[x] = PixelAt(row, source);
-    }
-  } else {
-    for (int32_t x = 0; x < targets; ++x) {
-      const int32_t source = x * f + f - 1 < last ? x * f + f - 1 : last;
-      Put(plan, k, x, PixelAt(row, source), transparent[source] != 0);
-    }
-  }
+  for (int32_t x = 0; x < targets; ++x) out[x] = PixelAt(row, source(x));
+  if (transparent != nullptr) RecordRow(plan, k, targets, row, transparent, source);
 }
 
 void PlacePixel(RowPlacement& plan, int32_t k, int32_t x, Pixel pixel, bool transparent) {

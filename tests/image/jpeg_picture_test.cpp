@@ -43,6 +43,7 @@ struct JpegCase {
   bool adobeMarker;
   bool progressive;
   int width, height;
+  bool ycck = false;
 };
 
 class JpegPixels : public testing::TestWithParam<JpegCase> {};
@@ -51,7 +52,7 @@ TEST_P(JpegPixels, AreTheLibrarysPlainReading) {
   const JpegCase& c = GetParam();
   const std::vector<uint8_t> file =
       EncodeJpeg(c.width, c.height, c.components, Samples(c.width, c.height, c.components, 3), 90,
-                 c.adobeMarker, c.progressive);
+                 c.adobeMarker, c.progressive, c.ycck);
   int width = 0, height = 0, components = 0;
   const std::vector<uint8_t> plain = ReadJpegPlainly(file, width, height, components);
   ASSERT_EQ(c.components, components);
@@ -69,7 +70,7 @@ TEST_P(JpegPixels, AreTheLibrarysPlainReading) {
   for (int y = 0; y < c.height; ++y)
     for (int x = 0; x < c.width; ++x)
       ASSERT_EQ(Expected(&plain[(static_cast<size_t>(y) * width + x) * components], components,
-                         c.components == 4 && c.adobeMarker),
+                         c.components == 4 && (c.adobeMarker || c.ycck)),
                 Raster[y][x])
           << x << "," << y;
 }
@@ -80,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(ColourSpaces, JpegPixels,
                                          JpegCase{"RgbProgressive", 3, false, true, 21, 13},
                                          JpegCase{"CmykAdobeInverted", 4, true, false, 21, 13},
                                          JpegCase{"CmykPlain", 4, false, false, 21, 13},
+                                         JpegCase{"CmykAsYcck", 4, true, false, 21, 13, true},
                                          JpegCase{"OnePixel", 3, false, false, 1, 1},
                                          JpegCase{"FullWidth", 3, false, false, 2048, 4}),
                          [](const testing::TestParamInfo<JpegCase>& param) {

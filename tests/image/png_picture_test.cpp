@@ -276,6 +276,38 @@ TEST(PngReader, RefusesAHugePictureByItsHeader) {
   EXPECT_NE(std::string::npos, load.error.find("3000000x20")) << load.error;
 }
 
+// A transparent picture wider than the Raster: the shrink's columns come from beyond 2048, and
+// the result is the BMP reader's on the same pixels with the background put in.
+TEST(PngReader, ShrinksAWideTransparentPictureAsTheBmpReaderDoes) {
+  const PngCase wide{"", kRgba, 8, false, Trns::None, 4097, 9};
+  const std::vector<uint8_t> png = EncodePng(MakePng(wide, 21));
+  const RgbaPicture plain = ReadPngPlainly(png);
+  for (int32_t f : {2, 4}) {
+    SCOPED_TRACE("shrink " + std::to_string(f));
+    const Loaded fromPng = ReaderLoad(png, f);
+    ASSERT_TRUE(fromPng.ok) << fromPng.error;
+    ASSERT_TRUE(FixedBackground.fixed);
+    const Pixel background = FixedBackground.colour;
+    TestPicture picture(wide.width, wide.height);
+    for (int y = 0; y < wide.height; ++y)
+      for (int x = 0; x < wide.width; ++x) {
+        const uint8_t* e = plain.at(x, y);
+        picture.at(x, y) = e[3] < 128 ? background : Rgb(e[0], e[1], e[2]);
+      }
+    const Loaded fromBmp = ReaderLoad(EncodeBmp(picture), f);
+    ASSERT_TRUE(fromBmp.ok) << fromBmp.error;
+    EXPECT_EQ("", FirstDifference(fromBmp, fromPng));
+    // No opaque pixel of the shrunk picture has the background's colour.
+    for (int y = 0; y < wide.height / f; ++y)
+      for (int x = 0; x < wide.width / f; ++x) {
+        const uint8_t* e = plain.at(std::min(x * f + f - 1, wide.width - 1), y * f);
+        if (e[3] >= 128) {
+          ASSERT_NE(background, Rgb(e[0], e[1], e[2]));
+        }
+      }
+  }
+}
+
 // ---- damaged files ----
 
 std::vector<uint8_t> SmallPng() {

@@ -28,18 +28,6 @@ void NoFlush(png_structp) {}
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
-struct MemoryInput {
-  const std::vector<uint8_t>* bytes;
-  size_t at;
-};
-
-void ReadBytes(png_structp png, png_bytep out, size_t count) {
-  auto* input = static_cast<MemoryInput*>(png_get_io_ptr(png));
-  if (count > input->bytes->size() - input->at) png_error(png, "read past the end");
-  std::memcpy(out, input->bytes->data() + input->at, count);
-  input->at += count;
-}
-
 // Samples of one row packed as the file stores them.
 std::vector<uint8_t> PackRow(const PngPicture& p, int y) {
   const int channels = PngChannels(p.colourType);
@@ -79,6 +67,13 @@ std::vector<uint8_t> WritePng(const std::function<void(png_structp, png_infop)>&
 }
 
 }  // namespace
+
+void ReadPngMemory(png_struct_def* png, unsigned char* out, size_t count) {
+  auto* input = static_cast<PngMemoryInput*>(png_get_io_ptr(png));
+  if (count > input->bytes->size() - input->at) png_error(png, "read past the end");
+  std::memcpy(out, input->bytes->data() + input->at, count);
+  input->at += count;
+}
 
 int PngChannels(int colourType) {
   switch (colourType) {
@@ -145,8 +140,8 @@ RgbaPicture ReadPngPlainly(const std::vector<uint8_t>& file) {
   png_infop info = png_create_info_struct(png);
   RgbaPicture picture;
   try {
-    MemoryInput input{&file, 0};
-    png_set_read_fn(png, &input, ReadBytes);
+    PngMemoryInput input{&file, 0};
+    png_set_read_fn(png, &input, ReadPngMemory);
     png_read_png(png, info,
                  PNG_TRANSFORM_EXPAND | PNG_TRANSFORM_SCALE_16 | PNG_TRANSFORM_GRAY_TO_RGB,
                  nullptr);
@@ -189,7 +184,7 @@ namespace {
 
 std::vector<uint8_t> EncodeJpeg(int width, int height, int components,
                                 const std::vector<uint8_t>& samples, int quality, bool adobeMarker,
-                                bool progressive) {
+                                bool progressive, bool ycck) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -206,7 +201,8 @@ std::vector<uint8_t> EncodeJpeg(int width, int height, int components,
     cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
-    if (components == 4) cinfo.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
+    if (components == 4 && ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
+    if (components == 4) cinfo.write_Adobe_marker = adobeMarker || ycck ? TRUE : FALSE;
     if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {

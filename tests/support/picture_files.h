@@ -36,6 +36,14 @@ std::vector<uint8_t> EncodePng(const PngPicture& picture);
 std::vector<uint8_t> EncodeRgbPngByRows(int width, int height,
                                         const std::function<void(int y, uint8_t* rgb)>& row);
 
+// libpng reading from bytes in memory: `input` for png_set_read_fn with ReadPngMemory.
+struct PngMemoryInput {
+  const std::vector<uint8_t>* bytes;
+  size_t at;
+};
+struct png_struct_def;
+void ReadPngMemory(png_struct_def* png, unsigned char* out, size_t count);
+
 // 8-bit RGBA pixels row after row from the top, as libpng's high-level read gives them with
 // expansion, 16-bit scaling and grey to RGB (alpha 255 where the file has none).
 struct RgbaPicture {
@@ -47,10 +55,12 @@ struct RgbaPicture {
 RgbaPicture ReadPngPlainly(const std::vector<uint8_t>& file);
 
 // A JPEG of `components` channels (1 grey, 3 RGB, 4 CMYK) from `samples` row after row; with
-// `adobeMarker` a CMYK file carries Adobe's marker (its values then count as inverted).
+// `adobeMarker` a CMYK file carries Adobe's marker (its values then count as inverted), with
+// `ycck` CMYK is stored as YCCK (which always carries the marker).
 std::vector<uint8_t> EncodeJpeg(int width, int height, int components,
                                 const std::vector<uint8_t>& samples, int quality = 90,
-                                bool adobeMarker = true, bool progressive = false);
+                                bool adobeMarker = true, bool progressive = false,
+                                bool ycck = false);
 
 // The decoded samples of a JPEG in its own colour space (grey, RGB or CMYK), by libjpeg's
 // default reading; `components` gets their number.
