@@ -1,30 +1,16 @@
-// The page's console: nothing is shown on a screen; the texts of the run are kept so that the
-// page can show the converter's own messages (a failure, the production summary).
+// The page's console: nothing is shown on a screen and nothing is typed; the texts of the run
+// are kept so that the page can show the converter's own messages (a failure, the summary).
 #pragma once
 
 #include <string>
 
-#include "platform/terminal.h"
+#include "convert/silent_terminal.h"
 
-class MessageTerminal : public Terminal {
+class MessageTerminal final : public SilentTerminal {
  public:
-  void StartScreen(const Text&, int) override {}
-  void RestoreScreen() override {}
-  void ClearWindow() override {}
   void SetColour(int colour) override { colour_ = colour; }
   void Write(const Text& text) override;
   void LineEnd() override;
-  void ColumnOne() override {}
-  void Flush() override {}
-  // Nothing is typed: the answers are given up front.
-  int ReadByte() override { return -1; }
-  int PeekByte(int) override { return -1; }
-  void DiscardPendingKeys() override {}
-  bool ReadLine(Text& line) override {
-    line = Text();
-    return false;
-  }
-  void Sleep(int) override {}
 
   // The texts shown in the failure colour, one line each.
   const std::string& failure() const { return failure_; }
