@@ -17,6 +17,10 @@
   const $ = (id) => doc.getElementById(id);
   const data = JSON.parse($('design').textContent);
   const rules = data.rules;
+  // The workers start first, decoding the records on their own while the page does.
+  const WORKERS_FROM = 30000;  // records; fewer are drawn at once on the page
+  let workers = [];
+  startWorkers(data.records.length / 4);
   const design = D.prepare(data);
   const { records, counts, blocks, colours, bounds, travels } = design;
   const total = records.count;
@@ -58,8 +62,9 @@
 
   // ---- The page's fixed texts ----
 
-  $('title').textContent = data.name || data.file;
-  $('file').textContent = data.file;
+  // Long names are cut to two lines by the style; the whole name is in the tooltip.
+  $('title').textContent = $('title').title = data.name || data.file;
+  $('file').textContent = $('file').title = data.file;
   slider.max = String(total);
   showJumps.checked = !!data.jumps;
   fabricInput.value = data.fabric;
@@ -104,7 +109,7 @@
   // ---- Drawing ----
 
   function threadWidth() {
-    return Math.max(0.6, data.threadMm * 10 * state.view.k);
+    return D.threadWidthPx(data, state.view);
   }
 
   function sewRange(from, to) {
@@ -156,7 +161,7 @@
   }
 
   function jumpLine() {
-    return Math.max(state.dpr, rules.jump.widthMm * 10 * state.view.k);
+    return D.jumpWidthPx(rules, state.view, state.dpr);
   }
 
   function drawTravels(target) {
@@ -179,7 +184,8 @@
 
   function drawMarks() {
     const [nx, ny] = needlePosition(state.record);
-    D.drawMarks(marks, state.view, nx, ny, state.dpr, state.width, state.height, rules);
+    marks.clearRect(0, 0, state.width, state.height);
+    D.drawMarks(marks, state.view, nx, ny, state.dpr, rules);
   }
 
   // ---- Read-out ----
@@ -304,14 +310,12 @@
   // layer on a transparent canvas of its own: laid over each other in order they give the same
   // picture as one pass, and the page keeps the sums as checkpoints. Without workers, for a
   // small design, or when a worker fails, the page draws the thread itself.
-  const WORKERS_FROM = 30000;  // records; fewer are drawn at once on the page
-  let workers = [];
-
-  function startWorkers() {
-    if (total < WORKERS_FROM || typeof Worker !== 'function' ||
+  function startWorkers(records) {
+    if (records < WORKERS_FROM || typeof Worker !== 'function' ||
         typeof OffscreenCanvas !== 'function') return;
     try {
-      const url = URL.createObjectURL(new Blob([D.workerSource()], { type: 'text/javascript' }));
+      const source = D.workerSource($('drawing-script').textContent);
+      const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
       const n = Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 1));
       for (let i = 0; i < n; i++) {
         const worker = new Worker(url);
@@ -320,11 +324,12 @@
           e.preventDefault();
           workersFailed();
         };
-        worker.postMessage({ records: { x: records.x, y: records.y, kind: records.kind } });
+        worker.postMessage({ base64: data.records });
         workers.push(worker);
       }
     } catch (e) {
-      workersFailed();
+      for (const worker of workers) worker.terminate();
+      workers = [];
     }
   }
 
@@ -368,7 +373,8 @@
     }
     if (p.next === before) return;
     if (p.next < count) {
-      render();
+      // The new view takes over once its layers reach the record shown.
+      if (p.shown || state.record <= (p.next + 1) * state.interval) render();
       return;
     }
     state.pending = null;
@@ -715,6 +721,11 @@
     // The gesture ends with its first finger lifted; the rest start nothing until all are up.
     if (gesture) gestureEnd();
   }
+  // A click or drag leaves the focus where it was: the stage takes it from the keyboard only,
+  // where its arrows pan instead of stepping.
+  stage.addEventListener('mousedown', (e) => {
+    if (!e.target.closest('button')) e.preventDefault();
+  });
   stage.addEventListener('pointerup', pointerGone);
   stage.addEventListener('pointercancel', pointerGone);
 
@@ -785,7 +796,6 @@
   state.record = fromHash === null ? total : fromHash;
   jumpCanvas.hidden = !showJumps.checked;
   resize();
-  startWorkers();
   redrawAll();
 
   window.addEventListener('hashchange', () => {

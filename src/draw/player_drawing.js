@@ -287,8 +287,7 @@
   // Strokes the stitches of records from .. to-1 onto `ctx`, each as the edge and then the
   // middle (`middle` of the width `w`), in sewing order; `block` is the colour block of record
   // `from`, tones[b] the tones of block b (null: the block is hidden). Stitches wholly outside
-  // the width x height canvas are skipped. The function uses nothing but its arguments, as it is
-  // also the source of the drawing workers.
+  // the width x height canvas are skipped.
   function strokeStitches(ctx, rec, from, to, block, tones, view, w, middle, width, height) {
     const { k, ox, oy } = view;
     const wm = w * middle;
@@ -325,22 +324,23 @@
     }
   }
 
-  // The source text of a drawing worker: it takes the records once, then draws lists of
-  // pieces, each (from, to, block) onto a transparent canvas of its own, sent back as bitmaps.
-  function workerSource() {
-    return 'const strokeLine = ' + strokeLine.toString() + ';\n' +
-      'const strokeStitches = ' + strokeStitches.toString() + ';\n' +
+  // The source text of a drawing worker, given this module's own source text: it decodes the
+  // records itself from their base64 text, then draws lists of pieces, each (from, to, block)
+  // onto a transparent canvas of its own, sent back as bitmaps.
+  function workerSource(moduleSource) {
+    return moduleSource + '\n' +
+      'const D = self.NitovkaDrawing;\n' +
       'let rec = null;\n' +
       'let canvas = null;\n' +
       'onmessage = (e) => {\n' +
       '  const m = e.data;\n' +
-      '  if (m.records) { rec = m.records; return; }\n' +
+      '  if (m.base64) { rec = D.decodeRecords(D.decodeBase64(m.base64)); return; }\n' +
       '  if (!canvas || canvas.width !== m.width || canvas.height !== m.height) {\n' +
       '    canvas = new OffscreenCanvas(m.width, m.height);\n' +
       '  }\n' +
       '  const ctx = canvas.getContext("2d");\n' +
       '  for (const piece of m.pieces) {\n' +
-      '    strokeStitches(ctx, rec, piece.from, piece.to, piece.block, m.tones, m.view,\n' +
+      '    D.strokeStitches(ctx, rec, piece.from, piece.to, piece.block, m.tones, m.view,\n' +
       '      m.threadWidth, m.middle, m.width, m.height);\n' +
       '    const bitmap = canvas.transferToImageBitmap();\n' +
       '    postMessage({ generation: m.generation, index: piece.index, bitmap }, [bitmap]);\n' +
@@ -400,9 +400,8 @@
   // The origin cross as the pictures draw it (black, its size at the view's scale, no larger
   // than at 10 px/mm), and the needle at (nx, ny) (0.1 mm): a red ring with four arms around a
   // gap that leaves the stitch under it visible. `d` is device px per CSS px.
-  function drawMarks(ctx, view, nx, ny, d, width, height, rules) {
+  function drawMarks(ctx, view, nx, ny, d, rules) {
     const { k, ox, oy } = view;
-    ctx.clearRect(0, 0, width, height);
     ctx.lineCap = 'square';
     const arm = Math.min(rules.cross.armMm * 10 * d, Math.max(rules.cross.armMinPx * d,
       rules.cross.armMm * 10 * k));
@@ -443,11 +442,43 @@
     };
   }
 
+  // Widths in px at a view: the thread (at least 0.6 px, so that it shows) and the jumps (at
+  // least one CSS px, `d` px).
+  function threadWidthPx(data, view) {
+    return Math.max(0.6, data.threadMm * 10 * view.k);
+  }
+  function jumpWidthPx(rules, view, d) {
+    return Math.max(d, rules.jump.widthMm * 10 * view.k);
+  }
+
+  // The whole picture of a prepared design (see prepare) with `upTo` records sewn onto `ctx`,
+  // a canvas of width x height px cleared first: the stitches, the jumps when asked (in the
+  // grey for `fabric`, a "#rrggbb" or null for none) and the marks, in the view (px per 0.1 mm
+  // and the origin's place; fitView gives one). `d` is px per CSS px.
+  function paintDesign(ctx, design, data, view, width, height,
+    { upTo = design.records.count, jumps = false, fabric = data.fabric, d = 1 } = {}) {
+    const rules = data.rules;
+    const { records, counts, travels } = design;
+    ctx.clearRect(0, 0, width, height);
+    strokeStitches(ctx, records, 0, upTo, 0, design.tones, view, threadWidthPx(data, view),
+      rules.middleWidth, width, height);
+    if (jumps) {
+      let shown = 0;
+      while (shown < travels.length && travels[shown] < upTo) shown++;
+      strokeTravels(ctx, records, travels, 0, shown, view, jumpWidthPx(rules, view, d),
+        jumpColour(fabric, rules), rules);
+    }
+    const n = Math.max(0, Math.min(counts.count, upTo));
+    const [nx, ny] = n === 0 ? [0, 0] : [records.x[n - 1], records.y[n - 1]];
+    drawMarks(ctx, view, nx, ny, d, rules);
+  }
+
   const api = {
     KIND, decodeBase64, decodeRecords, tally, blockAt, nextChange, previousChange, nextTrim,
     previousTrim, sewingMinutes, countsAt, recordKindText, recordFromHash, czechNumber, timeText,
     shadesOf, isDarkFabric, jumpColour, fitView, boundsOf, strokeStitches, workerSource,
-    travelsOf, strokeTravels, drawMarks, prepare, NEEDLE_COLOUR,
+    travelsOf, strokeTravels, drawMarks, prepare, threadWidthPx, jumpWidthPx, paintDesign,
+    NEEDLE_COLOUR,
   };
   if (typeof module === 'object' && module.exports) module.exports = api;
   else root.NitovkaDrawing = Object.freeze(api);

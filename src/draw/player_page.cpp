@@ -27,8 +27,10 @@ body{font:15px/1.4 system-ui,-apple-system,"Segoe UI",Roboto,"DejaVu Sans",sans-
 color:#1b1b1b;background:#fafaf7;display:flex;flex-direction:column;overflow-wrap:anywhere}
 header{padding:.4rem .8rem;border-bottom:1px solid #c9c4b8;display:flex;flex-wrap:wrap;
 gap:.2rem 1rem;align-items:baseline;min-width:0}
-h1{font-size:1.15rem;margin:0;min-width:0;max-width:100%}
-header p{margin:0;color:#454545;min-width:0;max-width:100%}
+h1{font-size:1.15rem;margin:0}
+h1,header p{min-width:0;max-width:100%;overflow:hidden;display:-webkit-box;-webkit-box-orient:vertical;
+-webkit-line-clamp:2}
+header p{margin:0;color:#454545}
 main{flex:1;display:flex;min-height:0;min-width:0}
 #stage{position:relative;flex:1;min-width:0;overflow:hidden;touch-action:none;cursor:grab}
 #stage:focus-visible{outline:3px solid #1a5fb4;outline-offset:-3px}
@@ -53,6 +55,7 @@ button[aria-pressed="true"]{background:#1b1b1b;color:#fff}
 #play{min-width:6rem}
 .steps button,.blocks button{padding:.15rem .2rem;white-space:nowrap}
 .row{display:flex;flex-wrap:wrap;gap:.4rem 1rem;align-items:center;margin:.4rem 0}
+.row label{display:inline-flex;align-items:center;gap:.3rem}
 #slider{width:100%}
 #speed{width:5.5rem}
 dl{display:grid;grid-template-columns:auto 1fr;gap:.1rem .8rem;margin:.6rem 0}
@@ -272,18 +275,24 @@ std::string PlayerPageHtml(const DstDesign& design, const DesignSummary& summary
   }
 
   // The scripts are the project's own files; a closing tag in them would end the element early.
-  std::string script = std::string(kPlayerDrawingScript) + kPlayerControlsScript;
-  for (size_t at = script.find("</"); at != std::string::npos; at = script.find("</", at)) {
-    script.replace(at, 2, "<\\/");
-  }
+  const auto scriptText = [](std::string script) {
+    for (size_t at = script.find("</"); at != std::string::npos; at = script.find("</", at)) {
+      script.replace(at, 2, "<\\/");
+    }
+    return script;
+  };
+  const std::string drawing = scriptText(kPlayerDrawingScript);
+  const std::string controls = scriptText(kPlayerControlsScript);
 
   std::string page;
-  page.reserve(data.size() + script.size() + 8192);
+  page.reserve(data.size() + drawing.size() + controls.size() + 8192);
   page += kHead;
   page += "<title>" + escapedTitle + " \xE2\x80\x93 nitovka-view</title>\n";
   page += kStyle;
   page += kBody;
   page += "<script type=\"application/json\" id=\"design\">" + data + "</script>\n";
-  page += "<script>\n" + script + "</script>\n</body>\n</html>\n";
+  // The drawing's script has an id: the page's drawing workers are made from its text.
+  page += "<script id=\"drawing-script\">\n" + drawing + "</script>\n";
+  page += "<script>\n" + controls + "</script>\n</body>\n</html>\n";
   return page;
 }

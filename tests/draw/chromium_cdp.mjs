@@ -26,13 +26,14 @@ export function findChromium() {
 }
 
 export class Browser {
-  static async launch(binary) {
+  // `extra`: more command-line switches for the browser.
+  static async launch(binary, extra = []) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'nitovka-chromium-'));
     const args = [
       '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--hide-scrollbars', '--mute-audio', `--user-data-dir=${profile}`,
-      '--remote-debugging-pipe', 'about:blank',
+      '--remote-debugging-pipe', ...extra, 'about:blank',
     ];
     // The sandbox cannot start as root; anyone else keeps it.
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');

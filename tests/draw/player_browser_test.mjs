@@ -109,7 +109,7 @@ async function main() {
     execFileSync(viewBinary, ['--html', html, path.join(dir, 'KVET.DST')], { stdio: 'pipe' });
     const records = decodeDst(fs.readFileSync(path.join(dir, 'KVET.DST')));
     const kvet = {
-      dir, html, url: pathToFileURL(html).href, records, total: records.length,
+      chromium, dir, html, url: pathToFileURL(html).href, records, total: records.length,
       colours: colourList(fs.readFileSync(path.join(dir, 'KVET.TXT'), 'latin1')),
       blocks: records.filter((r) => r.kind === 'change').length + 1,
       firstOfBlock2: records.findIndex((r) => r.kind === 'change') + 1,
@@ -743,14 +743,21 @@ async function checkLarge(browser, kvet, messages) {
       await checkAt(page, third - 3000, records, colours, total, 4, true);
       await page.evaluate(`document.getElementById('zoom-fit').click(); ${slide(total - 2500)}`);
       await checkAt(page, total - 2500, records, colours, total, 4);
-
+    });
+  // The memory in a browser of its own, so that no other page's processes come and go.
+  const own = await Browser.launch(kvet.chromium);
+  try {
+    await withPage(own, messages, pathToFileURL(html).href, async (page) => {
       const before = await page.rendererMegabytes();
       for (let i = 0; i < 60; i++) await click(page, i % 2 ? 'zoom-out' : 'zoom-in');
       const after = await page.rendererMegabytes();
       assert.ok(after - before < 100,
         `renderer memory ${before.toFixed(0)} MB -> ${after.toFixed(0)} MB after 60 zooms`);
-      await checkAt(page, total - 2500, records, colours, total, 4);
+      await checkAt(page, total, records, colours, total, 4, true);
     });
+  } finally {
+    await own.close();
+  }
 }
 
 async function checkAt(page, n, records, colours, total, blocks, zoomed = false) {

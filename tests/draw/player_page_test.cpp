@@ -100,23 +100,29 @@ TEST(PlayerPage, SelfContainedWithTheProjectsScript) {
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
   }
   EXPECT_NE(page.find("<link rel=\"icon\" href=\"data:,\">"), std::string::npos);
-  // The script as written, with "</" escaped so that it cannot close its element.
-  std::string script = std::string(kPlayerDrawingScript) + kPlayerControlsScript;
-  for (size_t at = script.find("</"); at != std::string::npos; at = script.find("</", at + 3)) {
-    script.replace(at, 2, "<\\/");
-  }
+  // The scripts as written, with "</" escaped so that they cannot close their elements.
+  const auto escaped = [](std::string script) {
+    for (size_t at = script.find("</"); at != std::string::npos; at = script.find("</", at + 3)) {
+      script.replace(at, 2, "<\\/");
+    }
+    return script;
+  };
+  const std::string drawing = escaped(kPlayerDrawingScript);
+  const std::string script = escaped(kPlayerControlsScript);
+  EXPECT_NE(page.find("<script id=\"drawing-script\">\n" + drawing + "</script>"),
+            std::string::npos);
   EXPECT_NE(page.find("<script>\n" + script + "</script>"), std::string::npos);
   // Every control the script looks up by id is on the page.
   for (const char* id :
-       {"stage",     "thread",      "jumps",       "marks",       "slider",     "speed",
-        "play",      "home",        "end",         "back-1",      "fwd-1",      "back-100",
-        "fwd-100",   "prev-colour", "next-colour", "zoom-in",     "zoom-out",   "zoom-fit",
-        "zoom-1",    "show-jumps",  "fabric",      "show-legend", "legend",     "ro-record",
-        "ro-needle", "ro-block",    "ro-stitches", "ro-trims",    "ro-changes", "ro-time",
-        "title",     "file",        "design",      "ro-kind",     "ro-left",    "ro-done",
-        "back-1000", "fwd-1000",    "back-tenth",  "fwd-tenth",   "prev-trim",  "next-trim",
-        "fact-size", "fact-hoops",  "fact-thread", "notices",     "announce",   "fabric-note",
-        "zoom-bar"}) {
+       {"stage",     "thread",        "jumps",       "marks",       "slider",     "speed",
+        "play",      "home",          "end",         "back-1",      "fwd-1",      "back-100",
+        "fwd-100",   "prev-colour",   "next-colour", "zoom-in",     "zoom-out",   "zoom-fit",
+        "zoom-1",    "show-jumps",    "fabric",      "show-legend", "legend",     "ro-record",
+        "ro-needle", "ro-block",      "ro-stitches", "ro-trims",    "ro-changes", "ro-time",
+        "title",     "file",          "design",      "ro-kind",     "ro-left",    "ro-done",
+        "back-1000", "fwd-1000",      "back-tenth",  "fwd-tenth",   "prev-trim",  "next-trim",
+        "fact-size", "fact-hoops",    "fact-thread", "notices",     "announce",   "fabric-note",
+        "zoom-bar",  "drawing-script"}) {
     EXPECT_NE(page.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
     EXPECT_NE(script.find(std::string("'") + id + "'"), std::string::npos) << id;
   }

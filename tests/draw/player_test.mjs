@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -191,4 +192,50 @@ test('the counts agree with the program\'s summary on every scenario design', (t
     }
   }
   assert.ok(seen >= 10, 'scenario designs found: ' + seen);
+});
+
+// A canvas context that records each stroke's colour and width.
+function recordingContext() {
+  const strokes = [];
+  const ctx = {
+    strokes, lineWidth: 1, strokeStyle: '', lineCap: 'butt',
+    clearRect() { strokes.length = 0; }, beginPath() {}, moveTo() {}, lineTo() {}, arc() {},
+    setLineDash() {},
+    stroke() { strokes.push([this.strokeStyle, this.lineWidth]); },
+  };
+  return ctx;
+}
+
+test('a whole design painted onto a given canvas from the page\'s data alone', (t) => {
+  const binary = process.env.NITOVKA_VIEW_BINARY;
+  if (!binary) {
+    t.skip('NITOVKA_VIEW_BINARY not set');
+    return;
+  }
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'nitovka-paint-'));
+  try {
+    const dst = path.join(source, 'tests/scenarios/example-profi/expected/KVET.DST');
+    const html = path.join(dir, 'kvet.html');
+    execFileSync(binary, ['--html', html, '--fabric', '#1a1a2e', dst], { stdio: 'pipe' });
+    const page = fs.readFileSync(html, 'utf8');
+    const json = /<script type="application\/json" id="design">(.*?)<\/script>/s.exec(page)[1];
+    const data = JSON.parse(json);
+    const design = player.prepare(data);
+    const view = player.fitView(design.bounds, 50, 4000, 4000);
+    const ctx = recordingContext();
+    player.paintDesign(ctx, design, data, view, 4000, 4000, { jumps: true });
+    const threadWidth = data.threadMm * 10 * view.k;
+    const edges = ctx.strokes.filter(([, w]) => w === threadWidth);
+    const middles = ctx.strokes.filter(([, w]) => w === threadWidth * data.rules.middleWidth);
+    const stitches = design.counts.stitches[design.records.count];
+    assert.equal(edges.length, stitches, 'an edge for each stitch');
+    assert.equal(middles.length, stitches, 'a middle for each stitch');
+    // The first block's tones, as the program's rules make them.
+    assert.equal(edges[0][0], player.shadesOf(design.colours[0], data.rules).edge);
+    // Jumps in the light grey of a dark fabric: one stroke of all travels.
+    const grey = Math.round(255 * data.rules.jump.greyOnDark);
+    assert.ok(ctx.strokes.some(([s]) => s === `rgba(${grey},${grey},${grey},${data.rules.jump.alpha})`));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });
