@@ -108,13 +108,18 @@
     for (const { option, field } of fields.values()) {
       field.hidden = option.shown ? !option.shown(a) : false;
     }
-    const shrinkLabel = fields.get('shrink').label;
+    // The dialogue's question gives the size before shrinking; the explanation the size after.
+    const shrink = fields.get('shrink');
+    const help = $('opt-shrink-help');
     if (picture) {
-      const w = Math.floor(picture.width / a.shrink) * a.cell;
-      const h = Math.floor(picture.height / a.shrink) * a.cell;
-      shrinkLabel.textContent = `Rozměry výšivky budou ${w}x${h} mm. Zmenšit?`;
+      const mm = (side, f) => Math.floor(side / f) * a.cell;
+      shrink.label.textContent =
+        `Rozměry výšivky budou ${mm(picture.width, 1)}x${mm(picture.height, 1)} mm. Zmenšit?`;
+      help.textContent = `${shrink.option.help} Po zmenšení ${mm(picture.width, a.shrink)}x` +
+        `${mm(picture.height, a.shrink)} mm.`;
     } else {
-      shrinkLabel.textContent = 'Zmenšit';
+      shrink.label.textContent = shrink.option.label;
+      help.textContent = shrink.option.help;
     }
   }
 

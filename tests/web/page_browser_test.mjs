@@ -285,9 +285,14 @@ async function checkConditionalOptions(ui) {
     'document.querySelector("label[for=opt-shrink]").textContent'),
   /Rozměry výšivky budou 96x64 mm/, 'the size in mm beside the shrinking');
   await ui.change('shrink', 2);
+  assert.match(await ui.text('opt-shrink-help'), /Po zmenšení 48x32 mm\./,
+    'the size after shrinking');
+  await ui.change('cell', 3);
   assert.match(await ui.page.evaluate(
     'document.querySelector("label[for=opt-shrink]").textContent'),
-  /Rozměry výšivky budou 48x32 mm/, 'the size follows the shrinking');
+  /Rozměry výšivky budou 144x96 mm/, 'the size follows the cell size');
+  assert.match(await ui.text('opt-shrink-help'), /Po zmenšení 72x48 mm\./);
+  await ui.change('cell', 2);
   await ui.change('shrink', 1);
 }
 
@@ -295,6 +300,22 @@ async function checkPreviewFollows(ui) {
   await ui.setQuietly(DEFAULTS);
   await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
   const crosses = await ui.threadPixels();
+  // A picture dropped on the page converts as one chosen.
+  const chosen = await ui.result();
+  const dropped = fs.readFileSync(inputPicture('satin-thin-thread'));
+  const before = await ui.page.evaluate('window.nitovkaPage.outcomes()');
+  await ui.page.evaluate(`(() => {
+    const bytes = Uint8Array.from(atob('${dropped.toString('base64')}'), (c) => c.charCodeAt(0));
+    const data = new DataTransfer();
+    data.items.add(new File([bytes], 'motiv.bmp'));
+    document.getElementById('drop').dispatchEvent(
+      new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  })()`);
+  await ui.page.evaluate(`window.nitovkaPage.settled(${before})`);
+  assert.equal(await ui.text('message'), '', 'the dropped picture converts');
+  assert.notDeepEqual(await ui.result(), chosen, 'the dropped picture is converted');
+  assert.equal(await ui.page.evaluate('document.getElementById("get-dst").download'), 'MOTIV.DST');
+  await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
   assert.notEqual(crosses, 0, 'the preview draws thread');
   await ui.change('stitch', 1);
   const satin = await ui.threadPixels();
