@@ -390,7 +390,7 @@
     if (!current) return;
     const { request, summary, result, listed } = current;
     $('sheet-title').textContent = summary.outputs[0];
-    $('sheet-picture').src = Preview.picture();
+    Preview.paint($('sheet-picture'));
     const [widthMm, heightMm, stitches, needles, trims] = result.figures;
     const facts = [['Velikost', `${widthMm} x ${heightMm} mm`], ['Stehů', czech(stitches)],
       ['Jehel', String(needles)], ['Odstřihů', czech(trims)],

@@ -39,21 +39,20 @@ const Preview = (() => {
     return doc ? doc.getElementById('thread') : null;
   }
 
-  // The drawing as one picture (PNG data address), thread on fabric, for printing.
-  function picture() {
+  // Draws the design as shown, thread on fabric, onto `canvas` (for printing); false when
+  // nothing is shown.
+  function paint(canvas) {
     const thread = threadCanvas();
-    if (!thread) return '';
-    const doc = frame.contentDocument;
-    const copy = document.createElement('canvas');
-    copy.width = thread.width;
-    copy.height = thread.height;
-    const ctx = copy.getContext('2d');
-    const stage = doc.getElementById('stage');
+    if (!thread) return false;
+    const stage = frame.contentDocument.getElementById('stage');
+    canvas.width = thread.width;
+    canvas.height = thread.height;
+    const ctx = canvas.getContext('2d');
     ctx.fillStyle = stage ? getComputedStyle(stage).backgroundColor : '#f3ecdc';
-    ctx.fillRect(0, 0, copy.width, copy.height);
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
     ctx.drawImage(thread, 0, 0);
-    return copy.toDataURL('image/png');
+    return true;
   }
 
-  return Object.freeze({ show, drawn, threadCanvas, picture });
+  return Object.freeze({ show, drawn, threadCanvas, paint });
 })();

@@ -240,6 +240,36 @@ async function checkDecoded(ui, dir) {
   }
 }
 
+// Printing gives one A4 page like the production sheet's first: the design's name, the picture,
+// the figures and the colour table, without the controls.
+async function checkPrint(ui, dir) {
+  await ui.setQuietly({ ...DEFAULTS, needles: 5, compensation: 3 });
+  await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
+  const { data } = await ui.page.send('Page.printToPDF', { preferCSSPageSize: true });
+  const pdf = path.join(dir, 'tisk.pdf');
+  fs.writeFileSync(pdf, Buffer.from(data, 'base64'));
+  let info;
+  let text;
+  try {
+    info = execFileSync('pdfinfo', [pdf], { encoding: 'utf8' });
+    text = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' });
+  } catch {
+    console.log('print view: pdfinfo or pdftotext missing, not checked');
+    return;
+  }
+  assert.match(info, /Pages:\s+1\n/, 'one page');
+  assert.match(info, /Page size:.*\(A4\)/, 'A4');
+  for (const expected of ['KVET.DST', 'Velikost', '30 x 58 mm', 'Stehů', '2 500', 'Odstřihů',
+    'DC1E28', 'R=220 G=030 B=040', '1 224']) {
+    assert.ok(text.includes(expected), `the printed sheet shows ${expected}:\n${text}`);
+  }
+  for (const control of ['Vybrat obrázek', 'Typ stehů', 'Stáhnout DST', 'Přehrát']) {
+    assert.ok(!text.includes(control), `the printed sheet has no control ${control}`);
+  }
+  const picture = await ui.page.evaluate('document.getElementById("sheet-picture").width');
+  assert.ok(picture > 100, 'the printed sheet has the design drawn');
+}
+
 // Every control has a label; a phone's width holds the page; the keyboard reaches the picture,
 // every option and the downloads.
 async function checkAccess(browser) {
@@ -384,8 +414,10 @@ async function main() {
     await checkConditionalOptions(ui);
     await checkPreviewFollows(ui);
     await checkRefused(ui, dir);
+    await checkPrint(ui, dir);
     for (const r of requests) {
-      assert.ok(r === url || r.startsWith('blob:'), `a request of the page's own only: ${r}`);
+      assert.ok(r === url || r.startsWith('blob:'),
+        `a request of the page's own only: ${r.slice(0, 80)}`);
     }
     assert.deepEqual(page.messages, [], 'a silent console');
     assert.deepEqual(await checkAccess(browser), [], 'a silent console on a phone');
