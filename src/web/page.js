@@ -5,7 +5,7 @@
 (() => {
   const $ = (id) => document.getElementById(id);
 
-  // ---- The options: the command line's, in the order of the answers the converter takes ----
+  // ---- The options: the command line's, in the order the dialogue asks them ----
   // Each has the dialogue's question as its label, a short explanation, the command line's
   // default (PROFI's choice), and when the dialogue asks it at all.
   const range = (from, to, name = (v) => String(v)) =>
@@ -33,6 +33,8 @@
     { key: 'compensation', label: 'Kompenzace v 0.1 mm', type: 'select', initial: 0,
       values: range(0, 9, (v) => (v === 0 ? '0 (žádná)' : `0,${v} mm`)),
       help: 'O kolik se stehy prodlouží proti stažení látky.' },
+    { key: 'colourPreview', label: 'Uložit náhled barev', type: 'check', initial: 0,
+      help: 'Obrázek v barvách jehel ke stažení jako BMP.' },
     { key: 'lock', label: 'Zapošívat', type: 'select', initial: 0,
       values: [[0, 'ano (začátek i konec)'], [1, 'jen začátek'], [2, 'jen konec'], [3, 'ne']],
       help: 'Zajištění nitě na začátku a konci každého dílu.' },
@@ -44,6 +46,11 @@
       values: range(0, 9, (v) => (v === 0 ? '0 (vždy)' : String(v))),
       help: 'Odstřih po zapošití: 0 vždy, jinak až po tolika přejezdech.' },
   ];
+
+  // The order in which the converter takes the answers.
+  const ORDER = ['cell', 'stitch', 'economical', 'shrink', 'fullTracing', 'reduceShades',
+    'isolated', 'needles', 'compensation', 'lock', 'fullEndLock', 'optimalRoute', 'trimAfter',
+    'colourPreview'];
 
   const form = $('options');
   const fields = new Map();
@@ -272,7 +279,7 @@
     updateFields(a);
     if (!picture) return;
     busy = true;
-    const order = OPTIONS.map((o) => (o.key === 'economical' && a.stitch !== 0 ? 0 : a[o.key]));
+    const order = ORDER.map((key) => a[key]);
     waiting = { id: ++requestId, picture: { kind: picture.kind, width: picture.width,
       height: picture.height, bytes: picture.bytes.slice().buffer },
       answers: order, fileName: picture.name, label: $('opt-label').value };
@@ -342,7 +349,7 @@
   function show(result, request) {
     const summary = JSON.parse(result.json);
     const listed = new TextDecoder().decode(result.colourList).split('\r\n').filter(Boolean);
-    current = { result, request, summary, listed };
+    current = { result, request, summary };
     const [widthMm, heightMm, stitches, needles, trims] = result.figures;
     $('fig-size').textContent = `${widthMm} x ${heightMm} mm`;
     $('fig-stitches').textContent = czech(stitches);
@@ -380,6 +387,8 @@
     link('get-txt', listName, result.colourList, 'text/plain');
     link('get-json', `${stem}.json`, result.json, 'application/json');
     link('get-player', `${stem}.html`, result.playerPage, 'text/html');
+    $('get-preview').hidden = result.preview.length === 0;
+    if (result.preview.length) link('get-preview', `${stem}_NAHLED.BMP`, result.preview, 'image/bmp');
     $('downloads').hidden = false;
     Preview.show($('preview-box'), result);
   }
@@ -388,7 +397,7 @@
 
   function fillSheet() {
     if (!current) return;
-    const { request, summary, result, listed } = current;
+    const { request, summary, result } = current;
     $('sheet-title').textContent = summary.outputs[0];
     Preview.paint($('sheet-picture'));
     const [widthMm, heightMm, stitches, needles, trims] = result.figures;
@@ -405,7 +414,6 @@
     }));
     $('sheet-colours').tBodies[0].replaceChildren(
       ...$('colours').tBodies[0].cloneNode(true).children);
-    void listed;
   }
   window.addEventListener('beforeprint', fillSheet);
   $('print').addEventListener('click', () => {

@@ -1,5 +1,7 @@
 #include "web/page_conversion.h"
 
+#include <utility>
+
 #include "convert/conversion.h"
 #include "convert/stores.h"
 #include "image/picture_reader.h"
@@ -27,6 +29,7 @@ FixedAnswers AnswersFromNumbers(const int32_t n[kPageAnswerCount]) {
   a.fullEndLock = n[10] != 0;
   a.optimalRoute = n[11] != 0;
   a.trimAfter = n[12];
+  a.colourPreview = n[13] != 0;
   return a;
 }
 
@@ -68,6 +71,9 @@ class MeasuredSource final : public PictureSource {
 
 // One run on an in-memory file system holding the picture's bytes (none for pixels): the
 // outputs named from `fileName` as the dialogue names them, the converter's texts kept.
+// Where the colour preview goes: a new file, as the command line's --preview makes it.
+constexpr const char* kPreviewPath = "NAHLED.BMP";
+
 // A design's name as the command line takes it: 1 to 16 printable ASCII characters.
 bool IsDesignLabel(const std::string& label) {
   bool printable = !label.empty() && label.size() <= static_cast<size_t>(kDstLabelChars);
@@ -88,6 +94,7 @@ PageOutcome RunInMemory(const PageNames& names, const uint8_t* bytes, size_t siz
   for (char c : names.fileName) name += c == '/' || c == '\0' ? '_' : c;
   MakeFileNames(Text(name.c_str()));
   if (bytes != nullptr) files.files[pictureName.c_str()].assign(bytes, bytes + size);
+  files.files[kPreviewPath];
 
   PageOutcome out;
   out.exitCode = RunUntilEnd([&] {
@@ -112,6 +119,7 @@ PageOutcome RunInMemory(const PageNames& names, const uint8_t* bytes, size_t siz
     out.stitches = StitchBufferFill / 3;
     out.needles = JobOptions.needleCount;
     out.trims = TrimCount;
+    out.preview = std::move(files.files[kPreviewPath]);
   }
   return out;
 }
@@ -122,6 +130,7 @@ PageOutcome ConvertBmp(const PageNames& names, const uint8_t* bytes, size_t size
                        FixedAnswers& answers) {
   return RunInMemory(names, bytes, size, [&](PageOutcome& out) {
     if (!OpenPictureFile()) FatalExit("Obrazek " + pictureName + " nelze otevřít!");
+    PreviewFile = FileObject{kPreviewPath, -1};
     BmpFileSource bmp;
     MeasuredSource picture(bmp, out);
     ConvertPicture(answers, picture);
@@ -130,6 +139,7 @@ PageOutcome ConvertBmp(const PageNames& names, const uint8_t* bytes, size_t size
 
 PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, FixedAnswers& answers) {
   return RunInMemory(names, nullptr, 0, [&](PageOutcome& out) {
+    PreviewFile = FileObject{kPreviewPath, -1};
     PixelsSource decoded(pixels);
     MeasuredSource picture(decoded, out);
     ConvertPicture(answers, picture);

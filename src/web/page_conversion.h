@@ -10,8 +10,9 @@
 
 // The answers as the page sends them: one number each, in this order (the command line's
 // options): cell, stitch, economical, shrink, full tracing, reduce shades, isolated pixels (the
-// dialogue's key), needles, compensation, lock, full end lock, optimal route, trim after.
-constexpr int kPageAnswerCount = 13;
+// dialogue's key), needles, compensation, lock, full end lock, optimal route, trim after, and
+// the colour preview (the command line's --preview: the prepared picture as a new BMP).
+constexpr int kPageAnswerCount = 14;
 FixedAnswers AnswersFromNumbers(const int32_t numbers[kPageAnswerCount]);
 
 struct PageOutcome {
@@ -20,7 +21,8 @@ struct PageOutcome {
   std::string summary;       // the production summary line(s)
   std::vector<uint8_t> dst;  // the DST file's bytes
   std::vector<uint8_t> colourList;
-  std::string dstName;  // the outputs' names, as the dialogue makes them
+  std::vector<uint8_t> preview;  // the prepared picture as a BMP, when asked for
+  std::string dstName;           // the outputs' names, as the dialogue makes them
   std::string colourListName;
   // The summary line's figures: width and height in mm, stitches, needles, trims; and the
   // picture's size in pixels before shrinking (0 when its header was not read).

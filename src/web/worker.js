@@ -1,10 +1,10 @@
 // The page's worker: runs the converter's WebAssembly on the picture and the answers it is
 // sent, and sends back the design's files and the converter's messages.
 //
-// Message in: { id, picture, answers: [13 numbers], fileName, label }; the picture is
+// Message in: { id, picture, answers: [14 numbers], fileName, label }; the picture is
 // { kind: 'bmp', bytes } (the file) or { kind: 'pixels', bytes, width, height } (R G B A).
-// Message out: { id, exitCode, message, summary, figures, dst, colourList, playerPage, json,
-// ms }, or
+// Message out: { id, exitCode, message, summary, figures, dst, colourList, preview (empty when
+// not asked for), playerPage, json, ms }, or
 // { id, exitCode: -1, message } when the module itself failed.
 'use strict';
 
@@ -62,6 +62,7 @@ function convert(m, request) {
   if (exitCode === 0) {
     out.dst = copyOut(m, m._nitovka_dst(), m._nitovka_dst_size());
     out.colourList = copyOut(m, m._nitovka_colour_list(), m._nitovka_colour_list_size());
+    out.preview = copyOut(m, m._nitovka_preview(), m._nitovka_preview_size());
     out.playerPage = m.UTF8ToString(m._nitovka_player_page());
     out.json = m.UTF8ToString(m._nitovka_json());
   }
@@ -82,7 +83,7 @@ self.onmessage = (e) => {
       out = { id: request.id, exitCode: -1, message: String(error && error.message || error) };
     }
     out.ms = performance.now() - began;
-    const transfer = [out.dst, out.colourList].filter(Boolean).map((b) => b.buffer);
+    const transfer = [out.dst, out.colourList, out.preview].filter(Boolean).map((b) => b.buffer);
     self.postMessage(out, transfer);
   }, (error) => {
     starting = null;

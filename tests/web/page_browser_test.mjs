@@ -52,8 +52,8 @@ const REFUSED = [
 ];
 
 const DEFAULTS = { cell: 2, stitch: 0, economical: 1, shrink: 1, fullTracing: 1,
-  reduceShades: 0, isolated: 78, needles: 16, compensation: 0, lock: 0, fullEndLock: 1,
-  optimalRoute: 1, trimAfter: 1 };
+  reduceShades: 0, isolated: 78, needles: 16, compensation: 0, colourPreview: 0, lock: 0,
+  fullEndLock: 1, optimalRoute: 1, trimAfter: 1 };
 
 function inputPicture(scenario) {
   const dir = path.join(scenarios, scenario, 'input');
@@ -93,7 +93,7 @@ const RING = (x, y) => {
 };
 const DECODED = [
   { file: 'prstenec.png', bytes: () => pngFile(40, 30, RING, true), answers: {} },
-  { file: 'Pruhy.PNG', answers: { stitch: 1, needles: 3, lock: 1 },
+  { file: 'Pruhy.PNG', answers: { stitch: 1, needles: 3, lock: 1, colourPreview: 1 },
     bytes: () => pngFile(33, 21, (x, y) => (y < 4 ? [255, 255, 255] : [x * 7, 120, y * 11])) },
   { file: 'foto.jpg', jpeg: true, answers: { cell: 3, reduceShades: 1, needles: 8 },
     label: 'Kvetina 2' },
@@ -140,7 +140,8 @@ class PageUnderTest {
     return this.page.evaluate(`(() => {
       const r = window.nitovkaPage.result();
       return r && { dst: Array.from(r.dst), colourList: Array.from(r.colourList),
-        figures: r.figures, json: r.json, playerPage: r.playerPage };
+        preview: Array.from(r.preview), figures: r.figures, json: r.json,
+        playerPage: r.playerPage };
     })()`);
   }
 
@@ -222,12 +223,24 @@ async function checkDecoded(ui, dir) {
     const dst = path.join(dir, `${stem}.DST`);
     const list = path.join(dir, `${stem}.TXT`);
     const labelled = label ? ['--label', label] : [];
+    const preview = path.join(dir, 'nahled.bmp');
+    fs.rmSync(preview, { force: true });
+    const previewed = answers.colourPreview ? ['--preview', preview] : [];
     const json = JSON.parse(execFileSync(nitovka,
-      [...commandLine(answers), ...labelled, '--json', picture], { encoding: 'utf8' }));
+      [...commandLine(answers), ...labelled, ...previewed, '--json', picture],
+      { encoding: 'utf8' }));
     const r = await ui.result();
     assert.ok(Buffer.from(r.dst).equals(fs.readFileSync(dst)), `${file}: the command line's DST`);
     assert.ok(Buffer.from(r.colourList).equals(fs.readFileSync(list)),
       `${file}: the command line's colour list`);
+    if (answers.colourPreview) {
+      assert.ok(Buffer.from(r.preview).equals(fs.readFileSync(preview)),
+        `${file}: the command line's colour preview`);
+    } else {
+      assert.equal(r.preview.length, 0, `${file}: no colour preview unless asked for`);
+    }
+    assert.equal(await ui.page.evaluate('document.getElementById("get-preview").hidden'),
+      !answers.colourPreview, `${file}: the colour preview's download`);
     // The same figures, the picture's file and the outputs named without the folder.
     json.picture.file = file;
     json.outputs = [`${stem}.DST`, `${stem}.TXT`];
