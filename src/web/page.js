@@ -134,6 +134,9 @@
 
   let picture = null;  // { name, bytes, width, height }
 
+  // The widest picture that a shrink by 8 brings into the converter's 2048 x 2048.
+  const MAX_SIDE = 8 * 2048 + 7;
+
   function readLE32(bytes, at) {
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24;
   }
@@ -147,7 +150,19 @@
       return { name: file.name, kind: 'bmp', bytes, width: sized ? readLE32(bytes, 18) : 0,
         height: sized ? Math.abs(readLE32(bytes, 22)) : 0 };
     }
-    const decoded = await decodedExactly(bytes, typeOf(bytes) || file.type) ||
+    // A PNG that no shrink brings into the converter's picture is not decoded at all: its size
+    // alone goes to the converter, which refuses it with its own message.
+    const type = typeOf(bytes);
+    if (type === 'image/png' && bytes.length >= 24) {
+      const side = (at) => (bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
+        bytes[at + 3]) >>> 0;
+      const width = side(16);
+      const height = side(20);
+      if (width > MAX_SIDE || height > MAX_SIDE) {
+        return { name: file.name, kind: 'pixels', bytes: new Uint8Array(0), width, height };
+      }
+    }
+    const decoded = await decodedExactly(bytes, type || file.type) ||
       await decodedOnCanvas(bytes, file.name);
     return { name: file.name, kind: 'pixels', ...decoded };
   }

@@ -375,8 +375,16 @@ async function checkRefused(ui, dir) {
   const goodPixels = await ui.threadPixels();
   const notAPicture = path.join(dir, 'pozvanka.txt');
   fs.writeFileSync(notAPicture, 'Zveme vás na výstavu výšivek.\n');
+  // A PNG whose header alone says that no shrink fits (its pixels are never decoded).
+  const huge = path.join(dir, 'obri.png');
+  const header = pngFile(1, 1, () => [0, 0, 0]);
+  header.writeUInt32BE(20000, 16);
+  header.writeUInt32BE(300, 20);
+  fs.writeFileSync(huge, header);
   const cases = [...REFUSED.map(({ scenario, message }) => [inputPicture(scenario), message]),
-    [notAPicture, 'pozvanka.txt: ']];
+    [notAPicture, 'pozvanka.txt: '],
+    [huge, 'Příliš velké rozměry obrázku 20000x300 (max. 2048x2048'],
+  ];
   for (const [file, message] of cases) {
     await ui.choose(file);
     await checkRefusedNow(file, message);
