@@ -54,9 +54,11 @@ target_link_libraries(nitovka_draw PUBLIC nitovka_design PkgConfig::CAIRO PkgCon
   Threads::Threads)
 
 file(GLOB NITOVKA_VIEW_APP_SOURCES CONFIGURE_DEPENDS src/app/view_*.cpp)
-# The argument splitting that both programs' command lines share.
-add_executable(nitovka-view ${NITOVKA_VIEW_APP_SOURCES} src/app/command_line.cpp)
+add_executable(nitovka-view ${NITOVKA_VIEW_APP_SOURCES})
 target_link_libraries(nitovka-view PRIVATE nitovka_draw)
+
+# The argument splitting that both programs' command lines share.
+target_sources(nitovka-view PRIVATE src/app/command_line.cpp)
 
 if(NITOVKA_TESTS)
   file(GLOB NITOVKA_VIEW_TEST_SOURCES CONFIGURE_DEPENDS

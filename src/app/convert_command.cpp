@@ -30,37 +30,35 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The temporaries of the picture in hand, as the system names them, for a signal to remove.
-constexpr int kMaxPending = 3;
-char pendingPaths[kMaxPending][PATH_MAX];
-volatile sig_atomic_t pendingCount = 0;
+// Whether the file system names files in code page 852, for the signal handler.
+volatile sig_atomic_t namesInCp852 = 0;
 
-void RemovePendingAndEnd(int signal) {
-  for (int i = 0; i < pendingCount; ++i) unlink(pendingPaths[i]);
+void RemoveTemporary(const char* path) {
+  static char native[PATH_MAX];
+  const int size = static_cast<int>(std::strlen(path));
+  if (size >= PATH_MAX) return;
+  if (namesInCp852) {
+    Utf8ToCp852(path, size, native);
+    unlink(native);
+  } else {
+    unlink(path);
+  }
+}
+
+// A signal that ends the program removes the temporaries of the picture in hand first.
+void RemoveTemporariesAndEnd(int signal) {
+  ForEachTemporary(RemoveTemporary);
   _exit(128 + signal);
 }
 
-void InstallSignalCleanup() {
+void InstallSignalCleanup(bool cp852) {
+  namesInCp852 = cp852;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
-  action.sa_handler = RemovePendingAndEnd;
+  action.sa_handler = RemoveTemporariesAndEnd;
   sigemptyset(&action.sa_mask);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
-
-// Notes `path` (UTF-8) for removal by a signal; a path the store cannot hold is not noted.
-void NotePending(const Text& path, bool cp852) {
-  if (pendingCount >= kMaxPending || path.size >= PATH_MAX) return;
-  char* slot = pendingPaths[pendingCount];
-  if (cp852) {
-    Utf8ToCp852(path, slot);
-  } else {
-    std::memcpy(slot, path.bytes, path.size + 1);
-  }
-  pendingCount = pendingCount + 1;
-}
-
-void ForgetPending() { pendingCount = 0; }
 
 // Larger files are no pictures for embroidery; reading them would only exhaust the memory.
 constexpr size_t kMaxPictureBytes = size_t{1} << 30;
@@ -122,9 +120,16 @@ std::string PictureFault(const std::string& picture) {
 // One picture converted; false (with its line on err) when it fails.
 class PictureRun {
  public:
+  // An output written earlier in this call, and the picture it was made from.
+  struct Written {
+    std::string output;
+    std::string picture;
+  };
+
   PictureRun(const std::string& picture, const ConvertOptions& options, FileSystem& files,
-             CommandStreams& streams)
-      : picture_(picture),
+             CommandStreams& streams, std::vector<Written>& written)
+      : written_(written),
+        picture_(picture),
         options_(options),
         files_(files),
         streams_(streams),
@@ -192,6 +197,11 @@ class PictureRun {
           return Fail(std::string(outputs_[j].what) + " a " + out.what + " mají týž soubor " +
                       out.path);
       }
+      // Two pictures of one stem (kvet.png, kvet.bmp) would give one DST file.
+      for (const Written& earlier : written_) {
+        if (SameFile(out.path, earlier.output))
+          return Fail(out.path + " už zapsal obrázek " + earlier.picture + "; nepřepisuji ho");
+      }
     }
     return true;
   }
@@ -232,7 +242,6 @@ class PictureRun {
         return Fail(std::string(out.what) + " " + out.path + " nelze zapsat");
       }
       CloseFile(out.temporary);
-      NotePending(out.temporary.path, streams_.cp852Names);
     }
     DstFile = FileObject{outputs_[0].temporary.path, -1};
     ColourListFile = FileObject{outputs_[1].temporary.path, -1};
@@ -242,24 +251,25 @@ class PictureRun {
 
   void DropOutputs() {
     for (Output& out : outputs_) {
-      if (!out.temporary.path.empty()) files_.Remove(out.temporary.path.c_str());
+      if (out.temporary.path.empty()) continue;
+      files_.Remove(out.temporary.path.c_str());
+      ForgetTemporary(out.temporary.path);
       out.temporary = FileObject{};
     }
-    ForgetPending();
   }
 
   // The temporaries take the outputs' names, the DST file last.
   bool CommitOutputs() {
-    // A signal among the renames removes only names that are gone already or still temporary.
     for (size_t i = outputs_.size(); i-- > 0;) {
       Output& out = outputs_[i];
       if (!files_.Rename(out.temporary.path.c_str(), out.path.c_str())) {
         DropOutputs();
         return Fail(std::string(out.what) + " " + out.path + " nelze zapsat");
       }
+      ForgetTemporary(out.temporary.path);
       out.temporary = FileObject{};
+      written_.push_back({out.path, picture_});
     }
-    ForgetPending();
     return true;
   }
 
@@ -291,6 +301,7 @@ class PictureRun {
     return j + "]}";
   }
 
+  std::vector<Written>& written_;
   const std::string& picture_;
   const ConvertOptions& options_;
   FileSystem& files_;
@@ -312,10 +323,11 @@ std::string ReadableFormats() {
 }
 
 int RunConvertCommand(const ConvertOptions& options, FileSystem& files, CommandStreams streams) {
-  InstallSignalCleanup();
+  InstallSignalCleanup(streams.cp852Names);
   int exitCode = 0;
+  std::vector<PictureRun::Written> written;
   for (const std::string& picture : options.pictures) {
-    PictureRun run(picture, options, files, streams);
+    PictureRun run(picture, options, files, streams, written);
     if (!run.Run()) exitCode = 1;
   }
   return exitCode;

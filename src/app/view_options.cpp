@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/command_line.h"
-
 namespace {
 
 // Limits that keep every output drawable: Cairo's surfaces end at 32767 px a side.

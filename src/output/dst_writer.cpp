@@ -1,5 +1,6 @@
 #include "output/dst_writer.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -18,6 +19,7 @@ constexpr const char* kDiskWriteFailed = "Chyba při zápisu na disk!";
 constexpr const char* kHeaderWriteFailed = "Chyba při zápisu hlavičky na disk!";
 constexpr const char* kDataWriteFailed = "Chyba při zápisu dat na disk!";
 constexpr uint8_t kEndOfFile = 0x1A;
+constexpr int kTemporaryNameTries = 100;
 
 // The file being written: a temporary beside the DST, renamed to the DST name once complete,
 // or the DST itself where no temporary can be made.
@@ -26,11 +28,57 @@ bool writingInPlace = false;
 
 Text SpacePadded(int32_t value, int width) { return PadLeft(IntToText(value), width, ' '); }
 
+// The directory part of `path`, up to and with its last "/".
+Text DirectoryOf(const Text& path) {
+  const char* slash = std::strrchr(path.c_str(), '/');
+  Text directory;
+  if (slash) directory.Append(path.c_str(), static_cast<int>(slash - path.c_str()) + 1);
+  return directory;
+}
+
+// Six letters and digits that differ from run to run and from attempt to attempt; the
+// exclusive create, not these, keeps two runs apart.
+Text UniquePart(int attempt) {
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  uint64_t mixed =
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      (reinterpret_cast<uintptr_t>(&attempt) << 16) ^
+      (static_cast<uint64_t>(attempt) * 0x9E3779B97F4A7C15ull);
+  // splitmix64 finaliser: every input bit reaches every letter.
+  mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ull;
+  mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBull;
+  mixed ^= mixed >> 31;
+  char letters[7];
+  for (int i = 0; i < 6; ++i) {
+    letters[i] = kAlphabet[mixed % (sizeof kAlphabet - 1)];
+    mixed /= sizeof kAlphabet - 1;
+  }
+  letters[6] = 0;
+  return letters;
+}
+
+// Creates a new temporary file in the DST's directory; false when none can be made there (a
+// directory that takes no new files, a path over the text limit, any other refusal).
+// The name is short and leaves out the picture's name, so that its length never depends on it.
+bool CreateTemporaryDstFile() {
+  const Text directory = DirectoryOf(DstFile.path);
+  for (int attempt = 1; attempt <= kTemporaryNameTries; ++attempt) {
+    const Text shortName = ".nitovka-" + UniquePart(attempt);
+    const Text name = directory + shortName;
+    if (name.chars != directory.chars + shortName.chars) return false;
+    targetFile = FileObject{name, -1};
+    if (OpenFile(targetFile, OpenMode::CreateNew)) return true;
+    // Taken by another file: try the next name; otherwise the directory refuses new files.
+    if (!ActiveFiles().Exists(name.c_str())) return false;
+  }
+  return false;
+}
+
 // Opens the file the design goes to: a new temporary, or else the DST itself, created or
 // replaced as a plain create does.
 bool OpenDstTarget() {
   writingInPlace = false;
-  if (CreateTemporaryBeside(DstFile.path, targetFile)) return true;
+  if (CreateTemporaryDstFile()) return true;
   writingInPlace = true;
   targetFile = FileObject{DstFile.path, -1};
   return OpenFile(targetFile, OpenMode::Create);

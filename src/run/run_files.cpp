@@ -1,6 +1,7 @@
 #include "run/run_files.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 
@@ -15,6 +16,19 @@ namespace {
 FileSystem* files = nullptr;
 
 constexpr int kTemporaryNameTries = 100;
+
+// A slot's path is written before the slot is marked used and read only while it is.
+Text trackedPaths[kTrackedTemporaries];
+volatile std::sig_atomic_t trackedUsed[kTrackedTemporaries];
+
+void TrackTemporary(const Text& path) {
+  for (int i = 0; i < kTrackedTemporaries; ++i) {
+    if (trackedUsed[i]) continue;
+    trackedPaths[i] = path;
+    trackedUsed[i] = 1;
+    return;
+  }
+}
 
 // The directory part of `path`, up to and with its last "/".
 Text DirectoryOf(const Text& path) {
@@ -74,11 +88,26 @@ bool CreateTemporaryBeside(const Text& path, FileObject& file) {
     const Text name = directory + shortName;
     if (name.chars != directory.chars + shortName.chars) return false;
     file = FileObject{name, -1};
-    if (OpenFile(file, OpenMode::CreateNew)) return true;
+    if (OpenFile(file, OpenMode::CreateNew)) {
+      TrackTemporary(name);
+      return true;
+    }
     // Taken by another file: try the next name; otherwise the directory refuses new files.
     if (!files->Exists(name.c_str())) return false;
   }
   return false;
+}
+
+void ForgetTemporary(const Text& path) {
+  for (int i = 0; i < kTrackedTemporaries; ++i) {
+    if (trackedUsed[i] && trackedPaths[i] == path) trackedUsed[i] = 0;
+  }
+}
+
+void ForEachTemporary(void (*remove)(const char* path)) {
+  for (int i = 0; i < kTrackedTemporaries; ++i) {
+    if (trackedUsed[i]) remove(trackedPaths[i].c_str());
+  }
 }
 
 void MakeFileNames(const Text& typed) {

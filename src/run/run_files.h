@@ -30,8 +30,15 @@ void CloseFile(FileObject& file);
 // Creates a new empty file under a short temporary name in the directory of `path` and binds
 // and opens `file` on it; false when none can be made there (a directory that takes no new
 // files, a path over the text limit, any other refusal). The name leaves out the file's own
-// name, so that its length never depends on it.
+// name, so that its length never depends on it. The temporary is tracked until its creator
+// forgets it, once it is renamed or removed.
 bool CreateTemporaryBeside(const Text& path, FileObject& file);
+void ForgetTemporary(const Text& path);
+
+// The tracked temporaries, for a handler of a signal that ends the program to remove: calls
+// `remove` with each one's path (UTF-8). Safe inside a signal handler.
+constexpr int kTrackedTemporaries = 4;
+void ForEachTemporary(void (*remove)(const char* path));
 
 // Makes baseName, pictureName and the four bindings from the typed line. The directory part
 // (up to the last "/") is kept as typed; in the file name ASCII letters become upper case and

@@ -268,6 +268,20 @@ TEST(Cli, SeveralPicturesOneBad) {
                                                       "b.bmp", "c.bmp"}));
 }
 
+// Two pictures of one stem would write one DST file: the second is refused, the first's stay.
+TEST(Cli, SecondPictureOfOneStemIsRefused) {
+  Folder folder;
+  folder.Put(kMotiv, "kvet.bmp");
+  folder.Put(kOdstiny, "Kvet.BMP");
+  ChildOutcome run = Cli(folder, {"kvet.bmp", "Kvet.BMP"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "nitovka: Kvet.BMP: KVET.DST už zapsal obrázek kvet.bmp; nepřepisuji ho\n");
+  Folder alone;
+  alone.Put(kMotiv, "kvet.bmp");
+  ASSERT_EQ(Cli(alone, {"kvet.bmp"}).exitCode, 0);
+  EXPECT_EQ(ReadFileBytes(folder.File("KVET.DST")), ReadFileBytes(alone.File("KVET.DST")));
+}
+
 // The dialogue's own failures keep their texts, on stderr with exit 1, and leave nothing.
 TEST(Cli, DialoguesFailuresLeaveNothing) {
   Folder folder;
