@@ -6,10 +6,12 @@
 // frame times while the whole design plays at 10,000 stitches/s, the time of moving back with
 // the slider, of zooming and of a full redraw, and the renderer's memory over 60 zooms.
 //
-// Figures on the development machine (15 cores, headless Chromium 120+, software drawing), a
-// design of 306,421 records: first picture in a fresh browser median 330 ms, max 360 ms (goal
-// under 500 ms; 530-1,300 ms before the page was reworked); a slider move 7 ms (median, 1280 x
-// 800); renderer memory after 60 zooms +20 MB (before: +1,000 MB and more).
+// Figures on the development machine (15 cores shared with other work, Debian's Chromium,
+// software drawing), the design of 306,421 records, before and after the page's rework:
+// first picture in a fresh browser at 1280 x 800, median of 5: 388 ms -> 296 ms (max 335 ms;
+// goal under 500 ms); a slider move, median: 7.0 ms -> 2.2 ms; a full redraw (zoom): about
+// 220 ms -> 105 ms; renderer memory after 60 zooms: +389 MB -> +23 MB.
+
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';

@@ -17,12 +17,16 @@
   const $ = (id) => doc.getElementById(id);
   const data = JSON.parse($('design').textContent);
   const rules = data.rules;
-  // The workers start first, decoding the records on their own while the page does.
+  // The workers start first (a thread takes a while to start), and take the records as soon as
+  // they are decoded.
   const WORKERS_FROM = 30000;  // records; fewer are drawn at once on the page
   let workers = [];
   startWorkers(data.records.length / 4);
   const design = D.prepare(data);
   const { records, counts, blocks, colours, bounds, travels } = design;
+  for (const worker of workers) {
+    worker.postMessage({ records: { x: records.x, y: records.y, kind: records.kind } });
+  }
   const total = records.count;
   const MM_CSS_1TO1 = 96 / 25.4;  // CSS px per mm at the screen's nominal 96 dpi
 
@@ -324,7 +328,6 @@
           e.preventDefault();
           workersFailed();
         };
-        worker.postMessage({ base64: data.records });
         workers.push(worker);
       }
     } catch (e) {

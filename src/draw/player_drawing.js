@@ -274,15 +274,13 @@
     return b;
   }
 
-  // One straight stroke in one tone and width; a stitch is its edge stroke under its middle.
-  function strokeLine(ctx, style, lineWidth, x0, y0, x1, y1) {
-    ctx.strokeStyle = style;
-    ctx.lineWidth = lineWidth;
-    ctx.beginPath();
-    ctx.moveTo(x0, y0);
-    ctx.lineTo(x1, y1);
-    ctx.stroke();
-  }
+  // Threads narrower than BATCH_BELOW px are stroked up to BATCH stitches at a time: their
+  // edges in one path, then their middles in another. At that size a stitch's middle lying over
+  // the next one's edge where they meet shows no more than a pixel's shade, and one path of many
+  // stitches takes a fraction of the time of a stroke each. Wider threads are stroked a stitch
+  // at a time, edge then middle, as the pictures draw them.
+  const BATCH_BELOW = 2;
+  const BATCH = 48;
 
   // Strokes the stitches of records from .. to-1 onto `ctx`, each as the edge and then the
   // middle (`middle` of the width `w`), in sewing order; `block` is the colour block of record
@@ -297,7 +295,23 @@
     const xs = rec.x;
     const ys = rec.y;
     const kinds = rec.kind;
+    const most = w < BATCH_BELOW ? BATCH : 1;
+    const ends = new Float64Array(4 * most);
+    let held = 0;
     let tone = tones[block];
+    const flush = () => {
+      for (let pass = 0; pass < 2; pass++) {
+        ctx.strokeStyle = pass === 0 ? tone.edge : tone.middle;
+        ctx.lineWidth = pass === 0 ? w : wm;
+        ctx.beginPath();
+        for (let j = 0; j < 4 * held; j += 4) {
+          ctx.moveTo(ends[j], ends[j + 1]);
+          ctx.lineTo(ends[j + 2], ends[j + 3]);
+        }
+        ctx.stroke();
+      }
+      held = 0;
+    };
     let px = from === 0 ? 0 : xs[from - 1];
     let py = from === 0 ? 0 : ys[from - 1];
     ctx.lineCap = 'round';
@@ -312,21 +326,27 @@
         const y1 = oy - ny * k;
         if (!((x0 < -pad && x1 < -pad) || (x0 > right && x1 > right) ||
               (y0 < -pad && y1 < -pad) || (y0 > bottom && y1 > bottom))) {
-          strokeLine(ctx, tone.edge, w, x0, y0, x1, y1);
-          strokeLine(ctx, tone.middle, wm, x0, y0, x1, y1);
+          const j = 4 * held++;
+          ends[j] = x0;
+          ends[j + 1] = y0;
+          ends[j + 2] = x1;
+          ends[j + 3] = y1;
+          if (held === most) flush();
         }
       } else if (kind === 2) {  // a colour change
+        if (held > 0) flush();
         block = Math.min(tones.length - 1, block + 1);
         tone = tones[block];
       }
       px = nx;
       py = ny;
     }
+    if (held > 0) flush();
   }
 
-  // The source text of a drawing worker, given this module's own source text: it decodes the
-  // records itself from their base64 text, then draws lists of pieces, each (from, to, block)
-  // onto a transparent canvas of its own, sent back as bitmaps.
+  // The source text of a drawing worker, given this module's own source text: it takes the
+  // decoded records (x, y, kind) once, then draws lists of pieces, each (from, to, block) onto a
+  // transparent canvas of its own, sent back as bitmaps.
   function workerSource(moduleSource) {
     return moduleSource + '\n' +
       'const D = self.NitovkaDrawing;\n' +
@@ -334,7 +354,7 @@
       'let canvas = null;\n' +
       'onmessage = (e) => {\n' +
       '  const m = e.data;\n' +
-      '  if (m.base64) { rec = D.decodeRecords(D.decodeBase64(m.base64)); return; }\n' +
+      '  if (m.records) { rec = m.records; return; }\n' +
       '  if (!canvas || canvas.width !== m.width || canvas.height !== m.height) {\n' +
       '    canvas = new OffscreenCanvas(m.width, m.height);\n' +
       '  }\n' +

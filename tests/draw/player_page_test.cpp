@@ -75,6 +75,10 @@ TEST(PlayerPage, HoldsTheRawRecordsTheColoursAndTheFiguresTheScriptNeeds) {
   options.draw.threadMm = 0.3;
   options.draw.jumps = true;
   options.draw.fabric = {0x20, 0x28, 0x38};
+  options.listedColours = 1;
+  options.extraHoops = {{1, 1, "1x1"}};
+  options.warnings = {"bajt 530: <cut>"};
+  options.notes = {"a note"};
   const std::string page =
       PlayerPageHtml(design, SummariseDesign(design, 650), {{200, 0, 0}}, options);
   const std::string json = DesignJson(page);
@@ -86,7 +90,10 @@ TEST(PlayerPage, HoldsTheRawRecordsTheColoursAndTheFiguresTheScriptNeeds) {
   for (const char* field :
        {"\"speed\":650", "\"threadMm\":0.3", "\"jumps\":true", "\"fabric\":\"#202838\"",
         "\"marginMm\":5", "\"file\":\"M\\u0026M.DST\"",
-        "\"name\":\"\\u003cb\\u003ename\\u003c/b\\u003e\""}) {
+        "\"name\":\"\\u003cb\\u003ename\\u003c/b\\u003e\"", "\"fromPalette\":[false,true]",
+        "{\"label\":\"100x100\",\"fits\":true}", "{\"label\":\"1x1\",\"fits\":false}",
+        "\"warnings\":[\"bajt 530: \\u003ccut\\u003e\"]", "\"notes\":[\"a note\"]",
+        "\"transparent\":false", "\"greyOnDark\":0.85", "\"trimSeconds\":6"}) {
     EXPECT_NE(json.find(field), std::string::npos) << field << " in " << json;
   }
   EXPECT_NE(page.find("<title>&lt;b&gt;name&lt;/b&gt; "), std::string::npos);
