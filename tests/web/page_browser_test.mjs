@@ -83,7 +83,8 @@ function commandLine(answers) {
 
 // Pictures that the browser decodes: a PNG with transparent, barely transparent, barely opaque
 // and half transparent pixels around an opaque ring, an opaque PNG (its top-left colour the
-// background) and a JPEG; with the answers to convert them with.
+// background) and a JPEG; with the answers to convert them with. The colour preview (the
+// prepared picture) shows the decoded pixels as the converter took them.
 const RING = (x, y) => {
   const d = Math.hypot(x - 20, y - 15);
   if (d > 13) return [10, 200, 30, (x + y) % 3 ? 0 : 127];
@@ -92,10 +93,12 @@ const RING = (x, y) => {
   return [250, 250, 250, 255];
 };
 const DECODED = [
-  { file: 'prstenec.png', bytes: () => pngFile(40, 30, RING, true), answers: {} },
+  { file: 'prstenec.png', bytes: () => pngFile(40, 30, RING, true),
+    answers: { colourPreview: 1 } },
   { file: 'Pruhy.PNG', answers: { stitch: 1, needles: 3, lock: 1, colourPreview: 1 },
     bytes: () => pngFile(33, 21, (x, y) => (y < 4 ? [255, 255, 255] : [x * 7, 120, y * 11])) },
-  { file: 'foto.jpg', jpeg: true, answers: { cell: 3, reduceShades: 1, needles: 8 },
+  { file: 'foto.jpg', jpeg: true, answers: { cell: 3, needles: 16, colourPreview: 1 } },
+  { file: 'foto2.jpg', jpeg: true, answers: { cell: 3, reduceShades: 1, needles: 8 },
     label: 'Kvetina 2' },
 ];
 
