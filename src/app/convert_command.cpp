@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/convert_terminal.h"
-#include "app/view_report.h"
 #include "convert/conversion.h"
 #include "convert/stores.h"
+#include "design/design_report.h"
 #include "design/design_summary.h"
 #include "design/dst_reader.h"
 #include "design/text_bytes.h"

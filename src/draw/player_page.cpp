@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "draw/design_painter.h"
+#include "design/design_summary.h"
+#include "design/thread_colours.h"
 #include "draw/drawing_rules.h"
 #include "draw/player_controls_script.h"
 #include "draw/player_drawing_script.h"
