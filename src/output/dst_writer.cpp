@@ -22,24 +22,14 @@ constexpr uint8_t kEndOfFile = 0x1A;
 
 Text SpacePadded(int32_t value, int width) { return PadLeft(IntToText(value), width, ' '); }
 
-// The directory part of `path`, up to and with its last "/".
-Text DirectoryOf(const Text& path) {
-  const char* slash = std::strrchr(path.c_str(), '/');
-  Text directory;
-  if (slash) directory.Append(path.c_str(), static_cast<int>(slash - path.c_str()) + 1);
-  return directory;
-}
-
 // How the DST is written: under a temporary ".nitovka-" and six letters beside it, renamed to
 // baseName + ".DST" once complete, or in place where no temporary can be made. The temporary's
 // name is short and leaves out the picture's name, so that its length never depends on it; it
 // is tried only where it fits a text. The DST's name is taken as given (a link is replaced).
 SafeWriteRules DstWriteRules() {
   SafeWriteRules rules;
-  rules.temporaryPrefix = ".nitovka-";
-  const Text shortName = ".nitovka-XXXXXX";
-  const Text name = DirectoryOf(DstFile.path) + shortName;
-  rules.temporary = name.chars == DirectoryOf(DstFile.path).chars + shortName.chars;
+  rules.temporaryPrefix = kTemporaryPrefix;
+  rules.temporary = TemporaryBesideFits(DstFile.path);
   // A name with a zero byte in it names no file to create in place.
   rules.inPlaceFallback =
       std::strlen(DstFile.path.c_str()) == static_cast<size_t>(DstFile.path.size);

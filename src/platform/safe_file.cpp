@@ -10,7 +10,7 @@ constexpr int kTemporaryNameTries = 100;
 
 // Six letters and digits that differ from run to run and from attempt to attempt; the
 // exclusive create, not these, keeps two runs apart.
-void UniquePart(int attempt, char (&letters)[7]) {
+void UniquePart(int attempt, char (&letters)[kTemporaryLetters + 1]) {
   static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   uint64_t mixed =
       static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
@@ -20,11 +20,11 @@ void UniquePart(int attempt, char (&letters)[7]) {
   mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ull;
   mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBull;
   mixed ^= mixed >> 31;
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < kTemporaryLetters; ++i) {
     letters[i] = kAlphabet[mixed % (sizeof kAlphabet - 1)];
     mixed /= sizeof kAlphabet - 1;
   }
-  letters[6] = 0;
+  letters[kTemporaryLetters] = 0;
 }
 
 bool StartsWith(const char* text, const char* prefix) {
@@ -32,6 +32,31 @@ bool StartsWith(const char* text, const char* prefix) {
 }
 
 }  // namespace
+
+int CreateTemporaryFile(FileSystem& files, const char* target, const char* prefix, char* name,
+                        size_t capacity) {
+  const char* slash = std::strrchr(target, '/');
+  const size_t folder = slash ? static_cast<size_t>(slash - target) + 1 : 0;
+  const size_t prefixSize = std::strlen(prefix);
+  if (folder + prefixSize + kTemporaryLetters + 1 > capacity) return -1;
+  std::memcpy(name, target, folder);
+  std::memcpy(name + folder, prefix, prefixSize);
+  for (int attempt = 1; attempt <= kTemporaryNameTries; ++attempt) {
+    char letters[kTemporaryLetters + 1];
+    UniquePart(attempt, letters);
+    std::memcpy(name + folder + prefixSize, letters, sizeof letters);
+    const int handle = files.Open(name, OpenMode::CreateNew);
+    if (handle >= 0) return handle;
+    // Taken by another file: try the next name; otherwise the folder refuses new files (and
+    // the caller may ask errno why).
+    const int why = errno;
+    const bool taken = files.Exists(name);
+    errno = why;
+    if (!taken) break;
+  }
+  name[0] = 0;
+  return -1;
+}
 
 SafeFileWrite::SafeFileWrite(FileSystem& files, const char* path, const SafeWriteRules& rules)
     : files_(files), rules_(rules) {
@@ -50,25 +75,9 @@ SafeFileWrite::~SafeFileWrite() {
 }
 
 bool SafeFileWrite::OpenTemporary() {
-  const char* slash = std::strrchr(target_, '/');
-  const size_t folder = slash ? static_cast<size_t>(slash - target_) + 1 : 0;
-  const size_t prefix = std::strlen(rules_.temporaryPrefix);
-  if (folder + prefix + 7 > sizeof temporary_) return false;
-  std::memcpy(temporary_, target_, folder);
-  std::memcpy(temporary_ + folder, rules_.temporaryPrefix, prefix);
-  for (int attempt = 1; attempt <= kTemporaryNameTries; ++attempt) {
-    char letters[7];
-    UniquePart(attempt, letters);
-    std::memcpy(temporary_ + folder + prefix, letters, sizeof letters);
-    handle_ = files_.Open(temporary_, OpenMode::CreateNew);
-    if (handle_ >= 0) return true;
-    // Taken by another file: try the next name; otherwise the folder refuses new files (and
-    // the caller may ask errno why).
-    const int why = errno;
-    const bool taken = files_.Exists(temporary_);
-    errno = why;
-    if (!taken) break;
-  }
+  handle_ =
+      CreateTemporaryFile(files_, target_, rules_.temporaryPrefix, temporary_, sizeof temporary_);
+  if (handle_ >= 0) return true;
   temporary_[0] = 0;
   return false;
 }

@@ -6,13 +6,26 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/files.h"
 
+// How the programs' temporary files begin; six letters or digits follow.
+constexpr const char* kTemporaryPrefix = ".nitovka-";
+constexpr int kTemporaryLetters = 6;
+
+// Creates a new empty file in the folder of `target` (its part up to and with the last "/"),
+// named `prefix` and six letters or digits, and puts that path into `name` (at most `capacity`
+// bytes with the zero). A name taken by another file is passed over for another. Returns the
+// open handle, or -1 when the folder takes no new file (errno says why) or the path would not
+// fit `capacity`.
+int CreateTemporaryFile(FileSystem& files, const char* target, const char* prefix, char* name,
+                        size_t capacity);
+
 struct SafeWriteRules {
   // The temporary's name: this prefix and six letters or digits, in the target's folder.
-  const char* temporaryPrefix = ".nitovka-";
+  const char* temporaryPrefix = kTemporaryPrefix;
   // False: no temporary is tried (the caller knows its name would not fit).
   bool temporary = true;
   // Where no temporary can be made, the target itself is created or replaced and written.

@@ -1,9 +1,9 @@
 #include "run/run_files.h"
 
-#include <chrono>
 #include <csignal>
-#include <cstdint>
 #include <cstring>
+
+#include "platform/safe_file.h"
 
 Text baseName;
 Text pictureName;
@@ -14,8 +14,6 @@ FileObject PreviewFile;
 
 namespace {
 FileSystem* files = nullptr;
-
-constexpr int kTemporaryNameTries = 100;
 
 // A slot's path is written before the slot is marked used and read only while it is.
 Text trackedPaths[kTrackedTemporaries];
@@ -36,27 +34,6 @@ Text DirectoryOf(const Text& path) {
   Text directory;
   if (slash) directory.Append(path.c_str(), static_cast<int>(slash - path.c_str()) + 1);
   return directory;
-}
-
-// Six letters and digits that differ from run to run and from attempt to attempt; the
-// exclusive create, not these, keeps two runs apart.
-Text UniquePart(int attempt) {
-  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  uint64_t mixed =
-      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-      (reinterpret_cast<uintptr_t>(&attempt) << 16) ^
-      (static_cast<uint64_t>(attempt) * 0x9E3779B97F4A7C15ull);
-  // splitmix64 finaliser: every input bit reaches every letter.
-  mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ull;
-  mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBull;
-  mixed ^= mixed >> 31;
-  char letters[7];
-  for (int i = 0; i < 6; ++i) {
-    letters[i] = kAlphabet[mixed % (sizeof kAlphabet - 1)];
-    mixed /= sizeof kAlphabet - 1;
-  }
-  letters[6] = 0;
-  return letters;
 }
 
 // A name with a zero byte in it names no file; the system would take the part before it.
@@ -81,21 +58,22 @@ void CloseFile(FileObject& file) {
   file.handle = -1;
 }
 
-bool CreateTemporaryBeside(const Text& path, FileObject& file) {
+bool TemporaryBesideFits(const Text& path) {
   const Text directory = DirectoryOf(path);
-  for (int attempt = 1; attempt <= kTemporaryNameTries; ++attempt) {
-    const Text shortName = ".nitovka-" + UniquePart(attempt);
-    const Text name = directory + shortName;
-    if (name.chars != directory.chars + shortName.chars) return false;
-    file = FileObject{name, -1};
-    if (OpenFile(file, OpenMode::CreateNew)) {
-      TrackTemporary(name);
-      return true;
-    }
-    // Taken by another file: try the next name; otherwise the directory refuses new files.
-    if (!files->Exists(name.c_str())) return false;
-  }
-  return false;
+  Text shortName = kTemporaryPrefix;
+  for (int i = 0; i < kTemporaryLetters; ++i) shortName += "X";
+  return (directory + shortName).chars == directory.chars + shortName.chars;
+}
+
+bool CreateTemporaryBeside(const Text& path, FileObject& file) {
+  file = FileObject{};
+  if (!NamesAFile(path) || !TemporaryBesideFits(path)) return false;
+  char name[sizeof path.bytes];
+  const int handle = CreateTemporaryFile(*files, path.c_str(), kTemporaryPrefix, name, sizeof name);
+  if (handle < 0) return false;
+  file = FileObject{name, handle};
+  TrackTemporary(file.path);
+  return true;
 }
 
 void ForgetTemporary(const Text& path) {

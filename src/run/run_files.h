@@ -27,11 +27,14 @@ bool OpenFile(FileObject& file, OpenMode mode);
 // Closes `file` when it is open; the result of closing is not reported.
 void CloseFile(FileObject& file);
 
-// Creates a new empty file under a short temporary name in the directory of `path` and binds
-// and opens `file` on it; false when none can be made there (a directory that takes no new
-// files, a path over the text limit, any other refusal). The name leaves out the file's own
-// name, so that its length never depends on it. The temporary is tracked until its creator
-// forgets it, once it is renamed or removed.
+// Whether a temporary's path beside `path` (its directory, kTemporaryPrefix and six letters)
+// fits a text. The name leaves out the file's own name, so that its length never depends on it.
+bool TemporaryBesideFits(const Text& path);
+
+// Creates a new empty file under a short temporary name (CreateTemporaryFile) in the directory
+// of `path` and binds and opens `file` on it; false, `file` unbound, when none can be made there
+// (a directory that takes no new files, a path over the text limit, any other refusal). The
+// temporary is tracked until its creator forgets it, once it is renamed or removed.
 bool CreateTemporaryBeside(const Text& path, FileObject& file);
 void ForgetTemporary(const Text& path);
 

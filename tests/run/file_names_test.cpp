@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/files_posix.h"
 #include "run/run_files.h"
 #include "support/bmp_builder.h"
 #include "support/run_helper.h"
@@ -160,6 +161,53 @@ TEST(FileNames, ANameWithAZeroByteOpensNothing) {
   std::string name = dir.File("OBR") + std::string(1, '\0') + "X.BMP";
   EXPECT_EQ(run.terminal.TextsIn(12),
             std::vector<std::string>{"Obrazek " + name + " nelze otevřít!"});
+}
+
+std::vector<std::string> Tracked() {
+  static std::vector<std::string> paths;
+  paths.clear();
+  ForEachTemporary([](const char* path) { paths.push_back(path); });
+  return paths;
+}
+
+// The run's temporaries: a new file in the target's folder under the shared short name,
+// tracked until forgotten; where none can be made, the file is left unbound.
+TEST(TemporaryBeside, InTheTargetsFolderUntilForgotten) {
+  TempDir dir;
+  PosixFileSystem posix;
+  UseFiles(&posix);
+  FileObject file;
+  ASSERT_TRUE(CreateTemporaryBeside(dir.File("KOCKA.DST").c_str(), file));
+  const std::string path = Str(file.path);
+  EXPECT_TRUE(file.IsOpen());
+  EXPECT_EQ(path.rfind(dir.File(".nitovka-"), 0), 0u) << path;
+  EXPECT_EQ(path.size(), dir.File(".nitovka-").size() + 6);
+  EXPECT_TRUE(FileExists(path));
+  EXPECT_EQ(Tracked(), std::vector<std::string>{path});
+  CloseFile(file);
+  ForgetTemporary(file.path);
+  EXPECT_TRUE(Tracked().empty());
+
+  const struct {
+    const char* name;
+    std::string target;
+  } refused[] = {
+      {"missing folder", dir.File("nic/KOCKA.DST")},
+      // The folder fits a text, the temporary's name beside it does not.
+      {"name over the text limit", std::string(250, 'a') + "/KOCKA.DST"},
+      {"zero byte", dir.File("a") + std::string(1, '\0') + "b/KOCKA.DST"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    Text target;
+    target.Append(c.target.data(), static_cast<int>(c.target.size()));
+    FileObject none;
+    EXPECT_FALSE(CreateTemporaryBeside(target, none));
+    EXPECT_TRUE(none.path.empty());
+    EXPECT_FALSE(none.IsOpen());
+    EXPECT_TRUE(Tracked().empty());
+  }
+  std::filesystem::remove(path);
 }
 
 }  // namespace
