@@ -4,6 +4,7 @@
 
 #include "design/formats/design_formats.h"
 #include "design/formats/jef_writer.h"
+#include "design/home_files.h"
 #include "design/machine_check.h"
 #include "design/text_bytes.h"
 
@@ -20,22 +21,6 @@ MachineCheckOptions CheckOptions(const ViewOptions& o) {
   return check;
 }
 
-const char* KindName(CheckKind kind) {
-  switch (kind) {
-    case CheckKind::TooBig: return "too_big";
-    case CheckKind::FitsTurned: return "fits_turned";
-    case CheckKind::TooManyBlocks: return "too_many_blocks";
-    case CheckKind::FarOrigin: return "far_origin";
-    case CheckKind::ShortStitches: return "short_stitches";
-    case CheckKind::NameChanged: return "name_changed";
-  }
-  return "";
-}
-
-std::string LevelText(CheckLevel level) {
-  return level == CheckLevel::Refuse ? "odmítnuto" : "varování";
-}
-
 }  // namespace
 
 std::string CheckReport(const Design& design, const ViewOptions& o, bool& refused) {
@@ -46,18 +31,13 @@ std::string CheckReport(const Design& design, const ViewOptions& o, bool& refuse
   if (o.json) {
     std::string j = "{\"format\": " + JsonString(name) +
                     ", \"refused\": " + (refused ? "true" : "false") + ", \"messages\": [";
-    for (size_t i = 0; i < messages.size(); ++i) {
-      const CheckMessage& m = messages[i];
-      j += std::string(i ? ", " : "") +
-           "{\"level\": " + (m.level == CheckLevel::Refuse ? "\"refuse\"" : "\"warn\"") +
-           ", \"kind\": " + JsonString(KindName(m.kind)) +
-           ", \"text\": " + JsonString(PrintableText(m.text)) + "}";
-    }
+    for (size_t i = 0; i < messages.size(); ++i)
+      j += std::string(i ? ", " : "") + CheckMessageJson(messages[i]);
     return j + "]}\n";
   }
   std::string text;
   for (const CheckMessage& m : messages)
-    text += LevelText(m.level) + ": " + PrintableText(m.text) + "\n";
+    text += CheckLevelText(m.level) + ": " + PrintableText(m.text) + "\n";
   if (messages.empty()) text = name + ": vzor projde všemi kontrolami.\n";
   return text;
 }
@@ -68,20 +48,14 @@ std::string AddFormatOutputs(const Design& design, const ViewOptions& o,
                                                                {DesignFormat::Jef, &o.jef},
                                                                {DesignFormat::Exp, &o.exp},
                                                                {DesignFormat::Vp3, &o.vp3}};
-  const std::string date = JefDateNow();
-  std::string refusal;
+  std::vector<HomeFileRequest> requests;
   for (const auto& [format, path] : asked) {
-    if (path->empty()) continue;
-    const std::vector<CheckMessage> checks = CheckForMachine(design, format, CheckOptions(o));
-    for (const CheckMessage& m : checks)
-      messages.push_back(*path + ": " + LevelText(m.level) + ": " + m.text);
-    if (Refused(checks)) {
-      if (refusal.empty()) refusal = *path + ": nezapsáno, stroj by soubor odmítl";
-      continue;
-    }
-    EncodedFile file = EncodeChecked(design, format, date);
-    if (!file.ok) return *path + ": " + file.error;
-    files.push_back({*path, std::string(file.bytes.begin(), file.bytes.end())});
+    if (!path->empty()) requests.push_back({format, *path});
   }
-  return refusal;
+  const HomeFiles home = PrepareHomeFiles(design, requests, CheckOptions(o), JefDateNow());
+  for (const HomeFileFinding& finding : home.findings) messages.push_back(FindingLine(finding));
+  if (!home.fault.empty()) return home.fault;
+  for (size_t i = 0; i < requests.size(); ++i)
+    files.push_back({requests[i].path, std::string(home.bytes[i].begin(), home.bytes[i].end())});
+  return "";
 }

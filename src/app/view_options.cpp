@@ -4,25 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/machine_options.h"
 #include "design/formats/design_formats.h"
 #include "design/machine_check.h"
 
 namespace {
-
-// The machines --machine knows, for its error, and for the help text in lines of at most
-// `width` characters after `indent`.
-std::string MachineNames(size_t indent = 0, size_t width = 0) {
-  std::string names, line;
-  for (const MachineHoop& m : MachineHoops()) {
-    std::string name = std::string(m.name);
-    if (width != 0 && !line.empty() && line.size() + 2 + name.size() > width) {
-      names += line + ",\n" + std::string(indent, ' ');
-      line.clear();
-    }
-    line += (line.empty() ? "" : ", ") + name;
-  }
-  return names + line;
-}
 
 // Limits that keep every output drawable: Cairo's surfaces end at 32767 px a side.
 constexpr double kMinScale = 0.1;
@@ -31,7 +17,6 @@ constexpr double kMinThread = 0.05;
 constexpr double kMaxThread = 5;
 constexpr int kMinSpeed = 1;
 constexpr int kMaxSpeed = 10000;
-constexpr int kMaxHoopMm = 2000;
 
 // A decimal number, with a decimal point or a decimal comma; nothing else around it.
 bool ParseNumber(std::string text, double& value) {
@@ -69,17 +54,6 @@ bool ParseColour(const std::string& text, ThreadColour& colour) {
   }
   colour = {static_cast<uint8_t>(channel[0]), static_cast<uint8_t>(channel[1]),
             static_cast<uint8_t>(channel[2])};
-  return true;
-}
-
-bool ParseHoop(const std::string& text, Hoop& hoop) {
-  size_t x = text.find_first_of("xX");
-  if (x == std::string::npos) return false;
-  int w = 0;
-  int h = 0;
-  if (!ParseInteger(text.substr(0, x), w) || !ParseInteger(text.substr(x + 1), h)) return false;
-  if (w < 1 || h < 1 || w > kMaxHoopMm || h > kMaxHoopMm) return false;
-  hoop = {w, h, std::to_string(w) + "x" + std::to_string(h)};
   return true;
 }
 
@@ -128,8 +102,8 @@ std::string Apply(const std::string& name, const std::string& value, ViewOptions
     o.check = std::string(FormatName(*format));
   }
   if (name == "--machine") {
-    if (!MachineByName(value))
-      return "volba --machine: \"" + value + "\" neznám (znám: " + MachineNames() + ")";
+    std::string fault = MachineFault(value);
+    if (!fault.empty()) return fault;
     o.machine = value;
   }
   if (name == "--threads") {
@@ -162,10 +136,11 @@ std::string Apply(const std::string& name, const std::string& value, ViewOptions
     }
   }
   if (name == "--hoop") {
-    Hoop hoop;
-    if (!ParseHoop(value, hoop))
-      return "volba --hoop: \"" + value + "\" není rámeček ŠxV v mm (např. 180x130)";
-    o.hoops.push_back(hoop);
+    std::string fault;
+    const std::optional<HoopSize> hoop = HoopOption(value, fault);
+    if (!hoop) return fault;
+    o.hoops.push_back({hoop->widthMm, hoop->heightMm,
+                       std::to_string(hoop->widthMm) + "x" + std::to_string(hoop->heightMm)});
   }
   return "";
 }
@@ -234,7 +209,7 @@ std::string ViewHelpText() {
          "                     odmítl nebo čemu se vyhnout; nic nezapíše (s --json jako JSON)\n"
          "  --machine JMÉNO    největší rámeček stroje pro kontrolu (bez ní první --hoop):\n"
          "                     " +
-         MachineNames(21, 58) +
+         MachineNamesText(21, 58) +
          "\n"
          "  --force            zapsat i vzor, který se do rámečku nevejde (jen varování)\n"
          "\n"

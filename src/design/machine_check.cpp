@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "design/formats/pes_writer.h"
+#include "design/text_bytes.h"
 
 namespace {
 
@@ -176,4 +177,27 @@ std::vector<CheckMessage> CheckForMachine(const Design& design, DesignFormat for
 bool Refused(const std::vector<CheckMessage>& messages) {
   return std::any_of(messages.begin(), messages.end(),
                      [](const CheckMessage& m) { return m.level == CheckLevel::Refuse; });
+}
+
+std::string CheckLevelText(CheckLevel level) {
+  return level == CheckLevel::Refuse ? "odmítnuto" : "varování";
+}
+
+const char* CheckKindName(CheckKind kind) {
+  switch (kind) {
+    case CheckKind::TooBig: return "too_big";
+    case CheckKind::FitsTurned: return "fits_turned";
+    case CheckKind::TooManyBlocks: return "too_many_blocks";
+    case CheckKind::FarOrigin: return "far_origin";
+    case CheckKind::ShortStitches: return "short_stitches";
+    case CheckKind::NameChanged: return "name_changed";
+  }
+  return "";
+}
+
+std::string CheckMessageJson(const CheckMessage& m, const std::string& leadingMembers) {
+  return "{" + leadingMembers +
+         "\"level\": " + (m.level == CheckLevel::Refuse ? "\"refuse\"" : "\"warn\"") +
+         ", \"kind\": " + JsonString(CheckKindName(m.kind)) +
+         ", \"text\": " + JsonString(PrintableText(m.text)) + "}";
 }

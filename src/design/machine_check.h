@@ -62,6 +62,14 @@ constexpr int32_t kFarOrigin = 100;
 std::vector<CheckMessage> CheckForMachine(const Design& design, DesignFormat format,
                                           const MachineCheckOptions& options);
 
+// "odmítnuto" or "varování", as the messages' lines begin.
+std::string CheckLevelText(CheckLevel level);
+// The kind's name in JSON: "too_big", "fits_turned", ...
+const char* CheckKindName(CheckKind kind);
+// {"level": "refuse" or "warn", "kind": ..., "text": ...}, with `leadingMembers` first
+// ("\"file\": \"K.PES\", ").
+std::string CheckMessageJson(const CheckMessage& message, const std::string& leadingMembers = "");
+
 // Does any message refuse the file?
 bool Refused(const std::vector<CheckMessage>& messages);
 

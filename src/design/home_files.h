@@ -1,0 +1,58 @@
+// The home machines' files of one design (PES, JEF, EXP, VP3), as both programs and the browser
+// page make them: every file's machine checks first, and only when none refuses, each file
+// encoded and read back (EncodeChecked). Nothing here writes to disk; the callers write the
+// bytes the same atomic way as their other outputs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "design/design.h"
+#include "design/formats/design_formats.h"
+#include "design/machine_check.h"
+
+// The home formats in the order the programs list them.
+inline constexpr DesignFormat kHomeFormats[] = {DesignFormat::Pes, DesignFormat::Jef,
+                                                DesignFormat::Exp, DesignFormat::Vp3};
+inline constexpr size_t kHomeFormatCount = sizeof kHomeFormats / sizeof kHomeFormats[0];
+
+// A file asked for: its format and the path its messages name. A DST is only checked (its
+// bytes are the converter's own); the other formats are checked and encoded.
+struct HomeFileRequest {
+  DesignFormat format = DesignFormat::Pes;
+  std::string path;
+};
+
+// One check's finding for one file.
+struct HomeFileFinding {
+  std::string path;
+  CheckMessage check;
+};
+
+struct HomeFiles {
+  // Every finding of every file, refusals first within a file, in the order asked.
+  std::vector<HomeFileFinding> findings;
+  // "" or why none of the files may be written: "K.PES: nezapsáno, stroj by soubor odmítl"
+  // (the first refused file), or the file and the writer's or read-back's message.
+  std::string fault;
+  // One per request when there is no fault: the file's bytes (empty for a DST).
+  std::vector<std::vector<uint8_t>> bytes;
+};
+
+// Checks every request against the machine (`check`), then, when none is refused, encodes and
+// reads back each (`jefDate` as WriteJef takes it). The first encoding fault ends it.
+HomeFiles PrepareHomeFiles(const Design& design, const std::vector<HomeFileRequest>& requests,
+                           const MachineCheckOptions& check, const std::string& jefDate);
+
+// The finding as a line for the terminal: "K.PES: odmítnuto: Vzor ..." or "K.PES: varování: ...".
+std::string FindingLine(const HomeFileFinding& finding);
+
+// The home format's file beside a DST named from the same stem: "OBRAZEK" -> "OBRAZEK.PES".
+std::string HomeFileName(const std::string& stem, DesignFormat format);
+
+// The converter's design as the writers take it: its DST file's records (DesignFromDst) with
+// the colour list's needle colours for its blocks, named by the DST's label. A colour list that
+// cannot be read leaves the fixed palette.
+Design ConvertedDesign(const uint8_t* dst, size_t dstSize, const std::string& colourList);
