@@ -1,5 +1,23 @@
 #include "app/command_line.h"
 
+namespace {
+
+// Does `arg` end in "." and the option's name without its dashes ("--pes": ".pes"), in any case?
+bool EndsInOwnExtension(const std::string& arg, const std::string& option) {
+  const size_t length = option.size() - 1;  // ".pes" is as long as "--pes" less one
+  if (option.size() < 3 || arg.size() <= length) return false;
+  const size_t start = arg.size() - length;
+  if (arg[start] != '.') return false;
+  for (size_t i = 1; i < length; ++i) {
+    char c = arg[start + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != option[i + 1]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 SplitCommandLine SplitArguments(const std::vector<std::string>& args, const ShortNames& shortNames,
                                 const std::function<OptionShape(const std::string&)>& shapeOf,
                                 const std::string& program) {
@@ -31,6 +49,16 @@ SplitCommandLine SplitArguments(const std::vector<std::string>& args, const Shor
     if (!shape.known) {
       split.error = "neznámá volba " + name + " (" + program + " --help vypíše volby)";
       return split;
+    }
+    if (shape.optionalFile) {
+      if (inlineValue && value.empty()) {
+        split.error = "volba " + name + " potřebuje jméno souboru";
+        return split;
+      }
+      if (!inlineValue && i + 1 < args.size() && EndsInOwnExtension(args[i + 1], name))
+        value = args[++i];
+      split.items.push_back({false, name, value});
+      continue;
     }
     if (!shape.takesValue && inlineValue) {
       split.error = "volba " + name + " nemá hodnotu";

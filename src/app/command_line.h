@@ -1,6 +1,7 @@
 // The arguments of the programs' command lines split into options and operands, the same way for
 // every program: "--name value" or "--name=value", short names mapped to long ones, "--" ends
-// the options, and a lone "-" or anything not starting with "-" is an operand.
+// the options, and a lone "-" or anything not starting with "-" is an operand. An option with
+// an optional file takes the next argument only when its name ends in the option's extension.
 #pragma once
 
 #include <functional>
@@ -18,6 +19,9 @@ struct CommandLineItem {
 struct OptionShape {
   bool known = false;
   bool takesValue = false;
+  // A file name only where it is plainly one: "--pes=FILE", or "--pes FILE" when FILE ends in
+  // the option's own extension (".pes" for --pes, in any case); else the option stands alone.
+  bool optionalFile = false;
 };
 
 struct SplitCommandLine {
@@ -33,8 +37,9 @@ SplitCommandLine SplitArguments(const std::vector<std::string>& args, const Shor
                                 const std::function<OptionShape(const std::string&)>& shapeOf,
                                 const std::string& program);
 
-// Whether an option takes a value, in a program's table of options.
-enum class Takes { Nothing, Value };
+// Whether an option takes a value, in a program's table of options (OptionalFile: see
+// OptionShape).
+enum class Takes { Nothing, Value, OptionalFile };
 
 // Splits `args` by `rules` (a table of entries with a `name` and a `takes`), puts the operands
 // into `operands` and gives each option with its value to `apply` in the order given, which
@@ -47,7 +52,8 @@ std::string ReadArguments(const std::vector<std::string>& args, const ShortNames
       args, shortNames,
       [&rules](const std::string& name) {
         for (const Rule& rule : rules) {
-          if (name == rule.name) return OptionShape{true, rule.takes == Takes::Value};
+          if (name == rule.name)
+            return OptionShape{true, rule.takes == Takes::Value, rule.takes == Takes::OptionalFile};
         }
         return OptionShape{};
       },

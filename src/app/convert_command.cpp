@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "design/design_report.h"
 #include "design/design_summary.h"
 #include "design/dst_reader.h"
+#include "design/formats/jef_writer.h"
+#include "design/home_files.h"
+#include "design/machine_check.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
 #include "image/picture_reader.h"
@@ -83,10 +87,14 @@ class MeasuredSource final : public PictureSource {
 
 // One file the conversion writes: its name, and the temporary it is written under.
 struct Output {
-  const char* what;  // for messages
+  std::string what;  // for messages
   std::string path;
   FileObject temporary;
+  std::optional<DesignFormat> home;  // a home machine's format, written from the design model
 };
+
+// "vzor PES", for the messages about a home format's file.
+std::string HomeWhat(DesignFormat format) { return "vzor " + std::string(FormatName(format)); }
 
 // The same file, or (where one is not there yet) the same path once made absolute and resolved.
 bool SameFile(const std::string& a, const std::string& b) {
@@ -153,6 +161,7 @@ class PictureRun {
       DropOutputs();
       return Fail(terminal_.failure().empty() ? "převod se nezdařil" : terminal_.failure());
     }
+    if (!WriteHomeFiles()) return false;
     const std::string report = options_.json ? Json(source) : "";
     if (!CommitOutputs()) return false;
     if (options_.json) {
@@ -179,11 +188,13 @@ class PictureRun {
     if (!FitsText(picture_)) return Fail("cesta je delší než 255 znaků");
     MakeFileNames(picture_.c_str());
     outputs_.push_back(
-        {"program DST", options_.dst.empty() ? DstFile.path.c_str() : options_.dst, {}});
+        {"program DST", options_.dst.empty() ? DstFile.path.c_str() : options_.dst, {}, {}});
     outputs_.push_back({"seznam barev",
                         options_.colours.empty() ? ColourListFile.path.c_str() : options_.colours,
+                        {},
                         {}});
-    if (!options_.preview.empty()) outputs_.push_back({"náhled", options_.preview, {}});
+    if (!options_.preview.empty()) outputs_.push_back({"náhled", options_.preview, {}, {}});
+    NameHomeFiles();
     pictureName = picture_.c_str();
     PictureFile = FileObject{pictureName, -1};
     PreviewFile = FileObject{};
@@ -191,11 +202,10 @@ class PictureRun {
       const Output& out = outputs_[i];
       if (!FitsText(out.path)) return Fail(out.path + ": cesta je delší než 255 znaků");
       if (SameFile(out.path, picture_))
-        return Fail(std::string(out.what) + " " + out.path + " by přepsal obrázek");
+        return Fail(out.what + " " + out.path + " by přepsal obrázek");
       for (size_t j = 0; j < i; ++j) {
         if (SameFile(out.path, outputs_[j].path))
-          return Fail(std::string(outputs_[j].what) + " a " + out.what + " mají týž soubor " +
-                      out.path);
+          return Fail(outputs_[j].what + " a " + out.what + " mají týž soubor " + out.path);
       }
       // Two pictures of one stem (kvet.png, kvet.bmp) would give one DST file.
       for (const Written& earlier : written_) {
@@ -204,6 +214,69 @@ class PictureRun {
       }
     }
     return true;
+  }
+
+  // --pes, --jef, --exp and --vp3: as given, or beside the DST named as it is.
+  void NameHomeFiles() {
+    for (size_t i = 0; i < kHomeFormatCount; ++i) {
+      if (!options_.home.asked[i]) continue;
+      const DesignFormat format = kHomeFormats[i];
+      const std::string& given = options_.home.paths[i];
+      outputs_.push_back({HomeWhat(format),
+                          given.empty() ? HomeFileName(baseName.c_str(), format) : given,
+                          {},
+                          format});
+    }
+  }
+
+  // The home formats' files from the design model of the DST and colour list just written,
+  // each checked against the machine (without them, with a hoop, the DST) and read back before
+  // it goes into its temporary. A refusal or a fault drops every output of the picture.
+  bool WriteHomeFiles() {
+    const HomeFormatOptions& home = options_.home;
+    if (!home.AnyFormat() && !home.hoop) return true;
+    std::vector<HomeFileRequest> requests;
+    std::vector<Output*> targets;
+    // Alone, the DST is checked: the hoop's verdict is the design's, the same in every file.
+    if (!home.AnyFormat()) {
+      requests.push_back({DesignFormat::Dst, outputs_[0].path});
+      targets.push_back(nullptr);
+    }
+    for (Output& out : outputs_) {
+      if (!out.home) continue;
+      requests.push_back({*out.home, out.path});
+      targets.push_back(&out);
+    }
+    const std::string dst = ReadWhole(files_, outputs_[0].temporary.path);
+    const Design design = ConvertedDesign(reinterpret_cast<const uint8_t*>(dst.data()), dst.size(),
+                                          ReadWhole(files_, outputs_[1].temporary.path));
+    MachineCheckOptions check;
+    check.hoop = home.hoop;
+    check.force = home.force;
+    const HomeFiles prepared = PrepareHomeFiles(design, requests, check, JefDateNow());
+    findings_ = prepared.findings;
+    for (const HomeFileFinding& finding : findings_)
+      streams_.err << "nitovka: " << picture_ << ": " << FindingLine(finding) << "\n";
+    if (!prepared.fault.empty()) {
+      DropOutputs();
+      return Fail(prepared.fault);
+    }
+    for (size_t i = 0; i < targets.size(); ++i) {
+      if (targets[i] != nullptr && !WriteTemporary(*targets[i], prepared.bytes[i])) {
+        DropOutputs();
+        return Fail(targets[i]->what + " " + targets[i]->path + " nelze zapsat");
+      }
+    }
+    return true;
+  }
+
+  // The bytes into the output's (empty) temporary, whole or not at all.
+  bool WriteTemporary(Output& out, const std::vector<uint8_t>& bytes) {
+    const int handle = files_.Open(out.temporary.path.c_str(), OpenMode::Create);
+    if (handle < 0) return false;
+    const bool written = files_.Write(handle, bytes.data(), static_cast<int64_t>(bytes.size())) ==
+                         static_cast<int64_t>(bytes.size());
+    return files_.Close(handle) && written;
   }
 
   // The whole picture file into memory: the decoders read from bytes.
@@ -239,13 +312,13 @@ class PictureRun {
       }
       if (!usable || !CreateTemporaryBeside(path, out.temporary)) {
         DropOutputs();
-        return Fail(std::string(out.what) + " " + out.path + " nelze zapsat");
+        return Fail(out.what + " " + out.path + " nelze zapsat");
       }
       CloseFile(out.temporary);
     }
     DstFile = FileObject{outputs_[0].temporary.path, -1};
     ColourListFile = FileObject{outputs_[1].temporary.path, -1};
-    if (outputs_.size() > 2) PreviewFile = FileObject{outputs_[2].temporary.path, -1};
+    if (!options_.preview.empty()) PreviewFile = FileObject{outputs_[2].temporary.path, -1};
     return true;
   }
 
@@ -264,7 +337,7 @@ class PictureRun {
       Output& out = outputs_[i];
       if (!files_.Rename(out.temporary.path.c_str(), out.path.c_str())) {
         DropOutputs();
-        return Fail(std::string(out.what) + " " + out.path + " nelze zapsat");
+        return Fail(out.what + " " + out.path + " nelze zapsat");
       }
       ForgetTemporary(out.temporary.path);
       out.temporary = FileObject{};
@@ -298,7 +371,16 @@ class PictureRun {
     j += ", \"outputs\": [";
     for (size_t i = 0; i < outputs_.size(); ++i)
       j += std::string(i ? ", " : "") + JsonString(PrintableText(outputs_[i].path));
-    return j + "]}";
+    j += "]";
+    if (options_.home.AnyFormat() || options_.home.hoop) {
+      j += ", \"checks\": [";
+      for (size_t i = 0; i < findings_.size(); ++i) {
+        const std::string file = "\"file\": " + JsonString(PrintableText(findings_[i].path)) + ", ";
+        j += std::string(i ? ", " : "") + CheckMessageJson(findings_[i].check, file);
+      }
+      j += "]";
+    }
+    return j + "}";
   }
 
   std::vector<Written>& written_;
@@ -308,7 +390,8 @@ class PictureRun {
   CommandStreams& streams_;
   ConvertTerminal terminal_;
   std::vector<Output> outputs_;
-  std::vector<uint8_t> bytes_;  // the picture file
+  std::vector<HomeFileFinding> findings_;  // the machine checks' messages
+  std::vector<uint8_t> bytes_;             // the picture file
 };
 
 }  // namespace

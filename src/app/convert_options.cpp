@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/command_line.h"
+#include "app/machine_options.h"
 #include "output/dst_writer.h"
 
 namespace {
@@ -117,6 +118,45 @@ std::string Number(const std::string& name, const std::string& value, ConvertOpt
   return IntegerIn(name, value, low, high, what, o.answers.*field);
 }
 
+// The home formats' options: --pes and the like once each, and one source of the hoop.
+template <size_t format>
+std::string HomeFormat(const std::string& name, const std::string& value, ConvertOptions& o) {
+  if (o.home.asked[format])
+    return "volba " + name + " je zadána dvakrát (jeden soubor pro každý výstup)";
+  o.home.asked[format] = true;
+  o.home.paths[format] = value;
+  return "";
+}
+
+std::string HoopOrMachine(const std::string& name, const std::string& value, ConvertOptions& o) {
+  if (o.home.hoop) return "volby --hoop a --machine jsou jen jednou a ne spolu";
+  std::string fault;
+  if (name == "--hoop") {
+    o.home.hoop = HoopOption(value, fault);
+  } else if (fault = MachineFault(value); fault.empty()) {
+    o.home.hoop = MachineByName(value)->hoop;
+  }
+  return fault;
+}
+
+std::string Force(const std::string&, const std::string&, ConvertOptions& o) {
+  o.home.force = true;
+  return "";
+}
+
+// An explicit home file names one file; several pictures would all write it.
+std::string HomeFilesFault(const ConvertOptions& o) {
+  for (size_t i = 0; i < kHomeFormatCount; ++i) {
+    if (o.pictures.size() > 1 && !o.home.paths[i].empty()) {
+      std::string option = "--" + std::string(FormatName(kHomeFormats[i]));
+      for (char& c : option) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      return "volba " + option + " jmenuje jeden soubor, obrázků je " +
+             std::to_string(o.pictures.size());
+    }
+  }
+  return "";
+}
+
 constexpr char kCellSize[] = "velikost křížku v mm";
 constexpr char kNeedleCount[] = "počet jehel";
 constexpr char kCompensation[] = "kompenzace v 0,1 mm";
@@ -155,6 +195,13 @@ constexpr OptionRule kOptions[] = {
      [](const std::string& n, const std::string& v, ConvertOptions& o) {
        return Label(n, v, o.label);
      }},
+    {"--pes", Takes::OptionalFile, HomeFormat<0>},
+    {"--jef", Takes::OptionalFile, HomeFormat<1>},
+    {"--exp", Takes::OptionalFile, HomeFormat<2>},
+    {"--vp3", Takes::OptionalFile, HomeFormat<3>},
+    {"--hoop", Takes::Value, HoopOrMachine},
+    {"--machine", Takes::Value, HoopOrMachine},
+    {"--force", Takes::Nothing, Force},
     {"--json", Takes::Nothing, SetFlag<&ConvertOptions::json>},
     {"--quiet", Takes::Nothing, SetFlag<&ConvertOptions::quiet>},
     {"--help", Takes::Nothing, SetFlag<&ConvertOptions::help>},
@@ -162,6 +209,13 @@ constexpr OptionRule kOptions[] = {
 };
 
 }  // namespace
+
+bool HomeFormatOptions::AnyFormat() const {
+  for (bool a : asked) {
+    if (a) return true;
+  }
+  return false;
+}
 
 ParsedConvertCommandLine ParseConvertCommandLine(const std::vector<std::string>& args) {
   ParsedConvertCommandLine parsed;
@@ -193,6 +247,8 @@ ParsedConvertCommandLine ParseConvertCommandLine(const std::vector<std::string>&
       }
     }
   }
+  parsed.error = HomeFilesFault(o);
+  if (!parsed.error.empty()) return parsed;
   if (o.json && o.quiet) {
     parsed.error = "volby --json a -q nejdou spolu";
     return parsed;
@@ -245,6 +301,26 @@ std::string ConvertHelpText(const std::string& formats) {
          "  --preview SOUBOR     připravený obrázek (barvy jehel) do nového souboru BMP;\n"
          "                       vstupní obrázek se nikdy nepřepisuje\n"
          "  --label TEXT         jméno vzoru v hlavičce DST (1 až 16 znaků ASCII)\n"
+         "\n"
+         "Vzory pro domácí stroje, vedle obrázku pojmenované jako DST (obrazky/kvet.png dá\n"
+         "obrazky/KVET.PES, obrazky/KVET.JEF, ...):\n"
+         "  --pes [SOUBOR]       Brother a Baby Lock (PES verze 1)\n"
+         "  --jef [SOUBOR]       Janome, Elna a Kenmore (JEF)\n"
+         "  --exp [SOUBOR]       Bernina a Melco (EXP, bez barev)\n"
+         "  --vp3 [SOUBOR]       Husqvarna Viking a Pfaff (VP3)\n"
+         "                       SOUBOR jinam než vedle obrázku (jen pro jeden obrázek) se píše\n"
+         "                       --pes=SOUBOR, nebo --pes SOUBOR, končí-li SOUBOR příponou\n"
+         "                       volby (.pes, .PES); jiný argument za volbou je obrázek\n"
+         "  --hoop ŠxV           rámeček v mm, do kterého se vzor musí vejít (např. 130x180)\n"
+         "  --machine JMÉNO      místo --hoop největší rámeček stroje, jeden z:\n"
+         "                       " +
+         MachineNamesText(23, 56) +
+         "\n"
+         "  --force              zapsat i vzor, který se do rámečku nevejde (jen varování)\n"
+         "Každý soubor se před zapsáním zkontroluje pro stroj (rámeček kolem počátku vzoru,\n"
+         "počet barev, vzdálený počátek, příliš krátké stehy, jméno vzoru) a přečte zpět.\n"
+         "Odmítne-li ho kontrola, nezapíše se pro obrázek nic, ani DST a seznam barev.\n"
+         "Bez nich se s --hoop nebo --machine zkontroluje pro stroj DST.\n"
          "\n"
          "Výpis:\n"
          "  --json               údaje o vzoru jako objekt JSON (jeden řádek na obrázek)\n"

@@ -9,6 +9,19 @@
 #include <vector>
 
 #include "convert/fixed_answers.h"
+#include "design/home_files.h"
+#include "design/machine_check.h"
+
+// The home machines' files written beside the DST (--pes, --jef, --exp, --vp3) and the check
+// against the machine (--hoop, --machine, --force).
+struct HomeFormatOptions {
+  // One for each of kHomeFormats: asked for, and where ("" beside the DST, named as it is).
+  bool asked[kHomeFormatCount] = {};
+  std::string paths[kHomeFormatCount];
+  std::optional<HoopSize> hoop;  // --hoop, or --machine's largest hoop; none: no hoop check
+  bool force = false;            // a design too big for the hoop only warns
+  bool AnyFormat() const;
+};
 
 struct ConvertOptions {
   std::vector<std::string> pictures;  // in the order given
@@ -17,6 +30,7 @@ struct ConvertOptions {
   std::string colours;                // --colours; empty: the same stem + ".TXT"
   std::string preview;                // --preview; empty: no preview
   std::string label;                  // --label; empty: the dialogue's name in the DST header
+  HomeFormatOptions home;
   bool json = false;
   bool quiet = false;
   bool help = false;

@@ -40,7 +40,8 @@ void ForgetTemporary(const Text& path);
 
 // The tracked temporaries, for a handler of a signal that ends the program to remove: calls
 // `remove` with each one's path (UTF-8). Safe inside a signal handler.
-constexpr int kTrackedTemporaries = 4;
+// The DST, the colour list, the preview, the four home formats and the DST writer's own.
+constexpr int kTrackedTemporaries = 8;
 void ForEachTemporary(void (*remove)(const char* path));
 
 // Makes baseName, pictureName and the four bindings from the typed line. The directory part
