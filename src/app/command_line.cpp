@@ -55,7 +55,8 @@ SplitCommandLine SplitArguments(const std::vector<std::string>& args, const Shor
         split.error = "volba " + name + " potřebuje jméno souboru";
         return split;
       }
-      if (!inlineValue && i + 1 < args.size() && EndsInOwnExtension(args[i + 1], name))
+      if (!inlineValue && i + 1 < args.size() && args[i + 1][0] != '-' &&
+          EndsInOwnExtension(args[i + 1], name))
         value = args[++i];
       split.items.push_back({false, name, value});
       continue;

@@ -20,7 +20,8 @@ struct OptionShape {
   bool known = false;
   bool takesValue = false;
   // A file name only where it is plainly one: "--pes=FILE", or "--pes FILE" when FILE ends in
-  // the option's own extension (".pes" for --pes, in any case); else the option stands alone.
+  // the option's own extension (".pes" for --pes, in any case) and does not start with "-";
+  // else the option stands alone.
   bool optionalFile = false;
 };
 
