@@ -46,9 +46,10 @@ for table in brother-pec janome-jef janome-sew husqvarna-hus husqvarna-shv; do
   if cmp -s "$header.new" "$header"; then rm "$header.new"; else mv "$header.new" "$header"; fi
 done
 
-# The converter's stages and the page's module; no terminal and no POSIX files.
+# The converter's stages, the design model with the home formats' writers, and the page's
+# module; no terminal and no POSIX files.
 sources=()
-for folder in base platform run image colour stitch output convert design web; do
+for folder in base platform run image colour stitch output convert design design/formats web; do
   for f in "$root"/src/$folder/*.cpp; do
     case $f in *_posix.cpp) continue ;; esac
     sources+=("$f")

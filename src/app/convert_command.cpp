@@ -248,12 +248,12 @@ class PictureRun {
       targets.push_back(&out);
     }
     const std::string dst = ReadWhole(files_, outputs_[0].temporary.path);
-    const Design design = ConvertedDesign(reinterpret_cast<const uint8_t*>(dst.data()), dst.size(),
-                                          ReadWhole(files_, outputs_[1].temporary.path));
     MachineCheckOptions check;
     check.hoop = home.hoop;
     check.force = home.force;
-    const HomeFiles prepared = PrepareHomeFiles(design, requests, check, JefDateNow());
+    const HomeFiles prepared = ConvertedHomeFiles(
+        reinterpret_cast<const uint8_t*>(dst.data()), dst.size(),
+        ReadWhole(files_, outputs_[1].temporary.path), requests, check, JefDateNow());
     findings_ = prepared.findings;
     for (const HomeFileFinding& finding : findings_)
       streams_.err << "nitovka: " << picture_ << ": " << FindingLine(finding) << "\n";

@@ -41,3 +41,9 @@ Design ConvertedDesign(const uint8_t* dst, size_t dstSize, const std::string& co
   const ColourListRead list = ParseColourList(colourList, "");
   return DesignFromDst(ReadDst(dst, dstSize), list.ok ? list.colours : std::vector<ThreadColour>());
 }
+
+HomeFiles ConvertedHomeFiles(const uint8_t* dst, size_t dstSize, const std::string& colourList,
+                             const std::vector<HomeFileRequest>& requests,
+                             const MachineCheckOptions& check, const std::string& jefDate) {
+  return PrepareHomeFiles(ConvertedDesign(dst, dstSize, colourList), requests, check, jefDate);
+}

@@ -399,6 +399,12 @@
     const [dstName, listName] = summary.outputs;
     const stem = dstName.replace(/\.DST$/, '');
     link('get-dst', dstName, result.dst, 'application/octet-stream');
+    // The home machines' files, named as the command line names them (KVET.PES, ...).
+    for (const format of ['pes', 'jef', 'exp', 'vp3']) {
+      const file = result.homeFiles.find((f) => f.name.endsWith(`.${format.toUpperCase()}`));
+      $(`get-${format}`).hidden = !file;
+      if (file) link(`get-${format}`, file.name, file.bytes, 'application/octet-stream');
+    }
     link('get-txt', listName, result.colourList, 'text/plain');
     link('get-json', `${stem}.json`, result.json, 'application/json');
     link('get-player', `${stem}.html`, result.playerPage, 'text/html');

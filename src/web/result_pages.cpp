@@ -3,12 +3,14 @@
 #include "design/design_report.h"
 #include "design/design_summary.h"
 #include "design/dst_reader.h"
+#include "design/home_files.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
 #include "draw/player_page.h"
 
 ResultPages ResultPagesOf(const std::vector<uint8_t>& dst, const std::vector<uint8_t>& colourList,
-                          const std::string& fileName, const ConversionFacts& facts) {
+                          const std::string& fileName, const ConversionFacts& facts,
+                          const std::string& jefDate) {
   ResultPages pages;
   DstDesign design = ReadDst(dst);
   if (!design.ok) return pages;
@@ -35,6 +37,22 @@ ResultPages ResultPagesOf(const std::vector<uint8_t>& dst, const std::vector<uin
   PlayerOptions options;
   options.fileName = fileName;
   pages.playerPage = PlayerPageHtml(design, summary, colours, options);
+
+  // The command line's own making of the files, with no machine named.
+  const std::string stem =
+      fileName.size() > 4 && fileName.compare(fileName.size() - 4, 4, ".DST") == 0
+          ? fileName.substr(0, fileName.size() - 4)
+          : fileName;
+  std::vector<HomeFileRequest> requests;
+  for (DesignFormat format : kHomeFormats) requests.push_back({format, HomeFileName(stem, format)});
+  HomeFiles home =
+      ConvertedHomeFiles(dst.data(), dst.size(), std::string(colourList.begin(), colourList.end()),
+                         requests, MachineCheckOptions{}, jefDate);
+  pages.homeFault = home.fault;
+  if (home.fault.empty()) {
+    for (size_t i = 0; i < requests.size(); ++i)
+      pages.homeFiles.push_back({requests[i].path, std::move(home.bytes[i])});
+  }
   pages.ok = true;
   return pages;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "design/formats/jef_writer.h"
 #include "web/page_conversion.h"
 #include "web/result_pages.h"
 
@@ -19,7 +20,7 @@ int Keep(PageOutcome outcome, const char* pictureName) {
   if (last.exitCode == 0) {
     const ConversionFacts facts{pictureName, last.pictureWidth, last.pictureHeight, last.needles,
                                 last.colourListName};
-    pages = ResultPagesOf(last.dst, last.colourList, last.dstName, facts);
+    pages = ResultPagesOf(last.dst, last.colourList, last.dstName, facts, JefDateNow());
   }
   return last.exitCode;
 }
@@ -63,6 +64,17 @@ EMSCRIPTEN_KEEPALIVE const char* nitovka_message() { return last.message.c_str()
 EMSCRIPTEN_KEEPALIVE const char* nitovka_summary() { return last.summary.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_player_page() { return pages.playerPage.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_json() { return pages.json.c_str(); }
+// The home machines' files (PES, JEF, EXP, VP3): how many, and each one's name and bytes.
+EMSCRIPTEN_KEEPALIVE int nitovka_home_count() { return static_cast<int>(pages.homeFiles.size()); }
+EMSCRIPTEN_KEEPALIVE const char* nitovka_home_name(int i) {
+  return pages.homeFiles.at(static_cast<size_t>(i)).name.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_home_file(int i) {
+  return pages.homeFiles.at(static_cast<size_t>(i)).bytes.data();
+}
+EMSCRIPTEN_KEEPALIVE int nitovka_home_size(int i) {
+  return static_cast<int>(pages.homeFiles.at(static_cast<size_t>(i)).bytes.size());
+}
 // Width and height in mm, stitches, needles, trims, the picture's width and height in pixels.
 EMSCRIPTEN_KEEPALIVE const int32_t* nitovka_figures() {
   const int32_t values[] = {last.widthMm, last.heightMm,     last.stitches,     last.needles,

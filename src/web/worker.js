@@ -4,7 +4,8 @@
 // Message in: { id, picture, answers: [14 numbers], fileName, label }; the picture is
 // { kind: 'bmp', bytes } (the file) or { kind: 'pixels', bytes, width, height } (R G B A).
 // Message out: { id, exitCode, message, summary, figures, dst, colourList, preview (empty when
-// not asked for), playerPage, json, ms }, or
+// not asked for), playerPage, json, homeFiles: [{ name, bytes }] (PES, JEF, EXP, VP3; none when
+// a writer refused the design), ms }, or
 // { id, exitCode: -1, message } when the module itself failed.
 'use strict';
 
@@ -65,6 +66,11 @@ function convert(m, request) {
     out.preview = copyOut(m, m._nitovka_preview(), m._nitovka_preview_size());
     out.playerPage = m.UTF8ToString(m._nitovka_player_page());
     out.json = m.UTF8ToString(m._nitovka_json());
+    out.homeFiles = [];
+    for (let i = 0; i < m._nitovka_home_count(); i++) {
+      out.homeFiles.push({ name: m.UTF8ToString(m._nitovka_home_name(i)),
+        bytes: copyOut(m, m._nitovka_home_file(i), m._nitovka_home_size(i)) });
+    }
   }
   return out;
 }
@@ -83,7 +89,8 @@ self.onmessage = (e) => {
       out = { id: request.id, exitCode: -1, message: String(error && error.message || error) };
     }
     out.ms = performance.now() - began;
-    const transfer = [out.dst, out.colourList, out.preview].filter(Boolean).map((b) => b.buffer);
+    const transfer = [out.dst, out.colourList, out.preview, ...(out.homeFiles || []).map((f) => f.bytes)]
+      .filter(Boolean).map((b) => b.buffer);
     self.postMessage(out, transfer);
   }, (error) => {
     starting = null;

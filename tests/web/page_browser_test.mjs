@@ -1,7 +1,7 @@
 // The browser page (nitovka.html) in headless Chromium: its DST and colour list against the
 // converter's own files for a table of scenarios, and against the command line's for PNG and
-// JPEG pictures (decoded by the browser, by libpng and libjpeg natively); its JSON and player
-// page against the programs'; the options shown only where the dialogue asks them, a change of
+// JPEG pictures (decoded by the browser, by libpng and libjpeg natively); its JSON, player page
+// and home machines' files (PES, JEF, EXP, VP3) against the programs'; the options shown only where the dialogue asks them, a change of
 // an option redrawing the preview, refused pictures keeping the last preview, every control
 // labelled, a phone's width kept, no request but the page and its blob: workers, and a silent
 // console.
@@ -139,12 +139,16 @@ class PageUnderTest {
     await this.page.evaluate(`window.nitovkaPage.settled(${before})`);
   }
 
+  // The last good result; the JEF's date of writing (bytes 8 to 21) is zeroed, so that two
+  // conversions of one picture compare equal.
   async result() {
     return this.page.evaluate(`(() => {
       const r = window.nitovkaPage.result();
       return r && { dst: Array.from(r.dst), colourList: Array.from(r.colourList),
         preview: Array.from(r.preview), figures: r.figures, json: r.json,
-        playerPage: r.playerPage };
+        playerPage: r.playerPage,
+        homeFiles: r.homeFiles.map((f) => ({ name: f.name,
+          bytes: Array.from(f.bytes, (b, i) => (f.name.endsWith('.JEF') && i >= 8 && i < 22 ? 0 : b)) })) };
     })()`);
   }
 
@@ -210,6 +214,37 @@ async function checkConversions(ui) {
       `${name}.DST`, `${scenario}: the DST's file name`);
     assert.equal(await ui.page.evaluate('document.getElementById("get-txt").download'),
       `${name}.TXT`, `${scenario}: the colour list's file name`);
+    await checkHomeDownloads(ui, r, name, scenario);
+  }
+}
+
+// The home machines' downloads beside the DST: named as the command line names them, each
+// offered, the PES a version 1 file.
+async function checkHomeDownloads(ui, r, stem, what) {
+  const names = ['PES', 'JEF', 'EXP', 'VP3'].map((ext) => `${stem}.${ext}`);
+  assert.deepEqual(r.homeFiles.map((f) => f.name), names, `${what}: the home files`);
+  for (const [i, format] of ['pes', 'jef', 'exp', 'vp3'].entries()) {
+    assert.equal(await ui.page.evaluate(`(() => {
+      const a = document.getElementById('get-${format}');
+      return a.hidden ? '' : a.download;
+    })()`), names[i], `${what}: the ${format} download`);
+    assert.ok(r.homeFiles[i].bytes.length > 0, `${what}: ${names[i]} has bytes`);
+  }
+  assert.equal(Buffer.from(r.homeFiles[0].bytes.slice(0, 8)).toString('latin1'), '#PES0001',
+    `${what}: the PES download is PES version 1`);
+}
+
+// The same home files as nitovka --pes --jef --exp --vp3 writes for the picture and answers
+// (the JEF's date of writing aside).
+function checkHomeFilesAsTheCommandLine(r, commandArgs, picture, dir, what) {
+  execFileSync(nitovka, [...commandArgs, '-q', '--pes', '--jef', '--exp', '--vp3', picture],
+    { stdio: 'pipe' });
+  for (const file of r.homeFiles) {
+    const written = fs.readFileSync(path.join(dir, file.name));
+    const page = Buffer.from(file.bytes);
+    // Bytes 8 to 21 of a JEF: the date and time of writing, YYYYMMDDhhmmss (zeroed by result()).
+    if (file.name.endsWith('.JEF')) written.fill(0, 8, 22);
+    assert.ok(page.equals(written), `${what}: ${file.name} as the command line writes it`);
   }
 }
 
@@ -248,6 +283,8 @@ async function checkDecoded(ui, dir) {
     json.picture.file = file;
     json.outputs = [`${stem}.DST`, `${stem}.TXT`];
     assert.deepEqual(JSON.parse(r.json), json, `${file}: the command line's JSON`);
+    await checkHomeDownloads(ui, r, stem, file);
+    checkHomeFilesAsTheCommandLine(r, [...commandLine(answers), ...labelled], picture, dir, file);
     if (nitovkaView) {
       execFileSync(nitovkaView, ['--html', path.join(dir, 'player.html'), dst], { stdio: 'pipe' });
       assert.equal(r.playerPage, fs.readFileSync(path.join(dir, 'player.html'), 'utf8'),
