@@ -1,7 +1,10 @@
 #include "platform/safe_file.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -27,6 +30,48 @@ void UniquePart(int attempt, char (&letters)[kTemporaryLetters + 1]) {
   letters[kTemporaryLetters] = 0;
 }
 
+// A slot's path is written before the slot is marked used and read only while it is.
+char trackedPaths[kTrackedTemporaries][PATH_MAX];
+volatile std::sig_atomic_t trackedUsed[kTrackedTemporaries];
+
+void TrackTemporaryFile(const char* path) {
+  const size_t size = std::strlen(path);
+  if (size >= PATH_MAX) return;
+  for (int i = 0; i < kTrackedTemporaries; ++i) {
+    if (trackedUsed[i]) continue;
+    std::memcpy(trackedPaths[i], path, size + 1);
+    trackedUsed[i] = 1;
+    return;
+  }
+}
+
+// The signals that end the program wait while held: between a temporary's create and its
+// tracking, one would leave the file behind where the handler cannot see it. (The browser
+// page's module has no signals.)
+class TerminatingSignalsHeld {
+ public:
+  TerminatingSignalsHeld() {
+#ifndef __EMSCRIPTEN__
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &before_);
+#endif
+  }
+  ~TerminatingSignalsHeld() {
+#ifndef __EMSCRIPTEN__
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+#endif
+  }
+  TerminatingSignalsHeld(const TerminatingSignalsHeld&) = delete;
+  TerminatingSignalsHeld& operator=(const TerminatingSignalsHeld&) = delete;
+
+ private:
+#ifndef __EMSCRIPTEN__
+  sigset_t before_;
+#endif
+};
+
 bool StartsWith(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
@@ -45,17 +90,35 @@ int CreateTemporaryFile(FileSystem& files, const char* target, const char* prefi
     char letters[kTemporaryLetters + 1];
     UniquePart(attempt, letters);
     std::memcpy(name + folder + prefixSize, letters, sizeof letters);
-    const int handle = files.Open(name, OpenMode::CreateNew);
+    int handle = -1;
+    int why = 0;
+    {
+      const TerminatingSignalsHeld held;
+      handle = files.Open(name, OpenMode::CreateNew);
+      why = errno;
+      if (handle >= 0) TrackTemporaryFile(name);
+    }
     if (handle >= 0) return handle;
     // Taken by another file: try the next name; otherwise the folder refuses new files (and
     // the caller may ask errno why).
-    const int why = errno;
     const bool taken = files.Exists(name);
     errno = why;
     if (!taken) break;
   }
   name[0] = 0;
   return -1;
+}
+
+void ForEachTemporaryFile(void (*remove)(const char* path)) {
+  for (int i = 0; i < kTrackedTemporaries; ++i) {
+    if (trackedUsed[i]) remove(trackedPaths[i]);
+  }
+}
+
+void ForgetTemporaryFile(const char* path) {
+  for (int i = 0; i < kTrackedTemporaries; ++i) {
+    if (trackedUsed[i] && std::strcmp(trackedPaths[i], path) == 0) trackedUsed[i] = 0;
+  }
 }
 
 SafeFileWrite::SafeFileWrite(FileSystem& files, const char* path, const SafeWriteRules& rules)
@@ -111,11 +174,10 @@ bool SafeFileWrite::Commit() {
   const bool closed = files_.Close(handle_) || !rules_.closeCounts;
   handle_ = -1;
   if (mode_ != Mode::Temporary) return closed;
-  if (!closed || !files_.Rename(temporary_, target_)) {
-    files_.Remove(temporary_);
-    return false;
-  }
-  return true;
+  const bool renamed = closed && files_.Rename(temporary_, target_);
+  if (!renamed) files_.Remove(temporary_);
+  ForgetTemporaryFile(temporary_);
+  return renamed;
 }
 
 void SafeFileWrite::Drop() {
@@ -126,5 +188,8 @@ void SafeFileWrite::Drop() {
   }
   files_.Close(handle_);
   handle_ = -1;
-  if (mode_ == Mode::Temporary) files_.Remove(temporary_);
+  if (mode_ == Mode::Temporary) {
+    files_.Remove(temporary_);
+    ForgetTemporaryFile(temporary_);
+  }
 }

@@ -19,9 +19,18 @@ constexpr int kTemporaryLetters = 6;
 // named `prefix` and six letters or digits, and puts that path into `name` (at most `capacity`
 // bytes with the zero). A name taken by another file is passed over for another. Returns the
 // open handle, or -1 when the folder takes no new file (errno says why) or the path would not
-// fit `capacity`.
+// fit `capacity`. The new file is tracked (ForEachTemporaryFile) until it is forgotten.
 int CreateTemporaryFile(FileSystem& files, const char* target, const char* prefix, char* name,
                         size_t capacity);
+
+// The temporaries CreateTemporaryFile made that are not renamed or removed yet, for a handler
+// of a signal that ends the program to remove: `remove` gets each one's path. Safe inside a
+// signal handler. The converter's command line holds at most its seven outputs' temporaries and
+// the DST writer's own at once; more than kTrackedTemporaries are not tracked.
+constexpr int kTrackedTemporaries = 12;
+void ForEachTemporaryFile(void (*remove)(const char* path));
+// The temporary at `path` has been renamed or removed.
+void ForgetTemporaryFile(const char* path);
 
 struct SafeWriteRules {
   // The temporary's name: this prefix and six letters or digits, in the target's folder.

@@ -1,6 +1,5 @@
 #include "run/run_files.h"
 
-#include <csignal>
 #include <cstring>
 
 #include "platform/safe_file.h"
@@ -14,19 +13,6 @@ FileObject PreviewFile;
 
 namespace {
 FileSystem* files = nullptr;
-
-// A slot's path is written before the slot is marked used and read only while it is.
-Text trackedPaths[kTrackedTemporaries];
-volatile std::sig_atomic_t trackedUsed[kTrackedTemporaries];
-
-void TrackTemporary(const Text& path) {
-  for (int i = 0; i < kTrackedTemporaries; ++i) {
-    if (trackedUsed[i]) continue;
-    trackedPaths[i] = path;
-    trackedUsed[i] = 1;
-    return;
-  }
-}
 
 // The directory part of `path`, up to and with its last "/".
 Text DirectoryOf(const Text& path) {
@@ -72,21 +58,12 @@ bool CreateTemporaryBeside(const Text& path, FileObject& file) {
   const int handle = CreateTemporaryFile(*files, path.c_str(), kTemporaryPrefix, name, sizeof name);
   if (handle < 0) return false;
   file = FileObject{name, handle};
-  TrackTemporary(file.path);
   return true;
 }
 
-void ForgetTemporary(const Text& path) {
-  for (int i = 0; i < kTrackedTemporaries; ++i) {
-    if (trackedUsed[i] && trackedPaths[i] == path) trackedUsed[i] = 0;
-  }
-}
+void ForgetTemporary(const Text& path) { ForgetTemporaryFile(path.c_str()); }
 
-void ForEachTemporary(void (*remove)(const char* path)) {
-  for (int i = 0; i < kTrackedTemporaries; ++i) {
-    if (trackedUsed[i]) remove(trackedPaths[i].c_str());
-  }
-}
+void ForEachTemporary(void (*remove)(const char* path)) { ForEachTemporaryFile(remove); }
 
 void MakeFileNames(const Text& typed) {
   const char* slash = std::strrchr(typed.c_str(), '/');

@@ -38,10 +38,9 @@ bool TemporaryBesideFits(const Text& path);
 bool CreateTemporaryBeside(const Text& path, FileObject& file);
 void ForgetTemporary(const Text& path);
 
-// The tracked temporaries, for a handler of a signal that ends the program to remove: calls
-// `remove` with each one's path (UTF-8). Safe inside a signal handler.
-// The DST, the colour list, the preview, the four home formats and the DST writer's own.
-constexpr int kTrackedTemporaries = 8;
+// The tracked temporaries (ForEachTemporaryFile: the run's and the DST writer's own), for a
+// handler of a signal that ends the program to remove: calls `remove` with each one's path
+// (UTF-8). Safe inside a signal handler.
 void ForEachTemporary(void (*remove)(const char* path));
 
 // Makes baseName, pictureName and the four bindings from the typed line. The directory part
