@@ -14,7 +14,11 @@ struct CommandStreams {
   bool cp852Names = false;  // the file system names files in code page 852 bytes
 };
 
-// Converts each picture of `options`; returns 0 when all were converted, 1 when any failed.
+// The exit code for a --threads chart that cannot be read: that of a usage error.
+constexpr int kChartUnreadable = 2;
+
+// Converts each picture of `options`; returns 0 when all were converted, 1 when any failed,
+// kChartUnreadable (nothing converted) when the --threads chart cannot be read.
 // A picture's outputs are written under temporary names beside them and renamed only once all
 // are complete; a failure removes them, so nothing is left of it and older files stay. SIGINT,
 // SIGTERM and SIGHUP remove them too and end the program with 128 + the signal.
