@@ -9,7 +9,7 @@ class FileSystem;
 
 struct CommandStreams {
   std::ostream& out;        // the summary line or the JSON object of each picture
-  std::ostream& err;        // one line for each picture that fails
+  std::ostream& err;        // one line for each picture that fails; the notes on threads
   bool progress;            // show the long stages' progress on `err` (a terminal)
   bool cp852Names = false;  // the file system names files in code page 852 bytes
 };
