@@ -17,6 +17,8 @@ struct ConvertOptions {
   std::string colours;                // --colours; empty: the same stem + ".TXT"
   std::string preview;                // --preview; empty: no preview
   std::string label;                  // --label; empty: the dialogue's name in the DST header
+  std::string threads;                // --threads: a built-in chart's name or a chart file
+  bool snap = false;                  // --snap: the needles take their threads' colours
   bool json = false;
   bool quiet = false;
   bool help = false;
