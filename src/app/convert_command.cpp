@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/convert_terminal.h"
+#include "colour/chart_files.h"
 #include "convert/conversion.h"
 #include "convert/stores.h"
 #include "design/design_report.h"
@@ -25,8 +26,10 @@
 #include "image/raster.h"
 #include "output/colour_list.h"
 #include "output/dst_writer.h"
+#include "output/thread_colour_list.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/signals_held.h"
 #include "run/job_options.h"
 #include "run/run_files.h"
 
@@ -135,8 +138,9 @@ class PictureRun {
   };
 
   PictureRun(const std::string& picture, const ConvertOptions& options, FileSystem& files,
-             CommandStreams& streams, std::vector<Written>& written)
-      : written_(written),
+             CommandStreams& streams, std::vector<Written>& written, const ThreadChart* chart)
+      : chart_(chart),
+        written_(written),
         picture_(picture),
         options_(options),
         files_(files),
@@ -154,7 +158,9 @@ class PictureRun {
     PictureBytesSource bytes(bytes_.data(), bytes_.size());
     MeasuredSource source(bytes);
     bool previewsWritten = true;
-    const int exitCode = RunUntilEnd([&] { previewsWritten = ConvertPicture(answers, source); });
+    const ColourOutputs colourOutputs = ThreadOutputs();
+    const int exitCode =
+        RunUntilEnd([&] { previewsWritten = ConvertPicture(answers, source, colourOutputs); });
     CloseRunFiles();
     terminal_.EndProgress();
     if (exitCode != 0 || !previewsWritten) {
@@ -164,6 +170,7 @@ class PictureRun {
     if (!WriteHomeFiles()) return false;
     const std::string report = options_.json ? Json(source) : "";
     if (!CommitOutputs()) return false;
+    ShowThreadNotes();
     if (options_.json) {
       streams_.out << report << "\n";
     } else if (!options_.quiet) {
@@ -203,6 +210,8 @@ class PictureRun {
       if (!FitsText(out.path)) return Fail(out.path + ": cesta je delší než 255 znaků");
       if (SameFile(out.path, picture_))
         return Fail(out.what + " " + out.path + " by přepsal obrázek");
+      if (OverwritesChart(out.path))
+        return Fail(out.what + " " + out.path + " by přepsal tabulku nití");
       for (size_t j = 0; j < i; ++j) {
         if (SameFile(out.path, outputs_[j].path))
           return Fail(outputs_[j].what + " a " + out.what + " mají týž soubor " + out.path);
@@ -331,8 +340,10 @@ class PictureRun {
     }
   }
 
-  // The temporaries take the outputs' names, the DST file last.
+  // The temporaries take the outputs' names, the DST file last; a signal waits until all have
+  // (or none, where one fails).
   bool CommitOutputs() {
+    SignalsHeld held;
     for (size_t i = outputs_.size(); i-- > 0;) {
       Output& out = outputs_[i];
       if (!files_.Rename(out.temporary.path.c_str(), out.path.c_str())) {
@@ -361,6 +372,7 @@ class PictureRun {
     report.summary = &summary;
     report.colours = colours;
     for (const DstWarning& w : design.warnings) report.warnings.push_back(WarningText(w));
+    if (threads_) ReportThreads(report, summary.blocks.size());
     // The viewer's object without its closing brace and line end, then the converter's members.
     std::string j = SummaryJson(report);
     j.resize(j.rfind('}'));
@@ -383,6 +395,47 @@ class PictureRun {
     return j + "}";
   }
 
+  // --threads: the colour list and, with --snap, the colour preview through the chart.
+  ColourOutputs ThreadOutputs() {
+    if (!chart_) return {};
+    threads_.emplace(*chart_, options_.snap);
+    return {&*threads_, options_.snap ? &*threads_ : nullptr};
+  }
+
+  bool OverwritesChart(const std::string& path) const {
+    return chart_ && !BuiltInChart(options_.threads) && SameFile(path, options_.threads);
+  }
+
+  // The colours of the list's lines: the needles' own, or as the list gives them.
+  std::vector<ThreadColour> ListedColours(bool shown) const {
+    std::vector<ThreadColour> colours;
+    for (const ThreadColourList::Line& line : threads_->lines()) {
+      const Pixel p = shown ? line.shown : line.needle;
+      colours.push_back({p.red, p.green, p.blue});
+    }
+    return colours;
+  }
+
+  // Each colour's thread matched on the needle's colour, as the viewer matches the colours of
+  // a list; the colours as the list gives them (the threads' own with --snap).
+  void ReportThreads(ReportInput& report, size_t blocks) const {
+    report.colours = BlockColours(ListedColours(false), blocks);
+    MatchReportThreads(report, *chart_);
+    report.colours = BlockColours(ListedColours(true), blocks);
+  }
+
+  // The warnings on the threads, as the viewer words them; -q keeps them back with the rest.
+  void ShowThreadNotes() const {
+    if (!threads_ || options_.quiet) return;
+    ReportInput needles;
+    needles.colours = ListedColours(false);
+    MatchReportThreads(needles, *chart_);
+    for (const std::string& note : needles.threadWarnings)
+      streams_.err << "nitovka: " << picture_ << ": poznámka: " << note << "\n";
+  }
+
+  const ThreadChart* chart_;  // --threads, else nullptr
+  std::optional<ThreadColourList> threads_;
   std::vector<Written>& written_;
   const std::string& picture_;
   const ConvertOptions& options_;
@@ -406,11 +459,22 @@ std::string ReadableFormats() {
 }
 
 int RunConvertCommand(const ConvertOptions& options, FileSystem& files, CommandStreams streams) {
+  // --threads: the chart is read once, before any picture; one that cannot be read is a fault
+  // of the command line, as a bad option value is.
+  std::optional<ThreadChart> chart;
+  if (!options.threads.empty()) {
+    ThreadChartRead read = LoadThreadChart(options.threads, files);
+    if (!read.ok) {
+      streams.err << "nitovka: " << read.error << "\n";
+      return kChartUnreadable;
+    }
+    chart = std::move(read.chart);
+  }
   InstallSignalCleanup(streams.cp852Names);
   int exitCode = 0;
   std::vector<PictureRun::Written> written;
   for (const std::string& picture : options.pictures) {
-    PictureRun run(picture, options, files, streams, written);
+    PictureRun run(picture, options, files, streams, written, chart ? &*chart : nullptr);
     if (!run.Run()) exitCode = 1;
   }
   return exitCode;

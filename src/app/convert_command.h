@@ -9,12 +9,16 @@ class FileSystem;
 
 struct CommandStreams {
   std::ostream& out;        // the summary line or the JSON object of each picture
-  std::ostream& err;        // one line for each picture that fails
+  std::ostream& err;        // one line for each picture that fails; the notes on threads
   bool progress;            // show the long stages' progress on `err` (a terminal)
   bool cp852Names = false;  // the file system names files in code page 852 bytes
 };
 
-// Converts each picture of `options`; returns 0 when all were converted, 1 when any failed.
+// The exit code for a --threads chart that cannot be read: that of a usage error.
+constexpr int kChartUnreadable = 2;
+
+// Converts each picture of `options`; returns 0 when all were converted, 1 when any failed,
+// kChartUnreadable (nothing converted) when the --threads chart cannot be read.
 // A picture's outputs are written under temporary names beside them and renamed only once all
 // are complete; a failure removes them, so nothing is left of it and older files stay. SIGINT,
 // SIGTERM and SIGHUP remove them too and end the program with 128 + the signal.

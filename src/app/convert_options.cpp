@@ -87,6 +87,18 @@ std::string Shrink(const std::string& name, const std::string& value, int32_t& f
   return "";
 }
 
+std::string Chart(const std::string& name, const std::string& value, std::string& field) {
+  if (value.empty()) return "volba " + name + " potřebuje tabulku nití (jméno nebo soubor)";
+  field = value;
+  return "";
+}
+
+// The thread options that need one another; "" when they fit.
+std::string ThreadOptionsFault(const ConvertOptions& o) {
+  if (o.snap && o.threads.empty()) return "volba --snap potřebuje --threads TABULKA";
+  return "";
+}
+
 // Stores the option's value (or its presence) in the options; returns the fault, or "".
 using Apply = std::string (*)(const std::string& name, const std::string& value, ConvertOptions& o);
 
@@ -202,6 +214,11 @@ constexpr OptionRule kOptions[] = {
     {"--hoop", Takes::Value, HoopOrMachine},
     {"--machine", Takes::Value, HoopOrMachine},
     {"--force", Takes::Nothing, Force},
+    {"--threads", Takes::Value,
+     [](const std::string& n, const std::string& v, ConvertOptions& o) {
+       return Chart(n, v, o.threads);
+     }},
+    {"--snap", Takes::Nothing, SetFlag<&ConvertOptions::snap>},
     {"--json", Takes::Nothing, SetFlag<&ConvertOptions::json>},
     {"--quiet", Takes::Nothing, SetFlag<&ConvertOptions::quiet>},
     {"--help", Takes::Nothing, SetFlag<&ConvertOptions::help>},
@@ -248,6 +265,8 @@ ParsedConvertCommandLine ParseConvertCommandLine(const std::vector<std::string>&
     }
   }
   parsed.error = HomeFilesFault(o);
+  if (!parsed.error.empty()) return parsed;
+  parsed.error = ThreadOptionsFault(o);
   if (!parsed.error.empty()) return parsed;
   if (o.json && o.quiet) {
     parsed.error = "volby --json a -q nejdou spolu";
@@ -321,10 +340,22 @@ std::string ConvertHelpText(const std::string& formats) {
          "počet barev, vzdálený počátek, příliš krátké stehy, jméno vzoru) a přečte zpět.\n"
          "Odmítne-li ho kontrola, nezapíše se pro obrázek nic, ani DST a seznam barev.\n"
          "Bez nich se s --hoop nebo --machine zkontroluje pro stroj DST.\n"
+         "Nitě:\n"
+         "  --threads TABULKA    ke každé barvě nejbližší nit z tabulky nití (CIEDE2000):\n"
+         "                       vestavěné brother, janome, janome-sew, husqvarna,\n"
+         "                       husqvarna-shv, nebo soubor .gpl (paletka GIMP) či TSV;\n"
+         "                       seznam barev dostane za barvu kód a název nitě\n"
+         "                       (R=220 G=030 B=040  DC1E28  5 Red), --json klíče thread\n"
+         "                       a thread_warnings; poznámky (nit vzdálená víc než ΔE 6,\n"
+         "                       dvě barvy s toutéž nití) jdou na chybový výstup\n"
+         "  --snap               barvy jehel nahradí barvami jejich nití v seznamu barev,\n"
+         "                       v náhledu (--preview) i v --json, aby ukazovaly, co se\n"
+         "                       vyšije; stehy zůstanou tytéž, ΔE je dál vzdálenost od barvy\n"
+         "                       obrázku (jen s --threads)\n"
          "\n"
          "Výpis:\n"
          "  --json               údaje o vzoru jako objekt JSON (jeden řádek na obrázek)\n"
-         "  -q, --quiet          po úspěchu nevypíše nic\n"
+         "  -q, --quiet          po úspěchu nevypíše nic, ani poznámky k nitím\n"
          "  -h, --help           vypíše tuto nápovědu\n"
          "  --version            vypíše verzi\n"
          "\n"
@@ -332,7 +363,7 @@ std::string ConvertHelpText(const std::string& formats) {
          "seznamu barev ani náhledu a starší soubory téhož jména zůstanou, jak byly.\n"
          "\n"
          "Návratové kódy: 0 hotovo; 1 některý obrázek nelze přečíst nebo převést, nebo výstup\n"
-         "nelze zapsat; 2 chyba v příkazové řádce.\n";
+         "nelze zapsat; 2 chyba v příkazové řádce (i tabulka nití, kterou nelze přečíst).\n";
 }
 
 std::string ConvertVersionText() { return "nitovka 1.0\n"; }

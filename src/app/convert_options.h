@@ -31,6 +31,8 @@ struct ConvertOptions {
   std::string preview;                // --preview; empty: no preview
   std::string label;                  // --label; empty: the dialogue's name in the DST header
   HomeFormatOptions home;
+  std::string threads;  // --threads: a built-in chart's name or a chart file
+  bool snap = false;    // --snap: the needles take their threads' colours
   bool json = false;
   bool quiet = false;
   bool help = false;

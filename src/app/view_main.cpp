@@ -19,7 +19,6 @@
 #include "app/view_options.h"
 #include "app/view_output.h"
 #include "colour/chart_files.h"
-#include "colour/thread_matching.h"
 #include "design/design_report.h"
 #include "design/design_summary.h"
 #include "design/dst_reader.h"
@@ -186,9 +185,6 @@ int Run(const ViewOptions& o) {
   // --threads: a built-in chart by its name, else a chart file.
   ThreadChart chart;
   std::string chartPath;
-  std::vector<ThreadMatch> threads;
-  std::vector<ThreadWarning> threadWarnings;
-  std::vector<NeedleColour> blockColours;
   if (!o.threads.empty()) {
     ThreadChartRead read = LoadThreadChart(o.threads, ReadWholeFile);
     if (!read.ok) {
@@ -197,9 +193,6 @@ int Run(const ViewOptions& o) {
     }
     chart = std::move(read.chart);
     if (!BuiltInChart(o.threads)) chartPath = o.threads;
-    for (const ThreadColour& c : colours) blockColours.push_back({c.r, c.g, c.b});
-    threads = MatchNeedleThreads(chart, blockColours);
-    threadWarnings = NeedleThreadWarnings(blockColours, threads);
   }
 
   // The reader's warnings and the notes, for the terminal and the player page.
@@ -322,12 +315,6 @@ int Run(const ViewOptions& o) {
   for (const std::string& n : notes) Error(o.design + ": poznámka: " + n);
   if (!paletteNote.empty()) Error(o.design + ": poznámka: " + paletteNote);
 
-  std::vector<std::string> threadNotes;
-  for (const ThreadWarning& w : threadWarnings) {
-    threadNotes.push_back(ThreadWarningText(chart, w, ThreadWarningSubject::Colour));
-    Error(o.design + ": poznámka: " + threadNotes.back());
-  }
-
   ReportInput report;
   report.fileName = o.design;
   report.summary = &summary;
@@ -341,9 +328,8 @@ int Run(const ViewOptions& o) {
   report.speed = o.speed;
   report.written = outputs;
   if (!o.threads.empty()) {
-    report.chart = &chart;
-    report.threads = threads;
-    report.threadWarnings = threadNotes;
+    MatchReportThreads(report, chart);
+    for (const std::string& note : report.threadWarnings) Error(o.design + ": poznámka: " + note);
   }
   // An output on the standard output leaves it to that output alone.
   const bool stdoutTaken = std::any_of(outputs.begin(), outputs.end(), [](const std::string& p) {

@@ -43,8 +43,8 @@ void Say(int colour, const Text& text) {
 // True when every preview asked for in this run was written.
 bool previewsWritten = true;
 
-void Preview() {
-  if (!WritePreview()) previewsWritten = false;
+void Preview(PreviewColours* colours = nullptr) {
+  if (!WritePreview(colours)) previewsWritten = false;
 }
 
 void ChooseCellAndStitch(Answers& answers) {
@@ -94,12 +94,12 @@ void PreparePicture(Answers& answers, PictureSource& picture) {
   }
 }
 
-void ChooseColours(Answers& answers) {
+void ChooseColours(Answers& answers, PreviewColours* previewColours) {
   CountColours();
   JobOptions.needleCount = answers.NeedleCount();
   JobOptions.compensation = answers.Compensation();
   ReduceColours();
-  if (!JobOptions.profiMode && answers.ColourPreview()) Preview();
+  if (!JobOptions.profiMode && answers.ColourPreview()) Preview(previewColours);
 }
 
 void ChooseStitchingOptions(Answers& answers) {
@@ -112,16 +112,16 @@ void ChooseStitchingOptions(Answers& answers) {
 
 }  // namespace
 
-bool ConvertPicture(Answers& answers, PictureSource& picture) {
+bool ConvertPicture(Answers& answers, PictureSource& picture, const ColourOutputs& outputs) {
   previewsWritten = true;
   picture.ReadHeader();
   ChooseCellAndStitch(answers);
   ChooseShrinkingAndTracing(answers);
   PreparePicture(answers, picture);
-  ChooseColours(answers);
+  ChooseColours(answers, outputs.previewColours);
   ChooseStitchingOptions(answers);
-  ColourListFileSink colourList;
-  GenerateStitches(colourList);
+  ColourListFileSink plainList;
+  GenerateStitches(outputs.colourList ? *outputs.colourList : plainList);
   AppendEndRecord();
   ShowProductionSummary();
   WriteDstFile();

@@ -12,6 +12,9 @@
 #include "convert/answers.h"
 #include "run/console.h"
 
+class ColourListSink;
+class PreviewColours;
+
 // Where a conversion takes its picture from.
 class PictureSource {
  public:
@@ -49,12 +52,19 @@ class PictureBytesSource final : public PictureSource {
   bool transparent_ = false;
 };
 
+// A front end's hand in the colour outputs (the command line's thread charts); either left
+// empty keeps the dialogue's. Neither changes a stitch.
+struct ColourOutputs {
+  ColourListSink* colourList = nullptr;      // the colour list, in place of the plain list file
+  PreviewColours* previewColours = nullptr;  // the colours the colour preview shows
+};
+
 // Runs the conversion on the stores: header, cell and stitch, shrinking, loading, shades and
 // the image preview, isolated pixels, colours, needles and the colour preview, stitching
 // options, stitch generation with the colour list, end record, summary and the DST file.
 // PROFI and the rules between answers decide which questions are asked (run/job_options.h).
 // Returns after the DST file is written: true when every preview asked for was written too.
-bool ConvertPicture(Answers& answers, PictureSource& picture);
+bool ConvertPicture(Answers& answers, PictureSource& picture, const ColourOutputs& outputs = {});
 
 // Runs `body` and returns the exit code of the end it takes: 0 when it returns, or the
 // RunEnd's code.

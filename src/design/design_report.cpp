@@ -21,6 +21,17 @@ const Thread* BlockThread(const ReportInput& in, size_t i) {
 
 }  // namespace
 
+void MatchReportThreads(ReportInput& in, const ThreadChart& chart) {
+  std::vector<NeedleColour> colours;
+  colours.reserve(in.colours.size());
+  for (const ThreadColour& c : in.colours) colours.push_back({c.r, c.g, c.b});
+  in.chart = &chart;
+  in.threads = MatchNeedleThreads(chart, colours);
+  in.threadWarnings.clear();
+  for (const ThreadWarning& w : NeedleThreadWarnings(colours, in.threads))
+    in.threadWarnings.push_back(ThreadWarningText(chart, w, ThreadWarningSubject::Colour));
+}
+
 std::string WarningText(const DstWarning& w) {
   std::string at = "bajt " + std::to_string(w.offset) + ": ";
   switch (w.kind) {

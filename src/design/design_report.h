@@ -29,6 +29,11 @@ struct ReportInput {
   std::vector<std::string> threadWarnings;
 };
 
+// --threads: each of the report's colours gets its nearest thread of `chart` (which must outlive
+// the report), and the warnings on them become its thread warnings, in the words both programs
+// print ("barva 4 dostane stejnou nit jako barva 2: 5 Red").
+void MatchReportThreads(ReportInput& input, const ThreadChart& chart);
+
 std::string SummaryText(const ReportInput& input);
 // One JSON object: name, width_mm, height_mm, records, stitches, sequins, jumps, colour_changes,
 // trims, time_min, colours [{rgb, stitches, thread_m}], warnings and notes; with a chart, each

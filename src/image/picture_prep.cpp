@@ -1,5 +1,7 @@
 #include "image/picture_prep.h"
 
+#include <cstring>
+
 #include "image/raster.h"
 #include "run/console.h"
 #include "run/job_options.h"
@@ -65,9 +67,20 @@ void ReduceShades() {
 
 namespace {
 
+// Row y with its pixels (not the row's padding) through `colours`, the background kept.
+const Pixel* ShownRow(int32_t y, int32_t rowLength, PreviewColours& colours) {
+  static Pixel shown[kRasterSize];  // a row of at most 2048 pixels has no padding
+  const Pixel background = BackgroundColour();
+  std::memcpy(shown, Raster[y], rowLength);
+  for (int32_t x = 0; x < BmpHeader.biWidth; ++x) {
+    if (!(shown[x] == background)) shown[x] = colours.Shown(shown[x]);
+  }
+  return shown;
+}
+
 // Header and rows bottom-up into the reopened preview file, cut after the last row. False at
 // the first operation that fails.
-bool WritePictureFile() {
+bool WritePictureFile(PreviewColours* colours) {
   FileSystem& files = ActiveFiles();
   if (!OpenFile(PreviewFile, OpenMode::ReadWrite)) return false;
   const int32_t rowLength = RowLength(BmpHeader.biWidth);
@@ -79,19 +92,20 @@ bool WritePictureFile() {
   EncodeBmpHeader(BmpHeader, header);
   if (files.Write(PreviewFile.handle, header, kBmpHeaderBytes) != kBmpHeaderBytes) return false;
   for (int32_t y = BmpHeader.biHeight - 1; y >= 0; --y) {
-    if (files.Write(PreviewFile.handle, Raster[y], rowLength) != rowLength) return false;
+    const Pixel* row = colours ? ShownRow(y, rowLength, *colours) : Raster[y];
+    if (files.Write(PreviewFile.handle, row, rowLength) != rowLength) return false;
   }
   return files.Truncate(PreviewFile.handle);
 }
 
 }  // namespace
 
-bool WritePreview() {
+bool WritePreview(PreviewColours* colours) {
   WriteColoured(kColourStage, "Ukládám náhled obrázku do " + pictureName + "...");
   LineEnd();
   // The picture is no longer read; in the dialogue the preview reopens that very file.
   CloseFile(PictureFile);
-  bool written = WritePictureFile();
+  bool written = WritePictureFile(colours);
   CloseFile(PreviewFile);
   if (!written) {
     WriteColoured(kColourFailure, "Náhled se nepodařilo uložit do " + pictureName + "!");

@@ -40,8 +40,10 @@ Text ColourListLine(Pixel colour) {
          "  " + HexByte(colour.red) + HexByte(colour.green) + HexByte(colour.blue);
 }
 
-void WriteColourListLine(Pixel colour) {
-  const Text line = ColourListLine(colour) + "\r\n";
+void WriteColourListLine(Pixel colour) { WriteColourListText(ColourListLine(colour)); }
+
+void WriteColourListText(const Text& text) {
+  const Text line = text + "\r\n";
   if (ActiveFiles().Write(ColourListFile.handle, line.bytes, line.size) != line.size) {
     // The file keeps the whole lines before the failing one, not a piece of it.
     if (ActiveFiles().Seek(ColourListFile.handle, listBytes)) {

@@ -15,6 +15,8 @@
 void CreateColourList();
 // Appends the line of `colour`; ends the run when it cannot be written.
 void WriteColourListLine(Pixel colour);
+// Appends `line` and CR LF; ends the run when it cannot be written.
+void WriteColourListText(const Text& line);
 // Closes the colour list; a failure is not reported.
 void CloseColourList();
 

@@ -1,11 +1,11 @@
 #include "platform/safe_file.h"
 
-#include <signal.h>
-
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+
+#include "platform/signals_held.h"
 
 namespace {
 
@@ -45,33 +45,6 @@ void TrackTemporaryFile(const char* path) {
   }
 }
 
-// The signals that end the program wait while held: between a temporary's create and its
-// tracking, one would leave the file behind where the handler cannot see it. (The browser
-// page's module has no signals.)
-class TerminatingSignalsHeld {
- public:
-  TerminatingSignalsHeld() {
-#ifndef __EMSCRIPTEN__
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
-    pthread_sigmask(SIG_BLOCK, &held, &before_);
-#endif
-  }
-  ~TerminatingSignalsHeld() {
-#ifndef __EMSCRIPTEN__
-    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
-#endif
-  }
-  TerminatingSignalsHeld(const TerminatingSignalsHeld&) = delete;
-  TerminatingSignalsHeld& operator=(const TerminatingSignalsHeld&) = delete;
-
- private:
-#ifndef __EMSCRIPTEN__
-  sigset_t before_;
-#endif
-};
-
 bool StartsWith(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
@@ -93,7 +66,8 @@ int CreateTemporaryFile(FileSystem& files, const char* target, const char* prefi
     int handle = -1;
     int why = 0;
     {
-      const TerminatingSignalsHeld held;
+      // A signal's cleanup removes only tracked temporaries: made and tracked as one step.
+      const SignalsHeld held;
       handle = files.Open(name, OpenMode::CreateNew);
       why = errno;
       if (handle >= 0) TrackTemporaryFile(name);

@@ -265,6 +265,31 @@ TEST_F(Preview, SecondPreviewReplacesTheFirst) {
   EXPECT_EQ(ReadFileBytes(path), expected);
 }
 
+// Through PreviewColours every pixel but the background shows as the front end asks; the rows'
+// padding stays as it is.
+TEST_F(Preview, ShownColoursReplaceEveryPixelButTheBackground) {
+  struct Inverted final : PreviewColours {
+    Pixel Shown(Pixel p) override {
+      return Pixel{static_cast<uint8_t>(255 - p.blue), static_cast<uint8_t>(255 - p.green),
+                   static_cast<uint8_t>(255 - p.red)};
+    }
+  } inverted;
+  const std::vector<uint8_t> raster(&Raster[0][0].blue, &Raster[0][0].blue + 16);
+  EXPECT_TRUE(WritePreview(&inverted));
+  std::vector<uint8_t> expected = ExpectedFile();
+  for (int fileRow = 0; fileRow < 2; ++fileRow) {
+    const int y = 1 - fileRow;  // bottom row first
+    for (int i = 0; i < 9; ++i) {
+      if (y == 0 && i < 3) continue;  // Raster[0][0], the background
+      uint8_t& b = expected[54 + 12 * fileRow + i];
+      b = static_cast<uint8_t>(255 - b);
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(path), expected);
+  // The Raster itself is as it was: the stitches come from it.
+  EXPECT_EQ(std::vector<uint8_t>(&Raster[0][0].blue, &Raster[0][0].blue + 16), raster);
+}
+
 struct FailureCase {
   const char* name;
   bool failReopen;
