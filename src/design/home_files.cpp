@@ -39,7 +39,12 @@ std::string HomeFileName(const std::string& stem, DesignFormat format) {
 
 Design ConvertedDesign(const uint8_t* dst, size_t dstSize, const std::string& colourList) {
   const ColourListRead list = ParseColourList(colourList, "");
-  return DesignFromDst(ReadDst(dst, dstSize), list.ok ? list.colours : std::vector<ThreadColour>());
+  Design design =
+      DesignFromDst(ReadDst(dst, dstSize), list.ok ? list.colours : std::vector<ThreadColour>());
+  // The thread a chart gave each needle ("5 Red"), for the formats that name threads.
+  for (size_t i = 0; i < list.threads.size() && i < design.threads.size(); ++i)
+    design.threads[i].name = list.threads[i];
+  return design;
 }
 
 HomeFiles ConvertedHomeFiles(const uint8_t* dst, size_t dstSize, const std::string& colourList,

@@ -59,6 +59,6 @@ HomeFiles ConvertedHomeFiles(const uint8_t* dst, size_t dstSize, const std::stri
                              const MachineCheckOptions& check, const std::string& jefDate);
 
 // The converter's design as the writers take it: its DST file's records (DesignFromDst) with
-// the colour list's needle colours for its blocks, named by the DST's label. A colour list that
-// cannot be read leaves the fixed palette.
+// the colour list's needle colours for its blocks (and their threads' names where a chart gave
+// them), named by the DST's label. A colour list that cannot be read leaves the fixed palette.
 Design ConvertedDesign(const uint8_t* dst, size_t dstSize, const std::string& colourList);

@@ -53,8 +53,10 @@ bool SkipBlanks(const std::string& line, size_t& at) {
   return at > start;
 }
 
-// "R=200 G=000 B=000" and an optional "C80000" that must name the same colour.
-bool ParseLine(const std::string& line, ThreadColour& colour, std::string& fault) {
+// "R=200 G=000 B=000" and an optional "C80000" that must name the same colour, then after two
+// blanks or more an optional thread ("5 Red", as the converter writes it with a thread chart).
+bool ParseLine(const std::string& line, ThreadColour& colour, std::string& thread,
+               std::string& fault) {
   size_t at = 0;
   SkipBlanks(line, at);
   const char* kForm = "řádek není ve tvaru R=rrr G=ggg B=bbb  RRGGBB";
@@ -79,10 +81,14 @@ bool ParseLine(const std::string& line, ThreadColour& colour, std::string& fault
     }
   }
   at += 6;
+  const size_t hexEnd = at;
   SkipBlanks(line, at);
   if (at != line.size()) {
-    fault = kForm;
-    return false;
+    if (at - hexEnd < 2) {
+      fault = kForm;
+      return false;
+    }
+    thread = line.substr(at, line.find_last_not_of(" \t") + 1 - at);
   }
   if (hex[0] * 16 + hex[1] != colour.r || hex[2] * 16 + hex[3] != colour.g ||
       hex[4] * 16 + hex[5] != colour.b) {
@@ -125,13 +131,16 @@ ColourListRead ParseColourList(const std::string& text, const std::string& fileN
   }
   for (size_t i = 0; i < lines.size(); ++i) {
     ThreadColour colour;
+    std::string thread;
     std::string fault;
-    if (!ParseLine(lines[i], colour, fault)) {
+    if (!ParseLine(lines[i], colour, thread, fault)) {
       read.error = fileName + ":" + std::to_string(i + 1) + ": " + fault;
       read.colours.clear();
+      read.threads.clear();
       return read;
     }
     read.colours.push_back(colour);
+    read.threads.push_back(thread);
   }
   read.ok = true;
   return read;

@@ -20,9 +20,11 @@ struct ColourListRead {
   bool ok = false;
   std::string error;                  // "FILE:LINE: what is wrong" when !ok
   std::vector<ThreadColour> colours;  // line n is colour block n
+  std::vector<std::string> threads;   // line n's thread after its colour ("5 Red"), or ""
 };
 
-// Parses a colour list's text, lines like "R=200 G=000 B=000  C80000" ended by CR LF or LF.
+// Parses a colour list's text, lines like "R=200 G=000 B=000  C80000" ended by CR LF or LF; a
+// thread may follow the hex after two blanks or more ("R=220 G=030 B=040  DC1E28  5 Red").
 // `fileName` names the file in the error.
 ColourListRead ParseColourList(const std::string& text, const std::string& fileName);
 

@@ -161,6 +161,28 @@ TEST(CliFormats, AllFourAndTheJson) {
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
 }
 
+// With a thread chart the files take the colour list's colours (snapped to the threads here),
+// and VP3, which names threads, each needle's thread.
+TEST(CliFormats, ThreadsOfAChart) {
+  Folder folder;
+  const ChildOutcome run =
+      Cli(folder, {"-q", "--threads", "brother", "--snap", "--vp3", "--pes", "kvet.bmp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const ColourListRead list = ParseColourList(folder.Text("KVET.TXT"), "KVET.TXT");
+  ASSERT_TRUE(list.ok) << list.error;
+  EXPECT_EQ(list.threads.front(), "5 Red");
+  const Design dst = DstDesignOf(folder, "KVET.DST", "KVET.TXT");
+  ExpectSewsAsTheDst(folder, "KVET.PES", DesignFormat::Pes, dst);
+  ExpectSewsAsTheDst(folder, "KVET.VP3", DesignFormat::Vp3, dst);
+  const std::vector<uint8_t> vp3 = ReadFileBytes(folder.File("KVET.VP3"));
+  const DesignRead back = ReadDesign(vp3.data(), vp3.size());
+  ASSERT_EQ(back.design.threads.size(), list.threads.size());
+  for (size_t i = 0; i < list.threads.size(); ++i) {
+    EXPECT_EQ(back.design.threads[i].name, list.threads[i]) << i;
+    EXPECT_EQ(back.design.threads[i].rgb, list.colours[i]) << i;
+  }
+}
+
 struct RefusalCase {
   const char* name;
   std::vector<std::string> args;   // before the picture, kvet.bmp

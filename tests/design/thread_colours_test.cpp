@@ -29,6 +29,18 @@ TEST(ThreadColours, ParsesListsAsWritten) {
   }
 }
 
+// The converter's list with a thread chart: the thread after the hex and two blanks or more.
+TEST(ThreadColours, ThreadsAfterTheColour) {
+  const ColourListRead read = ParseColourList(
+      "R=220 G=030 B=040  DC1E28  5 Red\r\nR=250 G=210 B=000  FAD200\r\n"
+      "R=030 G=140 B=040  1E8C28\t\t56 Moss Green  \r\n",
+      "K.TXT");
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.colours,
+            (std::vector<ThreadColour>{{220, 30, 40}, {250, 210, 0}, {30, 140, 40}}));
+  EXPECT_EQ(read.threads, (std::vector<std::string>{"5 Red", "", "56 Moss Green"}));
+}
+
 TEST(ThreadColours, AMalformedLineNamesFileAndLine) {
   const std::string good = "R=220 G=030 B=040  DC1E28\r\n";
   struct Case {
