@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
+#include "design/dst_design_writer.h"
+#include "design/dst_format.h"
 #include "draw/design_painter.h"
 #include "draw/player_script.h"
 
@@ -119,6 +122,49 @@ std::string Number(double value) {
   return buffer;
 }
 
+// The records for the page's script, which reads them in DST's 3-byte form: one for each record
+// of the design, whichever format it came from; a move longer than one such record holds (from
+// another format) in several.
+std::string PageRecords(const Design& design) {
+  using K = DesignRecordKind;
+  std::string raw;
+  raw.reserve(design.records.size() * dst_format::kRecordBytes);
+  auto put = [&](int dx, int dy, uint8_t flags) {
+    uint8_t bytes[3];
+    EncodeDstRecord(dx, dy, flags, bytes);
+    raw.append(reinterpret_cast<const char*>(bytes), 3);
+  };
+  DesignRecord from;
+  for (const DesignRecord& r : design.records) {
+    const uint8_t flags = r.kind == K::Stitch         ? 0
+                          : r.kind == K::Sequin       ? dst_format::kStopBit
+                          : r.kind == K::ColourChange ? dst_format::kJumpBit | dst_format::kStopBit
+                          : r.kind == K::End          ? dst_format::kEndMask
+                                                      : dst_format::kJumpBit;
+    int64_t dx = static_cast<int64_t>(r.x) - from.x, dy = static_cast<int64_t>(r.y) - from.y;
+    const int64_t longest = std::max(std::llabs(dx), std::llabs(dy));
+    const int64_t parts = (longest + dst_format::kMaxMove - 1) / dst_format::kMaxMove;
+    // A longer move in equal parts on its line: stitches for a stitch, else jumps, then the
+    // record's own kind for the last part.
+    for (int64_t k = 1; k < parts; ++k) {
+      const int64_t px = dx * k / parts - dx * (k - 1) / parts;
+      const int64_t py = dy * k / parts - dy * (k - 1) / parts;
+      put(static_cast<int>(px), static_cast<int>(py),
+          SewsThread(r.kind) ? 0 : dst_format::kJumpBit);
+    }
+    const int64_t doneX = parts > 1 ? dx * (parts - 1) / parts : 0;
+    const int64_t doneY = parts > 1 ? dy * (parts - 1) / parts : 0;
+    if (r.kind == K::End && (dx - doneX != 0 || dy - doneY != 0)) {
+      put(static_cast<int>(dx - doneX), static_cast<int>(dy - doneY), dst_format::kJumpBit);
+      put(0, 0, flags);
+    } else {
+      put(static_cast<int>(dx - doneX), static_cast<int>(dy - doneY), flags);
+    }
+    from = r;
+  }
+  return raw;
+}
+
 }  // namespace
 
 std::string Base64(const std::string& bytes) {
@@ -145,18 +191,15 @@ std::string Base64(const std::string& bytes) {
   return out;
 }
 
-std::string PlayerPageHtml(const DstDesign& design, const DesignSummary& summary,
-                           const std::vector<ThreadColour>& blockColours,
+std::string PlayerPageHtml(const Design& design, const DesignSummary& summary,
                            const PlayerOptions& options) {
-  std::string raw;
-  raw.reserve(design.records.size() * 3);
-  for (const DstRecord& r : design.records) raw.append(reinterpret_cast<const char*>(r.bytes), 3);
+  const std::string raw = PageRecords(design);
 
   std::string colours = "[";
   const size_t blocks = std::max<size_t>(summary.blocks.size(), 1);
   for (size_t b = 0; b < blocks; ++b) {
     if (b > 0) colours += ',';
-    colours += JsonString(HexColour(BlockColour(blockColours, b)));
+    colours += JsonString(HexColour(ThreadOf(design, b).rgb));
   }
   colours += ']';
 

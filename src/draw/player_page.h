@@ -1,15 +1,15 @@
 // The player page: one self-contained HTML file that sews a design stitch by stitch in a
 // browser. Its script (src/draw/player.js) is embedded at build time; the design's records go
-// in as their raw 3-byte form in base64, decoded by the script.
+// in base64, in DST's 3-byte record form whichever format the design came from, decoded by the
+// script.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "design/design.h"
 #include "design/design_summary.h"
-#include "design/dst_reader.h"
 #include "design/text_bytes.h"
-#include "design/thread_colours.h"
 #include "draw/thread_drawing.h"
 
 struct PlayerOptions {
@@ -18,9 +18,8 @@ struct PlayerOptions {
   DrawOptions draw;           // thread width, fabric, margin, jumps shown at first
 };
 
-// The page's bytes. Colour block n takes blockColours[n] (the palette past its end).
-std::string PlayerPageHtml(const DstDesign& design, const DesignSummary& summary,
-                           const std::vector<ThreadColour>& blockColours,
+// The page's bytes. Each colour block in its thread's colour.
+std::string PlayerPageHtml(const Design& design, const DesignSummary& summary,
                            const PlayerOptions& options);
 
 // Standard base64 with padding, as the page's script decodes it.

@@ -95,11 +95,11 @@ double ScaleBarMm(double ptPerMm) {
 
 // The design fitted into the box (x, y, w, h) in pt, with its margin, on fabric; returns the
 // pt per mm used.
-double FittedPicture(cairo_t* cr, const DstDesign& design, const std::vector<ThreadColour>& colours,
-                     const DrawOptions& o, double x, double y, double w, double h) {
-  const DstBounds b = BoundsOf(design.positions);
-  const double designW = (b.maxX - b.minX) / 10.0 + 2 * o.marginMm;
-  const double designH = (b.maxY - b.minY) / 10.0 + 2 * o.marginMm;
+double FittedPicture(cairo_t* cr, const Design& design, const DrawOptions& o, double x, double y,
+                     double w, double h) {
+  const DesignExtents& b = design.extents;
+  const double designW = b.Width() / 10.0 + 2 * o.marginMm;
+  const double designH = b.Height() / 10.0 + 2 * o.marginMm;
   const double ptPerMm = std::min({w / designW, h / designH, 40.0});
   const double pw = designW * ptPerMm, ph = designH * ptPerMm;
   const double px = x + (w - pw) / 2, py = y + (h - ph) / 2;
@@ -114,7 +114,7 @@ double FittedPicture(cairo_t* cr, const DstDesign& design, const std::vector<Thr
   frame.k = ptPerMm / 10;
   frame.ox = px + o.marginMm * ptPerMm - b.minX * frame.k;
   frame.oy = py + o.marginMm * ptPerMm + b.maxY * frame.k;
-  PaintStitches(cr, design, colours, frame, std::max(o.threadMm * ptPerMm, 0.1));
+  PaintStitches(cr, design, frame, std::max(o.threadMm * ptPerMm, 0.1));
   if (o.jumps) PaintJumps(cr, design, frame, 0.3, !o.transparentFabric && IsDarkFabric(o.fabric));
   PaintOriginCross(cr, frame.ox, frame.oy, 6, 0.6);
   cairo_restore(cr);
@@ -139,7 +139,7 @@ void ScaleBar(cairo_t* cr, double x, double y, double mm, double ptPerMm, double
   Text(cr, x + length + 5, y + 3, 8, label);
 }
 
-std::string HoopList(const DstBounds& bounds, const std::vector<Hoop>& hoops, bool fitting) {
+std::string HoopList(const DesignExtents& bounds, const std::vector<Hoop>& hoops, bool fitting) {
   std::string list;
   for (const Hoop& h : hoops) {
     const HoopFit fit = FitOf(bounds, h);
@@ -197,9 +197,8 @@ size_t ShownBlocks(const DesignSummary& s) {
 }
 
 // Page 2: the design at 1:1 with the origin cross and the centre lines of the hoop.
-void LifeSizePage(cairo_t* cr, cairo_surface_t* surface, const DstDesign& design,
-                  const DesignSummary& s, const std::vector<ThreadColour>& colours,
-                  const SheetOptions& o, const std::vector<Hoop>& hoops) {
+void LifeSizePage(cairo_t* cr, cairo_surface_t* surface, const Design& design,
+                  const DesignSummary& s, const SheetOptions& o, const std::vector<Hoop>& hoops) {
   const double top = kMargin + 40;
   const double w = s.widthMm * kPtPerMm, h = s.heightMm * kPtPerMm;
   // Portrait, or landscape where the design fits A4 only that way.
@@ -269,7 +268,7 @@ void LifeSizePage(cairo_t* cr, cairo_surface_t* surface, const DstDesign& design
   cairo_stroke(cr);
   cairo_restore(cr);
   DrawOptions d = o.draw;
-  PaintStitches(cr, design, colours, frame, d.threadMm * kPtPerMm);
+  PaintStitches(cr, design, frame, d.threadMm * kPtPerMm);
   if (d.jumps) PaintJumps(cr, design, frame, 0.3, false);  // on the paper
   PaintOriginCross(cr, frame.ox, frame.oy, 3 * kPtPerMm, 0.5);
   // A bar to check that the page was printed at full size.
@@ -279,8 +278,7 @@ void LifeSizePage(cairo_t* cr, cairo_surface_t* surface, const DstDesign& design
 
 }  // namespace
 
-std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& summary,
-                               const std::vector<ThreadColour>& blockColours,
+std::string ProductionSheetPdf(const Design& design, const DesignSummary& summary,
                                const SheetOptions& options) {
   std::string pdf;
   cairo_surface_t* surface =
@@ -331,7 +329,7 @@ std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& sum
   const double below = 38 + static_cast<double>(figureLines) * kLineHeight + 10 + kRowHeight + 2 +
                        static_cast<double>(std::min<size_t>(shown, 16)) * kRowHeight;
   const double pictureHeight = std::clamp(kPageHeight - kMargin - pictureTop - below, 200.0, 340.0);
-  const double ptPerMm = FittedPicture(cr, design, blockColours, options.draw, kMargin, pictureTop,
+  const double ptPerMm = FittedPicture(cr, design, options.draw, kMargin, pictureTop,
                                        kPageWidth - 2 * kMargin, pictureHeight);
   const double barMm = ScaleBarMm(ptPerMm);
   ScaleBar(cr, kMargin, pictureTop + pictureHeight + 14, barMm, ptPerMm, 1, 3,
@@ -357,12 +355,12 @@ std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& sum
       TableHeader(cr, y);
       y += kRowHeight + 2;
     }
-    TableRow(cr, y, i + 1, BlockColour(blockColours, i), s.blocks[i]);
+    TableRow(cr, y, i + 1, ThreadOf(design, i).rgb, s.blocks[i]);
     y += kRowHeight;
   }
   cairo_show_page(cr);
 
-  LifeSizePage(cr, surface, design, s, blockColours, options, hoops);
+  LifeSizePage(cr, surface, design, s, options, hoops);
   cairo_show_page(cr);
 
   return FinishStream(cr, surface, pdf);

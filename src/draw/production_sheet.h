@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "design/design.h"
 #include "design/design_summary.h"
-#include "design/dst_reader.h"
-#include "design/thread_colours.h"
 #include "draw/thread_drawing.h"
 
 struct SheetOptions {
@@ -18,7 +17,7 @@ struct SheetOptions {
   DrawOptions draw;              // thread width, fabric and jumps of both pictures
 };
 
-// The PDF file's bytes. `summary` is the design's, at `options.speed`.
-std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& summary,
-                               const std::vector<ThreadColour>& blockColours,
+// The PDF file's bytes. `summary` is the design's, at `options.speed`; each colour block in its
+// thread's colour.
+std::string ProductionSheetPdf(const Design& design, const DesignSummary& summary,
                                const SheetOptions& options);

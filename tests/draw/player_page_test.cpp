@@ -13,15 +13,16 @@ namespace {
 using dst_test::File;
 using dst_test::Record;
 
-DstDesign Read(const std::string& fields, const std::vector<std::vector<uint8_t>>& records) {
-  return ReadDst(File(fields, records));
+// The model of a DST file, with the colours of a colour list.
+Design Read(const std::string& fields, const std::vector<std::vector<uint8_t>>& records,
+            const std::vector<ThreadColour>& colours = {}) {
+  return DesignFromDst(ReadDst(File(fields, records)), colours);
 }
 
-std::string Page(const DstDesign& design, const std::vector<ThreadColour>& colours = {},
-                 const std::string& fileName = "MOTIV.DST") {
+std::string Page(const Design& design, const std::string& fileName = "MOTIV.DST") {
   PlayerOptions options;
   options.fileName = fileName;
-  return PlayerPageHtml(design, SummariseDesign(design, kDefaultSpeed), colours, options);
+  return PlayerPageHtml(design, SummariseDesign(design, kDefaultSpeed), options);
 }
 
 // The JSON text of the design in the page.
@@ -67,15 +68,14 @@ TEST(PlayerPage, HoldsTheRawRecordsTheColoursAndTheFiguresTheScriptNeeds) {
       Record(0, 0, dst_test::kChange), Record(5, -5, dst_test::kSequin), dst_test::kEnd};
   std::string raw;
   for (const auto& r : records) raw.append(r.begin(), r.end());
-  const DstDesign design = Read("LA:<b>name</b>\r", records);
+  const Design design = Read("LA:<b>name</b>\r", records, {{200, 0, 0}});
   PlayerOptions options;
   options.fileName = "M&M.DST";
   options.speed = 650;
   options.draw.threadMm = 0.3;
   options.draw.jumps = true;
   options.draw.fabric = {0x20, 0x28, 0x38};
-  const std::string page =
-      PlayerPageHtml(design, SummariseDesign(design, 650), {{200, 0, 0}}, options);
+  const std::string page = PlayerPageHtml(design, SummariseDesign(design, 650), options);
   const std::string json = DesignJson(page);
   EXPECT_NE(json.find("\"records\":\"" + Base64(raw) + "\""), std::string::npos) << json;
   // Block 1 from the list, block 2 from the palette.
@@ -139,8 +139,8 @@ TEST(PlayerPage, TitleIsCleanedAndIsolated) {
   const std::string name = std::string("A\0B\x1B[31m\xFF\xE2\x80\x8FZ", 13);
   PlayerOptions options;
   options.fileName = "F\x1B.DST";
-  const DstDesign design = Read("LA:" + name + "\r", {Record(10, 10, 0), dst_test::kEnd});
-  const std::string page = PlayerPageHtml(design, SummariseDesign(design, 800), {}, options);
+  const Design design = Read("LA:" + name + "\r", {Record(10, 10, 0), dst_test::kEnd});
+  const std::string page = PlayerPageHtml(design, SummariseDesign(design, 800), options);
   const size_t from = page.find("<title>");
   const size_t to = page.find("</title>");
   ASSERT_NE(from, std::string::npos);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "design/dst_design_writer.h"
 #include "design/dst_reader.h"
 #include "design/formats/exp_reader.h"
 #include "design/formats/exp_writer.h"
@@ -56,6 +57,14 @@ DesignFormat DetectFormat(const uint8_t* data, size_t size) {
   return DesignFormat::Exp;
 }
 
+std::optional<DesignFormat> RecogniseFormat(const uint8_t* data, size_t size, std::string& why) {
+  const DesignFormat format = DetectFormat(data, size);
+  if (format != DesignFormat::Exp) return format;
+  why = NotExpReason(data, size);
+  if (!why.empty()) return std::nullopt;
+  return format;
+}
+
 DesignRead ReadDesignAs(DesignFormat format, const uint8_t* data, size_t size) {
   switch (format) {
     case DesignFormat::Dst: {
@@ -80,7 +89,7 @@ DesignRead ReadDesign(const uint8_t* data, size_t size) {
 
 MoveRange FormatRange(DesignFormat format) {
   switch (format) {
-    case DesignFormat::Dst: return {121, 121};
+    case DesignFormat::Dst: return kDstRange;
     case DesignFormat::Pes: return kPesRange;
     case DesignFormat::Jef: return kJefRange;
     case DesignFormat::Exp: return kExpRange;
@@ -107,7 +116,7 @@ EncodedFile EncodeChecked(const Design& design, DesignFormat format, const std::
     case DesignFormat::Jef: file = WriteJef(design, jefDate); break;
     case DesignFormat::Exp: file = WriteExp(design); break;
     case DesignFormat::Vp3: file = WriteVp3(design); break;
-    case DesignFormat::Dst: file.error = "zápis DST z modelu vzoru zatím není"; return file;
+    case DesignFormat::Dst: file = WriteDstDesign(design); break;
   }
   if (!file.ok) return file;
   const DesignRead back = ReadDesignAs(format, file.bytes.data(), file.bytes.size());
