@@ -2,8 +2,16 @@
 //   node bench/player_frames.mjs build/nitovka-view [DESIGN.DST]
 // Without a design it writes one of about 300,000 records: 16 colour blocks of fill rows in a
 // 4 x 4 grid, about 400 x 400 mm. It prints the page's size, the time from opening the page to
-// its first picture, the frame times while the whole design plays at 10,000 stitches/s, and
-// the time of moving back with the slider, of zooming and of a full redraw.
+// its first picture in a fresh browser at 1280 x 800 (five browsers, each started for it), the
+// frame times while the whole design plays at 10,000 stitches/s, the time of moving back with
+// the slider, of zooming and of a full redraw, and the renderer's memory over 60 zooms.
+//
+// Figures on the development machine (15 cores shared with other work, Debian's Chromium,
+// software drawing), the design of 306,421 records, before and after the page's rework:
+// first picture in a fresh browser at 1280 x 800, median of 5: 388 ms -> 296 ms (max 335 ms;
+// goal under 500 ms); a slider move, median: 7.0 ms -> 2.2 ms; a full redraw (zoom): about
+// 220 ms -> 105 ms; renderer memory after 60 zooms: +389 MB -> +23 MB.
+
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -20,6 +28,19 @@ const stats = (values) => {
   return `mean ${mean.toFixed(2)}, median ${at(0.5).toFixed(2)}, 95% ${at(0.95).toFixed(2)}, ` +
     `99% ${at(0.99).toFixed(2)}, max ${sorted[sorted.length - 1].toFixed(2)} ms`;
 };
+
+// The resident memory of the browser's renderer and GPU processes in MB, before and after
+// `zooms` zooms in and out, each drawn in full.
+async function rendererMemory(page, zooms) {
+  const measure = () => page.rendererMegabytes();
+  await page.evaluate('window.nitovkaPlayer.drawn()');
+  const before = await measure();
+  for (let i = 0; i < zooms; i++) {
+    await page.evaluate(`document.getElementById('${i % 2 ? 'zoom-out' : 'zoom-in'}').click();
+      window.nitovkaPlayer.drawn()`);
+  }
+  return [before, await measure()];
+}
 
 async function main() {
   const [viewBinary, given] = process.argv.slice(2);
@@ -38,6 +59,22 @@ async function main() {
     if (e.status !== 3) throw e;  // drawn with warnings is fine here
   }
   console.log(`page: ${(fs.statSync(html).size / 1e6).toFixed(2)} MB`);
+
+  // The first picture, each time in a browser of its own, started for it.
+  const firsts = [];
+  for (let run = 0; run < 5; run++) {
+    const fresh = await Browser.launch(chromium);
+    try {
+      const page = await fresh.newPage(1280, 800);
+      await page.open(pathToFileURL(html).href);
+      await page.evaluate('window.nitovkaPlayer.drawn()');
+      firsts.push(await page.evaluate(
+        'performance.getEntriesByName("nitovka-first-picture")[0].startTime'));
+    } finally {
+      await fresh.close();
+    }
+  }
+  console.log(`first picture in a fresh browser at 1280x800, 5 runs: ${stats(firsts)}`);
 
   const browser = await Browser.launch(chromium);
   try {
@@ -103,6 +140,9 @@ async function main() {
       console.log(`  work per frame: ${stats(work)}`);
       console.log(`  time between frames: ${stats(gaps)}`);
       console.log(`  records per frame: max ${Math.max(...steps)}`);
+      const memory = await rendererMemory(page, 60);
+      console.log(`  renderer memory: ${memory.map((m) => m.toFixed(0)).join(' -> ')} MB ` +
+        '(before, after 60 zooms)');
       if (page.messages.length) console.log('  console: ' + page.messages.join(' | '));
       await page.close();
     }

@@ -40,17 +40,27 @@ if(NOT CAIRO_FOUND OR NOT LIBDEFLATE_FOUND)
   return()
 endif()
 
-# The player page's script, embedded into the program at build time.
-add_custom_command(OUTPUT ${NITOVKA_GENERATED}/draw/player_script.h
-  COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/src/draw/player.js
-          -DOUTPUT=${NITOVKA_GENERATED}/draw/player_script.h -DNAME=kPlayerScript
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed.cmake
-  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/draw/player.js ${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed.cmake
-  COMMENT "Embedding the player page's script")
+# The player page's scripts, embedded into the program at build time: the drawing (usable by
+# any page) and the page's controls.
 file(MAKE_DIRECTORY ${NITOVKA_GENERATED}/draw)
+set(NITOVKA_PLAYER_SCRIPTS)
+foreach(script drawing controls)
+  set(header ${NITOVKA_GENERATED}/draw/player_${script}_script.h)
+  string(SUBSTRING ${script} 0 1 first)
+  string(TOUPPER ${first} first)
+  string(SUBSTRING ${script} 1 -1 rest)
+  add_custom_command(OUTPUT ${header}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/src/draw/player_${script}.js
+            -DOUTPUT=${header} -DNAME=kPlayer${first}${rest}Script
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed.cmake
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/draw/player_${script}.js
+            ${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed.cmake
+    COMMENT "Embedding the player page's ${script} script")
+  list(APPEND NITOVKA_PLAYER_SCRIPTS ${header})
+endforeach()
 
 file(GLOB NITOVKA_DRAW_SOURCES CONFIGURE_DEPENDS src/draw/*.cpp)
-add_library(nitovka_draw STATIC ${NITOVKA_DRAW_SOURCES} ${NITOVKA_GENERATED}/draw/player_script.h)
+add_library(nitovka_draw STATIC ${NITOVKA_DRAW_SOURCES} ${NITOVKA_PLAYER_SCRIPTS})
 target_include_directories(nitovka_draw PUBLIC src ${NITOVKA_GENERATED})
 find_package(Threads REQUIRED)
 target_link_libraries(nitovka_draw PUBLIC nitovka_design PkgConfig::CAIRO PkgConfig::LIBDEFLATE
@@ -59,6 +69,9 @@ target_link_libraries(nitovka_draw PUBLIC nitovka_design PkgConfig::CAIRO PkgCon
 file(GLOB NITOVKA_VIEW_APP_SOURCES CONFIGURE_DEPENDS src/app/view_*.cpp)
 add_executable(nitovka-view ${NITOVKA_VIEW_APP_SOURCES})
 target_link_libraries(nitovka-view PRIVATE nitovka_draw nitovka_core)
+
+# The argument splitting that both programs' command lines share.
+target_sources(nitovka-view PRIVATE src/app/command_line.cpp)
 
 if(NITOVKA_TESTS)
   file(GLOB NITOVKA_VIEW_TEST_SOURCES CONFIGURE_DEPENDS

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/driver.h"
-#include "support/memory_files.h"
+#include "platform/memory_files.h"
 #include "support/scripted_terminal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

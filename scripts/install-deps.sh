@@ -21,6 +21,7 @@ checks=(
   "locales:file:/usr/share/i18n/charmaps/IBM852.gz"
   "python3:command:python3"
   "nodejs:command:node"
+  "emscripten:command:em++"
 )
 missing=()
 for check in "${checks[@]}"; do

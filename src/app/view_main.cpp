@@ -20,10 +20,10 @@
 #include "app/view_formats.h"
 #include "app/view_options.h"
 #include "app/view_output.h"
-#include "app/view_report.h"
 #include "colour/chart_files.h"
 #include "colour/thread_matching.h"
 #include "design/design.h"
+#include "design/design_report.h"
 #include "design/design_summary.h"
 #include "design/formats/design_formats.h"
 #include "design/text_bytes.h"
@@ -236,6 +236,23 @@ int Run(const ViewOptions& o) {
     threadWarnings = NeedleThreadWarnings(blockColours, threads);
   }
 
+  // The reader's warnings and the notes, for the terminal and the player page.
+  std::vector<std::string> warnings;
+  for (const DesignWarning& w : model.warnings) warnings.push_back(WarningText(w));
+  std::vector<std::string> notes;
+  for (const DesignWarning& w : model.notes) notes.push_back(WarningText(w));
+  // Where the colours come from the fixed palette.
+  std::string paletteNote;
+  if (AnyThreadUnknown(model)) {
+    paletteNote =
+        listPath.empty()
+            ? std::string("seznam barev vedle vzoru chybí; barvy jsou z pevné palety")
+            : listPath + " má jen " +
+                  CountText(static_cast<long>(listed.size()), "barvu", "barvy", "barev") + " pro " +
+                  CountText(static_cast<long>(summary.blocks.size()), "blok", "bloky", "bloků") +
+                  "; ostatní barvy jsou z pevné palety";
+  }
+
   DrawOptions draw;
   draw.scale = o.scale;
   draw.threadMm = o.threadMm;
@@ -305,6 +322,10 @@ int Run(const ViewOptions& o) {
       player.fileName = std::filesystem::path(o.design).filename().string();
       player.speed = o.speed;
       player.draw = draw;
+      player.extraHoops = o.hoops;
+      player.warnings = warnings;
+      player.notes = notes;
+      if (!paletteNote.empty()) player.notes.push_back(paletteNote);
       files.push_back({o.html, PlayerPageHtml(model, summary, player)});
     }
     std::vector<std::string> checks;
@@ -330,26 +351,9 @@ int Run(const ViewOptions& o) {
     return kCannotRead;
   }
 
-  std::vector<std::string> warnings;
-  for (const DesignWarning& w : model.warnings) {
-    warnings.push_back(WarningText(w));
-    Error(o.design + ": varování: " + warnings.back());
-  }
-  std::vector<std::string> notes;
-  for (const DesignWarning& w : model.notes) {
-    notes.push_back(WarningText(w));
-    Error(o.design + ": poznámka: " + notes.back());
-  }
-  if (AnyThreadUnknown(model)) {
-    Error(o.design + ": poznámka: " +
-          (listPath.empty()
-               ? std::string("seznam barev vedle vzoru chybí; barvy jsou z pevné palety")
-               : listPath + " má jen " +
-                     CountText(static_cast<long>(listed.size()), "barvu", "barvy", "barev") +
-                     " pro " +
-                     CountText(static_cast<long>(summary.blocks.size()), "blok", "bloky", "bloků") +
-                     "; ostatní barvy jsou z pevné palety"));
-  }
+  for (const std::string& w : warnings) Error(o.design + ": varování: " + w);
+  for (const std::string& n : notes) Error(o.design + ": poznámka: " + n);
+  if (!paletteNote.empty()) Error(o.design + ": poznámka: " + paletteNote);
 
   std::vector<std::string> threadNotes;
   for (const ThreadWarning& w : threadWarnings) {

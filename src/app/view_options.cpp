@@ -83,8 +83,6 @@ bool ParseHoop(const std::string& text, Hoop& hoop) {
   return true;
 }
 
-enum class Takes { Nothing, Value };
-
 struct OptionRule {
   const char* name;
   Takes takes;
@@ -179,51 +177,10 @@ ParsedCommandLine ParseViewCommandLine(const std::vector<std::string>& args) {
   ParsedCommandLine parsed;
   ViewOptions o;
   std::vector<std::string> designs;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      designs.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    std::string name = arg == "-h" ? "--help" : arg;
-    std::string value;
-    bool inlineValue = false;
-    size_t eq = name.find('=');
-    if (name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-      inlineValue = true;
-    }
-    const OptionRule* known = nullptr;
-    for (const OptionRule& s : kOptions) {
-      if (name == s.name) known = &s;
-    }
-    if (!known) {
-      parsed.error = "neznámá volba " + name + " (nitovka-view --help vypíše volby)";
-      return parsed;
-    }
-    if (known->takes == Takes::Nothing && inlineValue) {
-      parsed.error = "volba " + name + " nemá hodnotu";
-      return parsed;
-    }
-    if (known->takes == Takes::Value && !inlineValue) {
-      if (i + 1 >= args.size()) {
-        parsed.error = "volbě " + name + " chybí hodnota";
-        return parsed;
-      }
-      value = args[++i];
-    }
-    std::string fault = Apply(name, value, o);
-    if (!fault.empty()) {
-      parsed.error = fault;
-      return parsed;
-    }
-  }
+  parsed.error = ReadArguments(
+      args, {{"-h", "--help"}}, kOptions, "nitovka-view", designs,
+      [&o](const std::string& name, const std::string& value) { return Apply(name, value, o); });
+  if (!parsed.error.empty()) return parsed;
   if (o.help || o.version) {
     parsed.options = o;
     return parsed;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "design/design_summary.h"
 #include "design/thread_colours.h"
 

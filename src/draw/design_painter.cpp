@@ -13,8 +13,8 @@ uint8_t Lifted(uint8_t c, double f) { return static_cast<uint8_t>(std::lround(c 
 }  // namespace
 
 ThreadShades ShadesOf(ThreadColour c) {
-  return {{Scaled(c.r, 0.6), Scaled(c.g, 0.6), Scaled(c.b, 0.6)},
-          {Lifted(c.r, 0.15), Lifted(c.g, 0.15), Lifted(c.b, 0.15)}};
+  return {{Scaled(c.r, kEdgeShade), Scaled(c.g, kEdgeShade), Scaled(c.b, kEdgeShade)},
+          {Lifted(c.r, kMiddleLift), Lifted(c.g, kMiddleLift), Lifted(c.b, kMiddleLift)}};
 }
 
 void SetSourceColour(cairo_t* cr, ThreadColour colour, double alpha) {
@@ -126,16 +126,18 @@ bool IsDrawnJump(const Design& design, size_t i) {
   return r.x != from.x || r.y != from.y;
 }
 
-bool IsDarkFabric(ThreadColour f) { return 0.299 * f.r + 0.587 * f.g + 0.114 * f.b < 110; }
+bool IsDarkFabric(ThreadColour f) {
+  return kLumaRed * f.r + kLumaGreen * f.g + kLumaBlue * f.b < kDarkFabricLuma;
+}
 
 void BeginJumps(cairo_t* cr, double lineWidth, bool onDarkFabric) {
   cairo_save(cr);
   cairo_set_line_width(cr, lineWidth);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  const double dash[2] = {lineWidth * 6, lineWidth * 4};
+  const double dash[2] = {lineWidth * kJumpDash, lineWidth * kJumpGap};
   cairo_set_dash(cr, dash, 2, 0);
-  const double grey = onDarkFabric ? 0.85 : 0.2;
-  cairo_set_source_rgba(cr, grey, grey, grey, 0.85);
+  const double grey = onDarkFabric ? kJumpGreyOnDark : kJumpGreyOnLight;
+  cairo_set_source_rgba(cr, grey, grey, grey, kJumpAlpha);
 }
 
 void StrokeJump(cairo_t* cr, double x0, double y0, double x1, double y1) {

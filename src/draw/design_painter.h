@@ -10,6 +10,7 @@
 
 #include "design/design.h"
 #include "design/thread_colours.h"
+#include "draw/drawing_rules.h"
 
 // Where a needle position lands: (ox + x * k, oy - y * k - shiftY), positions in 0.1 mm with
 // y up. shiftY moves a whole-number of px to draw one band of rows of a picture: applied after
@@ -29,8 +30,6 @@ struct ThreadShades {
   ThreadColour middle;
 };
 ThreadShades ShadesOf(ThreadColour colour);
-// The middle stroke's width as a part of the thread's.
-constexpr double kMiddleWidth = 0.55;
 
 // The two tones of each colour block's thread as Cairo sources, made once for all the stitches
 // rather than once for each stroke, and only for the blocks drawn.

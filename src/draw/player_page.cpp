@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "design/design_summary.h"
 #include "design/dst_design_writer.h"
 #include "design/dst_format.h"
-#include "draw/design_painter.h"
-#include "draw/player_script.h"
+#include "design/thread_colours.h"
+#include "draw/drawing_rules.h"
+#include "draw/player_controls_script.h"
+#include "draw/player_drawing_script.h"
 
 namespace {
 
@@ -24,18 +27,24 @@ constexpr const char kStyle[] = R"page(<style>
 *{box-sizing:border-box}
 html,body{margin:0;height:100%}
 body{font:15px/1.4 system-ui,-apple-system,"Segoe UI",Roboto,"DejaVu Sans",sans-serif;
-color:#1b1b1b;background:#fafaf7;display:flex;flex-direction:column}
+color:#1b1b1b;background:#fafaf7;display:flex;flex-direction:column;overflow-wrap:anywhere}
 header{padding:.4rem .8rem;border-bottom:1px solid #c9c4b8;display:flex;flex-wrap:wrap;
-gap:.2rem 1rem;align-items:baseline}
+gap:.2rem 1rem;align-items:baseline;min-width:0}
 h1{font-size:1.15rem;margin:0}
+h1,header p{min-width:0;max-width:100%;overflow:hidden;display:-webkit-box;-webkit-box-orient:vertical;
+-webkit-line-clamp:2}
 header p{margin:0;color:#454545}
-main{flex:1;display:flex;min-height:0}
-#stage{position:relative;flex:1;min-width:0;overflow:hidden;background:#f3ecdc;
-touch-action:none;cursor:grab}
+main{flex:1;display:flex;min-height:0;min-width:0}
+#stage{position:relative;flex:1;min-width:0;overflow:hidden;touch-action:none;cursor:grab}
+#stage:focus-visible{outline:3px solid #1a5fb4;outline-offset:-3px}
 #stage.dragging{cursor:grabbing}
+#stage.see-through{background-color:#fff;background-image:linear-gradient(45deg,#ccc 25%,transparent 25%,transparent 75%,#ccc 75%),linear-gradient(45deg,#ccc 25%,transparent 25%,transparent 75%,#ccc 75%);
+background-size:16px 16px;background-position:0 0,8px 8px}
 #stage canvas{position:absolute;left:0;top:0;width:100%;height:100%;transform-origin:0 0}
+#fabric-note{position:absolute;left:.5rem;top:.5rem;margin:0;padding:.1rem .4rem;background:#fff;
+border:1px solid #5a5a5a;border-radius:.3rem}
 .zoom{position:absolute;right:.5rem;top:.5rem;display:flex;gap:.25rem}
-#panel{width:23rem;max-width:100%;overflow:auto;padding:.6rem .8rem;border-left:1px solid #c9c4b8;
+#panel{width:24rem;max-width:100%;overflow:auto;padding:.6rem .8rem;border-left:1px solid #c9c4b8;
 background:#fff}
 button,input,select{font:inherit}
 button{min-width:2.4rem;min-height:2.2rem;padding:.15rem .5rem;color:#1b1b1b;background:#f1f1ee;
@@ -43,16 +52,24 @@ border:1px solid #5a5a5a;border-radius:.3rem;cursor:pointer}
 button:hover{background:#e2e2dc}
 button:focus-visible,input:focus-visible{outline:3px solid #1a5fb4;outline-offset:1px}
 button[aria-pressed="true"]{background:#1b1b1b;color:#fff}
-.transport{display:flex;flex-wrap:wrap;gap:.25rem;margin-bottom:.5rem}
+.transport{display:flex;flex-wrap:wrap;gap:.25rem;margin-bottom:.4rem}
+.steps{display:grid;grid-template-columns:repeat(5,1fr)}
+.blocks{display:grid;grid-template-columns:repeat(4,1fr)}
+#play{min-width:6rem}
+.steps button,.blocks button{padding:.15rem .2rem;white-space:nowrap}
 .row{display:flex;flex-wrap:wrap;gap:.4rem 1rem;align-items:center;margin:.4rem 0}
+.row label{display:inline-flex;align-items:center;gap:.3rem}
 #slider{width:100%}
-#speed{width:6.5rem}
+#speed{width:5.5rem}
 dl{display:grid;grid-template-columns:auto 1fr;gap:.1rem .8rem;margin:.6rem 0}
 dt{color:#454545}
 dd{margin:0;font-variant-numeric:tabular-nums}
-#legend{list-style:none;margin:0;padding:0}
-#legend button{display:flex;width:100%;gap:.5rem;align-items:center;text-align:left;
-margin:.15rem 0;background:#fff;border-color:#b5b0a5}
+#notices{margin:.4rem 0;padding-left:1.2rem}
+#notices .warning{color:#8a1c00}
+#legend{list-style:none;margin:0;padding:0;max-height:22rem;overflow:auto;position:relative}
+#legend li{display:flex;gap:.4rem;align-items:center}
+#legend button{display:flex;flex:1;min-width:0;gap:.5rem;align-items:center;text-align:left;
+margin:.15rem 0;background:#fff;border-color:#b5b0a5;flex-wrap:wrap}
 #legend button.current{border-color:#1b1b1b;box-shadow:inset 0 0 0 1px #1b1b1b}
 .swatch{width:1.4rem;height:1.4rem;border:1px solid #1b1b1b;border-radius:.2rem;flex:none}
 .hex{font-family:ui-monospace,"DejaVu Sans Mono",monospace}
@@ -62,6 +79,19 @@ margin:.15rem 0;background:#fff;border-color:#b5b0a5}
 main{flex-direction:column}
 #stage{flex:none;height:58vh}
 #panel{width:100%;border-left:0;border-top:1px solid #c9c4b8}
+button{min-width:44px;min-height:44px}
+input[type=checkbox]{width:28px;height:28px}
+#slider{height:44px}
+#legend{max-height:none}
+}
+@media print{
+body{display:block;height:auto}
+main{display:block}
+#stage{height:60vh;border:1px solid #999;break-inside:avoid}
+.zoom,.transport,.controls,#slider,.block-shown,#show-legend-row{display:none}
+#panel{width:auto;border:0;overflow:visible}
+#legend{max-height:none;overflow:visible}
+#legend button{border:0}
 }
 </style>
 </head>
@@ -70,47 +100,66 @@ main{flex-direction:column}
 constexpr const char kBody[] = R"page(<body>
 <header><h1 id="title"></h1><p id="file"></p></header>
 <main>
-<div id="stage">
+<div id="stage" tabindex="0" aria-label="Výšivka: šipky posouvají, + a &minus; mění zvětšení, 0 celý vzor">
 <div role="img" aria-label="Výšivka steh po stehu"><canvas id="thread"></canvas><canvas id="jumps"></canvas><canvas id="marks"></canvas></div>
-<div class="zoom" role="group" aria-label="Zvětšení">
-<button type="button" id="zoom-in" aria-label="Přiblížit" title="Přiblížit">+</button>
-<button type="button" id="zoom-out" aria-label="Oddálit" title="Oddálit">&minus;</button>
-<button type="button" id="zoom-fit" title="Celý vzor v okně">Celé</button>
+<p id="fabric-note" hidden>Bez látky (průhledná)</p>
+<div class="zoom" id="zoom-bar" role="group" aria-label="Zvětšení">
+<button type="button" id="zoom-in" aria-label="Přiblížit" title="Přiblížit (+)">+</button>
+<button type="button" id="zoom-out" aria-label="Oddálit" title="Oddálit (&minus;)">&minus;</button>
+<button type="button" id="zoom-fit" title="Celý vzor v okně (0)">Celé</button>
 <button type="button" id="zoom-1" title="Skutečná velikost (96 dpi)">1:1</button>
 </div>
 </div>
 <section id="panel" aria-label="Přehrávač">
-<div class="transport" role="group" aria-label="Posun">
+<div class="transport blocks" role="group" aria-label="Posun po barvách a odstřizích">
+<button type="button" id="prev-colour" aria-label="Na začátek barvy" title="Na začátek této nebo předchozí barvy">&#x2039;&nbsp;barva</button>
+<button type="button" id="next-colour" aria-label="Na začátek další barvy" title="Na začátek další barvy">barva&nbsp;&#x203A;</button>
+<button type="button" id="prev-trim" aria-label="Předchozí odstřih" title="Před předchozí odstřih">&#x2039;&nbsp;odstřih</button>
+<button type="button" id="next-trim" aria-label="Další odstřih" title="Před další odstřih">odstřih&nbsp;&#x203A;</button>
+</div>
+<div class="transport steps" role="group" aria-label="Posun o záznamy">
 <button type="button" id="home" aria-label="Na začátek" title="Na začátek (Home)">|&#x25C0;</button>
-<button type="button" id="prev-colour" aria-label="Předchozí výměna barvy" title="Předchozí výměna barvy">&#x25C0;&#x25C0;</button>
+<button type="button" id="back-tenth" aria-label="Zpět o desetinu záznamů" title="Zpět o 10 %">&minus;10&nbsp;%</button>
+<button type="button" id="back-1000" aria-label="Zpět o 1000 záznamů" title="Zpět o 1000 (PageDown)">&minus;1000</button>
 <button type="button" id="back-100" aria-label="Zpět o 100 záznamů" title="Zpět o 100 (šipka dolů)">&minus;100</button>
 <button type="button" id="back-1" aria-label="Zpět o 1 záznam" title="Zpět o 1 (šipka vlevo)">&minus;1</button>
-<button type="button" id="play" aria-pressed="false" title="Přehrát / zastavit (mezerník)">Přehrát</button>
 <button type="button" id="fwd-1" aria-label="Vpřed o 1 záznam" title="Vpřed o 1 (šipka vpravo)">+1</button>
 <button type="button" id="fwd-100" aria-label="Vpřed o 100 záznamů" title="Vpřed o 100 (šipka nahoru)">+100</button>
-<button type="button" id="next-colour" aria-label="Další výměna barvy" title="Další výměna barvy">&#x25B6;&#x25B6;</button>
+<button type="button" id="fwd-1000" aria-label="Vpřed o 1000 záznamů" title="Vpřed o 1000 (PageUp)">+1000</button>
+<button type="button" id="fwd-tenth" aria-label="Vpřed o desetinu záznamů" title="Vpřed o 10 %">+10&nbsp;%</button>
 <button type="button" id="end" aria-label="Na konec" title="Na konec (End)">&#x25B6;|</button>
 </div>
 <label for="slider" class="visually-hidden">Záznam</label>
 <input type="range" id="slider" min="0" max="0" value="0" step="1">
-<div class="row">
-<label for="speed">Rychlost (stehů/s)</label>
+<div class="row controls">
+<button type="button" id="play" aria-pressed="false" title="Přehrát / zastavit (mezerník)">Přehrát</button>
+<label for="speed">Rychlost (st./s)</label>
 <input type="number" id="speed" min="1" max="100000" step="1" value="200">
 </div>
-<div class="row">
+<div class="row controls">
 <label><input type="checkbox" id="show-jumps"> Přeskoky</label>
-<label for="fabric">Látka</label><input type="color" id="fabric" value="#f3ecdc">
-<label><input type="checkbox" id="show-legend" checked> Legenda</label>
+<label for="fabric">Látka</label><input type="color" id="fabric">
+<label id="show-legend-row"><input type="checkbox" id="show-legend" checked> Legenda</label>
 </div>
 <dl id="readout">
 <dt>Záznam</dt><dd id="ro-record"></dd>
+<dt>Druh</dt><dd id="ro-kind"></dd>
 <dt>Jehla</dt><dd id="ro-needle"></dd>
 <dt>Barva</dt><dd id="ro-block"></dd>
 <dt>Stehů jehlou</dt><dd id="ro-stitches"></dd>
 <dt>Odstřihů</dt><dd id="ro-trims"></dd>
 <dt>Výměn barvy</dt><dd id="ro-changes"></dd>
 <dt>Čas šití</dt><dd id="ro-time"></dd>
+<dt>Zbývá</dt><dd id="ro-left"></dd>
+<dt>Hotovo</dt><dd id="ro-done"></dd>
 </dl>
+<p id="announce" class="visually-hidden" aria-live="polite"></p>
+<dl id="facts">
+<dt>Velikost</dt><dd id="fact-size"></dd>
+<dt>Rámečky</dt><dd id="fact-hoops"></dd>
+<dt>Nit celkem</dt><dd id="fact-thread"></dd>
+</dl>
+<ul id="notices" aria-label="Upozornění"></ul>
 <ol id="legend" aria-label="Barvy v pořadí šití"></ol>
 </section>
 </main>
@@ -191,26 +240,70 @@ std::string Base64(const std::string& bytes) {
   return out;
 }
 
-std::string PlayerPageHtml(const Design& design, const DesignSummary& summary,
+std::string PlayerPageData(const Design& design, const DesignSummary& summary,
                            const PlayerOptions& options) {
   const std::string raw = PageRecords(design);
 
-  std::string colours = "[";
   const size_t blocks = std::max<size_t>(summary.blocks.size(), 1);
+  std::string colours;
+  std::string fromPalette;
+  std::string threadM;
+  // Items of a JSON array, each after a comma but the first.
+  const auto item = [](std::string& list, const std::string& value) {
+    if (!list.empty()) list += ',';
+    list += value;
+  };
   for (size_t b = 0; b < blocks; ++b) {
-    if (b > 0) colours += ',';
-    colours += JsonString(HexColour(ThreadOf(design, b).rgb));
+    const DesignThread thread = ThreadOf(design, b);
+    item(colours, JsonString(HexColour(thread.rgb)));
+    item(fromPalette, thread.known ? "false" : "true");
+    item(threadM, Number(b < summary.blocks.size() ? summary.blocks[b].threadM : 0));
   }
-  colours += ']';
+  std::string palette;
+  for (size_t i = 0; i < 16; ++i) item(palette, JsonString(HexColour(PaletteColour(i))));
+  std::string hoops;
+  std::vector<Hoop> allHoops = CommonHoops();
+  allHoops.insert(allHoops.end(), options.extraHoops.begin(), options.extraHoops.end());
+  for (const Hoop& h : allHoops) {
+    item(hoops, "{\"label\":" + JsonString(h.label) +
+                    ",\"fits\":" + (FitsHoop(summary.bounds, h) ? "true" : "false") + "}");
+  }
+  const auto texts = [&item](const std::vector<std::string>& list) {
+    std::string out;
+    for (const std::string& t : list) item(out, JsonString(t));
+    return "[" + out + "]";
+  };
+
+  const std::string rules =
+      "{\"edgeShade\":" + Number(kEdgeShade) + ",\"middleLift\":" + Number(kMiddleLift) +
+      ",\"middleWidth\":" + Number(kMiddleWidth) +
+      ",\"jump\":{\"widthMm\":" + Number(kJumpWidthMm) + ",\"dash\":" + Number(kJumpDash) +
+      ",\"gap\":" + Number(kJumpGap) + ",\"greyOnLight\":" + Number(kJumpGreyOnLight) +
+      ",\"greyOnDark\":" + Number(kJumpGreyOnDark) + ",\"alpha\":" + Number(kJumpAlpha) +
+      "},\"lumaWeights\":[" + Number(kLumaRed) + "," + Number(kLumaGreen) + "," +
+      Number(kLumaBlue) + "],\"darkFabricLuma\":" + Number(kDarkFabricLuma) +
+      ",\"cross\":{\"armMm\":" + Number(kCrossArmMm) + ",\"armMinPx\":" + Number(kCrossArmMinPx) +
+      ",\"lineMm\":" + Number(kCrossLineMm) + "},\"trimSeconds\":" + Number(kTrimSeconds) +
+      ",\"changeSeconds\":" + Number(kColourChangeSeconds) +
+      ",\"defaultSpeed\":" + std::to_string(kDefaultSpeed) + ",\"palette\":[" + palette + "]}";
 
   const DrawOptions& draw = options.draw;
-  std::string data =
-      "{\"name\":" + JsonString(summary.name) + ",\"file\":" + JsonString(options.fileName) +
-      ",\"speed\":" + std::to_string(options.speed) + ",\"threadMm\":" + Number(draw.threadMm) +
-      ",\"marginMm\":" + Number(draw.marginMm) +
-      ",\"fabric\":" + JsonString(HexColour(draw.fabric)) +
-      ",\"jumps\":" + (draw.jumps ? "true" : "false") + ",\"colours\":" + colours +
-      ",\"records\":" + JsonString(Base64(raw)) + "}";
+  return "{\"name\":" + JsonString(summary.name) + ",\"file\":" + JsonString(options.fileName) +
+         ",\"speed\":" + std::to_string(options.speed) + ",\"threadMm\":" + Number(draw.threadMm) +
+         ",\"marginMm\":" + Number(draw.marginMm) +
+         ",\"fabric\":" + JsonString(HexColour(draw.fabric)) +
+         ",\"transparent\":" + (draw.transparentFabric ? "true" : "false") +
+         ",\"jumps\":" + (draw.jumps ? "true" : "false") + ",\"colours\":[" + colours +
+         "],\"fromPalette\":[" + fromPalette + "],\"threadM\":[" + threadM +
+         "],\"widthMm\":" + Number(summary.widthMm) + ",\"heightMm\":" + Number(summary.heightMm) +
+         ",\"hoops\":[" + hoops + "],\"warnings\":" + texts(options.warnings) +
+         ",\"notes\":" + texts(options.notes) + ",\"rules\":" + rules +
+         ",\"records\":" + JsonString(Base64(raw)) + "}";
+}
+
+std::string PlayerPageHtml(const Design& design, const DesignSummary& summary,
+                           const PlayerOptions& options) {
+  const std::string data = PlayerPageData(design, summary, options);
 
   const DesignTitle named = TitleOf(options.fileName, summary.name);
   std::string title = IsolatedText(named.file) +
@@ -225,19 +318,25 @@ std::string PlayerPageHtml(const Design& design, const DesignSummary& summary,
     }
   }
 
-  std::string script = kPlayerScript;
-  // The script is the project's own file; a closing tag in it would end the element early.
-  for (size_t at = script.find("</"); at != std::string::npos; at = script.find("</", at)) {
-    script.replace(at, 2, "<\\/");
-  }
+  // The scripts are the project's own files; a closing tag in them would end the element early.
+  const auto scriptText = [](std::string script) {
+    for (size_t at = script.find("</"); at != std::string::npos; at = script.find("</", at)) {
+      script.replace(at, 2, "<\\/");
+    }
+    return script;
+  };
+  const std::string drawing = scriptText(kPlayerDrawingScript);
+  const std::string controls = scriptText(kPlayerControlsScript);
 
   std::string page;
-  page.reserve(data.size() + script.size() + 8192);
+  page.reserve(data.size() + drawing.size() + controls.size() + 8192);
   page += kHead;
   page += "<title>" + escapedTitle + " \xE2\x80\x93 nitovka-view</title>\n";
   page += kStyle;
   page += kBody;
   page += "<script type=\"application/json\" id=\"design\">" + data + "</script>\n";
-  page += "<script>\n" + script + "</script>\n</body>\n</html>\n";
+  // The drawing's script has an id: the page's drawing workers are made from its text.
+  page += "<script id=\"drawing-script\">\n" + drawing + "</script>\n";
+  page += "<script>\n" + controls + "</script>\n</body>\n</html>\n";
   return page;
 }

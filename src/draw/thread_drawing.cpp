@@ -12,6 +12,7 @@
 
 #include "design/text_bytes.h"
 #include "draw/design_painter.h"
+#include "draw/drawing_rules.h"
 #include "draw/png_writer.h"
 #include "draw/stitch_sprites.h"
 
@@ -30,10 +31,10 @@ DrawFrame PictureFrame(const DesignExtents& b, const DrawOptions& o) {
 }
 
 double SequinRadius(const DrawOptions& o) { return kSequinMm / 2 * o.scale; }
-double JumpWidth(const DrawOptions& o) { return std::max(1.0, 0.1 * o.scale); }
+double JumpWidth(const DrawOptions& o) { return std::max(1.0, kJumpWidthMm * o.scale); }
 bool OnDarkFabric(const DrawOptions& o) { return !o.transparentFabric && IsDarkFabric(o.fabric); }
-double CrossArm(const DrawOptions& o) { return std::max(6.0, 2.5 * o.scale); }
-double CrossLine(const DrawOptions& o) { return std::max(1.0, 0.15 * o.scale); }
+double CrossArm(const DrawOptions& o) { return std::max(kCrossArmMinPx, kCrossArmMm * o.scale); }
+double CrossLine(const DrawOptions& o) { return std::max(1.0, kCrossLineMm * o.scale); }
 
 bool Drawable(PictureSize size) {
   return size.width > 0 && size.height > 0 && size.width <= kMaxPictureSide &&

@@ -38,3 +38,6 @@ DecodedPicture LoadPng(const uint8_t* bytes, size_t size, int32_t shrink);
 bool JpegDecoderAvailable();
 DecodedSize ProbeJpeg(const uint8_t* bytes, size_t size);
 DecodedPicture LoadJpeg(const uint8_t* bytes, size_t size, int32_t shrink);
+
+// Decoded pixels, R G B A, rows top-down: a width x height picture of another decoder.
+DecodedPicture LoadRgba(const uint8_t* rgba, int32_t width, int32_t height, int32_t shrink);

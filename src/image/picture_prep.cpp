@@ -65,11 +65,11 @@ void ReduceShades() {
 
 namespace {
 
-// Header and rows bottom-up into the reopened picture file, cut after the last row. False at
+// Header and rows bottom-up into the reopened preview file, cut after the last row. False at
 // the first operation that fails.
 bool WritePictureFile() {
   FileSystem& files = ActiveFiles();
-  if (!OpenFile(PictureFile, OpenMode::ReadWrite)) return false;
+  if (!OpenFile(PreviewFile, OpenMode::ReadWrite)) return false;
   const int32_t rowLength = RowLength(BmpHeader.biWidth);
   // The rows follow the header at once and no colour table is written.
   BmpHeader.bfOffBits = kBmpHeaderBytes;
@@ -77,23 +77,25 @@ bool WritePictureFile() {
   BmpHeader.biClrImportant = 0;
   uint8_t header[kBmpHeaderBytes];
   EncodeBmpHeader(BmpHeader, header);
-  if (files.Write(PictureFile.handle, header, kBmpHeaderBytes) != kBmpHeaderBytes) return false;
+  if (files.Write(PreviewFile.handle, header, kBmpHeaderBytes) != kBmpHeaderBytes) return false;
   for (int32_t y = BmpHeader.biHeight - 1; y >= 0; --y) {
-    if (files.Write(PictureFile.handle, Raster[y], rowLength) != rowLength) return false;
+    if (files.Write(PreviewFile.handle, Raster[y], rowLength) != rowLength) return false;
   }
-  return files.Truncate(PictureFile.handle);
+  return files.Truncate(PreviewFile.handle);
 }
 
 }  // namespace
 
-void WritePreview() {
+bool WritePreview() {
   WriteColoured(kColourStage, "Ukládám náhled obrázku do " + pictureName + "...");
   LineEnd();
+  // The picture is no longer read; in the dialogue the preview reopens that very file.
   CloseFile(PictureFile);
   bool written = WritePictureFile();
-  CloseFile(PictureFile);
+  CloseFile(PreviewFile);
   if (!written) {
     WriteColoured(kColourFailure, "Náhled se nepodařilo uložit do " + pictureName + "!");
     LineEnd();
   }
+  return written;
 }

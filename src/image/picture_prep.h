@@ -11,5 +11,6 @@ void ShrinkPicture(int32_t reduceFactor);
 void UpdateImageSize();
 // Keeps the top three bits of every colour byte of the picture.
 void ReduceShades();
-// Rewrites the picture file with the current picture.
-void WritePreview();
+// Writes the current picture into PreviewFile (in the dialogue the picture file itself); a
+// failure is shown in red and the run goes on. True when the whole preview was written.
+bool WritePreview();

@@ -104,12 +104,40 @@ PictureProbe ProbePicture(const uint8_t* bytes, size_t size) {
   return probe;
 }
 
-PictureLoad LoadPictureBytes(const uint8_t* bytes, size_t size, int32_t shrink) {
-  PictureLoad load{false, "", false, Pixel{}, 0, 0, 0};
-  if (shrink != 1 && shrink != 2 && shrink != 4 && shrink != 8) {
-    load.error = "Zmenšení může být jen 1, 2, 4 nebo 8";
+namespace {
+
+bool AcceptShrink(int32_t shrink, PictureLoad& load) {
+  if (shrink == 1 || shrink == 2 || shrink == 4 || shrink == 8) return true;
+  load.error = "Zmenšení může být jen 1, 2, 4 nebo 8";
+  return false;
+}
+
+// The load's outcome from the decoder's: on success the shrink stage's new size and the size
+// update.
+PictureLoad FinishLoad(const DecodedPicture& decoded, int32_t shrink) {
+  PictureLoad load{false, "", false, Pixel{}, decoded.width, decoded.height, 0};
+  if (!decoded.ok) {
+    load.error = decoded.error;
+    if (decoded.width / shrink > kRasterSize || decoded.height / shrink > kRasterSize) {
+      load.smallestShrink = SmallestFittingShrink(decoded.width, decoded.height);
+    }
+    FixedBackground = {};
     return load;
   }
+  BmpHeader.biWidth = decoded.width / shrink;
+  BmpHeader.biHeight = decoded.height / shrink;
+  UpdateImageSize();
+  load.ok = true;
+  load.transparent = FixedBackground.fixed;
+  load.background = BackgroundColour();
+  return load;
+}
+
+}  // namespace
+
+PictureLoad LoadPictureBytes(const uint8_t* bytes, size_t size, int32_t shrink) {
+  PictureLoad load{false, "", false, Pixel{}, 0, 0, 0};
+  if (!AcceptShrink(shrink, load)) return load;
   const PictureFormat format = SniffPictureFormat(bytes, size);
   if (!PictureDecodersAvailable(format)) {
     load.error = Unreadable(format);
@@ -123,22 +151,16 @@ PictureLoad LoadPictureBytes(const uint8_t* bytes, size_t size, int32_t shrink) 
     case PictureFormat::Jpeg: decoded = LoadJpeg(bytes, size, shrink); break;
     case PictureFormat::Unknown: break;
   }
-  load.width = decoded.width;
-  load.height = decoded.height;
-  if (!decoded.ok) {
-    load.error = decoded.error;
-    if (decoded.width / shrink > kRasterSize || decoded.height / shrink > kRasterSize) {
-      load.smallestShrink = SmallestFittingShrink(decoded.width, decoded.height);
-    }
-    FixedBackground = {};
+  return FinishLoad(decoded, shrink);
+}
+
+PictureLoad LoadPicturePixels(const uint8_t* rgba, int32_t width, int32_t height, int32_t shrink) {
+  PictureLoad load{false, "", false, Pixel{}, width, height, 0};
+  if (!AcceptShrink(shrink, load)) return load;
+  if (width < 1 || height < 1) {
+    load.error = "Obrázek nemá žádné body";
     return load;
   }
-  // The shrink stage's new size and the size update.
-  BmpHeader.biWidth = decoded.width / shrink;
-  BmpHeader.biHeight = decoded.height / shrink;
-  UpdateImageSize();
-  load.ok = true;
-  load.transparent = FixedBackground.fixed;
-  load.background = BackgroundColour();
-  return load;
+  FixedBackground = {};
+  return FinishLoad(LoadRgba(rgba, width, height, shrink), shrink);
 }

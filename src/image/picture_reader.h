@@ -55,3 +55,8 @@ struct PictureLoad {
 // rule is the caller's). Large pictures are read row by row, keeping only what the shrink
 // keeps. On any fault ok is false and the Raster may hold part of the picture.
 PictureLoad LoadPictureBytes(const uint8_t* bytes, size_t size, int32_t shrink);
+
+// The same for pixels that another decoder made (a browser's): width x height pixels of 4
+// bytes, R G B A, rows top-down with no gaps, as a PNG with an alpha channel (alpha below 128
+// is transparent). Both sides must be at least 1.
+PictureLoad LoadPicturePixels(const uint8_t* rgba, int32_t width, int32_t height, int32_t shrink);

@@ -54,12 +54,15 @@ void WriteColourListLine(Pixel colour) {
 
 void CloseColourList() { CloseFile(ColourListFile); }
 
+Text ProductionSummaryLine() {
+  return "Velikost: " + IntToText(DesignWidth() / 10) + "x" + IntToText(DesignHeight() / 10) +
+         " mm; " + "Počet stehů: " + IntToText(StitchBufferFill / 3) + " st.; " +
+         "Použ.jehel: " + IntToText(JobOptions.needleCount) + "; " +
+         "Odstřihů: " + IntToText(TrimCount);
+}
+
 void ShowProductionSummary() {
-  WriteColoured(kColourResult, "Velikost: " + IntToText(DesignWidth() / 10) + "x" +
-                                   IntToText(DesignHeight() / 10) + " mm; " +
-                                   "Počet stehů: " + IntToText(StitchBufferFill / 3) + " st.; " +
-                                   "Použ.jehel: " + IntToText(JobOptions.needleCount) + "; " +
-                                   "Odstřihů: " + IntToText(TrimCount));
+  WriteColoured(kColourResult, ProductionSummaryLine());
   LineEnd();
   WriteColoured(kColourResult, "Střed výšivky nemusí být uprostřed!");
   LineEnd();

@@ -30,5 +30,7 @@ class ColourListFileSink final : public ColourListSink {
 Text ColourListLine(Pixel colour);
 // Two upper-case hexadecimal digits.
 Text HexByte(uint8_t b);
-// The summary line (size, stitches, needles, trims) and the centre note, in colour 15.
+// The summary line: "Velikost: WxH mm; Počet stehů: N st.; Použ.jehel: N; Odstřihů: N".
+Text ProductionSummaryLine();
+// The summary line and the centre note, in colour 15.
 void ShowProductionSummary();

@@ -11,6 +11,7 @@
 
 uint8_t DstHeader[kDstHeaderBytes];
 int32_t DstHeaderFill;
+Text DstLabel = kDialogueDstLabel;
 
 namespace {
 
@@ -78,7 +79,7 @@ void BuildDstHeader() {
   DstHeaderFill = 0;
   const int32_t width = DesignWidth();
   const int32_t height = DesignHeight();
-  AddHeaderField("LA", "ZADIZA", 16);
+  AddHeaderField("LA", DstLabel, kDstLabelChars);
   AddHeaderField("ST", SpacePadded(StitchBufferFill / 3, 7), 7);
   AddHeaderField("CO", SpacePadded(JobOptions.needleCount, 3), 3);
   AddHeaderField("+X", SpacePadded(width / 2, 5), 5);

@@ -13,6 +13,12 @@ constexpr int kDstHeaderBytes = 512;
 extern uint8_t DstHeader[kDstHeaderBytes];
 extern int32_t DstHeaderFill;
 
+// The design's name in the LA field: the dialogue's own unless a run sets another (at most
+// kDstLabelChars printable ASCII characters; a longer one is cut).
+constexpr const char* kDialogueDstLabel = "ZADIZA";
+constexpr int kDstLabelChars = 16;
+extern Text DstLabel;
+
 // Appends the end record 00 00 F3 behind the last record, without the encoder's limit test
 // (the store keeps room for it); position and extents stay as they are.
 void AppendEndRecord();

@@ -16,6 +16,8 @@ extern Text pictureName;
 extern FileObject PictureFile;
 extern FileObject DstFile;
 extern FileObject ColourListFile;
+// Where the previews write the prepared picture: in the dialogue the picture file itself.
+extern FileObject PreviewFile;
 
 void UseFiles(FileSystem* files);
 FileSystem& ActiveFiles();
@@ -25,11 +27,25 @@ bool OpenFile(FileObject& file, OpenMode mode);
 // Closes `file` when it is open; the result of closing is not reported.
 void CloseFile(FileObject& file);
 
-// Makes baseName, pictureName and the three bindings from the typed line. The directory part
+// Creates a new empty file under a short temporary name in the directory of `path` and binds
+// and opens `file` on it; false when none can be made there (a directory that takes no new
+// files, a path over the text limit, any other refusal). The name leaves out the file's own
+// name, so that its length never depends on it. The temporary is tracked until its creator
+// forgets it, once it is renamed or removed.
+bool CreateTemporaryBeside(const Text& path, FileObject& file);
+void ForgetTemporary(const Text& path);
+
+// The tracked temporaries, for a handler of a signal that ends the program to remove: calls
+// `remove` with each one's path (UTF-8). Safe inside a signal handler.
+constexpr int kTrackedTemporaries = 4;
+void ForEachTemporary(void (*remove)(const char* path));
+
+// Makes baseName, pictureName and the four bindings from the typed line. The directory part
 // (up to the last "/") is kept as typed; in the file name ASCII letters become upper case and
 // everything from its first "." on is removed.
 void MakeFileNames(const Text& typed);
 
 // Opens the picture read-only: pictureName itself, or else the entry of its directory with the
-// same name ignoring ASCII case. PictureFile is bound to the file found. False if neither opens.
+// same name ignoring ASCII case. PictureFile and PreviewFile are bound to the file found. False
+// if neither opens.
 bool OpenPictureFile();

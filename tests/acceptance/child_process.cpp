@@ -17,7 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
+
+#include "support/bmp_builder.h"
 
 namespace {
 
@@ -125,8 +128,11 @@ ChildProgram::ChildProgram(const ChildStart& start) {
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string binary = start.binary;
-  char* argv[] = {binary.data(), nullptr};
+  std::vector<std::string> args = {start.binary};
+  args.insert(args.end(), start.arguments.begin(), start.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   const rlimit limit = {static_cast<rlim_t>(start.fileSizeLimit),
                         static_cast<rlim_t>(start.fileSizeLimit)};
 
@@ -152,7 +158,7 @@ ChildProgram::ChildProgram(const ChildStart& start) {
       signal(SIGXFSZ, SIG_IGN);  // stays ignored across exec: a write past the limit fails
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    execve(argv[0], argv, envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   for (int fd : {childIn, childOut, childErr}) {
@@ -293,6 +299,7 @@ int ExitCodeOf(int status) {
 ChildOutcome RunChild(const ChildRun& run) {
   ChildStart start;
   start.binary = run.binary;
+  start.arguments = run.arguments;
   start.workDir = run.workDir;
   start.environment = {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
   if (!run.keepInputOpen) start.inputFile = run.input;
@@ -332,4 +339,18 @@ ChildOutcome RunChild(const ChildRun& run) {
     outcome.exitCode = 128 + WTERMSIG(status);
   }
   return outcome;
+}
+
+std::string MakeCp852Locale(const TempDir& dir) {
+  if (std::system("command -v localedef >/dev/null 2>&1") != 0) return "localedef is not installed";
+  const std::string log = dir.File("localedef.log");
+  const std::string command =
+      "localedef -f IBM852 -i cs_CZ " + dir.File("cs_CZ.IBM852") + " >" + log + " 2>&1";
+  if (std::system(command.c_str()) != 0 ||
+      !std::filesystem::is_directory(dir.File("cs_CZ.IBM852"))) {
+    std::vector<uint8_t> why = FileExists(log) ? ReadFileBytes(log) : std::vector<uint8_t>{};
+    return "localedef cannot make cs_CZ.IBM852 (charmap IBM852 or locale cs_CZ missing?): " +
+           std::string(why.begin(), why.end());
+  }
+  return "";
 }

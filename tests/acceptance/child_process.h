@@ -31,6 +31,7 @@ struct ChildStart {
   // When 0 or more and the caller is root, the child runs as this user and group, so that
   // file permissions bind it (root ignores them).
   int dropToId = -1;
+  std::vector<std::string> arguments = {};  // after the program's name
 };
 
 // `binary` on `console` in `workDir` with `environment`, nothing else set.
@@ -113,6 +114,7 @@ struct ChildRun {
   bool keepInputOpen = false;
   int signal = 0;
   int signalAfterMs = 0;
+  std::vector<std::string> arguments = {};  // after the program's name
 };
 
 struct ChildOutcome {
@@ -129,3 +131,8 @@ struct ChildOutcome {
 // The environment is fixed (LC_ALL=C.UTF-8, no TERM) so that the output does not depend on
 // the caller's locale or terminal.
 ChildOutcome RunChild(const ChildRun& run);
+
+class TempDir;
+// Makes the locale cs_CZ.IBM852 in `dir` (for LOCPATH); the reason when it cannot be made, else
+// empty.
+std::string MakeCp852Locale(const TempDir& dir);

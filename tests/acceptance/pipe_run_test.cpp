@@ -116,21 +116,6 @@ TEST(PipeRun, SignalsEndWithTheirExitCodes) {
   }
 }
 
-// Makes the locale cs_CZ.IBM852 in `dir`; the reason when it cannot be made, else empty.
-std::string MakeCp852Locale(const TempDir& dir) {
-  if (std::system("command -v localedef >/dev/null 2>&1") != 0) return "localedef is not installed";
-  const std::string log = dir.File("localedef.log");
-  const std::string command =
-      "localedef -f IBM852 -i cs_CZ " + dir.File("cs_CZ.IBM852") + " >" + log + " 2>&1";
-  if (std::system(command.c_str()) != 0 ||
-      !std::filesystem::is_directory(dir.File("cs_CZ.IBM852"))) {
-    std::vector<uint8_t> why = FileExists(log) ? ReadFileBytes(log) : std::vector<uint8_t>{};
-    return "localedef cannot make cs_CZ.IBM852 (charmap IBM852 or locale cs_CZ missing?): " +
-           std::string(why.begin(), why.end());
-  }
-  return "";
-}
-
 // In a code page 852 locale the typed name is read in that code page: the echo and the
 // messages show its letters, the 255-character cut counts them, and the files opened and
 // written are named with the typed bytes.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/memory_files.h"
+#include "platform/memory_files.h"
 
 namespace {
 

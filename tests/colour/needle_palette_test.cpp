@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/driver.h"
 #include "colour/census.h"
+#include "convert/stores.h"
 #include "run/console.h"
 #include "run/job_options.h"
 #include "support/literal_reference.h"

@@ -26,13 +26,14 @@ export function findChromium() {
 }
 
 export class Browser {
-  static async launch(binary) {
+  // `extra`: more command-line switches for the browser.
+  static async launch(binary, extra = []) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'nitovka-chromium-'));
     const args = [
       '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--hide-scrollbars', '--mute-audio', `--user-data-dir=${profile}`,
-      '--remote-debugging-pipe', 'about:blank',
+      '--remote-debugging-pipe', ...extra, 'about:blank',
     ];
     // The sandbox cannot start as root; anyone else keeps it.
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -177,10 +178,32 @@ export class Page {
     return decodePng(Buffer.from(data, 'base64'));
   }
 
-  async key(key, code = key) {
+  // A key pressed and released: `key` and `code` as the DOM names them, `keyCode` the Windows
+  // virtual key code (which a button needs to take a space), modifiers 8 for Shift.
+  async key(key, code = key, { keyCode = 0, modifiers = 0 } = {}) {
+    const text = key.length === 1 ? key : key === 'Enter' ? '\r' : undefined;
     for (const type of ['keyDown', 'keyUp']) {
-      await this.send('Input.dispatchKeyEvent', { type, key, code, windowsVirtualKeyCode: 0 });
+      await this.send('Input.dispatchKeyEvent', { type: type === 'keyDown' && text ? 'keyDown'
+        : type, key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode,
+      modifiers, text: type === 'keyDown' ? text : undefined });
     }
+  }
+
+  // Resident memory of the browser's renderer and GPU processes in MB (Linux: from /proc), the
+  // page's drawing included wherever the browser keeps it.
+  async rendererMegabytes() {
+    const { processInfo } = await this.browser.send('SystemInfo.getProcessInfo');
+    let kilobytes = 0;
+    for (const p of processInfo) {
+      if (p.type !== 'renderer' && p.type !== 'GPU') continue;
+      try {
+        const status = fs.readFileSync(`/proc/${p.id}/status`, 'utf8');
+        kilobytes += Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] || 0);
+      } catch {
+        // the process has ended
+      }
+    }
+    return kilobytes / 1024;
   }
 
   close() {

@@ -57,10 +57,16 @@ export function fillDesign({ blocks, cell, rowStep, columns = 4 }) {
     }
   }
   moveTo(0, 0, 0x80);
-  out.push([0, 0, 0xf3]);
+  return designFile(out, 'VELKY');
+}
+
+// A DST file of `records` (3 bytes each) and an end record, with the header's name and record
+// count (no extents).
+export function designFile(records, name) {
+  const out = [...records, [0, 0, 0xf3]];
   const header = Buffer.alloc(512, 0x20);
-  const fields = 'LA:VELKY           \rST:' + String(out.length).padStart(7) + '\rCO: 15\r';
-  header.write(fields, 0, 'latin1');
-  header[fields.length] = 0x1a;
+  const fields = 'LA:' + name.padEnd(16) + '\rST:' + String(out.length).padStart(7) + '\rCO: 15\r';
+  header.write(fields, 0, 'utf8');
+  header[Buffer.byteLength(fields)] = 0x1a;
   return Buffer.concat([header, Buffer.from(out.flat()), Buffer.from([0x1a])]);
 }

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "design/dst_file_builder.h"
-#include "draw/player_script.h"
+#include "draw/player_controls_script.h"
+#include "draw/player_drawing_script.h"
 
 namespace {
 
@@ -75,6 +76,9 @@ TEST(PlayerPage, HoldsTheRawRecordsTheColoursAndTheFiguresTheScriptNeeds) {
   options.draw.threadMm = 0.3;
   options.draw.jumps = true;
   options.draw.fabric = {0x20, 0x28, 0x38};
+  options.extraHoops = {{1, 1, "1x1"}};
+  options.warnings = {"bajt 530: <cut>"};
+  options.notes = {"a note"};
   const std::string page = PlayerPageHtml(design, SummariseDesign(design, 650), options);
   const std::string json = DesignJson(page);
   EXPECT_NE(json.find("\"records\":\"" + Base64(raw) + "\""), std::string::npos) << json;
@@ -85,7 +89,10 @@ TEST(PlayerPage, HoldsTheRawRecordsTheColoursAndTheFiguresTheScriptNeeds) {
   for (const char* field :
        {"\"speed\":650", "\"threadMm\":0.3", "\"jumps\":true", "\"fabric\":\"#202838\"",
         "\"marginMm\":5", "\"file\":\"M\\u0026M.DST\"",
-        "\"name\":\"\\u003cb\\u003ename\\u003c/b\\u003e\""}) {
+        "\"name\":\"\\u003cb\\u003ename\\u003c/b\\u003e\"", "\"fromPalette\":[false,true]",
+        "{\"label\":\"100x100\",\"fits\":true}", "{\"label\":\"1x1\",\"fits\":false}",
+        "\"warnings\":[\"bajt 530: \\u003ccut\\u003e\"]", "\"notes\":[\"a note\"]",
+        "\"transparent\":false", "\"greyOnDark\":0.85", "\"trimSeconds\":6"}) {
     EXPECT_NE(json.find(field), std::string::npos) << field << " in " << json;
   }
   // The title: the file's name, then the header's name, each isolated and escaped.
@@ -102,20 +109,29 @@ TEST(PlayerPage, SelfContainedWithTheProjectsScript) {
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
   }
   EXPECT_NE(page.find("<link rel=\"icon\" href=\"data:,\">"), std::string::npos);
-  // The script as written, with "</" escaped so that it cannot close its element.
-  std::string script = kPlayerScript;
-  for (size_t at = script.find("</"); at != std::string::npos; at = script.find("</", at + 3)) {
-    script.replace(at, 2, "<\\/");
-  }
+  // The scripts as written, with "</" escaped so that they cannot close their elements.
+  const auto escaped = [](std::string script) {
+    for (size_t at = script.find("</"); at != std::string::npos; at = script.find("</", at + 3)) {
+      script.replace(at, 2, "<\\/");
+    }
+    return script;
+  };
+  const std::string drawing = escaped(kPlayerDrawingScript);
+  const std::string script = escaped(kPlayerControlsScript);
+  EXPECT_NE(page.find("<script id=\"drawing-script\">\n" + drawing + "</script>"),
+            std::string::npos);
   EXPECT_NE(page.find("<script>\n" + script + "</script>"), std::string::npos);
   // Every control the script looks up by id is on the page.
   for (const char* id :
-       {"stage",     "thread",      "jumps",       "marks",       "slider",     "speed",
-        "play",      "home",        "end",         "back-1",      "fwd-1",      "back-100",
-        "fwd-100",   "prev-colour", "next-colour", "zoom-in",     "zoom-out",   "zoom-fit",
-        "zoom-1",    "show-jumps",  "fabric",      "show-legend", "legend",     "ro-record",
-        "ro-needle", "ro-block",    "ro-stitches", "ro-trims",    "ro-changes", "ro-time",
-        "title",     "file",        "design"}) {
+       {"stage",     "thread",        "jumps",       "marks",       "slider",     "speed",
+        "play",      "home",          "end",         "back-1",      "fwd-1",      "back-100",
+        "fwd-100",   "prev-colour",   "next-colour", "zoom-in",     "zoom-out",   "zoom-fit",
+        "zoom-1",    "show-jumps",    "fabric",      "show-legend", "legend",     "ro-record",
+        "ro-needle", "ro-block",      "ro-stitches", "ro-trims",    "ro-changes", "ro-time",
+        "title",     "file",          "design",      "ro-kind",     "ro-left",    "ro-done",
+        "back-1000", "fwd-1000",      "back-tenth",  "fwd-tenth",   "prev-trim",  "next-trim",
+        "fact-size", "fact-hoops",    "fact-thread", "notices",     "announce",   "fabric-note",
+        "zoom-bar",  "drawing-script"}) {
     EXPECT_NE(page.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
     EXPECT_NE(script.find(std::string("'") + id + "'"), std::string::npos) << id;
   }

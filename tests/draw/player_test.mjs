@@ -1,10 +1,11 @@
-// The player page's pure parts: decoding the embedded records, the running counts, the time.
+// The player page's drawing part: decoding the embedded records, the running counts, the time.
 // node --test tests/draw/player_test.mjs
 // With NITOVKA_VIEW_BINARY set, the counts are also compared with the program's own summary
 // on every scenario design.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -12,8 +13,10 @@ import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '../..');
-const player = createRequire(import.meta.url)(path.join(source, 'src/draw/player.js'));
+const player = createRequire(import.meta.url)(path.join(source, 'src/draw/player_drawing.js'));
 const { KIND } = player;
+// The time allowances as the program writes them into the page's rules.
+const RULES = { trimSeconds: 6, changeSeconds: 15 };
 
 test('base64 decodes what node encodes, at every padding, and refuses other text', () => {
   const bytes = Buffer.from([0, 1, 2, 250, 251, 252, 253, 254, 255, 62, 63, 64, 191]);
@@ -97,9 +100,21 @@ test('running counts: stitches, jumps, trims, colour changes and blocks before e
     assert.equal(player.nextChange(t, n), next, 'next from ' + n);
     assert.equal(player.previousChange(t, n), previous, 'previous from ' + n);
   }
-  const c = player.countsAt(t, 8, 800);
+  // Trims start at records 2, 6, 11 and 13: [from, next trim, previous trim]
+  assert.deepEqual(t.trimStart, [2, 6, 11, 13]);
+  for (const [n, next, previous] of [[0, 2, 0], [2, 6, 0], [3, 6, 2], [6, 11, 2], [12, 13, 11],
+    [13, 15, 11], [15, 15, 13]]) {
+    assert.equal(player.nextTrim(t, n), next, 'next trim from ' + n);
+    assert.equal(player.previousTrim(t, n), previous, 'previous trim from ' + n);
+  }
+  const c = player.countsAt(t, 8, 800, RULES);
   assert.deepEqual([c.record, c.stitches, c.jumps, c.trims, c.changes, c.block], [8, 4, 3, 2, 1, 1]);
-  assert.equal(player.countsAt(t, 99, 800).record, 15, 'clamped to the records');
+  assert.equal(player.countsAt(t, 99, 800, RULES).record, 15, 'clamped to the records');
+  // What the last record sewn is: [n, text]
+  for (const [n, text] of [[0, 'začátek'], [1, 'steh'], [3, 'skok, začátek odstřihu'], [4, 'skok'],
+    [6, 'steh (jiný druh záznamu)'], [7, 'výměna barvy'], [15, 'konec']]) {
+    assert.equal(player.recordKindText(r, t, n), text, 'record kind at ' + n);
+  }
 });
 
 test('sewing time: stitches and jumps at the speed, 6 s a trim, 15 s a colour change', () => {
@@ -108,8 +123,16 @@ test('sewing time: stitches and jumps at the speed, 6 s a trim, 15 s a colour ch
     [800, 0, 0, 0, 800, 1], [600, 200, 0, 0, 800, 1], [0, 0, 10, 0, 800, 1],
     [0, 0, 0, 4, 800, 1], [1000, 0, 5, 2, 500, 2 + 0.5 + 0.5], [10, 0, 0, 0, 0, 0],
   ]) {
-    assert.ok(Math.abs(player.sewingMinutes(s, j, tr, ch, speed) - minutes) < 1e-12,
+    assert.ok(Math.abs(player.sewingMinutes(s, j, tr, ch, speed, RULES) - minutes) < 1e-12,
       [s, j, tr, ch, speed].join(' '));
+  }
+});
+
+test('times: minutes with a decimal under an hour, hours and whole minutes from an hour on', () => {
+  for (const [minutes, text] of [[0, '0,0 min'], [12.54, '12,5 min'], [59.9, '59,9 min'],
+    [60, '1 h 0 min'], [453.2, '7 h 33 min'], [119.6, '2 h 0 min'], [6000, '100 h 0 min'],
+    [-0.001, '0,0 min']]) {
+    assert.equal(player.timeText(minutes), text, String(minutes));
   }
 });
 
@@ -156,7 +179,7 @@ test('the counts agree with the program\'s summary on every scenario design', (t
           break;
         }
       }
-      const c = player.countsAt(player.tally({ ...r, count }), count, 800);
+      const c = player.countsAt(player.tally({ ...r, count }), count, 800, RULES);
       const got = { records: count, stitches: c.stitches, jumps: c.jumps, trims: c.trims,
         colour_changes: c.changes };
       const want = { records: summary.records, stitches: summary.stitches, jumps: summary.jumps,
@@ -169,4 +192,50 @@ test('the counts agree with the program\'s summary on every scenario design', (t
     }
   }
   assert.ok(seen >= 10, 'scenario designs found: ' + seen);
+});
+
+// A canvas context that records each stroke's colour and width.
+function recordingContext() {
+  const strokes = [];
+  const ctx = {
+    strokes, lineWidth: 1, strokeStyle: '', lineCap: 'butt',
+    clearRect() { strokes.length = 0; }, beginPath() {}, moveTo() {}, lineTo() {}, arc() {},
+    setLineDash() {},
+    stroke() { strokes.push([this.strokeStyle, this.lineWidth]); },
+  };
+  return ctx;
+}
+
+test('a whole design painted onto a given canvas from the page\'s data alone', (t) => {
+  const binary = process.env.NITOVKA_VIEW_BINARY;
+  if (!binary) {
+    t.skip('NITOVKA_VIEW_BINARY not set');
+    return;
+  }
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'nitovka-paint-'));
+  try {
+    const dst = path.join(source, 'tests/scenarios/example-profi/expected/KVET.DST');
+    const html = path.join(dir, 'kvet.html');
+    execFileSync(binary, ['--html', html, '--fabric', '#1a1a2e', dst], { stdio: 'pipe' });
+    const page = fs.readFileSync(html, 'utf8');
+    const json = /<script type="application\/json" id="design">(.*?)<\/script>/s.exec(page)[1];
+    const data = JSON.parse(json);
+    const design = player.prepare(data);
+    const view = player.fitView(design.bounds, 50, 4000, 4000);
+    const ctx = recordingContext();
+    player.paintDesign(ctx, design, data, view, 4000, 4000, { jumps: true });
+    const threadWidth = data.threadMm * 10 * view.k;
+    const edges = ctx.strokes.filter(([, w]) => w === threadWidth);
+    const middles = ctx.strokes.filter(([, w]) => w === threadWidth * data.rules.middleWidth);
+    const stitches = design.counts.stitches[design.records.count];
+    assert.equal(edges.length, stitches, 'an edge for each stitch');
+    assert.equal(middles.length, stitches, 'a middle for each stitch');
+    // The first block's tones, as the program's rules make them.
+    assert.equal(edges[0][0], player.shadesOf(design.colours[0], data.rules).edge);
+    // Jumps in the light grey of a dark fabric: one stroke of all travels.
+    const grey = Math.round(255 * data.rules.jump.greyOnDark);
+    assert.ok(ctx.strokes.some(([s]) => s === `rgba(${grey},${grey},${grey},${data.rules.jump.alpha})`));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });

@@ -204,6 +204,7 @@ class Preview : public testing::Test {
     UpdateImageSize();
     pictureName = Text(path.c_str());
     PictureFile = FileObject{pictureName, -1};
+    PreviewFile = PictureFile;
     UseTerminal(&terminal);
     UseFiles(&files);
   }
@@ -240,7 +241,7 @@ class Preview : public testing::Test {
 
 TEST_F(Preview, WritesHeaderAndBottomUpRowsAndCutsTheFile) {
   ASSERT_TRUE(OpenFile(PictureFile, OpenMode::ReadOnly));  // still open from loading
-  WritePreview();
+  EXPECT_TRUE(WritePreview());
   EXPECT_EQ(ReadFileBytes(path), ExpectedFile());
   EXPECT_EQ(terminal.transcript(), "Ukládám náhled obrázku do " + path + "...\n");
   EXPECT_FALSE(PictureFile.IsOpen());
@@ -277,7 +278,7 @@ TEST_P(PreviewFailure, ReportsInRedAndGoesOn) {
   files.failReopen = GetParam().failReopen;
   files.failWrite = GetParam().failWrite;
   files.failCut = GetParam().failCut;
-  WritePreview();
+  EXPECT_FALSE(WritePreview());
   EXPECT_EQ(terminal.transcript(), "Ukládám náhled obrázku do " + path +
                                        "...\nNáhled se nepodařilo uložit do " + path + "!\n");
   ASSERT_EQ(terminal.shown().size(), 2u);

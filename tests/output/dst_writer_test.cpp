@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/driver.h"
+#include "convert/stores.h"
 #include "run/console.h"
 #include "run/job_options.h"
 #include "run/run_files.h"

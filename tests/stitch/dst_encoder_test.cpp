@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/driver.h"
+#include "convert/stores.h"
 #include "output/colour_list.h"
 #include "platform/files_posix.h"
 #include "run/console.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/driver.h"
+#include "convert/stores.h"
 #include "run/console.h"
 #include "run/job_options.h"
 #include "stitch/dst_encoder.h"

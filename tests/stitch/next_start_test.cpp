@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/driver.h"
+#include "convert/stores.h"
 #include "image/raster.h"
 #include "reference_tracer.h"
 #include "run/console.h"

@@ -7,10 +7,10 @@
 #include "image/bmp_loader.h"
 #include "image/picture_prep.h"
 #include "image/picture_reader.h"
+#include "platform/memory_files.h"
 #include "run/console.h"
 #include "run/job_options.h"
 #include "run/run_files.h"
-#include "support/memory_files.h"
 #include "support/scripted_terminal.h"
 
 namespace {
@@ -63,6 +63,15 @@ Loaded DialogueLoad(const std::vector<uint8_t>& bmp, int32_t f) {
 Loaded ReaderLoad(const std::vector<uint8_t>& file, int32_t f) {
   DirtyStart();
   const PictureLoad load = LoadPictureBytes(file.data(), file.size(), f);
+  Loaded loaded = Snapshot();
+  loaded.ok = load.ok;
+  loaded.error = load.error;
+  return loaded;
+}
+
+Loaded PixelsLoad(const std::vector<uint8_t>& rgba, int32_t width, int32_t height, int32_t f) {
+  DirtyStart();
+  const PictureLoad load = LoadPicturePixels(rgba.data(), width, height, f);
   Loaded loaded = Snapshot();
   loaded.ok = load.ok;
   loaded.error = load.error;

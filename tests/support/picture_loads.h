@@ -23,6 +23,8 @@ struct Loaded {
 Loaded DialogueLoad(const std::vector<uint8_t>& bmp, int32_t f);
 // LoadPictureBytes on `file` from the same start.
 Loaded ReaderLoad(const std::vector<uint8_t>& file, int32_t f);
+// LoadPicturePixels on width x height R G B A pixels, from the same start as ReaderLoad.
+Loaded PixelsLoad(const std::vector<uint8_t>& rgba, int32_t width, int32_t height, int32_t f);
 
 // The 54 header bytes of both are equal.
 bool SameHeader(const BmpHeaderFields& a, const BmpHeaderFields& b);

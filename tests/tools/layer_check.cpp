@@ -1,9 +1,9 @@
 // The layer check: the folders of src/ include one way, and the project reads nothing beside it.
 //
 // Each folder of src/ may include its own files and the folders it is given below; nothing
-// includes app/ from outside it. No two modules (a header with its .cpp) include each other
-// through any chain. Outside src/, no build, test or CI file names the folder beside the
-// project, so a clone stands alone.
+// includes app/ or web/ (the browser page's module, beside app/) from outside it. No two modules (a
+// header with its .cpp) include each other through any chain. Outside src/, no build, test or CI
+// file names the folder beside the project, so a clone stands alone.
 //
 // Usage: nitovka_layer_check PROJECT_ROOT; prints every finding and exits 1 when there is one.
 #include <algorithm>
@@ -31,9 +31,15 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"colour", {"base", "platform", "run", "image"}},
     {"stitch", {"base", "platform", "run", "image", "colour"}},
     {"output", {"base", "platform", "run", "image", "colour", "stitch"}},
+    {"convert", {"base", "platform", "run", "image", "colour", "stitch", "output"}},
     {"design", {"base"}},
     {"draw", {"base", "design"}},
-    {"app", {"base", "platform", "run", "image", "colour", "stitch", "output", "design", "draw"}},
+    {"app",
+     {"base", "platform", "run", "image", "colour", "stitch", "output", "convert", "design",
+      "draw"}},
+    {"web",
+     {"base", "platform", "run", "image", "colour", "stitch", "output", "convert", "design",
+      "draw"}},
 };
 
 // Single modules a folder may include from a folder it may not use: the thread charts and their
@@ -50,6 +56,9 @@ bool ModuleAllowed(const std::string& folder, const std::string& module) {
   auto allowed = kAllowedModules.find(folder);
   return allowed != kAllowedModules.end() && allowed->second.count(module);
 }
+
+// The programs' folders: each stands at the top, included by nobody.
+const std::set<std::string> kTops = {"app", "web"};
 
 struct Include {
   std::string target;  // as written, e.g. "image/raster.h"
@@ -102,8 +111,9 @@ class Checker {
         if (target.find('/') == std::string::npos) target = folder + "/" + target;
         const std::string where = "src/" + file + ":" + std::to_string(include.line) + ": ";
         const std::string targetFolder = FolderOf(target);
-        if (targetFolder == "app" && folder != "app") {
-          Finding(where + "includes " + include.target + ": nothing includes app/");
+        if (kTops.count(targetFolder) && targetFolder != folder) {
+          Finding(where + "includes " + include.target + ": nothing includes " + targetFolder +
+                  "/");
         } else if (targetFolder != folder && !allowed->second.count(targetFolder) &&
                    !ModuleAllowed(folder, ModuleOf(target))) {
           Finding(where + "includes " + include.target + ": " + folder + "/ may not use " +

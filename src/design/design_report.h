@@ -1,5 +1,5 @@
-// What nitovka-view prints about a design: the summary as Czech text or as JSON, and the
-// reader's warnings as one line each.
+// What is reported about a design (by nitovka-view and the browser page): the summary as Czech
+// text or as JSON, and the reader's warnings as one line each.
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
-// Byte files held in memory, for tests and fuzzing: a whole run without touching the disk.
+// Byte files held in memory: a whole run without touching a disk (the browser page, tests and
+// fuzzing).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "app/view_report.h"
+#include "design/design_report.h"
 
 #include <cstdio>
 

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Builds the browser page: the converter's own C++ compiled to WebAssembly with emscripten, and
+# the page's script, style and markup, into one self-contained file.
+#
+# Usage: scripts/build-web.sh [OUTPUT_DIR]   (default: build-web; the page is OUTPUT_DIR/nitovka.html)
+# Needs em++ (Debian's emscripten) and node. Run from anywhere.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(mkdir -p "${1:-$root/build-web}" && cd "${1:-$root/build-web}" && pwd)
+gen=$out/generated
+mkdir -p "$gen/draw"
+
+if ! command -v em++ >/dev/null 2>&1; then
+  echo "build-web: em++ not found (apt-get install emscripten)" >&2
+  exit 1
+fi
+# Debian's emscripten finds its JavaScript optimiser's modules (acorn) here when the node in use
+# is not Debian's own.
+export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+# Debian's emscripten ships its libraries built in its cache; where that cache is not writable
+# (emscripten locks it and may add to it), a tree of links to it in the build folder serves.
+system_cache=/usr/share/emscripten/cache
+if [ -z "${EM_CACHE:-}" ] && [ -d "$system_cache" ] && [ ! -w "$system_cache" ]; then
+  export EM_CACHE=$out/emcache
+  [ -d "$EM_CACHE" ] || cp -rs "$system_cache" "$EM_CACHE"
+fi
+
+# The player page's scripts, embedded as nitovka-view embeds them.
+for script in drawing controls; do
+  name=$(printf '%s' "${script:0:1}" | tr a-z A-Z)${script:1}
+  header=$gen/draw/player_${script}_script.h
+  cmake -DINPUT="$root/src/draw/player_$script.js" -DOUTPUT="$header.new" \
+    -DNAME="kPlayer${name}Script" -P "$root/cmake/embed.cmake"
+  # Replaced only when it changed, so that the objects are not all compiled anew.
+  if cmp -s "$header.new" "$header"; then rm "$header.new"; else mv "$header.new" "$header"; fi
+done
+
+# The built-in thread charts, embedded as the CMake build embeds them (brother-pec.tsv becomes
+# kBrotherPecTsv in colour/embedded_brother_pec.h).
+mkdir -p "$gen/colour"
+for table in brother-pec janome-jef janome-sew husqvarna-hus husqvarna-shv; do
+  symbol=k$(printf '%s' "$table" | awk -F- '{for (i = 1; i <= NF; i++) printf "%s%s", toupper(substr($i, 1, 1)), substr($i, 2)}')Tsv
+  header=$gen/colour/embedded_${table//-/_}.h
+  cmake -DINPUT="$root/data/threads/$table.tsv" -DOUTPUT="$header.new" -DNAME="$symbol" \
+    -P "$root/cmake/embed.cmake"
+  if cmp -s "$header.new" "$header"; then rm "$header.new"; else mv "$header.new" "$header"; fi
+done
+
+# The converter's stages and the page's module; no terminal and no POSIX files.
+sources=()
+for folder in base platform run image colour stitch output convert design web; do
+  for f in "$root"/src/$folder/*.cpp; do
+    case $f in *_posix.cpp) continue ;; esac
+    sources+=("$f")
+  done
+done
+sources+=("$root/src/draw/player_page.cpp")
+
+objects=()
+mkdir -p "$out/obj"
+flags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -Wshadow -Werror -I"$root/src" -I"$gen")
+pids=()
+for f in "${sources[@]}"; do
+  rel=${f#"$root"/src/}
+  obj=$out/obj/${rel//\//_}.o
+  objects+=("$obj")
+  # Anew when the source, a header or an embedded script is newer than the object.
+  if [ ! -e "$obj" ] || [ "$f" -nt "$obj" ] ||
+     [ -n "$(find "$root/src" "$gen" -name '*.h' -newer "$obj" -print -quit)" ]; then
+    em++ "${flags[@]}" -c "$f" -o "$obj" &
+    pids+=($!)
+    if [ ${#pids[@]} -ge "${NITOVKA_WEB_JOBS:-6}" ]; then wait "${pids[0]}"; pids=("${pids[@]:1}"); fi
+  fi
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+
+em++ -O2 -fexceptions "${objects[@]}" -o "$gen/converter.js" --pre-js "$root/src/web/wasm_start.js" \
+  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=NitovkaConverter -sENVIRONMENT=worker \
+  -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0 \
+  -sEXPORTED_RUNTIME_METHODS='["UTF8ToString"]'
+
+node "$root/scripts/web-page.mjs" "$root/src/web" "$gen/converter.js" "$out/nitovka.html"
+echo "build-web: $out/nitovka.html ($(wc -c <"$out/nitovka.html") bytes)"

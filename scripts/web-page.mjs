@@ -1,0 +1,27 @@
+// Assembles the browser page: src/web/page.html with its style, the worker (the converter's
+// module and src/web/worker.js) as a text for a blob: worker, and the page's scripts.
+//
+// Usage: node scripts/web-page.mjs WEB_SOURCE_DIR CONVERTER_JS OUTPUT_HTML
+import { readFileSync, writeFileSync, renameSync } from 'node:fs';
+import { join } from 'node:path';
+
+const [web, converter, output] = process.argv.slice(2);
+const read = (path) => readFileSync(path, 'utf8');
+// A script's text inside the page: "</" would end the element early; "<\/" means the same in
+// JavaScript wherever it can stand (strings, regular expressions, comments).
+const inScript = (text) => text.replaceAll('</', '<\\/');
+
+const worker = read(converter) + '\n' + read(join(web, 'worker.js'));
+const page = read(join(web, 'preview.js')) + '\n' + read(join(web, 'page.js'));
+let html = read(join(web, 'page.html'));
+const parts = {
+  '<!--style-->': `<style>\n${read(join(web, 'page.css'))}</style>`,
+  '<!--scripts-->': `<script type="text/plain" id="worker-source">${inScript(worker)}</script>\n` +
+    `<script>\n${inScript(page)}</script>`,
+};
+for (const [mark, text] of Object.entries(parts)) {
+  if (!html.includes(mark)) throw new Error(`page.html: ${mark} missing`);
+  html = html.replace(mark, () => text);
+}
+writeFileSync(`${output}.tmp`, html);
+renameSync(`${output}.tmp`, output);

@@ -1,0 +1,335 @@
+#include "app/convert_command.h"
+
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/convert_terminal.h"
+#include "convert/conversion.h"
+#include "convert/stores.h"
+#include "design/design.h"
+#include "design/design_report.h"
+#include "design/design_summary.h"
+#include "design/dst_reader.h"
+#include "design/text_bytes.h"
+#include "design/thread_colours.h"
+#include "image/picture_reader.h"
+#include "image/raster.h"
+#include "output/colour_list.h"
+#include "output/dst_writer.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "run/job_options.h"
+#include "run/run_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether the file system names files in code page 852, for the signal handler.
+volatile sig_atomic_t namesInCp852 = 0;
+
+void RemoveTemporary(const char* path) {
+  static char native[PATH_MAX];
+  const int size = static_cast<int>(std::strlen(path));
+  if (size >= PATH_MAX) return;
+  if (namesInCp852) {
+    Utf8ToCp852(path, size, native);
+    unlink(native);
+  } else {
+    unlink(path);
+  }
+}
+
+// A signal that ends the program removes the temporaries of the picture in hand first.
+void RemoveTemporariesAndEnd(int signal) {
+  ForEachTemporary(RemoveTemporary);
+  _exit(128 + signal);
+}
+
+void InstallSignalCleanup(bool cp852) {
+  namesInCp852 = cp852;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = RemoveTemporariesAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+// Larger files are no pictures for embroidery; reading them would only exhaust the memory.
+constexpr size_t kMaxPictureBytes = size_t{1} << 30;
+
+// Remembers the picture's own size, before any shrinking.
+class MeasuredSource final : public PictureSource {
+ public:
+  explicit MeasuredSource(PictureSource& inner) : inner_(inner) {}
+  int32_t width = 0;
+  int32_t height = 0;
+
+  void ReadHeader() override {
+    inner_.ReadHeader();
+    width = BmpHeader.biWidth;
+    height = BmpHeader.biHeight;
+  }
+  void Load(int32_t reduceFactor) override { inner_.Load(reduceFactor); }
+
+ private:
+  PictureSource& inner_;
+};
+
+// One file the conversion writes: its name, and the temporary it is written under.
+struct Output {
+  const char* what;  // for messages
+  std::string path;
+  FileObject temporary;
+};
+
+// The same file, or (where one is not there yet) the same path once made absolute and resolved.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  std::error_code ea;
+  std::error_code eb;
+  const fs::path ca = fs::weakly_canonical(fs::absolute(a, ea), ea).lexically_normal();
+  const fs::path cb = fs::weakly_canonical(fs::absolute(b, eb), eb).lexically_normal();
+  return !ea && !eb && ca == cb;
+}
+
+std::string ReadWhole(FileSystem& files, const Text& path) {
+  std::string bytes;
+  int handle = files.Open(path.c_str(), OpenMode::ReadOnly);
+  if (handle < 0) return bytes;
+  char piece[1 << 16];
+  int64_t n = 0;
+  while ((n = files.Read(handle, piece, sizeof piece)) > 0) bytes.append(piece, n);
+  files.Close(handle);
+  return bytes;
+}
+
+std::string PictureFault(const std::string& picture) {
+  std::error_code ec;
+  if (!fs::exists(picture, ec)) return "obrázek neexistuje";
+  if (fs::is_directory(picture, ec)) return "je to složka, ne obrázek";
+  return "obrázek nelze otevřít";
+}
+
+// One picture converted; false (with its line on err) when it fails.
+class PictureRun {
+ public:
+  // An output written earlier in this call, and the picture it was made from.
+  struct Written {
+    std::string output;
+    std::string picture;
+  };
+
+  PictureRun(const std::string& picture, const ConvertOptions& options, FileSystem& files,
+             CommandStreams& streams, std::vector<Written>& written)
+      : written_(written),
+        picture_(picture),
+        options_(options),
+        files_(files),
+        streams_(streams),
+        terminal_(streams.progress && !options.quiet ? &streams.err : nullptr, picture) {}
+
+  bool Run() {
+    UseTerminal(&terminal_);
+    UseFiles(&files_);
+    ResetStores();
+    if (!NameFiles() || !ReadPicture() || !ReserveOutputs()) return false;
+    FixedAnswers answers = options_.answers;
+    answers.colourPreview = !options_.preview.empty();
+    if (!options_.label.empty()) DstLabel = options_.label.c_str();
+    PictureBytesSource bytes(bytes_.data(), bytes_.size());
+    MeasuredSource source(bytes);
+    bool previewsWritten = true;
+    const int exitCode = RunUntilEnd([&] { previewsWritten = ConvertPicture(answers, source); });
+    CloseRunFiles();
+    terminal_.EndProgress();
+    if (exitCode != 0 || !previewsWritten) {
+      DropOutputs();
+      return Fail(terminal_.failure().empty() ? "převod se nezdařil" : terminal_.failure());
+    }
+    const std::string report = options_.json ? Json(source) : "";
+    if (!CommitOutputs()) return false;
+    if (options_.json) {
+      streams_.out << report << "\n";
+    } else if (!options_.quiet) {
+      streams_.out << ProductionSummaryLine().c_str() << "\n";
+    }
+    return true;
+  }
+
+ private:
+  bool Fail(const std::string& message) {
+    streams_.err << "nitovka: " << picture_ << ": " << message << "\n";
+    return false;
+  }
+
+  // Texts hold 255 characters; a longer path would name another file.
+  static bool FitsText(const std::string& path) {
+    return static_cast<size_t>(Text(path.c_str()).size) == path.size();
+  }
+
+  // The outputs' names: as the dialogue makes them from the picture's name, or as given.
+  bool NameFiles() {
+    if (!FitsText(picture_)) return Fail("cesta je delší než 255 znaků");
+    MakeFileNames(picture_.c_str());
+    outputs_.push_back(
+        {"program DST", options_.dst.empty() ? DstFile.path.c_str() : options_.dst, {}});
+    outputs_.push_back({"seznam barev",
+                        options_.colours.empty() ? ColourListFile.path.c_str() : options_.colours,
+                        {}});
+    if (!options_.preview.empty()) outputs_.push_back({"náhled", options_.preview, {}});
+    pictureName = picture_.c_str();
+    PictureFile = FileObject{pictureName, -1};
+    PreviewFile = FileObject{};
+    for (size_t i = 0; i < outputs_.size(); ++i) {
+      const Output& out = outputs_[i];
+      if (!FitsText(out.path)) return Fail(out.path + ": cesta je delší než 255 znaků");
+      if (SameFile(out.path, picture_))
+        return Fail(std::string(out.what) + " " + out.path + " by přepsal obrázek");
+      for (size_t j = 0; j < i; ++j) {
+        if (SameFile(out.path, outputs_[j].path))
+          return Fail(std::string(outputs_[j].what) + " a " + out.what + " mají týž soubor " +
+                      out.path);
+      }
+      // Two pictures of one stem (kvet.png, kvet.bmp) would give one DST file.
+      for (const Written& earlier : written_) {
+        if (SameFile(out.path, earlier.output))
+          return Fail(out.path + " už zapsal obrázek " + earlier.picture + "; nepřepisuji ho");
+      }
+    }
+    return true;
+  }
+
+  // The whole picture file into memory: the decoders read from bytes.
+  bool ReadPicture() {
+    if (!OpenFile(PictureFile, OpenMode::ReadOnly)) return Fail(PictureFault(picture_));
+    // Room for the whole file at once, so that a large BMP is not copied as the store grows.
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(picture_, ec);
+    if (!ec && size <= kMaxPictureBytes) bytes_.reserve(size);
+    uint8_t piece[1 << 16];
+    int64_t n = 0;
+    while ((n = files_.Read(PictureFile.handle, piece, sizeof piece)) > 0) {
+      if (bytes_.size() + n > kMaxPictureBytes) {
+        CloseFile(PictureFile);
+        return Fail("obrázek je větší než " + std::to_string(kMaxPictureBytes >> 20) + " MB");
+      }
+      bytes_.insert(bytes_.end(), piece, piece + n);
+    }
+    CloseFile(PictureFile);
+    if (n < 0) return Fail("obrázek nelze přečíst");
+    return true;
+  }
+
+  // Each output must be replaceable, and gets an empty temporary beside it.
+  bool ReserveOutputs() {
+    for (Output& out : outputs_) {
+      const Text path = out.path.c_str();
+      bool usable = !files_.IsDirectory(path.c_str());
+      if (usable && files_.Exists(path.c_str())) {
+        const int handle = files_.Open(path.c_str(), OpenMode::ReadWrite);
+        usable = handle >= 0;
+        if (usable) files_.Close(handle);
+      }
+      if (!usable || !CreateTemporaryBeside(path, out.temporary)) {
+        DropOutputs();
+        return Fail(std::string(out.what) + " " + out.path + " nelze zapsat");
+      }
+      CloseFile(out.temporary);
+    }
+    DstFile = FileObject{outputs_[0].temporary.path, -1};
+    ColourListFile = FileObject{outputs_[1].temporary.path, -1};
+    if (outputs_.size() > 2) PreviewFile = FileObject{outputs_[2].temporary.path, -1};
+    return true;
+  }
+
+  void DropOutputs() {
+    for (Output& out : outputs_) {
+      if (out.temporary.path.empty()) continue;
+      files_.Remove(out.temporary.path.c_str());
+      ForgetTemporary(out.temporary.path);
+      out.temporary = FileObject{};
+    }
+  }
+
+  // The temporaries take the outputs' names, the DST file last.
+  bool CommitOutputs() {
+    for (size_t i = outputs_.size(); i-- > 0;) {
+      Output& out = outputs_[i];
+      if (!files_.Rename(out.temporary.path.c_str(), out.path.c_str())) {
+        DropOutputs();
+        return Fail(std::string(out.what) + " " + out.path + " nelze zapsat");
+      }
+      ForgetTemporary(out.temporary.path);
+      out.temporary = FileObject{};
+      written_.push_back({out.path, picture_});
+    }
+    return true;
+  }
+
+  // The written design's figures as nitovka-view --json gives them, with the picture, the
+  // needles and the outputs.
+  std::string Json(const MeasuredSource& source) {
+    const std::string dst = ReadWhole(files_, outputs_[0].temporary.path);
+    const ColourListRead list =
+        ParseColourList(ReadWhole(files_, outputs_[1].temporary.path), outputs_[1].path);
+    const Design design =
+        DesignFromDst(ReadDst(reinterpret_cast<const uint8_t*>(dst.data()), dst.size()),
+                      list.ok ? list.colours : std::vector<ThreadColour>());
+    const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
+    ReportInput report;
+    report.fileName = outputs_[0].path;
+    report.design = &design;
+    report.summary = &summary;
+    for (const DesignWarning& w : design.warnings) report.warnings.push_back(WarningText(w));
+    // The viewer's object without its closing brace and line end, then the converter's members.
+    std::string j = SummaryJson(report);
+    j.resize(j.rfind('}'));
+    j += ", \"picture\": {\"file\": " + JsonString(PrintableText(picture_)) +
+         ", \"width\": " + std::to_string(source.width) +
+         ", \"height\": " + std::to_string(source.height) + "}";
+    j += ", \"needles\": " + std::to_string(JobOptions.needleCount);
+    j += ", \"outputs\": [";
+    for (size_t i = 0; i < outputs_.size(); ++i)
+      j += std::string(i ? ", " : "") + JsonString(PrintableText(outputs_[i].path));
+    return j + "]}";
+  }
+
+  std::vector<Written>& written_;
+  const std::string& picture_;
+  const ConvertOptions& options_;
+  FileSystem& files_;
+  CommandStreams& streams_;
+  ConvertTerminal terminal_;
+  std::vector<Output> outputs_;
+  std::vector<uint8_t> bytes_;  // the picture file
+};
+
+}  // namespace
+
+std::string ReadableFormats() {
+  const bool png = PictureDecodersAvailable(PictureFormat::Png);
+  const bool jpeg = PictureDecodersAvailable(PictureFormat::Jpeg);
+  if (png && jpeg) return "BMP, PNG a JPEG";
+  if (png) return "BMP a PNG (JPEG ne: program byl sestaven bez knihovny libjpeg)";
+  if (jpeg) return "BMP a JPEG (PNG ne: program byl sestaven bez knihovny libpng)";
+  return "jen BMP (PNG a JPEG ne: program byl sestaven bez knihoven libpng a libjpeg)";
+}
+
+int RunConvertCommand(const ConvertOptions& options, FileSystem& files, CommandStreams streams) {
+  InstallSignalCleanup(streams.cp852Names);
+  int exitCode = 0;
+  std::vector<PictureRun::Written> written;
+  for (const std::string& picture : options.pictures) {
+    PictureRun run(picture, options, files, streams, written);
+    if (!run.Run()) exitCode = 1;
+  }
+  return exitCode;
+}

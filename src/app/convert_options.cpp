@@ -1,0 +1,262 @@
+#include "app/convert_options.h"
+
+#include <charconv>
+#include <utility>
+
+#include "app/command_line.h"
+#include "output/dst_writer.h"
+
+namespace {
+
+bool ParseInteger(const std::string& text, int& value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  auto [at, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && at == text.data() + text.size();
+}
+
+// A whole number from `low` to `high` into `field`; the fault names the option and the range.
+std::string IntegerIn(const std::string& name, const std::string& value, int low, int high,
+                      const char* what, int32_t& field) {
+  int n = 0;
+  if (!ParseInteger(value, n) || n < low || n > high) {
+    return "volba " + name + ": \"" + value + "\" není " + what + " od " + std::to_string(low) +
+           " do " + std::to_string(high);
+  }
+  field = n;
+  return "";
+}
+
+// One of the named values of an option.
+template <typename Value>
+struct Named {
+  const char* name;
+  Value value;
+};
+
+template <typename Value, size_t N>
+std::string OneOf(const std::string& option, const std::string& value,
+                  const Named<Value> (&names)[N], Value& field) {
+  std::string list;
+  for (const Named<Value>& n : names) {
+    if (value == n.name) {
+      field = n.value;
+      return "";
+    }
+    list += std::string(list.empty() ? "" : ", ") + n.name;
+  }
+  return "volba " + option + ": \"" + value + "\" není jedna z hodnot " + list;
+}
+
+constexpr Named<StitchType> kStitches[] = {{"cross", StitchType::Cross},
+                                           {"satin", StitchType::Satin},
+                                           {"mini", StitchType::Mini},
+                                           {"chair", StitchType::Chair},
+                                           {"v", StitchType::V}};
+constexpr Named<bool> kTracings[] = {{"full", true}, {"rows", false}};
+constexpr Named<IsolatedPixelMode> kIsolated[] = {{"leave", IsolatedPixelMode::Leave},
+                                                  {"replace", IsolatedPixelMode::Replace},
+                                                  {"remove", IsolatedPixelMode::Remove}};
+constexpr Named<LockMode> kLocks[] = {{"both", LockMode::StartAndEnd},
+                                      {"start", LockMode::StartOnly},
+                                      {"end", LockMode::EndOnly},
+                                      {"none", LockMode::None}};
+constexpr Named<bool> kRoutes[] = {{"optimal", true}, {"plain", false}};
+
+std::string FileName(const std::string& name, const std::string& value, std::string& field) {
+  if (value.empty()) return "volba " + name + " potřebuje jméno souboru";
+  field = value;
+  return "";
+}
+
+std::string Label(const std::string& name, const std::string& value, std::string& field) {
+  bool printable = !value.empty() && value.size() <= static_cast<size_t>(kDstLabelChars);
+  for (char c : value) printable = printable && c >= 0x20 && c <= 0x7E;
+  if (!printable) {
+    return "volba " + name + ": \"" + value + "\" není jméno vzoru (1 až " +
+           std::to_string(kDstLabelChars) + " tisknutelných znaků ASCII)";
+  }
+  field = value;
+  return "";
+}
+
+std::string Shrink(const std::string& name, const std::string& value, int32_t& field) {
+  if (value != "1" && value != "2" && value != "4" && value != "8")
+    return "volba " + name + ": \"" + value + "\" není zmenšení 1, 2, 4 ani 8";
+  field = value[0] - '0';
+  return "";
+}
+
+// Stores the option's value (or its presence) in the options; returns the fault, or "".
+using Apply = std::string (*)(const std::string& name, const std::string& value, ConvertOptions& o);
+
+// The apply functions, one shape each.
+template <bool FixedAnswers::*field, bool value>
+std::string SetAnswer(const std::string&, const std::string&, ConvertOptions& o) {
+  o.answers.*field = value;
+  return "";
+}
+
+template <bool ConvertOptions::*field>
+std::string SetFlag(const std::string&, const std::string&, ConvertOptions& o) {
+  o.*field = true;
+  return "";
+}
+
+template <std::string ConvertOptions::*field>
+std::string SetFile(const std::string& name, const std::string& value, ConvertOptions& o) {
+  return FileName(name, value, o.*field);
+}
+
+template <auto field, const auto& names>
+std::string Choose(const std::string& name, const std::string& value, ConvertOptions& o) {
+  return OneOf(name, value, names, o.answers.*field);
+}
+
+template <int32_t FixedAnswers::*field, int low, int high, const char* what>
+std::string Number(const std::string& name, const std::string& value, ConvertOptions& o) {
+  return IntegerIn(name, value, low, high, what, o.answers.*field);
+}
+
+constexpr char kCellSize[] = "velikost křížku v mm";
+constexpr char kNeedleCount[] = "počet jehel";
+constexpr char kCompensation[] = "kompenzace v 0,1 mm";
+constexpr char kTrimCount[] = "počet zapošití mezi odstřihy";
+
+struct OptionRule {
+  const char* name;
+  Takes takes;
+  Apply apply;
+};
+
+// Every option of the command line, one row each.
+constexpr OptionRule kOptions[] = {
+    {"--cell", Takes::Value, Number<&FixedAnswers::crossSize, 1, 4, kCellSize>},
+    {"--stitch", Takes::Value, Choose<&FixedAnswers::stitch, kStitches>},
+    {"--economical", Takes::Nothing, SetAnswer<&FixedAnswers::economicalCrosses, true>},
+    {"--no-economical", Takes::Nothing, SetAnswer<&FixedAnswers::economicalCrosses, false>},
+    {"--shrink", Takes::Value,
+     [](const std::string& n, const std::string& v, ConvertOptions& o) {
+       return Shrink(n, v, o.answers.reduceFactor);
+     }},
+    {"--tracing", Takes::Value, Choose<&FixedAnswers::fullTracing, kTracings>},
+    {"--reduce-shades", Takes::Nothing, SetAnswer<&FixedAnswers::reduceShades, true>},
+    {"--isolated", Takes::Value, Choose<&FixedAnswers::isolatedPixels, kIsolated>},
+    {"--needles", Takes::Value, Number<&FixedAnswers::needleCount, 1, 16, kNeedleCount>},
+    {"--compensation", Takes::Value, Number<&FixedAnswers::compensation, 0, 9, kCompensation>},
+    {"--lock", Takes::Value, Choose<&FixedAnswers::lock, kLocks>},
+    {"--full-end-lock", Takes::Nothing, SetAnswer<&FixedAnswers::fullEndLock, true>},
+    {"--no-full-end-lock", Takes::Nothing, SetAnswer<&FixedAnswers::fullEndLock, false>},
+    {"--route", Takes::Value, Choose<&FixedAnswers::optimalRoute, kRoutes>},
+    {"--trim-after", Takes::Value, Number<&FixedAnswers::trimAfter, 0, 9, kTrimCount>},
+    {"--dst", Takes::Value, SetFile<&ConvertOptions::dst>},
+    {"--colours", Takes::Value, SetFile<&ConvertOptions::colours>},
+    {"--preview", Takes::Value, SetFile<&ConvertOptions::preview>},
+    {"--label", Takes::Value,
+     [](const std::string& n, const std::string& v, ConvertOptions& o) {
+       return Label(n, v, o.label);
+     }},
+    {"--json", Takes::Nothing, SetFlag<&ConvertOptions::json>},
+    {"--quiet", Takes::Nothing, SetFlag<&ConvertOptions::quiet>},
+    {"--help", Takes::Nothing, SetFlag<&ConvertOptions::help>},
+    {"--version", Takes::Nothing, SetFlag<&ConvertOptions::version>},
+};
+
+}  // namespace
+
+ParsedConvertCommandLine ParseConvertCommandLine(const std::vector<std::string>& args) {
+  ParsedConvertCommandLine parsed;
+  ConvertOptions o;
+  parsed.error = ReadArguments(args, {{"-h", "--help"}, {"-q", "--quiet"}}, kOptions, "nitovka",
+                               o.pictures, [&o](const std::string& name, const std::string& value) {
+                                 for (const OptionRule& rule : kOptions) {
+                                   if (name == rule.name) return rule.apply(name, value, o);
+                                 }
+                                 return std::string();
+                               });
+  if (!parsed.error.empty()) return parsed;
+  if (o.help || o.version) {
+    parsed.options = o;
+    return parsed;
+  }
+  if (o.pictures.empty()) {
+    parsed.error = "chybí obrázek (použití: nitovka [VOLBY] OBRÁZEK...)";
+    return parsed;
+  }
+  if (o.pictures.size() > 1) {
+    const std::pair<const char*, const std::string*> singleFiles[] = {
+        {"--dst", &o.dst}, {"--colours", &o.colours}, {"--preview", &o.preview}};
+    for (const auto& [option, file] : singleFiles) {
+      if (!file->empty()) {
+        parsed.error = std::string("volba ") + option + " jmenuje jeden soubor, obrázků je " +
+                       std::to_string(o.pictures.size());
+        return parsed;
+      }
+    }
+  }
+  if (o.json && o.quiet) {
+    parsed.error = "volby --json a -q nejdou spolu";
+    return parsed;
+  }
+  parsed.options = o;
+  return parsed;
+}
+
+std::string ConvertHelpText(const std::string& formats) {
+  return "Použití: nitovka [VOLBY] OBRÁZEK...\n"
+         "        nitovka              (bez argumentů: dialog, otázka po otázce)\n"
+         "\n"
+         "Převede obrázek na vyšívací program DST bez ptaní: každý bod obrázku, který není\n"
+         "pozadím, je jeden křížek (nebo jiný steh), každá barva jedna jehla. Obrázek se pozná\n"
+         "podle obsahu, ne podle jména; čte se " +
+         formats +
+         ".\n"
+         "Vedle obrázku zapíše program DST a seznam barev pod jménem obrázku velkými písmeny\n"
+         "(obrazky/kvet.png dá obrazky/KVET.DST a obrazky/KVET.TXT). Více obrázků se převede\n"
+         "jeden po druhém se stejnými volbami; obrázek, jehož výstup už zapsal jiný (kvet.png\n"
+         "a kvet.bmp), se odmítne. Výchozí hodnoty jsou volby režimu PROFI.\n"
+         "\n"
+         "Pozadí: má-li obrázek průhledné body (alfa pod 128 nebo průhledná barva tRNS v PNG),\n"
+         "jsou pozadím ony a šije se každý neprůhledný bod, i ten vlevo nahoře. Jinak je\n"
+         "pozadím barva bodu vlevo nahoře, jako v dialogu; pozadí se nešije.\n"
+         "\n"
+         "Stehy:\n"
+         "  --cell MM            velikost křížku v mm, 1 až 4 (výchozí 2)\n"
+         "  --stitch TYP         cross (křížky, výchozí), satin, mini, chair (židle), v\n"
+         "  --economical         úsporné křížky (výchozí; jen pro křížky)\n"
+         "  --no-economical      plné křížky\n"
+         "  --shrink N           zmenšit obrázek 1 (výchozí), 2, 4 nebo 8krát\n"
+         "  --tracing REŽIM      full (plný režim trasování, výchozí) nebo rows (po řádcích)\n"
+         "  --reduce-shades      snížit 32x počet odstínů (výchozí ne)\n"
+         "  --isolated CO        osamocené body: leave (nechat, výchozí), replace (nahradit),\n"
+         "                       remove (odstranit)\n"
+         "  --needles N          max. počet jehel, 1 až 16 (výchozí 16)\n"
+         "  --compensation N     kompenzace v 0,1 mm, 0 až 9 (výchozí 0)\n"
+         "  --lock KDE           zapošívat: both (na začátku i na konci, výchozí), start, end,\n"
+         "                       none\n"
+         "  --full-end-lock      plné koncové zapošití (výchozí; jen se zapošitím na konci)\n"
+         "  --no-full-end-lock   krátké koncové zapošití\n"
+         "  --route TRASA        optimal (hledat optimální trasu, výchozí; jen při plném\n"
+         "                       trasování) nebo plain\n"
+         "  --trim-after N       stříhat po zapošití: 0 vždy, 1 až 9 počet (výchozí 1)\n"
+         "\n"
+         "Výstupy (jen pro jeden obrázek):\n"
+         "  --dst SOUBOR         program DST jinam než vedle obrázku\n"
+         "  --colours SOUBOR     seznam barev jinam než vedle obrázku\n"
+         "  --preview SOUBOR     připravený obrázek (barvy jehel) do nového souboru BMP;\n"
+         "                       vstupní obrázek se nikdy nepřepisuje\n"
+         "  --label TEXT         jméno vzoru v hlavičce DST (1 až 16 znaků ASCII)\n"
+         "\n"
+         "Výpis:\n"
+         "  --json               údaje o vzoru jako objekt JSON (jeden řádek na obrázek)\n"
+         "  -q, --quiet          po úspěchu nevypíše nic\n"
+         "  -h, --help           vypíše tuto nápovědu\n"
+         "  --version            vypíše verzi\n"
+         "\n"
+         "Soubory se zapisují celé, nebo vůbec: při chybě nezůstane žádný kus programu DST,\n"
+         "seznamu barev ani náhledu a starší soubory téhož jména zůstanou, jak byly.\n"
+         "\n"
+         "Návratové kódy: 0 hotovo; 1 některý obrázek nelze přečíst nebo převést, nebo výstup\n"
+         "nelze zapsat; 2 chyba v příkazové řádce.\n";
+}
+
+std::string ConvertVersionText() { return "nitovka 1.0\n"; }

@@ -1,0 +1,58 @@
+// The live preview: the converted design sewn as thread by the player page of nitovka-view,
+// shown in a frame of this page. The rest of the page talks to the preview only through
+// `Preview`, so that it can move onto another drawing without changing the page.
+'use strict';
+
+const Preview = (() => {
+  let frame = null;
+  let loaded = Promise.resolve();
+
+  // Shows `result` (a conversion's result with its player page) in `box` in place of the last,
+  // which stays on screen until the new one is drawn.
+  function show(box, result) {
+    const old = frame;
+    const next = document.createElement('iframe');
+    next.title = 'Náhled výšivky (přehrávač)';
+    next.style.opacity = '0';
+    loaded = new Promise((resolve) => {
+      next.addEventListener('load', () => {
+        const player = next.contentWindow && next.contentWindow.nitovkaPlayer;
+        (player ? player.drawn() : Promise.resolve()).then(resolve, resolve);
+      }, { once: true });
+    }).then(() => {
+      next.style.opacity = '';
+      if (old) old.remove();
+    });
+    next.srcdoc = result.playerPage;
+    if (!old) box.replaceChildren();
+    box.append(next);
+    frame = next;
+    return loaded;
+  }
+
+  // Resolves when the shown design is drawn.
+  function drawn() { return loaded; }
+
+  // The thread canvas of the shown design (null when none is shown).
+  function threadCanvas() {
+    const doc = frame && frame.contentDocument;
+    return doc ? doc.getElementById('thread') : null;
+  }
+
+  // Draws the design as shown, thread on fabric, onto `canvas` (for printing); false when
+  // nothing is shown.
+  function paint(canvas) {
+    const thread = threadCanvas();
+    if (!thread) return false;
+    const stage = frame.contentDocument.getElementById('stage');
+    canvas.width = thread.width;
+    canvas.height = thread.height;
+    const ctx = canvas.getContext('2d');
+    ctx.fillStyle = stage ? getComputedStyle(stage).backgroundColor : '#f3ecdc';
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    ctx.drawImage(thread, 0, 0);
+    return true;
+  }
+
+  return Object.freeze({ show, drawn, threadCanvas, paint });
+})();

@@ -1,0 +1,26 @@
+// What the page shows of a converted design, made by the viewer's own code: the player page
+// and the JSON summary, as nitovka-view writes them for the DST and its colour list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The conversion's facts that the command line's JSON adds to the design's.
+struct ConversionFacts {
+  std::string picture;  // the picture's file name
+  int32_t width = 0;    // its size in pixels, before shrinking
+  int32_t height = 0;
+  int32_t needles = 0;     // the needle count of the run
+  std::string colourList;  // the colour list's file name (the DST's is the pages' file name)
+};
+
+struct ResultPages {
+  bool ok = false;         // false when the DST cannot be read
+  std::string playerPage;  // nitovka-view --html
+  std::string json;        // nitovka --json: nitovka-view --json's members and the facts
+};
+
+// `fileName`: the design file's name as the pages show it.
+ResultPages ResultPagesOf(const std::vector<uint8_t>& dst, const std::vector<uint8_t>& colourList,
+                          const std::string& fileName, const ConversionFacts& facts);

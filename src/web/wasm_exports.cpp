@@ -1,0 +1,73 @@
+// The functions the page's worker calls. One conversion at a time: its results stay here until
+// the next one.
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "web/page_conversion.h"
+#include "web/result_pages.h"
+
+namespace {
+PageOutcome last;
+ResultPages pages;
+int32_t figures[7];
+int Keep(PageOutcome outcome, const char* pictureName) {
+  last = std::move(outcome);
+  pages = ResultPages{};
+  if (last.exitCode == 0) {
+    const ConversionFacts facts{pictureName, last.pictureWidth, last.pictureHeight, last.needles,
+                                last.colourListName};
+    pages = ResultPagesOf(last.dst, last.colourList, last.dstName, facts);
+  }
+  return last.exitCode;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE uint8_t* nitovka_alloc(int size) {
+  return static_cast<uint8_t*>(std::malloc(size > 0 ? size : 1));
+}
+
+EMSCRIPTEN_KEEPALIVE void nitovka_free(uint8_t* bytes) { std::free(bytes); }
+
+// `name`: the picture's file name; `label`: the design's name ("" for the dialogue's);
+// `answers`: kPageAnswerCount numbers (AnswersFromNumbers). Returns the exit code.
+EMSCRIPTEN_KEEPALIVE int nitovka_convert_bmp(const char* name, const char* label,
+                                             const uint8_t* bytes, int size,
+                                             const int32_t* answers) {
+  FixedAnswers fixed = AnswersFromNumbers(answers);
+  return Keep(ConvertBmp({name, label}, bytes, static_cast<size_t>(size), fixed), name);
+}
+
+// The same for decoded pixels: width x height, R G B A, rows top-down.
+EMSCRIPTEN_KEEPALIVE int nitovka_convert_pixels(const char* name, const char* label,
+                                                const uint8_t* rgba, int width, int height,
+                                                const int32_t* answers) {
+  FixedAnswers fixed = AnswersFromNumbers(answers);
+  return Keep(ConvertPixels({name, label}, PagePixels{rgba, width, height}, fixed), name);
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_dst() { return last.dst.data(); }
+EMSCRIPTEN_KEEPALIVE int nitovka_dst_size() { return static_cast<int>(last.dst.size()); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_colour_list() { return last.colourList.data(); }
+EMSCRIPTEN_KEEPALIVE int nitovka_colour_list_size() {
+  return static_cast<int>(last.colourList.size());
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_preview() { return last.preview.data(); }
+EMSCRIPTEN_KEEPALIVE int nitovka_preview_size() { return static_cast<int>(last.preview.size()); }
+EMSCRIPTEN_KEEPALIVE const char* nitovka_message() { return last.message.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* nitovka_summary() { return last.summary.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* nitovka_player_page() { return pages.playerPage.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* nitovka_json() { return pages.json.c_str(); }
+// Width and height in mm, stitches, needles, trims, the picture's width and height in pixels.
+EMSCRIPTEN_KEEPALIVE const int32_t* nitovka_figures() {
+  const int32_t values[] = {last.widthMm, last.heightMm,     last.stitches,     last.needles,
+                            last.trims,   last.pictureWidth, last.pictureHeight};
+  std::memcpy(figures, values, sizeof figures);
+  return figures;
+}
+}

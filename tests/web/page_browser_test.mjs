@@ -1,0 +1,459 @@
+// The browser page (nitovka.html) in headless Chromium: its DST and colour list against the
+// converter's own files for a table of scenarios, and against the command line's for PNG and
+// JPEG pictures (decoded by the browser, by libpng and libjpeg natively); its JSON and player
+// page against the programs'; the options shown only where the dialogue asks them, a change of
+// an option redrawing the preview, refused pictures keeping the last preview, every control
+// labelled, a phone's width kept, no request but the page and its blob: workers, and a silent
+// console.
+//
+// node page_browser_test.mjs PAGE_HTML SOURCE_DIR NITOVKA [NITOVKA_VIEW]
+// Exit 0 passed, 1 failed, 77 skipped (no browser).
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { Browser, findChromium } from '../draw/chromium_cdp.mjs';
+import { pngFile } from './picture_files.mjs';
+
+const SKIPPED = 77;
+const [pageHtml, sourceDir, nitovka, nitovkaView] =
+  process.argv.slice(2).map((p) => (p ? path.resolve(p) : ''));
+const scenarios = path.join(sourceDir, 'tests/scenarios');
+
+// Scenario folders with the dialogue's answers (from their keys) as the page's controls take
+// them; the page must write the scenario's expected DST and colour list byte for byte.
+const CONVERTED = [
+  { scenario: 'example-profi', answers: { needles: 5, compensation: 3 } },
+  { scenario: 'chair-largest-moves', answers: { cell: 4, stitch: 3, fullTracing: 0,
+    compensation: 9, fullEndLock: 0, trimAfter: 9 } },
+  { scenario: 'crosses-full-tracing-route', answers: { economical: 0, trimAfter: 3 } },
+  { scenario: 'economical-crosses-row-by-row', answers: { cell: 3, fullTracing: 0,
+    compensation: 5, lock: 1, trimAfter: 0 } },
+  { scenario: 'eleven-needles', answers: { cell: 4, stitch: 3, needles: 11, compensation: 4,
+    lock: 1, trimAfter: 3 } },
+  { scenario: 'shrink-by-4', answers: { stitch: 4, shrink: 4, fullTracing: 0, needles: 6,
+    lock: 3, trimAfter: 2 } },
+  { scenario: 'isolated-removed', answers: { economical: 0, fullTracing: 0, isolated: 79,
+    compensation: 2, lock: 3, trimAfter: 2 } },
+  { scenario: 'shades-and-both-previews', answers: { economical: 0, fullTracing: 0,
+    reduceShades: 1, compensation: 2, lock: 3, trimAfter: 1 } },
+  { scenario: 'satin-thin-thread', answers: { cell: 1, stitch: 1, compensation: 9, lock: 2,
+    fullEndLock: 0, trimAfter: 5 } },
+];
+
+// Pictures the converter refuses, with the start of its message.
+const REFUSED = [
+  { scenario: 'damaged-row', message: 'Chyba při čtení z disku. Soubor POSKOZENY.BMP je poškozen?' },
+  { scenario: 'too-large', message: 'Příliš velké rozměry obrázku (max. 2048x2048)' },
+  { scenario: 'not-24-bit', message: 'Soubor BARVY32.BMP není platný 24 bitový BMP verze Microsoft!' },
+];
+
+const DEFAULTS = { cell: 2, stitch: 0, economical: 1, shrink: 1, fullTracing: 1,
+  reduceShades: 0, isolated: 78, needles: 16, compensation: 0, colourPreview: 0, lock: 0,
+  fullEndLock: 1, optimalRoute: 1, trimAfter: 1 };
+
+function inputPicture(scenario) {
+  const dir = path.join(scenarios, scenario, 'input');
+  return path.join(dir, fs.readdirSync(dir).find((f) => /\.bmp$/i.test(f)));
+}
+
+function expectedFile(scenario, ext) {
+  const dir = path.join(scenarios, scenario, 'expected');
+  const name = fs.readdirSync(dir).find((f) => f.endsWith(ext));
+  return name ? fs.readFileSync(path.join(dir, name)) : null;
+}
+
+// The command line's options for the page's answers.
+function commandLine(answers) {
+  const a = { ...DEFAULTS, ...answers };
+  const args = ['--cell', a.cell, '--stitch', ['cross', 'satin', 'mini', 'chair', 'v'][a.stitch],
+    '--shrink', a.shrink, '--tracing', a.fullTracing ? 'full' : 'rows',
+    '--isolated', { 78: 'leave', 66: 'replace', 79: 'remove' }[a.isolated],
+    '--needles', a.needles, '--compensation', a.compensation,
+    '--lock', ['both', 'start', 'end', 'none'][a.lock],
+    '--route', a.optimalRoute ? 'optimal' : 'plain', '--trim-after', a.trimAfter];
+  if (!a.economical) args.push('--no-economical');
+  if (a.reduceShades) args.push('--reduce-shades');
+  if (!a.fullEndLock) args.push('--no-full-end-lock');
+  return args.map(String);
+}
+
+// Pictures that the browser decodes: a PNG with transparent, barely transparent, barely opaque
+// and half transparent pixels around an opaque ring, an opaque PNG (its top-left colour the
+// background) and a JPEG; with the answers to convert them with. The colour preview (the
+// prepared picture) shows the decoded pixels as the converter took them.
+const RING = (x, y) => {
+  const d = Math.hypot(x - 20, y - 15);
+  if (d > 13) return [10, 200, 30, (x + y) % 3 ? 0 : 127];
+  if (d > 11) return [200, 40, 40, 128 + (x % 2) * 72];
+  if (d > 6) return [30, 60, 220, 255];
+  return [250, 250, 250, 255];
+};
+const DECODED = [
+  { file: 'prstenec.png', bytes: () => pngFile(40, 30, RING, true),
+    answers: { colourPreview: 1 } },
+  { file: 'Pruhy.PNG', answers: { stitch: 1, needles: 3, lock: 1, colourPreview: 1 },
+    bytes: () => pngFile(33, 21, (x, y) => (y < 4 ? [255, 255, 255] : [x * 7, 120, y * 11])) },
+  { file: 'foto.jpg', jpeg: true, answers: { cell: 3, needles: 16, colourPreview: 1 } },
+  { file: 'foto2.jpg', jpeg: true, answers: { cell: 3, reduceShades: 1, needles: 8 },
+    label: 'Kvetina 2' },
+];
+
+class PageUnderTest {
+  constructor(page) {
+    this.page = page;
+  }
+
+  // Sets the controls without a conversion (the next choice of a picture takes them).
+  async setQuietly(answers) {
+    await this.page.evaluate(`(() => {
+      const a = ${JSON.stringify(answers)};
+      for (const [key, value] of Object.entries(a)) {
+        const c = document.getElementById('opt-' + key);
+        if (c.type === 'checkbox') c.checked = value === 1; else c.value = String(value);
+      }
+    })()`);
+  }
+
+  // Changes one control as a user does; resolves when its outcome is in.
+  async change(key, value) {
+    const before = await this.page.evaluate('window.nitovkaPage.outcomes()');
+    await this.page.evaluate(`(() => {
+      const c = document.getElementById('opt-${key}');
+      const value = ${JSON.stringify(value)};
+      if (c.type === 'checkbox') c.checked = value === 1; else c.value = String(value);
+      c.dispatchEvent(new Event('change'));
+    })()`);
+    await this.page.evaluate(`window.nitovkaPage.settled(${before})`);
+  }
+
+  async choose(file) {
+    const before = await this.page.evaluate('window.nitovkaPage.outcomes()');
+    const { root } = await this.page.send('DOM.getDocument');
+    const { nodeId } = await this.page.send('DOM.querySelector',
+      { nodeId: root.nodeId, selector: '#picture' });
+    await this.page.send('DOM.setFileInputFiles', { nodeId, files: [file] });
+    await this.page.evaluate(`window.nitovkaPage.settled(${before})`);
+  }
+
+  async result() {
+    return this.page.evaluate(`(() => {
+      const r = window.nitovkaPage.result();
+      return r && { dst: Array.from(r.dst), colourList: Array.from(r.colourList),
+        preview: Array.from(r.preview), figures: r.figures, json: r.json,
+        playerPage: r.playerPage };
+    })()`);
+  }
+
+  // A JPEG that the browser's own encoder makes of a small drawing.
+  async jpeg() {
+    const data = await this.page.evaluate(`(() => {
+      const c = document.createElement('canvas');
+      c.width = 36;
+      c.height = 24;
+      const ctx = c.getContext('2d');
+      ctx.fillStyle = '#ffffff';
+      ctx.fillRect(0, 0, 36, 24);
+      ctx.fillStyle = '#c01020';
+      ctx.fillRect(4, 4, 14, 16);
+      ctx.fillStyle = '#2040d0';
+      ctx.beginPath();
+      ctx.arc(26, 12, 7, 0, 7);
+      ctx.fill();
+      return c.toDataURL('image/jpeg', 0.92).split(',')[1];
+    })()`);
+    return Buffer.from(data, 'base64');
+  }
+
+  text(id) {
+    return this.page.evaluate(`document.getElementById(${JSON.stringify(id)}).textContent`);
+  }
+
+  shown(key) {
+    return this.page.evaluate(`!document.getElementById('field-${key}').hidden`);
+  }
+
+  // A fingerprint of the preview's thread pixels (0 when nothing is drawn).
+  threadPixels() {
+    return this.page.evaluate(`(() => {
+      const frame = document.querySelector('#preview-box iframe');
+      const c = frame && frame.contentDocument.getElementById('thread');
+      if (!c) return 0;
+      // Read from a copy: the player's canvas is not read back (the browser would warn).
+      const copy = document.createElement('canvas');
+      copy.width = c.width;
+      copy.height = c.height;
+      const ctx = copy.getContext('2d', { willReadFrequently: true });
+      ctx.drawImage(c, 0, 0);
+      const d = ctx.getImageData(0, 0, c.width, c.height).data;
+      let h = 0;
+      for (let i = 0; i < d.length; i += 4) h = (h * 31 + d[i] * 7 + d[i + 1] * 3 + d[i + 2]) >>> 0;
+      return h;
+    })()`);
+  }
+}
+
+async function checkConversions(ui) {
+  for (const { scenario, answers } of CONVERTED) {
+    await ui.setQuietly({ ...DEFAULTS, ...answers });
+    await ui.choose(inputPicture(scenario));
+    assert.equal(await ui.text('message'), '', `${scenario}: no message`);
+    const r = await ui.result();
+    assert.ok(Buffer.from(r.dst).equals(expectedFile(scenario, '.DST')), `${scenario}: DST`);
+    assert.ok(Buffer.from(r.colourList).equals(expectedFile(scenario, '.TXT')),
+      `${scenario}: colour list`);
+    const name = path.basename(inputPicture(scenario)).split('.')[0].toUpperCase();
+    assert.equal(await ui.page.evaluate('document.getElementById("get-dst").download'),
+      `${name}.DST`, `${scenario}: the DST's file name`);
+    assert.equal(await ui.page.evaluate('document.getElementById("get-txt").download'),
+      `${name}.TXT`, `${scenario}: the colour list's file name`);
+  }
+}
+
+// Pictures decoded by the browser give the command line's design for the same file and
+// answers; the JSON and the player page are the programs' own for the design.
+async function checkDecoded(ui, dir) {
+  for (const { file, bytes, jpeg, answers, label = '' } of DECODED) {
+    const picture = path.join(dir, file);
+    fs.writeFileSync(picture, jpeg ? await ui.jpeg() : bytes());
+    await ui.setQuietly({ ...DEFAULTS, ...answers, label });
+    await ui.choose(picture);
+    assert.equal(await ui.text('message'), '', `${file}: no message`);
+    const stem = file.split('.')[0].toUpperCase();
+    const dst = path.join(dir, `${stem}.DST`);
+    const list = path.join(dir, `${stem}.TXT`);
+    const labelled = label ? ['--label', label] : [];
+    const preview = path.join(dir, 'nahled.bmp');
+    fs.rmSync(preview, { force: true });
+    const previewed = answers.colourPreview ? ['--preview', preview] : [];
+    const json = JSON.parse(execFileSync(nitovka,
+      [...commandLine(answers), ...labelled, ...previewed, '--json', picture],
+      { encoding: 'utf8' }));
+    const r = await ui.result();
+    assert.ok(Buffer.from(r.dst).equals(fs.readFileSync(dst)), `${file}: the command line's DST`);
+    assert.ok(Buffer.from(r.colourList).equals(fs.readFileSync(list)),
+      `${file}: the command line's colour list`);
+    if (answers.colourPreview) {
+      assert.ok(Buffer.from(r.preview).equals(fs.readFileSync(preview)),
+        `${file}: the command line's colour preview`);
+    } else {
+      assert.equal(r.preview.length, 0, `${file}: no colour preview unless asked for`);
+    }
+    assert.equal(await ui.page.evaluate('document.getElementById("get-preview").hidden'),
+      !answers.colourPreview, `${file}: the colour preview's download`);
+    // The same figures, the picture's file and the outputs named without the folder.
+    json.picture.file = file;
+    json.outputs = [`${stem}.DST`, `${stem}.TXT`];
+    assert.deepEqual(JSON.parse(r.json), json, `${file}: the command line's JSON`);
+    if (nitovkaView) {
+      execFileSync(nitovkaView, ['--html', path.join(dir, 'player.html'), dst], { stdio: 'pipe' });
+      assert.equal(r.playerPage, fs.readFileSync(path.join(dir, 'player.html'), 'utf8'),
+        `${file}: nitovka-view's player page`);
+    }
+  }
+}
+
+// Printing gives one A4 page like the production sheet's first: the design's name, the picture,
+// the figures and the colour table, without the controls.
+async function checkPrint(ui, dir) {
+  await ui.setQuietly({ ...DEFAULTS, needles: 5, compensation: 3 });
+  await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
+  const { data } = await ui.page.send('Page.printToPDF', { preferCSSPageSize: true });
+  const pdf = path.join(dir, 'tisk.pdf');
+  fs.writeFileSync(pdf, Buffer.from(data, 'base64'));
+  let info;
+  let text;
+  try {
+    info = execFileSync('pdfinfo', [pdf], { encoding: 'utf8' });
+    text = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' });
+  } catch {
+    console.log('print view: pdfinfo or pdftotext missing, not checked');
+    return;
+  }
+  assert.match(info, /Pages:\s+1\n/, 'one page');
+  assert.match(info, /Page size:.*\(A4\)/, 'A4');
+  for (const expected of ['KVET.DST', 'Velikost', '30 x 58 mm', 'Stehů', '2 500', 'Odstřihů',
+    'DC1E28', 'R=220 G=030 B=040', '1 224']) {
+    assert.ok(text.includes(expected), `the printed sheet shows ${expected}:\n${text}`);
+  }
+  for (const control of ['Vybrat obrázek', 'Typ stehů', 'Stáhnout DST', 'Přehrát']) {
+    assert.ok(!text.includes(control), `the printed sheet has no control ${control}`);
+  }
+  const picture = await ui.page.evaluate('document.getElementById("sheet-picture").width');
+  assert.ok(picture > 100, 'the printed sheet has the design drawn');
+}
+
+// Every control has a label; a phone's width holds the page; the keyboard reaches the picture,
+// every option and the downloads.
+async function checkAccess(browser) {
+  const page = await browser.newPage(390, 844);
+  await page.open(pathToFileURL(pageHtml).href);
+  const unlabelled = await page.evaluate(`[...document.querySelectorAll('input, select')]
+    .filter((c) => !c.labels || c.labels.length === 0 || !c.labels[0].textContent.trim())
+    .map((c) => c.id)`);
+  assert.deepEqual(unlabelled, [], 'every control has a label');
+  const ui = new PageUnderTest(page);
+  await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
+  assert.ok(await page.evaluate('document.documentElement.scrollWidth <= 390'),
+    'nothing wider than a phone');
+  const reached = [];
+  for (let i = 0; i < 120; i++) {
+    await page.key('Tab', 'Tab', { keyCode: 9 });
+    reached.push(await page.evaluate('document.activeElement.id'));
+  }
+  for (const id of ['picture', 'opt-cell', 'opt-stitch', 'opt-trimAfter', 'get-dst', 'print']) {
+    assert.ok(reached.includes(id), `the keyboard reaches ${id}: ${reached.join(' ')}`);
+  }
+  const messages = page.messages;
+  await page.close();
+  return messages;
+}
+
+// The options that the dialogue asks only for some answers come and go with them.
+async function checkConditionalOptions(ui) {
+  await ui.setQuietly(DEFAULTS);
+  await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
+  const cases = [
+    ['economical', 'stitch', 0, true], ['economical', 'stitch', 1, false],
+    ['fullEndLock', 'lock', 1, false], ['fullEndLock', 'lock', 2, true],
+    ['fullEndLock', 'lock', 3, false], ['fullEndLock', 'lock', 0, true],
+    ['optimalRoute', 'fullTracing', 0, false], ['optimalRoute', 'fullTracing', 1, true],
+  ];
+  for (const [shownKey, key, value, shown] of cases) {
+    await ui.change(key, value);
+    assert.equal(await ui.shown(shownKey), shown, `${shownKey} with ${key}=${value}`);
+  }
+  await ui.change('stitch', 0);
+  assert.match(await ui.page.evaluate(
+    'document.querySelector("label[for=opt-shrink]").textContent'),
+  /Rozměry výšivky budou 96x64 mm/, 'the size in mm beside the shrinking');
+  await ui.change('shrink', 2);
+  assert.match(await ui.text('opt-shrink-help'), /Po zmenšení 48x32 mm\./,
+    'the size after shrinking');
+  await ui.change('cell', 3);
+  assert.match(await ui.page.evaluate(
+    'document.querySelector("label[for=opt-shrink]").textContent'),
+  /Rozměry výšivky budou 144x96 mm/, 'the size follows the cell size');
+  assert.match(await ui.text('opt-shrink-help'), /Po zmenšení 72x48 mm\./);
+  await ui.change('cell', 2);
+  await ui.change('shrink', 1);
+}
+
+async function checkPreviewFollows(ui) {
+  await ui.setQuietly(DEFAULTS);
+  await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
+  const crosses = await ui.threadPixels();
+  // A picture dropped on the page converts as one chosen.
+  const chosen = await ui.result();
+  const dropped = fs.readFileSync(inputPicture('satin-thin-thread'));
+  const before = await ui.page.evaluate('window.nitovkaPage.outcomes()');
+  await ui.page.evaluate(`(() => {
+    const bytes = Uint8Array.from(atob('${dropped.toString('base64')}'), (c) => c.charCodeAt(0));
+    const data = new DataTransfer();
+    data.items.add(new File([bytes], 'motiv.bmp'));
+    document.getElementById('drop').dispatchEvent(
+      new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  })()`);
+  await ui.page.evaluate(`window.nitovkaPage.settled(${before})`);
+  assert.equal(await ui.text('message'), '', 'the dropped picture converts');
+  assert.notDeepEqual(await ui.result(), chosen, 'the dropped picture is converted');
+  assert.equal(await ui.page.evaluate('document.getElementById("get-dst").download'), 'MOTIV.DST');
+  await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
+  assert.notEqual(crosses, 0, 'the preview draws thread');
+  await ui.change('stitch', 1);
+  const satin = await ui.threadPixels();
+  assert.notEqual(satin, crosses, 'satin stitches draw other thread than crosses');
+  await ui.change('stitch', 0);
+  assert.equal(await ui.threadPixels(), crosses, 'back to crosses, the same thread');
+}
+
+// Refused pictures: the converter's message in the page, the last good result kept.
+async function checkRefused(ui, dir) {
+  await ui.setQuietly(DEFAULTS);
+  await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
+  const good = await ui.result();
+  const goodPixels = await ui.threadPixels();
+  const notAPicture = path.join(dir, 'pozvanka.txt');
+  fs.writeFileSync(notAPicture, 'Zveme vás na výstavu výšivek.\n');
+  // A PNG whose header alone says that no shrink fits (its pixels are never decoded).
+  const huge = path.join(dir, 'obri.png');
+  const header = pngFile(1, 1, () => [0, 0, 0]);
+  header.writeUInt32BE(20000, 16);
+  header.writeUInt32BE(300, 20);
+  fs.writeFileSync(huge, header);
+  const cases = [...REFUSED.map(({ scenario, message }) => [inputPicture(scenario), message]),
+    [notAPicture, 'pozvanka.txt: '],
+    [huge, 'Příliš velké rozměry obrázku 20000x300 (max. 2048x2048'],
+  ];
+  for (const [file, message] of cases) {
+    await ui.choose(file);
+    await checkRefusedNow(file, message);
+  }
+
+  async function checkRefusedNow(file, message) {
+    const shown = await ui.text('message');
+    assert.ok(shown.startsWith(message), `${path.basename(file)}: message "${shown}"`);
+    assert.match(shown, /Náhled ukazuje poslední povedený převod\./);
+    assert.deepEqual(await ui.result(), good, `${path.basename(file)}: the last result kept`);
+    assert.equal(await ui.threadPixels(), goodPixels, `${path.basename(file)}: preview kept`);
+  }
+  // The next good picture converts again.
+  await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
+  assert.equal(await ui.text('message'), '');
+  // A design's name that the DST header cannot take is refused the same way.
+  await ui.change('label', 'Květina');
+  await checkRefusedNow('Květina', 'Jméno vzoru musí mít 1 až 16 tisknutelných znaků ASCII');
+  await ui.change('label', '');
+  assert.equal(await ui.text('message'), '', 'the dialogue\'s name again');
+}
+
+async function main() {
+  const chromium = findChromium();
+  if (!chromium) {
+    console.log('SKIPPED: no chromium found (set NITOVKA_CHROMIUM)');
+    return SKIPPED;
+  }
+  assert.ok(fs.existsSync(pageHtml), `${pageHtml} built`);
+  const size = fs.statSync(pageHtml).size;
+  assert.ok(size < 1.5 * 1024 * 1024, `the page under 1.5 MB: ${size} bytes`);
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'nitovka-web-'));
+  const browser = await Browser.launch(chromium);
+  try {
+    const page = await browser.newPage(1280, 800);
+    await page.send('Network.enable');
+    const requests = [];
+    browser.listeners.push((m) => {
+      if (m.sessionId === page.sessionId && m.method === 'Network.requestWillBeSent') {
+        requests.push(m.params.request.url);
+      }
+    });
+    const url = pathToFileURL(pageHtml).href;
+    await page.open(url);
+    const ui = new PageUnderTest(page);
+    await checkConversions(ui);
+    await checkDecoded(ui, dir);
+    await checkConditionalOptions(ui);
+    await checkPreviewFollows(ui);
+    await checkRefused(ui, dir);
+    await checkPrint(ui, dir);
+    for (const r of requests) {
+      assert.ok(r === url || r.startsWith('blob:'),
+        `a request of the page's own only: ${r.slice(0, 80)}`);
+    }
+    assert.deepEqual(page.messages, [], 'a silent console');
+    assert.deepEqual(await checkAccess(browser), [], 'a silent console on a phone');
+  } finally {
+    await browser.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+  console.log('web page: all checks passed');
+  return 0;
+}
+
+main().then((code) => process.exit(code), (e) => {
+  console.error(e.stack || String(e));
+  process.exit(1);
+});
