@@ -53,6 +53,14 @@ DesignFormat DetectFormat(const uint8_t* data, size_t size) {
   if (file.Has(0, jef::kFixedHeader)) {
     const uint64_t offset = file.U32Le(0), colours = file.U32Le(jef::kColoursAt);
     if (offset == jef::kFixedHeader + 8 * colours && offset <= size) return DesignFormat::Jef;
+    // A colour count that disagrees with the offset is damage to a JEF, not an EXP, when the
+    // date is there and the offset leads to stitches: the reader warns of the count.
+    bool dated = true;
+    for (size_t i = 0; i < jef::kDateChars; ++i) {
+      const uint8_t c = file.U8(jef::kDateAt + i);
+      dated = dated && c >= '0' && c <= '9';
+    }
+    if (dated && offset >= jef::kFixedHeader && offset <= size) return DesignFormat::Jef;
   }
   return DesignFormat::Exp;
 }
