@@ -205,7 +205,7 @@ int Run(const ViewOptions& o) {
       return kCannotRead;
     }
     listed = list.colours;
-    SetListedColours(model, listed);
+    SetListedColours(model, listed, list.threads);
   }
   const DesignSummary summary = SummariseDesign(model, o.speed);
   if (!o.check.empty()) {
@@ -315,6 +315,7 @@ int Run(const ViewOptions& o) {
       sheet.speed = o.speed;
       sheet.extraHoops = o.hoops;
       sheet.draw = draw;
+      if (!o.threads.empty()) sheet.threads = {&chart, threads};
       files.push_back({o.pdf, ProductionSheetPdf(model, summary, sheet)});
     }
     if (!o.html.empty()) {
@@ -326,6 +327,7 @@ int Run(const ViewOptions& o) {
       player.warnings = warnings;
       player.notes = notes;
       if (!paletteNote.empty()) player.notes.push_back(paletteNote);
+      if (!o.threads.empty()) player.threads = {&chart, threads};
       files.push_back({o.html, PlayerPageHtml(model, summary, player)});
     }
     std::vector<std::string> checks;

@@ -32,13 +32,18 @@ DesignThread ThreadOf(const Design& design, size_t block) {
   return t;
 }
 
-void SetListedColours(Design& design, const std::vector<ThreadColour>& listed) {
+void SetListedColours(Design& design, const std::vector<ThreadColour>& listed,
+                      const std::vector<ListedThread>& named) {
   const size_t blocks = BlockCount(design);
   design.threads.clear();
   for (size_t i = 0; i < blocks; ++i) {
     DesignThread t;
     t.rgb = BlockColour(listed, i);
     t.known = i < listed.size();
+    if (t.known && i < named.size()) {
+      t.code = named[i].code;
+      t.name = named[i].name;
+    }
     design.threads.push_back(t);
   }
 }

@@ -111,8 +111,9 @@ void SetExtents(Design& design);
 // The thread of colour block `block`: the design's, or the fixed palette's (unknown) past them.
 DesignThread ThreadOf(const Design& design, size_t block);
 // Gives each block the colour of a colour list (`listed`, known) or the fixed palette's past
-// its end (unknown).
-void SetListedColours(Design& design, const std::vector<ThreadColour>& listed);
+// its end (unknown); `named`, where given, the thread's code and name of each listed colour.
+void SetListedColours(Design& design, const std::vector<ThreadColour>& listed,
+                      const std::vector<ListedThread>& named = {});
 
 void AddWarning(Design& design, DesignWarningKind kind, size_t offset, std::string field = "",
                 long expected = 0, long actual = 0);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "colour/thread_matching.h"
+#include "design/block_threads.h"
 #include "design/text_bytes.h"
 
 namespace {
@@ -14,7 +15,7 @@ std::string Channel(uint8_t value) {
 }
 
 // Block i's thread in the chart, or nullptr when there is no chart or no thread.
-const Thread* BlockThread(const ReportInput& in, size_t i) {
+const Thread* ChartThread(const ReportInput& in, size_t i) {
   if (!in.chart || i >= in.threads.size() || in.threads[i].thread < 0) return nullptr;
   return &in.chart->threads[in.threads[i].thread];
 }
@@ -79,6 +80,7 @@ std::string SummaryText(const ReportInput& in) {
        (in.colourList.empty() ? std::string("žádný") : PrintableText(in.colourList)) + "\n";
   if (in.chart) t += "Tabulka nití: " + PrintableText(in.chart->name) + "\n";
   t += "Barvy v pořadí šití:\n";
+  const std::vector<BlockThread> own = BlockThreads(*in.design, s.blocks.size(), {});
   for (size_t i = 0; i < s.blocks.size(); ++i) {
     const DesignThread thread = ThreadOf(*in.design, i);
     const ThreadColour c = thread.rgb;
@@ -87,10 +89,15 @@ std::string SummaryText(const ReportInput& in) {
          CountText(s.blocks[i].stitches, "steh", "stehy", "stehů") + ", nit " +
          DecimalText(s.blocks[i].threadM, 2, ',') + " m" + (thread.known ? "" : " (z palety)");
     if (in.chart) {
-      const Thread* spool = BlockThread(in, i);
+      const Thread* spool = ChartThread(in, i);
       t += spool ? ", cívka " + PrintableText(ThreadLabel(*spool)) + " (ΔE " +
                        DecimalText(in.threads[i].deltaE, 1, ',') + ")"
                  : std::string(", cívka žádná");
+    } else if (own[i].named) {
+      // The thread the design itself names (a VP3's, a colour list's).
+      t += ", cívka " + PrintableText(own[i].code.empty() || own[i].name.empty()
+                                          ? own[i].code + own[i].name
+                                          : own[i].code + " " + own[i].name);
     }
     t += "\n";
   }
@@ -118,7 +125,7 @@ std::string SummaryJson(const ReportInput& in) {
          ", \"thread_m\": " + DecimalText(s.blocks[i].threadM, 2, '.');
     if (in.chart) {
       j += ", \"thread\": ";
-      if (const Thread* thread = BlockThread(in, i)) {
+      if (const Thread* thread = ChartThread(in, i)) {
         j += "{\"chart\": " + JsonString(PrintableText(in.chart->name)) +
              ", \"code\": " + JsonString(PrintableText(thread->code)) +
              ", \"name\": " + JsonString(PrintableText(thread->name)) + ", \"rgb\": \"" +

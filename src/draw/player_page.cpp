@@ -73,6 +73,8 @@ margin:.15rem 0;background:#fff;border-color:#b5b0a5;flex-wrap:wrap}
 #legend button.current{border-color:#1b1b1b;box-shadow:inset 0 0 0 1px #1b1b1b}
 .swatch{width:1.4rem;height:1.4rem;border:1px solid #1b1b1b;border-radius:.2rem;flex:none}
 .hex{font-family:ui-monospace,"DejaVu Sans Mono",monospace}
+.thread{display:flex;flex-basis:100%;gap:.5rem;align-items:center;min-width:0}
+.spool{border-radius:50%}
 .count{margin-left:auto;font-variant-numeric:tabular-nums}
 .visually-hidden{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0)}
 @media (max-width:760px){
@@ -248,6 +250,8 @@ std::string PlayerPageData(const Design& design, const DesignSummary& summary,
   std::string colours;
   std::string fromPalette;
   std::string threadM;
+  std::string named;
+  const std::vector<BlockThread> threads = BlockThreads(design, blocks, options.threads);
   // Items of a JSON array, each after a comma but the first.
   const auto item = [](std::string& list, const std::string& value) {
     if (!list.empty()) list += ',';
@@ -258,6 +262,12 @@ std::string PlayerPageData(const Design& design, const DesignSummary& summary,
     item(colours, JsonString(HexColour(thread.rgb)));
     item(fromPalette, thread.known ? "false" : "true");
     item(threadM, Number(b < summary.blocks.size() ? summary.blocks[b].threadM : 0));
+    const BlockThread& t = threads[b];
+    item(named, !t.named ? std::string("null")
+                         : "{\"code\":" + JsonString(t.code) + ",\"name\":" + JsonString(t.name) +
+                               ",\"chart\":" + JsonString(t.chart) +
+                               ",\"rgb\":" + JsonString(HexColour(t.rgb)) + ",\"deltaE\":" +
+                               (t.matched ? Number(t.deltaE) : std::string("null")) + "}");
   }
   std::string palette;
   for (size_t i = 0; i < 16; ++i) item(palette, JsonString(HexColour(PaletteColour(i))));
@@ -294,11 +304,11 @@ std::string PlayerPageData(const Design& design, const DesignSummary& summary,
          ",\"fabric\":" + JsonString(HexColour(draw.fabric)) +
          ",\"transparent\":" + (draw.transparentFabric ? "true" : "false") +
          ",\"jumps\":" + (draw.jumps ? "true" : "false") + ",\"colours\":[" + colours +
-         "],\"fromPalette\":[" + fromPalette + "],\"threadM\":[" + threadM +
-         "],\"widthMm\":" + Number(summary.widthMm) + ",\"heightMm\":" + Number(summary.heightMm) +
-         ",\"hoops\":[" + hoops + "],\"warnings\":" + texts(options.warnings) +
-         ",\"notes\":" + texts(options.notes) + ",\"rules\":" + rules +
-         ",\"records\":" + JsonString(Base64(raw)) + "}";
+         "],\"fromPalette\":[" + fromPalette + "],\"threads\":[" + named + "],\"threadM\":[" +
+         threadM + "],\"widthMm\":" + Number(summary.widthMm) +
+         ",\"heightMm\":" + Number(summary.heightMm) + ",\"hoops\":[" + hoops +
+         "],\"warnings\":" + texts(options.warnings) + ",\"notes\":" + texts(options.notes) +
+         ",\"rules\":" + rules + ",\"records\":" + JsonString(Base64(raw)) + "}";
 }
 
 std::string PlayerPageHtml(const Design& design, const DesignSummary& summary,

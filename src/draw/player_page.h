@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "design/block_threads.h"
 #include "design/design.h"
 #include "design/design_summary.h"
 #include "design/text_bytes.h"
@@ -20,6 +21,7 @@ struct PlayerOptions {
   std::vector<Hoop> extraHoops;       // checked after the common ones
   std::vector<std::string> warnings;  // the reader's, as the program prints them
   std::vector<std::string> notes;
+  ChartMatches threads;  // --threads: each block's nearest thread in the chart
 };
 
 // The page's bytes. Each colour block in its thread's colour; a thread the design does not
@@ -27,7 +29,9 @@ struct PlayerOptions {
 std::string PlayerPageHtml(const Design& design, const DesignSummary& summary,
                            const PlayerOptions& options);
 
-// The page's data (JSON): the design's records, colours and figures, and the drawing's rules.
+// The page's data (JSON): the design's records, colours and figures, each block's thread (code,
+// name, chart, its colour and ΔE for a chart's; null where none is named), and the drawing's
+// rules.
 std::string PlayerPageData(const Design& design, const DesignSummary& summary,
                            const PlayerOptions& options);
 

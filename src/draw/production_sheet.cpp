@@ -149,38 +149,77 @@ std::string HoopList(const DesignExtents& bounds, const std::vector<Hoop>& hoops
   return list;
 }
 
+// Column edges of the colour table: order, swatch, RGB, hex, stitches, thread, end; with
+// threads: order, swatch, the thread's swatch, code, name, ΔE, hex, stitches, thread, end.
 struct Table {
-  double x[7];  // column edges: order, swatch, RGB, hex, stitches, thread, end
+  bool threads = false;
+  double x[10];
 };
-constexpr Table kTable{{kMargin, kMargin + 40, kMargin + 80, kMargin + 190, kMargin + 260,
-                        kMargin + 350, kMargin + 440}};
+constexpr Table kPlainTable{false,
+                            {kMargin, kMargin + 40, kMargin + 80, kMargin + 190, kMargin + 260,
+                             kMargin + 350, kMargin + 440}};
+constexpr Table kThreadTable{
+    true,
+    {kMargin, kMargin + 38, kMargin + 70, kMargin + 102, kMargin + 150, kMargin + 300,
+     kMargin + 338, kMargin + 394, kMargin + 450, kMargin + 510}};
 constexpr double kRowHeight = 13.5;
 constexpr double kLineHeight = 13.5;
 
-void TableHeader(cairo_t* cr, double y) {
-  const Table& t = kTable;
-  Text(cr, t.x[0], y, 8.5, "Pořadí", true);
-  Text(cr, t.x[1], y, 8.5, "Barva", true);
-  Text(cr, t.x[2], y, 8.5, "RGB", true);
-  Text(cr, t.x[3], y, 8.5, "Hex", true);
-  Text(cr, t.x[5] - 10, y, 8.5, "Stehů", true, Align::Right);
-  Text(cr, t.x[6] - 10, y, 8.5, "Nit (m)", true, Align::Right);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_set_line_width(cr, 0.5);
-  cairo_move_to(cr, t.x[0], y + 4);
-  cairo_line_to(cr, t.x[6], y + 4);
-  cairo_stroke(cr);
-}
-
-void TableRow(cairo_t* cr, double y, size_t order, ThreadColour c, const ColourBlockSummary& b) {
-  const Table& t = kTable;
-  Text(cr, t.x[1] - 14, y, 9, std::to_string(order), false, Align::Right);
-  cairo_rectangle(cr, t.x[1], y - 9, 28, 11);
+void Swatch(cairo_t* cr, double x, double y, ThreadColour c) {
+  cairo_rectangle(cr, x, y - 9, 28, 11);
   SetSourceColour(cr, c);
   cairo_fill_preserve(cr);
   cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
   cairo_set_line_width(cr, 0.5);
   cairo_stroke(cr);
+}
+
+void TableHeader(cairo_t* cr, const Table& t, double y) {
+  Text(cr, t.x[0], y, 8.5, "Pořadí", true);
+  Text(cr, t.x[1], y, 8.5, "Barva", true);
+  size_t end = 6;
+  if (t.threads) {
+    Text(cr, t.x[2], y, 8.5, "Cívka", true);
+    Text(cr, t.x[3], y, 8.5, "Kód", true);
+    Text(cr, t.x[4], y, 8.5, "Název nitě", true);
+    Text(cr, t.x[6] - 8, y, 8.5, "ΔE", true, Align::Right);
+    Text(cr, t.x[6], y, 8.5, "Hex", true);
+    Text(cr, t.x[8] - 8, y, 8.5, "Stehů", true, Align::Right);
+    Text(cr, t.x[9] - 4, y, 8.5, "Nit (m)", true, Align::Right);
+    end = 9;
+  } else {
+    Text(cr, t.x[2], y, 8.5, "RGB", true);
+    Text(cr, t.x[3], y, 8.5, "Hex", true);
+    Text(cr, t.x[5] - 10, y, 8.5, "Stehů", true, Align::Right);
+    Text(cr, t.x[6] - 10, y, 8.5, "Nit (m)", true, Align::Right);
+  }
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 0.5);
+  cairo_move_to(cr, t.x[0], y + 4);
+  cairo_line_to(cr, t.x[end], y + 4);
+  cairo_stroke(cr);
+}
+
+void TableRow(cairo_t* cr, const Table& t, double y, size_t order, ThreadColour c,
+              const BlockThread& thread, const ColourBlockSummary& b) {
+  Text(cr, t.x[1] - (t.threads ? 8 : 14), y, 9, std::to_string(order), false, Align::Right);
+  Swatch(cr, t.x[1], y, c);
+  if (t.threads) {
+    if (thread.named) {
+      if (thread.matched) Swatch(cr, t.x[2], y, thread.rgb);
+      Text(cr, t.x[3], y, 9, Shortened(cr, 9, PrintableText(thread.code), t.x[4] - t.x[3] - 4));
+      Text(cr, t.x[4], y, 9, Shortened(cr, 9, PrintableText(thread.name), t.x[5] - t.x[4] - 2));
+      if (thread.matched) {
+        Text(cr, t.x[6] - 8, y, 9, DecimalText(thread.deltaE, 1, ','), false, Align::Right);
+      }
+    } else {
+      Text(cr, t.x[3], y, 9, "\xE2\x80\x93");
+    }
+    Text(cr, t.x[6], y, 9, HexColour(c));
+    Text(cr, t.x[8] - 8, y, 9, std::to_string(b.stitches), false, Align::Right);
+    Text(cr, t.x[9] - 4, y, 9, DecimalText(b.threadM, 2, ','), false, Align::Right);
+    return;
+  }
   char rgb[32];
   std::snprintf(rgb, sizeof rgb, "%u, %u, %u", unsigned{c.r}, unsigned{c.g}, unsigned{c.b});
   Text(cr, t.x[2], y, 9, rgb);
@@ -312,6 +351,12 @@ std::string ProductionSheetPdf(const Design& design, const DesignSummary& summar
   figures.push_back({"Vejde se do rámečku:", fits.empty() ? std::string("žádného") : fits + " mm"});
   const std::string misses = HoopList(s.bounds, hoops, false);
   if (!misses.empty()) figures.push_back({"Nevejde se do:", misses + " mm"});
+  if (options.threads.chart) {
+    const std::string_view chartTitle = BuiltInChartTitle(options.threads.chart->name);
+    figures.push_back({"Tabulka nití:",
+                       PrintableText(options.threads.chart->name) +
+                           (chartTitle.empty() ? "" : " \xE2\x80\x93 " + std::string(chartTitle))});
+  }
 
   // Each figure's value wrapped to the page.
   constexpr double kValueX = 135;
@@ -344,18 +389,20 @@ std::string ProductionSheetPdf(const Design& design, const DesignSummary& summar
     }
   }
 
+  const std::vector<BlockThread> threads = BlockThreads(design, shown, options.threads);
+  const Table& table = AnyNamed(threads) ? kThreadTable : kPlainTable;
   y += 10;
-  TableHeader(cr, y);
+  TableHeader(cr, table, y);
   y += kRowHeight + 2;
   for (size_t i = 0; i < shown; ++i) {
     if (y > kPageHeight - kMargin) {
       cairo_show_page(cr);
       Text(cr, kMargin, kMargin + 12, 12, "Barvy (pokračování)", true);
       y = kMargin + 32;
-      TableHeader(cr, y);
+      TableHeader(cr, table, y);
       y += kRowHeight + 2;
     }
-    TableRow(cr, y, i + 1, ThreadOf(design, i).rgb, s.blocks[i]);
+    TableRow(cr, table, y, i + 1, ThreadOf(design, i).rgb, threads[i], s.blocks[i]);
     y += kRowHeight;
   }
   cairo_show_page(cr);

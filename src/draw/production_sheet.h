@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "design/block_threads.h"
 #include "design/design.h"
 #include "design/design_summary.h"
 #include "draw/thread_drawing.h"
@@ -15,9 +16,11 @@ struct SheetOptions {
   int speed = kDefaultSpeed;     // stitches per minute, for the sewing time
   std::vector<Hoop> extraHoops;  // asked for besides the common ones
   DrawOptions draw;              // thread width, fabric and jumps of both pictures
+  ChartMatches threads;          // --threads: each block's nearest thread in the chart
 };
 
 // The PDF file's bytes. `summary` is the design's, at `options.speed`; each colour block in its
-// thread's colour.
+// thread's colour. The colour table names each block's thread (code, name and, for a chart's,
+// its own swatch and ΔE) where the chart or the design gives one.
 std::string ProductionSheetPdf(const Design& design, const DesignSummary& summary,
                                const SheetOptions& options);

@@ -101,6 +101,35 @@ TEST(PlayerPage, HoldsTheRawRecordsTheColoursAndTheFiguresTheScriptNeeds) {
             std::string::npos);
 }
 
+// Each block's thread in the data: a chart's with its own colour and ΔE, the design's own
+// (a colour list's) without, null where none is named.
+TEST(PlayerPage, TheDataNamesEachBlocksThread) {
+  const std::vector<std::vector<uint8_t>> records = {
+      Record(10, 20, dst_test::kStitch), Record(0, 0, dst_test::kChange),
+      Record(5, -5, dst_test::kStitch),  Record(0, 0, dst_test::kChange),
+      Record(5, -5, dst_test::kStitch),  dst_test::kEnd};
+  Design design = Read("LA:T\r", records);
+  SetListedColours(design, {{200, 0, 0}, {0, 0, 200}}, {{"1747", "Very \"Red\""}, {}});
+  PlayerOptions options;
+  const std::string own = DesignJson(PlayerPageHtml(design, SummariseDesign(design, 800), options));
+  EXPECT_NE(own.find("\"threads\":[{\"code\":\"1747\",\"name\":\"Very \\\"Red\\\"\",\"chart\":\"\","
+                     "\"rgb\":\"#c80000\",\"deltaE\":null},null,null]"),
+            std::string::npos)
+      << own;
+
+  const ThreadChart chart{"brother", {{237, 23, 31, "Red", "5", 5}, {11, 61, 145, "Blue", "", 7}}};
+  options.threads = {&chart, {{0, 4.25}, {1, 0}, {-1, 0}}};
+  const std::string matched =
+      DesignJson(PlayerPageHtml(design, SummariseDesign(design, 800), options));
+  EXPECT_NE(matched.find("\"threads\":[{\"code\":\"5\",\"name\":\"Red\",\"chart\":\"brother\","
+                         "\"rgb\":\"#ed171f\",\"deltaE\":4.25},{\"code\":\"\",\"name\":\"Blue\","
+                         "\"chart\":\"brother\",\"rgb\":\"#0b3d91\",\"deltaE\":0},null]"),
+            std::string::npos)
+      << matched;
+  // The design's own colours stay the blocks' colours.
+  EXPECT_NE(matched.find("\"colours\":[\"#c80000\",\"#0000c8\","), std::string::npos) << matched;
+}
+
 TEST(PlayerPage, SelfContainedWithTheProjectsScript) {
   const std::string page = Page(Read("LA:KVET\r", {Record(10, 10, 0), dst_test::kEnd}));
   // Nothing fetched: no address, no stylesheet or script from a file, no font.

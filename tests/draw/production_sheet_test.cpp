@@ -211,6 +211,30 @@ TEST_F(ProductionSheet, TheLifeSizePageTurnsToLandscapeWhereOnlyThatFits) {
 }
 
 // Long texts wrap or end in an ellipsis inside the page: nothing is cut at the edge.
+// The colour table names each block's thread: a chart's with its code, name and ΔE (and its own
+// swatch), else the design's own; a block without one gets a dash.
+TEST_F(ProductionSheet, TheColourTableNamesEachBlocksThread) {
+  Design design = Square();
+  const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
+  SetListedColours(design, {kRed, kBlue}, {{"1747", "Very Red"}, {}});
+  SheetOptions o;
+  std::vector<std::string> pages = SheetPages(ProductionSheetPdf(design, summary, o));
+  ASSERT_FALSE(pages.empty());
+  EXPECT_EQ(LineStarting(pages[0], "Pořadí"),
+            "Pořadí Barva Cívka Kód Název nitě ΔE Hex Stehů Nit (m)");
+  EXPECT_EQ(LineStarting(pages[0], "1 "), "1 1747 Very Red #c80000 40 0,19");
+  EXPECT_EQ(LineStarting(pages[0], "2 "), "2 \xE2\x80\x93 #1e3cdc 5 0,12");
+  EXPECT_EQ(pages[0].find("Tabulka nití:"), std::string::npos);
+
+  const ThreadChart chart{"brother", {{237, 23, 31, "Red", "5", 5}, {11, 61, 145, "Blue", "", 7}}};
+  o.threads = {&chart, {{0, 4.3}, {1, 12}}};
+  pages = SheetPages(ProductionSheetPdf(design, summary, o));
+  ASSERT_FALSE(pages.empty());
+  EXPECT_EQ(ValueOf(pages[0], "Tabulka nití:"), "brother \xE2\x80\x93 Brother (PES, PEC)");
+  EXPECT_EQ(LineStarting(pages[0], "1 "), "1 5 Red 4,3 #c80000 40 0,19");
+  EXPECT_EQ(LineStarting(pages[0], "2 "), "2 Blue 12,0 #1e3cdc 5 0,12");
+}
+
 TEST_F(ProductionSheet, NoTextLeavesThePage) {
   const Design design = Box(20, 20, std::string(200, 'N'));
   const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
