@@ -11,32 +11,15 @@
 
 #include "colour/census.h"
 #include "colour/needle_palette.h"
+#include "convert/silent_terminal.h"
 #include "image/isolated_pixels.h"
 #include "image/picture_prep.h"
-#include "platform/terminal.h"
 #include "run/console.h"
 #include "run/job_options.h"
 #include "support/literal_reference.h"
 #include "support/prep_fixture.h"
 
 namespace {
-
-class SilentTerminal : public Terminal {
- public:
-  void StartScreen(const Text&, int) override {}
-  void RestoreScreen() override {}
-  void ClearWindow() override {}
-  void SetColour(int) override {}
-  void Write(const Text&) override {}
-  void LineEnd() override {}
-  void ColumnOne() override {}
-  void Flush() override {}
-  int ReadByte() override { return -1; }
-  int PeekByte(int) override { return -1; }
-  void DiscardPendingKeys() override {}
-  bool ReadLine(Text&) override { return false; }
-  void Sleep(int) override {}
-};
 
 SilentTerminal silent;
 

@@ -24,6 +24,7 @@
 #include "output/dst_writer.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/signals_held.h"
 #include "run/job_options.h"
 #include "run/run_files.h"
 
@@ -259,8 +260,10 @@ class PictureRun {
     }
   }
 
-  // The temporaries take the outputs' names, the DST file last.
+  // The temporaries take the outputs' names, the DST file last; a signal waits until all have
+  // (or none, where one fails).
   bool CommitOutputs() {
+    SignalsHeld held;
     for (size_t i = outputs_.size(); i-- > 0;) {
       Output& out = outputs_[i];
       if (!files_.Rename(out.temporary.path.c_str(), out.path.c_str())) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/signals_held.h"
+
 Text baseName;
 Text pictureName;
 FileObject PictureFile;
@@ -88,6 +90,8 @@ bool CreateTemporaryBeside(const Text& path, FileObject& file) {
     const Text name = directory + shortName;
     if (name.chars != directory.chars + shortName.chars) return false;
     file = FileObject{name, -1};
+    // A signal's cleanup removes only recorded temporaries: made and recorded as one step.
+    SignalsHeld held;
     if (OpenFile(file, OpenMode::CreateNew)) {
       TrackTemporary(name);
       return true;
