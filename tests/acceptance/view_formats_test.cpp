@@ -33,6 +33,16 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A --json summary without what a format's own records change: the name (JEF and EXP hold
+// none), the count of records and jumps (VP3 starts each block with a jump, EXP has no end
+// record) and with the jumps the sewing time; the size, the stitches, the trims, each colour's
+// stitches, thread and nearest thread stay.
+std::string Figures(const std::string& json) {
+  const std::string unnamed =
+      std::regex_replace(json, std::regex("^\\{\"name\": \"([^\"\\\\]|\\\\.)*\", "), "{");
+  return std::regex_replace(unnamed, std::regex("\"(records|jumps|time_min)\": [^,]*, "), "");
+}
+
 // A colour list of the colours in a --json summary, in their order.
 std::string ColourListOfJson(const std::string& json) {
   std::string list;
@@ -106,9 +116,10 @@ TEST_F(ViewFormats, WritesEachFormatReadBackAsTheDst) {
   EXPECT_FALSE(fs::exists(dir_ / "KVET.png"));
 }
 
-// Every scenario design written in each format is drawn exactly as its DST: with one colour list
-// for all, the same PNG and SVG bytes; with each file's own colours, the DST drawn in those
-// colours (EXP has none: the fixed palette's, as a DST without a list).
+// Every scenario design written in each format is drawn and counted exactly as its DST: with one
+// colour list for all, the same PNG and SVG bytes, the same figures and threads, the same
+// machine check; with each file's own colours, the DST drawn in those colours (EXP has none: the
+// fixed palette's, as a DST without a list).
 TEST_F(ViewFormats, EachFormatIsDrawnAsItsDst) {
   int checked = 0;
   for (const fs::directory_entry& scenario :
@@ -124,20 +135,26 @@ TEST_F(ViewFormats, EachFormatIsDrawnAsItsDst) {
       fs::copy_file(list, dir_ / "D.TXT", fs::copy_options::overwrite_existing);
       Outcome o = Run("--pes F.PES --jef F.JEF --exp F.EXP --vp3 F.VP3 --force D.DST");
       ASSERT_EQ(o.exitCode, 0) << o.err;
-      o = Run("--png d.png --svg d.svg D.DST");
+      o = Run("--png d.png --svg d.svg --json --threads brother D.DST");
       ASSERT_EQ(o.exitCode, 0) << o.err;
       const std::string png = ReadText(dir_ / "d.png");
       const std::string svg = ReadText(dir_ / "d.svg");
+      const std::string figures = Figures(o.out);
+      o = Run("--check pes D.DST");
+      const std::string check = o.out;
       fs::rename(dir_ / "D.TXT", dir_ / "list.txt");
       o = Run("--png bare.png D.DST");
       ASSERT_EQ(o.exitCode, 0) << o.err;
       const std::string bare = ReadText(dir_ / "bare.png");
       for (const char* name : {"F.PES", "F.JEF", "F.EXP", "F.VP3"}) {
         SCOPED_TRACE(name);
-        o = Run("--colours list.txt --png f.png --svg f.svg " + std::string(name));
+        o = Run("--colours list.txt --png f.png --svg f.svg --json --threads brother " +
+                std::string(name));
         ASSERT_EQ(o.exitCode, 0) << o.err;
         EXPECT_TRUE(ReadText(dir_ / "f.png") == png);
         EXPECT_EQ(ReadText(dir_ / "f.svg"), svg);
+        EXPECT_EQ(Figures(o.out), figures);
+        EXPECT_EQ(Run("--check pes " + std::string(name)).out, check);
         o = Run("--json --png own.png " + std::string(name));
         ASSERT_EQ(o.exitCode, 0) << o.err;
         if (std::string(name) == "F.EXP") {
