@@ -153,13 +153,16 @@ std::string HoopList(const DesignExtents& bounds, const std::vector<Hoop>& hoops
 // threads: order, swatch, the thread's swatch, code, name, ΔE, hex, stitches, thread, end.
 struct Table {
   bool threads = false;
+  bool matched = false;  // some thread is a chart's: the thread's swatch and ΔE have headings
   double x[10];
 };
 constexpr Table kPlainTable{false,
+                            false,
                             {kMargin, kMargin + 40, kMargin + 80, kMargin + 190, kMargin + 260,
                              kMargin + 350, kMargin + 440}};
 constexpr Table kThreadTable{
     true,
+    false,
     {kMargin, kMargin + 38, kMargin + 70, kMargin + 102, kMargin + 150, kMargin + 300,
      kMargin + 338, kMargin + 394, kMargin + 450, kMargin + 510}};
 constexpr double kRowHeight = 13.5;
@@ -179,10 +182,10 @@ void TableHeader(cairo_t* cr, const Table& t, double y) {
   Text(cr, t.x[1], y, 8.5, "Barva", true);
   size_t end = 6;
   if (t.threads) {
-    Text(cr, t.x[2], y, 8.5, "Cívka", true);
+    if (t.matched) Text(cr, t.x[2], y, 8.5, "Cívka", true);
     Text(cr, t.x[3], y, 8.5, "Kód", true);
     Text(cr, t.x[4], y, 8.5, "Název nitě", true);
-    Text(cr, t.x[6] - 8, y, 8.5, "ΔE", true, Align::Right);
+    if (t.matched) Text(cr, t.x[6] - 8, y, 8.5, "ΔE", true, Align::Right);
     Text(cr, t.x[6], y, 8.5, "Hex", true);
     Text(cr, t.x[8] - 8, y, 8.5, "Stehů", true, Align::Right);
     Text(cr, t.x[9] - 4, y, 8.5, "Nit (m)", true, Align::Right);
@@ -390,7 +393,9 @@ std::string ProductionSheetPdf(const Design& design, const DesignSummary& summar
   }
 
   const std::vector<BlockThread> threads = BlockThreads(design, shown, options.threads);
-  const Table& table = AnyNamed(threads) ? kThreadTable : kPlainTable;
+  Table table = AnyNamed(threads) ? kThreadTable : kPlainTable;
+  table.matched =
+      std::any_of(threads.begin(), threads.end(), [](const BlockThread& t) { return t.matched; });
   y += 10;
   TableHeader(cr, table, y);
   y += kRowHeight + 2;

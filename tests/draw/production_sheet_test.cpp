@@ -220,8 +220,7 @@ TEST_F(ProductionSheet, TheColourTableNamesEachBlocksThread) {
   SheetOptions o;
   std::vector<std::string> pages = SheetPages(ProductionSheetPdf(design, summary, o));
   ASSERT_FALSE(pages.empty());
-  EXPECT_EQ(LineStarting(pages[0], "Pořadí"),
-            "Pořadí Barva Cívka Kód Název nitě ΔE Hex Stehů Nit (m)");
+  EXPECT_EQ(LineStarting(pages[0], "Pořadí"), "Pořadí Barva Kód Název nitě Hex Stehů Nit (m)");
   EXPECT_EQ(LineStarting(pages[0], "1 "), "1 1747 Very Red #c80000 40 0,19");
   EXPECT_EQ(LineStarting(pages[0], "2 "), "2 \xE2\x80\x93 #1e3cdc 5 0,12");
   EXPECT_EQ(pages[0].find("Tabulka nití:"), std::string::npos);
@@ -231,6 +230,8 @@ TEST_F(ProductionSheet, TheColourTableNamesEachBlocksThread) {
   pages = SheetPages(ProductionSheetPdf(design, summary, o));
   ASSERT_FALSE(pages.empty());
   EXPECT_EQ(ValueOf(pages[0], "Tabulka nití:"), "brother \xE2\x80\x93 Brother (PES, PEC)");
+  EXPECT_EQ(LineStarting(pages[0], "Pořadí"),
+            "Pořadí Barva Cívka Kód Název nitě ΔE Hex Stehů Nit (m)");
   EXPECT_EQ(LineStarting(pages[0], "1 "), "1 5 Red 4,3 #c80000 40 0,19");
   EXPECT_EQ(LineStarting(pages[0], "2 "), "2 Blue 12,0 #1e3cdc 5 0,12");
 }
