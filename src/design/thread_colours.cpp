@@ -53,8 +53,30 @@ bool SkipBlanks(const std::string& line, size_t& at) {
   return at > start;
 }
 
-// "R=200 G=000 B=000" and an optional "C80000" that must name the same colour.
-bool ParseLine(const std::string& line, ThreadColour& colour, std::string& fault) {
+// The thread after a line's hex: "5 Red" (code and name), "1747" (a code alone) or "Very Red"
+// (a name alone: its first word holds no digit); blanks at its end dropped.
+ListedThread ParseThread(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+  ListedThread thread;
+  const size_t space = text.find_first_of(" \t");
+  const std::string first = text.substr(0, space);
+  if (first.find_first_of("0123456789") == std::string::npos) {
+    thread.name = text;
+    return thread;
+  }
+  thread.code = first;
+  if (space != std::string::npos) {
+    size_t at = space;
+    SkipBlanks(text, at);
+    thread.name = text.substr(at);
+  }
+  return thread;
+}
+
+// "R=200 G=000 B=000" and an optional "C80000" that must name the same colour, then optionally
+// the thread.
+bool ParseLine(const std::string& line, ThreadColour& colour, ListedThread& thread,
+               std::string& fault) {
   size_t at = 0;
   SkipBlanks(line, at);
   const char* kForm = "řádek není ve tvaru R=rrr G=ggg B=bbb  RRGGBB";
@@ -79,10 +101,15 @@ bool ParseLine(const std::string& line, ThreadColour& colour, std::string& fault
     }
   }
   at += 6;
+  const size_t blanksFrom = at;
   SkipBlanks(line, at);
   if (at != line.size()) {
-    fault = kForm;
-    return false;
+    // The thread, after two blanks at least.
+    if (at - blanksFrom < 2) {
+      fault = kForm;
+      return false;
+    }
+    thread = ParseThread(line.substr(at));
   }
   if (hex[0] * 16 + hex[1] != colour.r || hex[2] * 16 + hex[3] != colour.g ||
       hex[4] * 16 + hex[5] != colour.b) {
@@ -125,13 +152,16 @@ ColourListRead ParseColourList(const std::string& text, const std::string& fileN
   }
   for (size_t i = 0; i < lines.size(); ++i) {
     ThreadColour colour;
+    ListedThread thread;
     std::string fault;
-    if (!ParseLine(lines[i], colour, fault)) {
+    if (!ParseLine(lines[i], colour, thread, fault)) {
       read.error = fileName + ":" + std::to_string(i + 1) + ": " + fault;
       read.colours.clear();
+      read.threads.clear();
       return read;
     }
     read.colours.push_back(colour);
+    read.threads.push_back(thread);
   }
   read.ok = true;
   return read;
