@@ -77,17 +77,15 @@ const LargestDesign& Largest() {
 }
 
 struct Loaded {
-  DstDesign design;
-  std::vector<ThreadColour> colours;
+  Design design;
 };
 
 // What the program does before drawing: the file, its records, the colour list, the figures.
 Loaded Load() {
   Loaded l;
-  l.design = ReadDst(ReadFileBytes(Largest().dstPath));
   ColourListRead list = ParseColourList(Largest().listText, "P.TXT");
-  DesignSummary summary = SummariseDesign(l.design, kDefaultSpeed);
-  l.colours = BlockColours(list.colours, summary.blocks.size());
+  l.design = DesignFromDst(ReadDst(ReadFileBytes(Largest().dstPath)), list.colours);
+  benchmark::DoNotOptimize(SummariseDesign(l.design, kDefaultSpeed));
   return l;
 }
 
@@ -106,7 +104,7 @@ double FlatPngSeconds(PictureSize size) {
   return best;
 }
 
-void Describe(benchmark::State& state, const DstDesign& design, PictureSize size) {
+void Describe(benchmark::State& state, const Design& design, PictureSize size) {
   state.counters["records"] = static_cast<double>(design.records.size());
   state.counters["width_px"] = size.width;
   state.counters["height_px"] = size.height;
@@ -126,10 +124,10 @@ void WholePicture(benchmark::State& state) {
     auto start = Clock::now();
     Loaded l = Load();
     read += Since(start);
-    std::string png = DesignPng(l.design, l.colours, DrawOptions{});
+    std::string png = DesignPng(l.design, DrawOptions{});
     total += Since(start);
     bytes = png.size();
-    size = PictureSizeOf(BoundsOf(l.design.positions), DrawOptions{});
+    size = PictureSizeOf(l.design.extents, DrawOptions{});
     ++runs;
     state.PauseTiming();
     if (runs == 1) Describe(state, l.design, size);
@@ -149,17 +147,17 @@ void WholePicture(benchmark::State& state) {
 void DrawOnly(benchmark::State& state, int threads, StitchMethod method) {
   Loaded l = Load();
   for (auto _ : state) {
-    PictureRaster raster = DrawPictureRaster(l.design, l.colours, DrawOptions{},
-                                             threads > 1 ? 64 : 1 << 30, threads, method);
+    PictureRaster raster =
+        DrawPictureRaster(l.design, DrawOptions{}, threads > 1 ? 64 : 1 << 30, threads, method);
     benchmark::DoNotOptimize(raster.pixels.get());
   }
-  Describe(state, l.design, PictureSizeOf(BoundsOf(l.design.positions), DrawOptions{}));
+  Describe(state, l.design, PictureSizeOf(l.design.extents, DrawOptions{}));
 }
 
 // The drawn picture encoded alone, beside the flat one.
 void EncodeOnly(benchmark::State& state) {
   Loaded l = Load();
-  PictureRaster raster = DrawPictureRaster(l.design, l.colours, DrawOptions{}, 64, 4);
+  PictureRaster raster = DrawPictureRaster(l.design, DrawOptions{}, 64, 4);
   size_t bytes = 0;
   for (auto _ : state) {
     std::string png = EncodePng(raster.size.width, raster.size.height, false, [&](int y) {
@@ -176,7 +174,7 @@ cairo_status_t Discard(void*, const unsigned char*, unsigned int) { return CAIRO
 // Cairo's PNG writer (libpng's defaults) on the flat picture, for comparison with the floor.
 void CairoWriterFlat(benchmark::State& state) {
   Loaded l = Load();
-  const PictureSize size = PictureSizeOf(BoundsOf(l.design.positions), DrawOptions{});
+  const PictureSize size = PictureSizeOf(l.design.extents, DrawOptions{});
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height);
   cairo_t* cr = cairo_create(surface);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "design/design.h"
 #include "design/design_summary.h"
 #include "design/dst_reader.h"
 #include "design/thread_colours.h"
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
+  DesignSummary summary = SummariseDesign(DesignFromDst(design, {}), kDefaultSpeed);
   long ends = design.hasEnd ? 1 : 0;
   if (summary.records != static_cast<long>(design.records.size()) ||
       summary.stitches + summary.sequins + summary.jumps + summary.colourChanges + ends !=
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stitches += b.stitches;
   }
   if (next != design.records.size() || stitches != summary.stitches) __builtin_trap();
-  DstBounds box = summary.bounds;
+  DesignExtents box = summary.bounds;
   if (box.minX > 0 || box.minY > 0 || box.maxX < 0 || box.maxY < 0) __builtin_trap();
   // Every position within the reach, so that sizes made from them cannot overflow.
   if (box.minX < -kMaxReach || box.minY < -kMaxReach || box.maxX > kMaxReach ||

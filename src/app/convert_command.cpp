@@ -14,6 +14,7 @@
 #include "colour/chart_files.h"
 #include "convert/conversion.h"
 #include "convert/stores.h"
+#include "design/design.h"
 #include "design/design_report.h"
 #include "design/design_summary.h"
 #include "design/dst_reader.h"
@@ -248,7 +249,7 @@ class PictureRun {
     std::vector<Output*> targets;
     // Alone, the DST is checked: the hoop's verdict is the design's, the same in every file.
     if (!home.AnyFormat()) {
-      requests.push_back({DesignFormat::Dst, outputs_[0].path});
+      requests.push_back({DesignFormat::Dst, outputs_[0].path, true});
       targets.push_back(nullptr);
     }
     for (Output& out : outputs_) {
@@ -361,18 +362,22 @@ class PictureRun {
   // needles and the outputs.
   std::string Json(const MeasuredSource& source) {
     const std::string dst = ReadWhole(files_, outputs_[0].temporary.path);
-    const DstDesign design = ReadDst(reinterpret_cast<const uint8_t*>(dst.data()), dst.size());
-    const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
     const ColourListRead list =
         ParseColourList(ReadWhole(files_, outputs_[1].temporary.path), outputs_[1].path);
-    const std::vector<ThreadColour> colours =
-        BlockColours(list.ok ? list.colours : std::vector<ThreadColour>(), summary.blocks.size());
+    const Design design =
+        DesignFromDst(ReadDst(reinterpret_cast<const uint8_t*>(dst.data()), dst.size()),
+                      list.ok ? list.colours : std::vector<ThreadColour>());
+    const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
     ReportInput report;
     report.fileName = outputs_[0].path;
+    report.design = &design;
     report.summary = &summary;
-    report.colours = colours;
-    for (const DstWarning& w : design.warnings) report.warnings.push_back(WarningText(w));
-    if (threads_) ReportThreads(report, summary.blocks.size());
+    for (const DesignWarning& w : design.warnings) report.warnings.push_back(WarningText(w));
+    // Each colour's thread matched on the needle's colour, as the viewer matches the colours of
+    // a list; the design shows the colours as the list gives them (the threads' own with --snap).
+    if (threads_)
+      MatchReportThreads(report, *chart_,
+                         BlockColours(ListedColours(false), summary.blocks.size()));
     // The viewer's object without its closing brace and line end, then the converter's members.
     std::string j = SummaryJson(report);
     j.resize(j.rfind('}'));
@@ -416,20 +421,11 @@ class PictureRun {
     return colours;
   }
 
-  // Each colour's thread matched on the needle's colour, as the viewer matches the colours of
-  // a list; the colours as the list gives them (the threads' own with --snap).
-  void ReportThreads(ReportInput& report, size_t blocks) const {
-    report.colours = BlockColours(ListedColours(false), blocks);
-    MatchReportThreads(report, *chart_);
-    report.colours = BlockColours(ListedColours(true), blocks);
-  }
-
   // The warnings on the threads, as the viewer words them; -q keeps them back with the rest.
   void ShowThreadNotes() const {
     if (!threads_ || options_.quiet) return;
     ReportInput needles;
-    needles.colours = ListedColours(false);
-    MatchReportThreads(needles, *chart_);
+    MatchReportThreads(needles, *chart_, ListedColours(false));
     for (const std::string& note : needles.threadWarnings)
       streams_.err << "nitovka: " << picture_ << ": poznámka: " << note << "\n";
   }

@@ -47,7 +47,8 @@ std::string AddFormatOutputs(const Design& design, const ViewOptions& o,
   const std::pair<DesignFormat, const std::string*> asked[] = {{DesignFormat::Pes, &o.pes},
                                                                {DesignFormat::Jef, &o.jef},
                                                                {DesignFormat::Exp, &o.exp},
-                                                               {DesignFormat::Vp3, &o.vp3}};
+                                                               {DesignFormat::Vp3, &o.vp3},
+                                                               {DesignFormat::Dst, &o.dst}};
   std::vector<HomeFileRequest> requests;
   for (const auto& [format, path] : asked) {
     if (!path->empty()) requests.push_back({format, *path});

@@ -1,5 +1,6 @@
-// nitovka-view: shows a DST design as thread on fabric, as a picture, a production sheet or a
-// player page, and prints its figures.
+// nitovka-view: shows an embroidery design (DST, PES, JEF, EXP or VP3, told apart by content) as
+// thread on fabric, as a picture, a production sheet or a player page, prints its figures, and
+// writes it in the machine formats.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,9 +21,10 @@
 #include "app/view_options.h"
 #include "app/view_output.h"
 #include "colour/chart_files.h"
+#include "design/design.h"
 #include "design/design_report.h"
 #include "design/design_summary.h"
-#include "design/dst_reader.h"
+#include "design/formats/design_formats.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
 #include "draw/drawing_caches.h"
@@ -142,6 +145,33 @@ bool SameFile(const std::string& a, const std::string& b) {
          std::filesystem::absolute(b, ec).lexically_normal();
 }
 
+// The design in `bytes`, in whichever format its content shows; false and a message when it is
+// none.
+bool ReadAnyDesign(const ViewOptions& o, const std::string& bytes, Design& design) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  std::string why;
+  const std::optional<DesignFormat> format = RecogniseFormat(data, bytes.size(), why);
+  if (!format) {
+    // A DST cut inside its header is named as one.
+    Error(o.design + (bytes.size() < 512 && bytes.compare(0, 3, "LA:") == 0
+                          ? ": není soubor DST (kratší než hlavička 512 bajtů)"
+                          : ": není soubor DST, PES, JEF, EXP ani VP3 (" + why + ")"));
+    return false;
+  }
+  DesignRead read = ReadDesignAs(*format, data, bytes.size());
+  if (!read.ok) {
+    Error(o.design + ": " + std::string(FormatName(*format)) + ": " + read.error);
+    return false;
+  }
+  design = std::move(read.design);
+  return true;
+}
+
+bool AnyThreadUnknown(const Design& design) {
+  return std::any_of(design.threads.begin(), design.threads.end(),
+                     [](const DesignThread& t) { return !t.known; });
+}
+
 int Run(const ViewOptions& o) {
   std::string bytes;
   std::string fault;
@@ -149,17 +179,18 @@ int Run(const ViewOptions& o) {
     Error(o.design + ": nelze přečíst (" + fault + ")");
     return kCannotRead;
   }
-  DstDesign design = ReadDst(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  if (!design.ok) {
-    Error(o.design + (bytes.size() < 512 ? ": není soubor DST (kratší než hlavička 512 bajtů)"
-                                         : ": není soubor DST (hlavička nezačíná LA:)"));
-    return kCannotRead;
-  }
+  Design model;
+  if (!ReadAnyDesign(o, bytes, model)) return kCannotRead;
   // Nothing of the file is needed past this point: the records are decoded.
   std::string().swap(bytes);
-  DesignSummary summary = SummariseDesign(design, o.speed);
+  FitThreads(model);
 
-  std::string listPath = o.colours.empty() ? ColourListBeside(o.design) : o.colours;
+  // A colour list for a design without colours of its own (DST, EXP): the one given, else the
+  // one beside it; a list given explicitly replaces a file's own colours too.
+  const bool ownColours = !AnyThreadUnknown(model);
+  std::string listPath = !o.colours.empty() ? o.colours
+                         : ownColours       ? ""
+                                            : ColourListBeside(o.design);
   std::vector<ThreadColour> listed;
   if (!listPath.empty()) {
     std::string text;
@@ -173,14 +204,19 @@ int Run(const ViewOptions& o) {
       return kCannotRead;
     }
     listed = list.colours;
+    SetListedColours(model, listed, list.threads);
   }
-  std::vector<ThreadColour> colours = BlockColours(listed, summary.blocks.size());
-  const Design model = DesignFromDst(design, listed);
+  const DesignSummary summary = SummariseDesign(model, o.speed);
   if (!o.check.empty()) {
     bool refused = false;
     std::cout << CheckReport(model, o, refused) << std::flush;
     return refused ? kCannotRead : kDone;
   }
+
+  ReportInput report;
+  report.fileName = o.design;
+  report.design = &model;
+  report.summary = &summary;
 
   // --threads: a built-in chart by its name, else a chart file.
   ThreadChart chart;
@@ -193,16 +229,17 @@ int Run(const ViewOptions& o) {
     }
     chart = std::move(read.chart);
     if (!BuiltInChart(o.threads)) chartPath = o.threads;
+    MatchReportThreads(report, chart);
   }
 
   // The reader's warnings and the notes, for the terminal and the player page.
   std::vector<std::string> warnings;
-  for (const DstWarning& w : design.warnings) warnings.push_back(WarningText(w));
+  for (const DesignWarning& w : model.warnings) warnings.push_back(WarningText(w));
   std::vector<std::string> notes;
-  for (const DstWarning& w : design.notes) notes.push_back(WarningText(w));
+  for (const DesignWarning& w : model.notes) notes.push_back(WarningText(w));
   // Where the colours come from the fixed palette.
   std::string paletteNote;
-  if (listed.size() < summary.blocks.size()) {
+  if (AnyThreadUnknown(model)) {
     paletteNote =
         listPath.empty()
             ? std::string("seznam barev vedle vzoru chybí; barvy jsou z pevné palety")
@@ -223,7 +260,7 @@ int Run(const ViewOptions& o) {
   // figures only, so that scripts can read them without a file appearing.
   std::string png = o.png;
   if (png.empty() && o.svg.empty() && o.pdf.empty() && o.html.empty() && o.pes.empty() &&
-      o.jef.empty() && o.exp.empty() && o.vp3.empty() && !o.json) {
+      o.jef.empty() && o.exp.empty() && o.vp3.empty() && o.dst.empty() && !o.json) {
     if (o.design == "-") {
       Error("vzor ze standardního vstupu: zadejte výstup (--png SOUBOR, --png - ...)");
       return kUsage;
@@ -232,7 +269,7 @@ int Run(const ViewOptions& o) {
   }
   std::vector<std::string> outputs;
   for (const std::string* path :
-       {&std::as_const(png), &o.svg, &o.pdf, &o.html, &o.pes, &o.jef, &o.exp, &o.vp3}) {
+       {&std::as_const(png), &o.svg, &o.pdf, &o.html, &o.pes, &o.jef, &o.exp, &o.vp3, &o.dst}) {
     if (path->empty()) continue;
     for (const std::string& input : {o.design, listPath, chartPath}) {
       if (!input.empty() && SameFile(*path, input)) {
@@ -258,23 +295,24 @@ int Run(const ViewOptions& o) {
     }
   }
   if ((!o.svg.empty() || !o.pdf.empty()) &&
-      design.records.size() > static_cast<size_t>(kMaxVectorRecords)) {
-    Error(o.design + ": vzor má " + std::to_string(design.records.size()) +
+      model.records.size() > static_cast<size_t>(kMaxVectorRecords)) {
+    Error(o.design + ": vzor má " + std::to_string(model.records.size()) +
           " záznamů; SVG a PDF se kreslí nejvýš z " + std::to_string(kMaxVectorRecords));
     return kCannotRead;
   }
 
   std::vector<OutputFile> files;
   try {
-    if (!png.empty()) files.push_back({png, DesignPng(design, colours, draw)});
-    if (!o.svg.empty()) files.push_back({o.svg, DesignSvg(design, colours, draw)});
+    if (!png.empty()) files.push_back({png, DesignPng(model, draw)});
+    if (!o.svg.empty()) files.push_back({o.svg, DesignSvg(model, draw)});
     if (!o.pdf.empty()) {
       SheetOptions sheet;
       sheet.fileName = std::filesystem::path(o.design).filename().string();
       sheet.speed = o.speed;
       sheet.extraHoops = o.hoops;
       sheet.draw = draw;
-      files.push_back({o.pdf, ProductionSheetPdf(design, summary, colours, sheet)});
+      if (!o.threads.empty()) sheet.threads = {&chart, report.threads};
+      files.push_back({o.pdf, ProductionSheetPdf(model, summary, sheet)});
     }
     if (!o.html.empty()) {
       PlayerOptions player;
@@ -282,11 +320,11 @@ int Run(const ViewOptions& o) {
       player.speed = o.speed;
       player.draw = draw;
       player.extraHoops = o.hoops;
-      player.listedColours = listed.size();
       player.warnings = warnings;
       player.notes = notes;
       if (!paletteNote.empty()) player.notes.push_back(paletteNote);
-      files.push_back({o.html, PlayerPageHtml(design, summary, colours, player)});
+      if (!o.threads.empty()) player.threads = {&chart, report.threads};
+      files.push_back({o.html, PlayerPageHtml(model, summary, player)});
     }
     std::vector<std::string> checks;
     fault = AddFormatOutputs(model, o, files, checks);
@@ -315,22 +353,14 @@ int Run(const ViewOptions& o) {
   for (const std::string& n : notes) Error(o.design + ": poznámka: " + n);
   if (!paletteNote.empty()) Error(o.design + ": poznámka: " + paletteNote);
 
-  ReportInput report;
-  report.fileName = o.design;
-  report.summary = &summary;
-  report.colours = colours;
   report.colourList = listPath;
-  report.listedColours = listed.size();
   report.hoops = CommonHoops();
   report.hoops.insert(report.hoops.end(), o.hoops.begin(), o.hoops.end());
   report.warnings = warnings;
   report.notes = notes;
   report.speed = o.speed;
   report.written = outputs;
-  if (!o.threads.empty()) {
-    MatchReportThreads(report, chart);
-    for (const std::string& note : report.threadWarnings) Error(o.design + ": poznámka: " + note);
-  }
+  for (const std::string& note : report.threadWarnings) Error(o.design + ": poznámka: " + note);
   // An output on the standard output leaves it to that output alone.
   const bool stdoutTaken = std::any_of(outputs.begin(), outputs.end(), [](const std::string& p) {
     return p == "-" || p == "/dev/stdout" || p == "/proc/self/fd/1" || p == "/dev/fd/1";

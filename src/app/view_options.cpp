@@ -70,7 +70,7 @@ constexpr OptionRule kOptions[] = {
     {"--help", Takes::Nothing},  {"--version", Takes::Nothing}, {"--threads", Takes::Value},
     {"--pes", Takes::Value},     {"--jef", Takes::Value},       {"--exp", Takes::Value},
     {"--vp3", Takes::Value},     {"--check", Takes::Value},     {"--machine", Takes::Value},
-    {"--force", Takes::Nothing},
+    {"--force", Takes::Nothing}, {"--dst", Takes::Value},
 };
 
 // Stores one option's value; returns the fault, or "" when it is good.
@@ -95,6 +95,7 @@ std::string Apply(const std::string& name, const std::string& value, ViewOptions
   if (name == "--jef") return needOneFile(o.jef);
   if (name == "--exp") return needOneFile(o.exp);
   if (name == "--vp3") return needOneFile(o.vp3);
+  if (name == "--dst") return needOneFile(o.dst);
   if (name == "--force") o.force = true;
   if (name == "--check") {
     auto format = FormatByName(value);
@@ -160,17 +161,18 @@ ParsedCommandLine ParseViewCommandLine(const std::vector<std::string>& args) {
     return parsed;
   }
   if (designs.empty()) {
-    parsed.error = "chybí soubor DST (použití: nitovka-view [VOLBY] VZOR.DST)";
+    parsed.error = "chybí soubor DST, PES, JEF, EXP nebo VP3 (použití: nitovka-view [VOLBY] VZOR)";
     return parsed;
   }
   if (designs.size() > 1) {
-    parsed.error = "čekám jeden soubor DST, ne " + std::to_string(designs.size()) + ": " +
-                   designs[0] + ", " + designs[1];
+    parsed.error = "čekám jeden vzor, ne " + std::to_string(designs.size()) + ": " + designs[0] +
+                   ", " + designs[1];
     return parsed;
   }
   o.design = designs[0];
   const bool writes = !o.png.empty() || !o.svg.empty() || !o.pdf.empty() || !o.html.empty() ||
-                      !o.pes.empty() || !o.jef.empty() || !o.exp.empty() || !o.vp3.empty();
+                      !o.pes.empty() || !o.jef.empty() || !o.exp.empty() || !o.vp3.empty() ||
+                      !o.dst.empty();
   if (!o.check.empty() && writes) {
     parsed.error = "volba --check nic nezapisuje; výstupy zadejte zvlášť";
     return parsed;
@@ -182,12 +184,14 @@ ParsedCommandLine ParseViewCommandLine(const std::vector<std::string>& args) {
 std::string ViewHelpText() {
   std::string hoops;
   for (const Hoop& h : CommonHoops()) hoops += (hoops.empty() ? "" : ", ") + h.label;
-  return "Použití: nitovka-view [VOLBY] VZOR.DST\n"
+  return "Použití: nitovka-view [VOLBY] VZOR\n"
          "\n"
-         "Ukáže vyšívací program DST jako nit na látce a vypíše jeho údaje (velikost, stehy,\n"
-         "výměny barev, odstřihy, odhad času šití a spotřebu nitě). Bez volby výstupu (a bez\n"
-         "--json) zapíše obrázek do souboru se jménem vzoru a příponou .png vedle vzoru.\n"
-         "Vzor smí mít nejvýš 64 MB; VZOR \"-\" je standardní vstup.\n"
+         "Ukáže vyšívací vzor jako nit na látce a vypíše jeho údaje (velikost, stehy, výměny\n"
+         "barev, odstřihy, odhad času šití a spotřebu nitě). Bez volby výstupu (a bez --json)\n"
+         "zapíše obrázek do souboru se jménem vzoru a příponou .png vedle vzoru.\n"
+         "VZOR je soubor DST, PES, JEF, EXP nebo VP3, poznaný podle obsahu, ne podle jména;\n"
+         "všechny se kreslí a počítají stejně. Smí mít nejvýš 64 MB; VZOR \"-\" je\n"
+         "standardní vstup.\n"
          "\n"
          "Výstupy:\n"
          "  --png SOUBOR       obrázek PNG (nejvýš 20000 px na stranu)\n"
@@ -199,6 +203,7 @@ std::string ViewHelpText() {
          "  --jef SOUBOR       vzor pro stroje Janome (JEF)\n"
          "  --exp SOUBOR       vzor pro stroje Bernina a Melco (EXP, bez barev)\n"
          "  --vp3 SOUBOR       vzor pro stroje Husqvarna Viking a Pfaff (VP3)\n"
+         "  --dst SOUBOR       vzor pro průmyslové stroje (Tajima DST)\n"
          "                     každý soubor se před zapsáním zkontroluje pro stroj a přečte zpět\n"
          "Každý výstup nejvýš jednou. SOUBOR \"-\" je standardní výstup (jen pro jeden\n"
          "výstup; souhrn pak jde na standardní chybový výstup). SVG a PDF se kreslí ze vzoru\n"
@@ -214,11 +219,14 @@ std::string ViewHelpText() {
          "  --force            zapsat i vzor, který se do rámečku nevejde (jen varování)\n"
          "\n"
          "Vzhled a údaje:\n"
-         "  --colours SOUBOR   seznam barev nití (řádky R=200 G=000 B=000  C80000); bez něj\n"
-         "                     se hledá VZOR.TXT vedle vzoru, chybějící barvy dá pevná paleta\n"
+         "  --colours SOUBOR   seznam barev nití (řádky R=200 G=000 B=000  C80000, případně\n"
+         "                     s nití za barvou: ...  C80000  5 Red); bez něj se pro vzor\n"
+         "                     bez barev (DST, EXP) hledá VZOR.TXT vedle vzoru, chybějící\n"
+         "                     barvy dá pevná paleta\n"
          "  --threads TABULKA  ke každé barvě nejbližší nit z tabulky nití: vestavěné brother,\n"
          "                     janome, janome-sew, husqvarna, husqvarna-shv, nebo soubor .gpl\n"
-         "                     (paleta GIMP/Inkscape) či .tsv\n"
+         "                     (paleta GIMP/Inkscape) či .tsv; nit je v souhrnu, na výrobním\n"
+         "                     listu i na stránce s přehrávačem\n"
          "  --thread MM        šířka nitě v mm (výchozí 0,4)\n"
          "  --jumps            kreslit skoky jako tenké přerušované čáry\n"
          "  --fabric BARVA     barva látky #rrggbb (výchozí #f3ecdc) nebo none (průhledná)\n"

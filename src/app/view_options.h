@@ -10,9 +10,10 @@
 #include "design/thread_colours.h"
 
 struct ViewOptions {
-  std::string design;               // the DST file
+  std::string design;               // the design file: DST, PES, JEF, EXP or VP3
   std::string png, svg, pdf, html;  // output files; empty: not asked for
   std::string pes, jef, exp, vp3;   // the design in a home machine's format; empty: not asked
+  std::string dst;                  // the design as a Tajima DST; empty: not asked
   std::string check;                // --check FORMAT in upper case; empty: not asked for
   std::string machine;              // --machine NAME: its largest hoop for the checks
   bool force = false;               // a design too big for the hoop is written with a warning

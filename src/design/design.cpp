@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "design/dst_format.h"
+
 size_t ColourChangeCount(const Design& design) {
   return static_cast<size_t>(std::count_if(
       design.records.begin(), design.records.end(),
@@ -21,6 +23,31 @@ DesignExtents ExtentsOf(const std::vector<DesignRecord>& records) {
   return e;
 }
 
+void SetExtents(Design& design) { design.extents = ExtentsOf(design.records); }
+
+DesignThread ThreadOf(const Design& design, size_t block) {
+  if (block < design.threads.size()) return design.threads[block];
+  DesignThread t;
+  t.rgb = PaletteColour(block);
+  return t;
+}
+
+void SetListedColours(Design& design, const std::vector<ThreadColour>& listed,
+                      const std::vector<ListedThread>& named) {
+  const size_t blocks = BlockCount(design);
+  design.threads.clear();
+  for (size_t i = 0; i < blocks; ++i) {
+    DesignThread t;
+    t.rgb = BlockColour(listed, i);
+    t.known = i < listed.size();
+    if (t.known && i < named.size()) {
+      t.code = named[i].code;
+      t.name = named[i].name;
+    }
+    design.threads.push_back(t);
+  }
+}
+
 DesignRecord LastPosition(const Design& design) {
   return design.records.empty() ? DesignRecord{} : design.records.back();
 }
@@ -35,7 +62,7 @@ bool AppendMove(Design& design, DesignRecordKind kind, int64_t dx, int64_t dy, s
   const int64_t x = last.x + dx;
   const int64_t y = last.y + dy;
   if (x < -kPositionLimit || x > kPositionLimit || y < -kPositionLimit || y > kPositionLimit) {
-    AddWarning(design, DesignWarningKind::PositionRange, offset);
+    AddWarning(design, DesignWarningKind::PositionRange, offset, "", kPositionLimit);
     return false;
   }
   design.records.push_back({kind, static_cast<int32_t>(x), static_cast<int32_t>(y)});
@@ -57,6 +84,11 @@ std::vector<DesignThread> ThreadsPerBlock(const Design& design) {
 
 void FitThreads(Design& design) { design.threads = ThreadsPerBlock(design); }
 
+void FinishDesign(Design& design) {
+  FitThreads(design);
+  SetExtents(design);
+}
+
 namespace {
 
 DesignRecordKind KindOf(const DstRecord& r) {
@@ -77,15 +109,19 @@ DesignWarning FromDstWarning(const DstWarning& w) {
   d.field = w.key;
   d.expected = w.header;
   d.actual = w.records;
+  d.withoutEnd = w.withoutEnd;
   switch (w.kind) {
     case DstWarningKind::CutRecord: d.kind = DesignWarningKind::Cut; break;
     case DstWarningKind::NoEndRecord: d.kind = DesignWarningKind::NoEnd; break;
     case DstWarningKind::TrailingBytes: d.kind = DesignWarningKind::TrailingBytes; break;
-    case DstWarningKind::RecordCount:
-    case DstWarningKind::Extent:
-    case DstWarningKind::BadFigure: d.kind = DesignWarningKind::HeaderMismatch; break;
     case DstWarningKind::BadRecord: d.kind = DesignWarningKind::Malformed; break;
-    case DstWarningKind::OutOfRange: d.kind = DesignWarningKind::PositionRange; break;
+    case DstWarningKind::OutOfRange:
+      d.kind = DesignWarningKind::PositionRange;
+      d.expected = kMaxReach;
+      break;
+    case DstWarningKind::RecordCount: d.kind = DesignWarningKind::RecordCount; break;
+    case DstWarningKind::Extent: d.kind = DesignWarningKind::HeaderMismatch; break;
+    case DstWarningKind::BadFigure: d.kind = DesignWarningKind::BadFigure; break;
   }
   return d;
 }
@@ -98,24 +134,20 @@ std::string TrimRight(std::string text) {
 }  // namespace
 
 Design DesignFromDst(const DstDesign& dst, const std::vector<ThreadColour>& listed) {
-  constexpr size_t kHeaderBytes = 512;
-  constexpr size_t kRecordBytes = 3;
+  using dst_format::kHeaderBytes;
+  using dst_format::kRecordBytes;
   Design design;
   design.format = "DST";
   design.name = dst.HasField("LA") ? TrimRight(dst.Field("LA")) : "";
   design.records.reserve(dst.records.size());
   for (const DstWarning& w : dst.warnings) design.warnings.push_back(FromDstWarning(w));
+  for (const DstWarning& w : dst.notes) design.notes.push_back(FromDstWarning(w));
   for (size_t i = 0; i < dst.records.size(); ++i) {
     const DstRecord& r = dst.records[i];
     if (!AppendMove(design, KindOf(r), r.dx, r.dy, kHeaderBytes + i * kRecordBytes)) break;
   }
-  const size_t blocks = BlockCount(design);
-  for (size_t i = 0; i < blocks; ++i) {
-    DesignThread t;
-    t.rgb = BlockColour(listed, i);
-    t.known = i < listed.size();
-    design.threads.push_back(t);
-  }
+  SetListedColours(design, listed);
+  SetExtents(design);
   return design;
 }
 
@@ -135,6 +167,10 @@ std::string DescribeWarning(const DesignWarning& w) {
     case DesignWarningKind::Malformed:
       return "neplatné bajty" + (w.field.empty() ? "" : " (" + w.field + ")") + at;
     case DesignWarningKind::PositionRange: return "poloha jehly mimo rozsah, čtení zastaveno" + at;
+    case DesignWarningKind::RecordCount:
+      return "hlavička: " + w.field + " udává " + std::to_string(w.expected) + ", záznamů je " +
+             std::to_string(w.actual);
+    case DesignWarningKind::BadFigure: return "hlavička: " + w.field + " neobsahuje číslo";
   }
   return "neznámá chyba" + at;
 }

@@ -53,23 +53,29 @@ struct DesignThread {
   bool known = false;
 };
 
+// Damage (a design's warnings) and, last, notes on a header that disagrees with whole records,
+// which writers differ on and which changes nothing of what is drawn.
 enum class DesignWarningKind : uint8_t {
   Cut,             // the file ends inside a record or a block
   NoEnd,           // the records end without an end record
   TrailingBytes,   // bytes after the end
-  HeaderMismatch,  // a header figure disagrees with the records (field: which)
   BadCount,        // a count in the header disagrees with the data or is impossible
   BadOffset,       // an offset or length points outside the file
-  Malformed,       // bytes that no writer makes
-  PositionRange,   // a position would leave ±kPositionLimit: reading stopped there
+  Malformed,       // bytes that no writer makes (actual: how many records, where counted)
+  PositionRange,   // a position would leave ±expected (0.1 mm): reading stopped there
+  HeaderMismatch,  // note: a header figure disagrees with the records (field: which)
+  RecordCount,     // note: the header's record count (field) disagrees; actual: all records,
+                   // withoutEnd: less the end record
+  BadFigure,       // note: the header field `field` holds no figure
 };
 
 struct DesignWarning {
   DesignWarningKind kind = DesignWarningKind::Malformed;
-  size_t offset = 0;  // byte offset in the file where the fault is seen
-  std::string field;  // the header field or count concerned, where there is one
-  long expected = 0;  // the header's figure, for HeaderMismatch and BadCount
-  long actual = 0;    // the figure from the data
+  size_t offset = 0;    // byte offset in the file where the fault is seen
+  std::string field;    // the header field or count concerned, where there is one
+  long expected = 0;    // the header's figure, for HeaderMismatch, RecordCount and BadCount
+  long actual = 0;      // the figure from the data
+  long withoutEnd = 0;  // RecordCount: the records less the end record
 };
 
 // The smallest box holding the origin and every position.
@@ -85,7 +91,9 @@ struct Design {
   std::string name;    // the design's name as the file gives it (UTF-8 or bytes), may be empty
   std::vector<DesignRecord> records;
   std::vector<DesignThread> threads;  // one per colour block
+  DesignExtents extents;              // of the records, set by the reader (SetExtents)
   std::vector<DesignWarning> warnings;
+  std::vector<DesignWarning> notes;  // header figures that disagree with the records
 };
 
 struct DesignRead {
@@ -98,6 +106,14 @@ size_t ColourChangeCount(const Design& design);
 // Colour changes + 1.
 size_t BlockCount(const Design& design);
 DesignExtents ExtentsOf(const std::vector<DesignRecord>& records);
+// Sets the design's extents from its records, once they are all read.
+void SetExtents(Design& design);
+// The thread of colour block `block`: the design's, or the fixed palette's (unknown) past them.
+DesignThread ThreadOf(const Design& design, size_t block);
+// Gives each block the colour of a colour list (`listed`, known) or the fixed palette's past
+// its end (unknown); `named`, where given, the thread's code and name of each listed colour.
+void SetListedColours(Design& design, const std::vector<ThreadColour>& listed,
+                      const std::vector<ListedThread>& named = {});
 
 void AddWarning(Design& design, DesignWarningKind kind, size_t offset, std::string field = "",
                 long expected = 0, long actual = 0);
@@ -114,12 +130,14 @@ DesignRecord LastPosition(const Design& design);
 std::vector<DesignThread> ThreadsPerBlock(const Design& design);
 // Gives the design those threads.
 void FitThreads(Design& design);
+// The end of every reader: FitThreads and SetExtents.
+void FinishDesign(Design& design);
 
 // The model of a DST file read by ReadDst, with the colours of its colour list (`listed`, may be
 // empty) for its blocks and the fixed palette past the list's end. Stitches, jumps, colour
 // changes, sequin records and the end map one to one; a zero-length jump (the converter's trim
 // marker, and how DST writers mark a trim) becomes a Trim. The name is the LA field without its
-// trailing spaces; the reader's warnings come along.
+// trailing spaces; the reader's warnings and notes come along.
 Design DesignFromDst(const DstDesign& dst, const std::vector<ThreadColour>& listed);
 
 // The warning as a Czech sentence for the user, e.g. "soubor končí uprostřed záznamu (bajt 530)".

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "colour/thread_matching.h"
+#include "design/block_threads.h"
 #include "design/text_bytes.h"
 
 namespace {
@@ -14,17 +15,18 @@ std::string Channel(uint8_t value) {
 }
 
 // Block i's thread in the chart, or nullptr when there is no chart or no thread.
-const Thread* BlockThread(const ReportInput& in, size_t i) {
+const Thread* ChartThread(const ReportInput& in, size_t i) {
   if (!in.chart || i >= in.threads.size() || in.threads[i].thread < 0) return nullptr;
   return &in.chart->threads[in.threads[i].thread];
 }
 
 }  // namespace
 
-void MatchReportThreads(ReportInput& in, const ThreadChart& chart) {
+void MatchReportThreads(ReportInput& in, const ThreadChart& chart,
+                        const std::vector<ThreadColour>& blockColours) {
   std::vector<NeedleColour> colours;
-  colours.reserve(in.colours.size());
-  for (const ThreadColour& c : in.colours) colours.push_back({c.r, c.g, c.b});
+  colours.reserve(blockColours.size());
+  for (const ThreadColour& c : blockColours) colours.push_back({c.r, c.g, c.b});
   in.chart = &chart;
   in.threads = MatchNeedleThreads(chart, colours);
   in.threadWarnings.clear();
@@ -32,27 +34,41 @@ void MatchReportThreads(ReportInput& in, const ThreadChart& chart) {
     in.threadWarnings.push_back(ThreadWarningText(chart, w, ThreadWarningSubject::Colour));
 }
 
-std::string WarningText(const DstWarning& w) {
+void MatchReportThreads(ReportInput& in, const ThreadChart& chart) {
+  std::vector<ThreadColour> colours;
+  for (size_t b = 0; b < in.summary->blocks.size(); ++b)
+    colours.push_back(ThreadOf(*in.design, b).rgb);
+  MatchReportThreads(in, chart, colours);
+}
+
+std::string WarningText(const DesignWarning& w) {
   std::string at = "bajt " + std::to_string(w.offset) + ": ";
   switch (w.kind) {
-    case DstWarningKind::CutRecord: return at + "soubor končí uprostřed záznamu";
-    case DstWarningKind::NoEndRecord: return at + "záznamy končí bez koncového záznamu";
-    case DstWarningKind::TrailingBytes: return at + "za koncovým záznamem jsou další bajty";
-    case DstWarningKind::BadRecord:
-      return at + "záznam s řídicími bity, které žádný zápis nedává (" +
-             CountText(w.records, "takový záznam", "takové záznamy", "takových záznamů") +
-             "), čten jako steh, skok nebo výměna barvy";
-    case DstWarningKind::OutOfRange:
-      return at + "poloha jehly by byla dál než " + std::to_string(kMaxReach / 10000) +
+    case DesignWarningKind::Cut: return at + "soubor končí uprostřed záznamu";
+    case DesignWarningKind::NoEnd: return at + "záznamy končí bez koncového záznamu";
+    case DesignWarningKind::TrailingBytes: return at + "za koncovým záznamem jsou další bajty";
+    case DesignWarningKind::BadCount:
+      return at + "počet " + w.field + " v hlavičce je " + std::to_string(w.expected) +
+             ", v datech " + std::to_string(w.actual);
+    case DesignWarningKind::BadOffset: return at + "odkaz " + w.field + " míří mimo soubor";
+    case DesignWarningKind::Malformed:
+      if (w.actual > 0) {
+        return at + "záznam s řídicími bity, které žádný zápis nedává (" +
+               CountText(w.actual, "takový záznam", "takové záznamy", "takových záznamů") +
+               "), čten jako steh, skok nebo výměna barvy";
+      }
+      return at + "neplatné bajty" + (w.field.empty() ? "" : " (" + w.field + ")");
+    case DesignWarningKind::PositionRange:
+      return at + "poloha jehly by byla dál než " + std::to_string(w.expected / 10000) +
              " m od počátku; další záznamy se nečtou";
-    case DstWarningKind::RecordCount:
-      return at + "hlavička ST uvádí " + std::to_string(w.header) + ", soubor má " +
-             CountText(w.records, "záznam", "záznamy", "záznamů") + " s koncovým záznamem (" +
+    case DesignWarningKind::RecordCount:
+      return at + "hlavička " + w.field + " uvádí " + std::to_string(w.expected) + ", soubor má " +
+             CountText(w.actual, "záznam", "záznamy", "záznamů") + " s koncovým záznamem (" +
              std::to_string(w.withoutEnd) + " bez něj)";
-    case DstWarningKind::Extent:
-      return at + "hlavička " + w.key + " uvádí " + std::to_string(w.header) +
-             " (0,1 mm), záznamy dávají " + std::to_string(w.records);
-    case DstWarningKind::BadFigure: return at + "hlavička " + w.key + " neobsahuje číslo";
+    case DesignWarningKind::HeaderMismatch:
+      return at + "hlavička " + w.field + " uvádí " + std::to_string(w.expected) +
+             " (0,1 mm), záznamy dávají " + std::to_string(w.actual);
+    case DesignWarningKind::BadFigure: return at + "hlavička " + w.field + " neobsahuje číslo";
   }
   return at + "neznámé varování";
 }
@@ -83,18 +99,24 @@ std::string SummaryText(const ReportInput& in) {
        (in.colourList.empty() ? std::string("žádný") : PrintableText(in.colourList)) + "\n";
   if (in.chart) t += "Tabulka nití: " + PrintableText(in.chart->name) + "\n";
   t += "Barvy v pořadí šití:\n";
-  for (size_t i = 0; i < s.blocks.size() && i < in.colours.size(); ++i) {
-    ThreadColour c = in.colours[i];
+  const std::vector<BlockThread> own = BlockThreads(*in.design, s.blocks.size(), {});
+  for (size_t i = 0; i < s.blocks.size(); ++i) {
+    const DesignThread thread = ThreadOf(*in.design, i);
+    const ThreadColour c = thread.rgb;
     t += "  " + std::to_string(i + 1) + ". " + HexColour(c) + "  R=" + Channel(c.r) +
          " G=" + Channel(c.g) + " B=" + Channel(c.b) + "  " +
          CountText(s.blocks[i].stitches, "steh", "stehy", "stehů") + ", nit " +
-         DecimalText(s.blocks[i].threadM, 2, ',') + " m" +
-         (i >= in.listedColours ? " (z palety)" : "");
+         DecimalText(s.blocks[i].threadM, 2, ',') + " m" + (thread.known ? "" : " (z palety)");
     if (in.chart) {
-      const Thread* thread = BlockThread(in, i);
-      t += thread ? ", cívka " + PrintableText(ThreadLabel(*thread)) + " (ΔE " +
-                        DecimalText(in.threads[i].deltaE, 1, ',') + ")"
-                  : std::string(", cívka žádná");
+      const Thread* spool = ChartThread(in, i);
+      t += spool ? ", cívka " + PrintableText(ThreadLabel(*spool)) + " (ΔE " +
+                       DecimalText(in.threads[i].deltaE, 1, ',') + ")"
+                 : std::string(", cívka žádná");
+    } else if (own[i].named) {
+      // The thread the design itself names (a VP3's, a colour list's).
+      t += ", cívka " + PrintableText(own[i].code.empty() || own[i].name.empty()
+                                          ? own[i].code + own[i].name
+                                          : own[i].code + " " + own[i].name);
     }
     t += "\n";
   }
@@ -116,13 +138,13 @@ std::string SummaryJson(const ReportInput& in) {
   j += ", \"trims\": " + std::to_string(s.trims);
   j += ", \"time_min\": " + DecimalText(s.timeMin, 2, '.');
   j += ", \"colours\": [";
-  for (size_t i = 0; i < s.blocks.size() && i < in.colours.size(); ++i) {
-    j += std::string(i ? ", " : "") + "{\"rgb\": \"" + HexColour(in.colours[i]) +
+  for (size_t i = 0; i < s.blocks.size(); ++i) {
+    j += std::string(i ? ", " : "") + "{\"rgb\": \"" + HexColour(ThreadOf(*in.design, i).rgb) +
          "\", \"stitches\": " + std::to_string(s.blocks[i].stitches) +
          ", \"thread_m\": " + DecimalText(s.blocks[i].threadM, 2, '.');
     if (in.chart) {
       j += ", \"thread\": ";
-      if (const Thread* thread = BlockThread(in, i)) {
+      if (const Thread* thread = ChartThread(in, i)) {
         j += "{\"chart\": " + JsonString(PrintableText(in.chart->name)) +
              ", \"code\": " + JsonString(PrintableText(thread->code)) +
              ", \"name\": " + JsonString(PrintableText(thread->name)) + ", \"rgb\": \"" +

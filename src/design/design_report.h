@@ -6,18 +6,17 @@
 #include <vector>
 
 #include "colour/thread_chart.h"
+#include "design/design.h"
 #include "design/design_summary.h"
-#include "design/thread_colours.h"
 
 // One warning or note of the reader in Czech, starting with the byte offset ("bajt 515: ...").
-std::string WarningText(const DstWarning& warning);
+std::string WarningText(const DesignWarning& warning);
 
 struct ReportInput {
-  std::string fileName;  // the design file as given
+  std::string fileName;            // the design file as given
+  const Design* design = nullptr;  // its threads, one for each colour block
   const DesignSummary* summary = nullptr;
-  std::vector<ThreadColour> colours;  // one for each colour block
   std::string colourList;             // the colour list read, "" when there was none
-  size_t listedColours = 0;           // how many came from the colour list
   std::vector<Hoop> hoops;            // the common ones and --hoop
   std::vector<std::string> warnings;  // WarningText of each
   std::vector<std::string> notes;     // WarningText of the reader's notes
@@ -29,10 +28,14 @@ struct ReportInput {
   std::vector<std::string> threadWarnings;
 };
 
-// --threads: each of the report's colours gets its nearest thread of `chart` (which must outlive
-// the report), and the warnings on them become its thread warnings, in the words both programs
-// print ("barva 4 dostane stejnou nit jako barva 2: 5 Red").
+// --threads: each colour block of the report's design gets its nearest thread of `chart` (which
+// must outlive the report), and the warnings on them become its thread warnings, in the words
+// both programs print ("barva 4 dostane stejnou nit jako barva 2: 5 Red").
 void MatchReportThreads(ReportInput& input, const ThreadChart& chart);
+// The same for the given colours, one for each block (the needles' own where the design shows
+// others).
+void MatchReportThreads(ReportInput& input, const ThreadChart& chart,
+                        const std::vector<ThreadColour>& blockColours);
 
 std::string SummaryText(const ReportInput& input);
 // One JSON object: name, width_mm, height_mm, records, stitches, sequins, jumps, colour_changes,

@@ -39,41 +39,44 @@ double SewingMinutes(long stitches, long jumps, long trims, long colourChanges,
   return sewing + (trims * kTrimSeconds + colourChanges * kColourChangeSeconds) / 60;
 }
 
-DesignSummary SummariseDesign(const DstDesign& design, int stitchesPerMinute) {
+DesignSummary SummariseDesign(const Design& design, int stitchesPerMinute) {
   DesignSummary s;
-  s.name = design.HasField("LA") ? TrimRight(design.Field("LA")) : "";
-  s.bounds = BoundsOf(design.positions);
-  s.widthMm = (s.bounds.maxX - s.bounds.minX) / 10.0;
-  s.heightMm = (s.bounds.maxY - s.bounds.minY) / 10.0;
+  s.name = design.name;
+  s.bounds = design.extents;
+  s.widthMm = s.bounds.Width() / 10.0;
+  s.heightMm = s.bounds.Height() / 10.0;
   s.records = static_cast<long>(design.records.size());
 
   ColourBlockSummary block;
   bool inTravel = false;
+  DesignRecord from;
   for (size_t i = 0; i < design.records.size(); ++i) {
-    const DstRecord& r = design.records[i];
-    if (IsStitchKind(r.kind)) {
-      if (r.kind == RecordKind::Other) {
+    const DesignRecord& r = design.records[i];
+    if (SewsThread(r.kind)) {
+      if (r.kind == DesignRecordKind::Sequin) {
         ++s.sequins;
         ++block.sequins;
       } else {
         ++s.stitches;
         ++block.stitches;
       }
-      block.stitchLength += std::hypot(r.dx, r.dy);
-    } else if (r.kind == RecordKind::Jump) {
+      block.stitchLength += std::hypot(r.x - from.x, r.y - from.y);
+    } else if (r.kind == DesignRecordKind::Jump || r.kind == DesignRecordKind::Trim) {
       ++s.jumps;
-    } else if (r.kind == RecordKind::ColourChange) {
+    } else if (r.kind == DesignRecordKind::ColourChange) {
       ++s.colourChanges;
     }
-    bool travel = r.jump && !r.end;
+    const bool travel = r.kind == DesignRecordKind::Jump || r.kind == DesignRecordKind::Trim ||
+                        r.kind == DesignRecordKind::ColourChange;
     if (travel && !inTravel) ++s.trims;
     inTravel = travel;
-    if (r.kind == RecordKind::ColourChange) {
+    if (r.kind == DesignRecordKind::ColourChange) {
       block.endRecord = i + 1;
       s.blocks.push_back(block);
       block = ColourBlockSummary{};
       block.firstRecord = i + 1;
     }
+    from = r;
   }
   block.endRecord = design.records.size();
   s.blocks.push_back(block);
@@ -86,7 +89,7 @@ DesignSummary SummariseDesign(const DstDesign& design, int stitchesPerMinute) {
   return s;
 }
 
-bool FitsHoop(const DstBounds& bounds, double widthMm, double heightMm) {
+bool FitsHoop(const DesignExtents& bounds, double widthMm, double heightMm) {
   // Half the hoop each way from the origin, in 0.1 mm.
   double halfW = widthMm * 5;
   double halfH = heightMm * 5;
@@ -101,12 +104,12 @@ const std::vector<Hoop>& CommonHoops() {
   return hoops;
 }
 
-HoopFit FitOf(const DstBounds& bounds, const Hoop& hoop) {
+HoopFit FitOf(const DesignExtents& bounds, const Hoop& hoop) {
   if (FitsHoop(bounds, hoop.widthMm, hoop.heightMm)) return HoopFit::Yes;
   if (FitsHoop(bounds, hoop.heightMm, hoop.widthMm)) return HoopFit::Turned;
   return HoopFit::No;
 }
 
-bool FitsHoop(const DstBounds& bounds, const Hoop& hoop) {
+bool FitsHoop(const DesignExtents& bounds, const Hoop& hoop) {
   return FitOf(bounds, hoop) != HoopFit::No;
 }

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "design/dst_reader.h"
+#include "design/design.h"
 
-// Stitches: records of kind Stitch. Sequins: kind Other (sewn as a stitch that drops a sequin).
-// Jumps: kind Jump. Colour changes: kind
-// ColourChange. Trims: maximal runs of consecutive records with the jump bit set, a colour
-// change included (the end record excluded). Block n runs from the record after colour change
-// n-1 (or record 0) up to and with colour change n (or the last record).
+// Stitches: records of kind Stitch. Sequins: kind Sequin (sewn as a stitch that drops a sequin).
+// Jumps: kinds Jump and Trim (a DST file's trim is a jump record that does not move, and takes a
+// machine stitch like one). Colour changes: kind ColourChange. Trims: maximal runs of consecutive
+// records that move or cut without sewing (jumps, trims and colour changes; the end record
+// excluded). Block n runs from the record after colour change n-1 (or record 0) up to and with
+// colour change n (or the last record).
 struct ColourBlockSummary {
   size_t firstRecord = 0;  // index of the block's first record
   size_t endRecord = 0;    // one past its last record
@@ -23,9 +24,9 @@ struct ColourBlockSummary {
 };
 
 struct DesignSummary {
-  std::string name;    // the LA field, trailing spaces removed
-  DstBounds bounds;    // holds the origin and every needle position
-  double widthMm = 0;  // (maxX - minX) / 10
+  std::string name;      // the design's name
+  DesignExtents bounds;  // holds the origin and every needle position
+  double widthMm = 0;    // (maxX - minX) / 10
   double heightMm = 0;
   long records = 0;  // every record, the end record included
   long stitches = 0;
@@ -51,10 +52,10 @@ struct DesignTitle {
 };
 DesignTitle TitleOf(const std::string& fileName, const std::string& headerName);
 
-DesignSummary SummariseDesign(const DstDesign& design, int stitchesPerMinute);
+DesignSummary SummariseDesign(const Design& design, int stitchesPerMinute);
 
 // Does the design fit a hoop of width x height mm centred on its origin?
-bool FitsHoop(const DstBounds& bounds, double widthMm, double heightMm);
+bool FitsHoop(const DesignExtents& bounds, double widthMm, double heightMm);
 
 // An embroidery hoop's sewing field, width x height as it sits on the machine (not turned).
 struct Hoop {
@@ -68,9 +69,9 @@ const std::vector<Hoop>& CommonHoops();
 
 // How a design fits a hoop: as the hoop sits, only with the hoop turned by 90 degrees, or not.
 enum class HoopFit { No, Yes, Turned };
-HoopFit FitOf(const DstBounds& bounds, const Hoop& hoop);
+HoopFit FitOf(const DesignExtents& bounds, const Hoop& hoop);
 // Fits either way.
-bool FitsHoop(const DstBounds& bounds, const Hoop& hoop);
+bool FitsHoop(const DesignExtents& bounds, const Hoop& hoop);
 
 // Allowances of the sewing time: seconds for each trim and for each colour change.
 constexpr double kTrimSeconds = 6;

@@ -3,32 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "design/dst_format.h"
+
 namespace {
 
-constexpr size_t kHeaderBytes = 512;
-
-// Weight, byte, plus mask and minus mask of each displacement bit pair.
-struct BitPair {
-  int weight;
-  int byte;
-  uint8_t plus;
-  uint8_t minus;
-};
-
-constexpr BitPair kX[] = {{1, 0, 0x01, 0x02},
-                          {9, 0, 0x04, 0x08},
-                          {3, 1, 0x01, 0x02},
-                          {27, 1, 0x04, 0x08},
-                          {81, 2, 0x04, 0x08}};
-constexpr BitPair kY[] = {{1, 0, 0x80, 0x40},
-                          {9, 0, 0x20, 0x10},
-                          {3, 1, 0x80, 0x40},
-                          {27, 1, 0x20, 0x10},
-                          {81, 2, 0x20, 0x10}};
-constexpr uint8_t kJumpBit = 0x80;
-constexpr uint8_t kStopBit = 0x40;
-constexpr uint8_t kSetBits = 0x03;
-constexpr uint8_t kEndMask = 0xF3;
+using dst_format::BitPair;
+using dst_format::kEndMask;
+using dst_format::kHeaderBytes;
+using dst_format::kJumpBit;
+using dst_format::kSetBits;
+using dst_format::kStopBit;
+using dst_format::kX;
+using dst_format::kY;
 
 int Axis(const uint8_t* bytes, const BitPair (&pairs)[5], bool& wellFormed) {
   int sum = 0;

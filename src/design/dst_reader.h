@@ -1,15 +1,8 @@
 // Reading a Tajima DST file: the 512-byte header's fields and the 3-byte records, by meaning.
 //
-// The reader stands on the bytes alone and keeps its own table of record bits, independent of
-// any writer, so that it checks what a writer produced instead of mirroring it.
-//
-// Record bits (bit 0 first):
-//   byte 0: x+1 x-1 x+9 x-9 y-9 y+9 y-1 y+1
-//   byte 1: x+3 x-3 x+27 x-27 y-27 y+27 y-3 y+3
-//   byte 2: set set x+81 x-81 y-81 y+81 bit6 bit7
-// Byte 2's flags: neither = stitch, bit 7 = jump, bits 7 and 6 = colour change, bit 6 alone =
-// another kind (sequin records). (byte 2 & 0xF3) == 0xF3 is the end of the design. Bits 0 and 1
-// are set in every other record; a record without them (such as 80 or C0) no writer makes.
+// The reader stands on the bytes alone, with the format's facts (design/dst_format.h), and is
+// independent of the converter's encoder, so that it checks what the converter produced instead
+// of mirroring it.
 // Header extents: +X the largest x reached and -X the size of the smallest (likewise Y, which
 // some writers count downwards, so +Y and -Y may be swapped), or half the size each way.
 // Positions are in 0.1 mm in the record frame: x right, y up, starting at the origin (0, 0).

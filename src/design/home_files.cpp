@@ -14,7 +14,7 @@ HomeFiles PrepareHomeFiles(const Design& design, const std::vector<HomeFileReque
   }
   if (!files.fault.empty()) return files;
   for (const HomeFileRequest& request : requests) {
-    if (request.format == DesignFormat::Dst) {
+    if (request.checkOnly) {
       files.bytes.emplace_back();
       continue;
     }
@@ -38,12 +38,9 @@ std::string HomeFileName(const std::string& stem, DesignFormat format) {
 }
 
 Design ConvertedDesign(const uint8_t* dst, size_t dstSize, const std::string& colourList) {
+  Design design = DesignFromDst(ReadDst(dst, dstSize), {});
   const ColourListRead list = ParseColourList(colourList, "");
-  Design design =
-      DesignFromDst(ReadDst(dst, dstSize), list.ok ? list.colours : std::vector<ThreadColour>());
-  // The thread a chart gave each needle ("5 Red"), for the formats that name threads.
-  for (size_t i = 0; i < list.threads.size() && i < design.threads.size(); ++i)
-    design.threads[i].name = list.threads[i];
+  if (list.ok) SetListedColours(design, list.colours, list.threads);
   return design;
 }
 

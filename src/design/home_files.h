@@ -18,11 +18,12 @@ inline constexpr DesignFormat kHomeFormats[] = {DesignFormat::Pes, DesignFormat:
                                                 DesignFormat::Exp, DesignFormat::Vp3};
 inline constexpr size_t kHomeFormatCount = sizeof kHomeFormats / sizeof kHomeFormats[0];
 
-// A file asked for: its format and the path its messages name. A DST is only checked (its
-// bytes are the converter's own); the other formats are checked and encoded.
+// A file asked for: its format and the path its messages name; checked and encoded, or with
+// `checkOnly` only checked (the converter's DST, whose bytes are its own).
 struct HomeFileRequest {
   DesignFormat format = DesignFormat::Pes;
   std::string path;
+  bool checkOnly = false;
 };
 
 // One check's finding for one file.
@@ -37,7 +38,7 @@ struct HomeFiles {
   // "" or why none of the files may be written: "K.PES: nezapsáno, stroj by soubor odmítl"
   // (the first refused file), or the file and the writer's or read-back's message.
   std::string fault;
-  // One per request when there is no fault: the file's bytes (empty for a DST).
+  // One per request when there is no fault: the file's bytes (empty where only checked).
   std::vector<std::vector<uint8_t>> bytes;
 };
 

@@ -53,9 +53,29 @@ bool SkipBlanks(const std::string& line, size_t& at) {
   return at > start;
 }
 
-// "R=200 G=000 B=000" and an optional "C80000" that must name the same colour, then after two
-// blanks or more an optional thread ("5 Red", as the converter writes it with a thread chart).
-bool ParseLine(const std::string& line, ThreadColour& colour, std::string& thread,
+// The thread after a line's hex: "5 Red" (code and name), "1747" (a code alone) or "Very Red"
+// (a name alone: its first word holds no digit); blanks at its end dropped.
+ListedThread ParseThread(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+  ListedThread thread;
+  const size_t space = text.find_first_of(" \t");
+  const std::string first = text.substr(0, space);
+  if (first.find_first_of("0123456789") == std::string::npos) {
+    thread.name = text;
+    return thread;
+  }
+  thread.code = first;
+  if (space != std::string::npos) {
+    size_t at = space;
+    SkipBlanks(text, at);
+    thread.name = text.substr(at);
+  }
+  return thread;
+}
+
+// "R=200 G=000 B=000" and an optional "C80000" that must name the same colour, then optionally
+// the thread.
+bool ParseLine(const std::string& line, ThreadColour& colour, ListedThread& thread,
                std::string& fault) {
   size_t at = 0;
   SkipBlanks(line, at);
@@ -81,14 +101,15 @@ bool ParseLine(const std::string& line, ThreadColour& colour, std::string& threa
     }
   }
   at += 6;
-  const size_t hexEnd = at;
+  const size_t blanksFrom = at;
   SkipBlanks(line, at);
   if (at != line.size()) {
-    if (at - hexEnd < 2) {
+    // The thread, after two blanks at least.
+    if (at - blanksFrom < 2) {
       fault = kForm;
       return false;
     }
-    thread = line.substr(at, line.find_last_not_of(" \t") + 1 - at);
+    thread = ParseThread(line.substr(at));
   }
   if (hex[0] * 16 + hex[1] != colour.r || hex[2] * 16 + hex[3] != colour.g ||
       hex[4] * 16 + hex[5] != colour.b) {
@@ -131,7 +152,7 @@ ColourListRead ParseColourList(const std::string& text, const std::string& fileN
   }
   for (size_t i = 0; i < lines.size(); ++i) {
     ThreadColour colour;
-    std::string thread;
+    ListedThread thread;
     std::string fault;
     if (!ParseLine(lines[i], colour, thread, fault)) {
       read.error = fileName + ":" + std::to_string(i + 1) + ": " + fault;

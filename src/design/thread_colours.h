@@ -16,16 +16,24 @@ struct ThreadColour {
 // "#rrggbb" in lower case.
 std::string HexColour(ThreadColour colour);
 
+// The thread a colour list's line names after its colour, where it names one.
+struct ListedThread {
+  std::string code;  // "5"
+  std::string name;  // "Red"
+  friend bool operator==(const ListedThread&, const ListedThread&) = default;
+};
+
 struct ColourListRead {
   bool ok = false;
   std::string error;                  // "FILE:LINE: what is wrong" when !ok
   std::vector<ThreadColour> colours;  // line n is colour block n
-  std::vector<std::string> threads;   // line n's thread after its colour ("5 Red"), or ""
+  std::vector<ListedThread> threads;  // one for each colour, empty where the line names none
 };
 
-// Parses a colour list's text, lines like "R=200 G=000 B=000  C80000" ended by CR LF or LF; a
-// thread may follow the hex after two blanks or more ("R=220 G=030 B=040  DC1E28  5 Red").
-// `fileName` names the file in the error.
+// Parses a colour list's text, lines like "R=200 G=000 B=000  C80000" ended by CR LF or LF,
+// optionally with the thread after the hex: "R=220 G=030 B=040  DC1E28  5 Red" (at least two
+// blanks, then the thread's code, a space and its name; a first word without a digit is no code
+// but the name's start). `fileName` names the file in the error.
 ColourListRead ParseColourList(const std::string& text, const std::string& fileName);
 
 // Colour i of a fixed palette of 16 distinct thread colours (i taken modulo 16).

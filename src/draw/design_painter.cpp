@@ -21,8 +21,8 @@ void SetSourceColour(cairo_t* cr, ThreadColour colour, double alpha) {
   cairo_set_source_rgba(cr, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, alpha);
 }
 
-ThreadPens::ThreadPens(const std::vector<ThreadColour>& blockColours, size_t blocks)
-    : colours_(blockColours), pens_(2 * blocks, nullptr) {}
+ThreadPens::ThreadPens(const Design& design, size_t blocks)
+    : design_(design), pens_(2 * blocks, nullptr) {}
 
 ThreadPens::~ThreadPens() {
   for (cairo_pattern_t* pen : pens_) {
@@ -33,15 +33,15 @@ ThreadPens::~ThreadPens() {
 cairo_pattern_t* ThreadPens::Pen(size_t block, int tone) const {
   cairo_pattern_t*& pen = pens_[2 * block + tone];
   if (pen == nullptr) {
-    const ThreadShades shades = ShadesOf(BlockColour(colours_, block));
+    const ThreadShades shades = ShadesOf(ThreadOf(design_, block).rgb);
     const ThreadColour c = tone == 0 ? shades.edge : shades.middle;
     pen = cairo_pattern_create_rgb(c.r / 255.0, c.g / 255.0, c.b / 255.0);
   }
   return pen;
 }
 
-void ForEachStitchRun(const DstDesign& design, const std::function<void(const StitchRun&)>& paint) {
-  const size_t n = std::min(design.records.size(), design.positions.size());
+void ForEachStitchRun(const Design& design, const std::function<void(const StitchRun&)>& paint) {
+  const size_t n = design.records.size();
   StitchRun run;
   size_t stitches = 0;
   auto flush = [&](size_t end) {
@@ -52,11 +52,11 @@ void ForEachStitchRun(const DstDesign& design, const std::function<void(const St
     stitches = 0;
   };
   for (size_t i = 0; i < n; ++i) {
-    const RecordKind kind = design.records[i].kind;
-    if (IsStitchKind(kind)) {
+    const DesignRecordKind kind = design.records[i].kind;
+    if (SewsThread(kind)) {
       if (stitches == 0) run.first = i;
       if (++stitches == kRunStitches) flush(i + 1);
-    } else if (kind == RecordKind::ColourChange) {
+    } else if (kind == DesignRecordKind::ColourChange) {
       flush(i);
       ++run.block;
     }
@@ -64,30 +64,23 @@ void ForEachStitchRun(const DstDesign& design, const std::function<void(const St
   flush(n);
 }
 
-size_t BlockCount(const DstDesign& design) {
-  size_t blocks = 1;
-  for (const DstRecord& r : design.records) blocks += r.kind == RecordKind::ColourChange;
-  return blocks;
-}
-
-void PaintStitches(cairo_t* cr, const DstDesign& design,
-                   const std::vector<ThreadColour>& blockColours, const DrawFrame& frame,
-                   double threadWidth) {
+void PaintStitches(cairo_t* cr, const Design& design, const DrawFrame& frame, double threadWidth) {
   cairo_save(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   ForEachStitchRun(design, [&](const StitchRun& run) {
-    const ThreadShades shades = ShadesOf(BlockColour(blockColours, run.block));
+    const ThreadShades shades = ShadesOf(ThreadOf(design, run.block).rgb);
     cairo_new_path(cr);
-    const DstPoint start = run.first == 0 ? DstPoint{0, 0} : design.positions[run.first - 1];
+    const DesignRecord start = PositionBefore(design, run.first);
     cairo_move_to(cr, frame.X(start.x), frame.Y(start.y));
     for (size_t i = run.first; i < run.end; ++i) {
-      if (!IsStitchKind(design.records[i].kind)) continue;
-      const DstPoint from = i == 0 ? DstPoint{0, 0} : design.positions[i - 1];
-      if (i > run.first && !IsStitchKind(design.records[i - 1].kind)) {
+      const DesignRecord& r = design.records[i];
+      if (!SewsThread(r.kind)) continue;
+      if (i > run.first && !SewsThread(design.records[i - 1].kind)) {
+        const DesignRecord from = PositionBefore(design, i);
         cairo_move_to(cr, frame.X(from.x), frame.Y(from.y));
       }
-      cairo_line_to(cr, frame.X(design.positions[i].x), frame.Y(design.positions[i].y));
+      cairo_line_to(cr, frame.X(r.x), frame.Y(r.y));
     }
     SetSourceColour(cr, shades.edge);
     cairo_set_line_width(cr, threadWidth);
@@ -96,10 +89,10 @@ void PaintStitches(cairo_t* cr, const DstDesign& design,
     cairo_set_line_width(cr, threadWidth * kMiddleWidth);
     cairo_stroke(cr);
     for (size_t i = run.first; i < run.end; ++i) {
-      if (design.records[i].kind != RecordKind::Other) continue;
+      const DesignRecord& r = design.records[i];
+      if (r.kind != DesignRecordKind::Sequin) continue;
       // 0.1 mm in output units is frame.k.
-      PaintSequin(cr, shades, frame.X(design.positions[i].x), frame.Y(design.positions[i].y),
-                  kSequinMm * 5 * frame.k);
+      PaintSequin(cr, shades, frame.X(r.x), frame.Y(r.y), kSequinMm * 5 * frame.k);
     }
   });
   cairo_restore(cr);
@@ -126,11 +119,11 @@ void StrokeStitch(cairo_t* cr, const ThreadPens& pens, size_t block, double x0, 
   }
 }
 
-bool IsDrawnJump(const DstDesign& design, size_t i) {
-  const RecordKind kind = design.records[i].kind;
-  if (kind != RecordKind::Jump && kind != RecordKind::ColourChange) return false;
-  const DstPoint from = i == 0 ? DstPoint{0, 0} : design.positions[i - 1];
-  return !(design.positions[i] == from);
+bool IsDrawnJump(const Design& design, size_t i) {
+  const DesignRecord& r = design.records[i];
+  if (r.kind != DesignRecordKind::Jump && r.kind != DesignRecordKind::ColourChange) return false;
+  const DesignRecord from = PositionBefore(design, i);
+  return r.x != from.x || r.y != from.y;
 }
 
 bool IsDarkFabric(ThreadColour f) {
@@ -153,13 +146,13 @@ void StrokeJump(cairo_t* cr, double x0, double y0, double x1, double y1) {
   cairo_stroke(cr);
 }
 
-void PaintJumps(cairo_t* cr, const DstDesign& design, const DrawFrame& frame, double lineWidth,
+void PaintJumps(cairo_t* cr, const Design& design, const DrawFrame& frame, double lineWidth,
                 bool onDarkFabric) {
   BeginJumps(cr, lineWidth, onDarkFabric);
-  for (size_t i = 0; i < design.records.size() && i < design.positions.size(); ++i) {
+  for (size_t i = 0; i < design.records.size(); ++i) {
     if (!IsDrawnJump(design, i)) continue;
-    const DstPoint from = i == 0 ? DstPoint{0, 0} : design.positions[i - 1];
-    const DstPoint to = design.positions[i];
+    const DesignRecord from = PositionBefore(design, i);
+    const DesignRecord& to = design.records[i];
     StrokeJump(cr, frame.X(from.x), frame.Y(from.y), frame.X(to.x), frame.Y(to.y));
   }
   cairo_restore(cr);

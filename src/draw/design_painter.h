@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "design/dst_reader.h"
+#include "design/design.h"
 #include "design/thread_colours.h"
 #include "draw/drawing_rules.h"
 
@@ -20,8 +20,8 @@ struct DrawFrame {
   double ox = 0;  // the origin's place
   double oy = 0;
   double shiftY = 0;
-  double X(int x) const { return ox + x * k; }
-  double Y(int y) const { return (oy - y * k) - shiftY; }
+  double X(int32_t x) const { return ox + x * k; }
+  double Y(int32_t y) const { return (oy - y * k) - shiftY; }
 };
 
 // The two tones of a thread: a darker edge under a lighter middle.
@@ -31,11 +31,11 @@ struct ThreadShades {
 };
 ThreadShades ShadesOf(ThreadColour colour);
 
-// The two tones of each colour block as Cairo sources, made once for all the stitches rather
-// than once for each stroke, and only for the blocks drawn.
+// The two tones of each colour block's thread as Cairo sources, made once for all the stitches
+// rather than once for each stroke, and only for the blocks drawn.
 class ThreadPens {
  public:
-  ThreadPens(const std::vector<ThreadColour>& blockColours, size_t blocks);
+  ThreadPens(const Design& design, size_t blocks);
   ~ThreadPens();
   ThreadPens(const ThreadPens&) = delete;
   ThreadPens& operator=(const ThreadPens&) = delete;
@@ -45,19 +45,21 @@ class ThreadPens {
 
  private:
   cairo_pattern_t* Pen(size_t block, int tone) const;
-  const std::vector<ThreadColour>& colours_;
+  const Design& design_;
   mutable std::vector<cairo_pattern_t*> pens_;
 };
 
-// Colour blocks of a design: one more than its colour changes.
-size_t BlockCount(const DstDesign& design);
+// The needle's position before record i: the previous record's, or the origin.
+inline DesignRecord PositionBefore(const Design& design, size_t i) {
+  return i == 0 ? DesignRecord{} : design.records[i - 1];
+}
 
 // One stitch from (x0, y0) to (x1, y1): the edge stroke, then the middle stroke, round caps.
 void StrokeStitch(cairo_t* cr, const ThreadPens& pens, size_t block, double x0, double y0,
                   double x1, double y1, double threadWidth);
 
 // The stitches of one colour block in stitching order, records [first, end): the stitch records
-// among them (kinds Stitch and Other) each from the previous needle position to its own; the
+// among them (kinds Stitch and Sequin) each from the previous needle position to its own; the
 // jumps among them only move the needle. A block's stitches come in runs of at most
 // kRunStitches, so that a vector output holds a few paths per block, not one per stitch.
 struct StitchRun {
@@ -66,13 +68,11 @@ struct StitchRun {
   size_t end = 0;    // one past the run's last stitch record
 };
 constexpr size_t kRunStitches = 4096;
-void ForEachStitchRun(const DstDesign& design, const std::function<void(const StitchRun&)>& paint);
+void ForEachStitchRun(const Design& design, const std::function<void(const StitchRun&)>& paint);
 
-// Every stitch of each run as one path, stroked with the edge tone and then the middle tone,
-// round caps and joins.
-void PaintStitches(cairo_t* cr, const DstDesign& design,
-                   const std::vector<ThreadColour>& blockColours, const DrawFrame& frame,
-                   double threadWidth);
+// Every stitch of each run as one path in its block's thread, stroked with the edge tone and
+// then the middle tone, round caps and joins.
+void PaintStitches(cairo_t* cr, const Design& design, const DrawFrame& frame, double threadWidth);
 
 // A sequin record drops a sequin where it ends: a disc of kSequinMm across in the thread's
 // middle tone, ringed with its edge tone.
@@ -81,11 +81,11 @@ void PaintSequin(cairo_t* cr, const ThreadShades& shades, double x, double y, do
 
 // Jumps and colour changes that move the needle, as thin dashed lines over the stitches: dark
 // grey, or light grey on a dark fabric.
-void PaintJumps(cairo_t* cr, const DstDesign& design, const DrawFrame& frame, double lineWidth,
+void PaintJumps(cairo_t* cr, const Design& design, const DrawFrame& frame, double lineWidth,
                 bool onDarkFabric);
 bool IsDarkFabric(ThreadColour fabric);
 // Does record i move the needle without thread (a jump or a colour change that moves)?
-bool IsDrawnJump(const DstDesign& design, size_t i);
+bool IsDrawnJump(const Design& design, size_t i);
 // The pen of PaintJumps, for stroking jumps one by one with StrokeJump; undone by cairo_restore.
 void BeginJumps(cairo_t* cr, double lineWidth, bool onDarkFabric);
 void StrokeJump(cairo_t* cr, double x0, double y0, double x1, double y1);

@@ -203,6 +203,12 @@
   const legendItems = [];
   let currentLegend = -1;
 
+  // Block b's thread as the page names it ("5 Red"), or '' where none is named.
+  function threadLabel(b) {
+    const t = data.threads && data.threads[b];
+    return t ? [t.code, t.name].filter((part) => part).join(' ') : '';
+  }
+
   function showReadout() {
     const c = D.countsAt(counts, state.record, data.speed, rules);
     const [nx, ny] = needlePosition(state.record);
@@ -211,7 +217,9 @@
     readout.kind.textContent = D.recordKindText(records, counts, state.record);
     readout.needle.textContent =
       'x ' + D.czechNumber(nx / 10, 1) + ' mm, y ' + D.czechNumber(ny / 10, 1) + ' mm';
-    readout.block.textContent = (c.block + 1) + ' / ' + blocks + ' (' + colours[c.block] + ')';
+    const spool = threadLabel(c.block);
+    readout.block.textContent = (c.block + 1) + ' / ' + blocks + ' (' + colours[c.block] +
+      (spool ? ', cívka ' + spool : '') + ')';
     readout.stitches.textContent = of(c.stitches, all.stitches);
     readout.trims.textContent = of(c.trims, all.trims);
     readout.changes.textContent = of(c.changes, all.changes);
@@ -784,9 +792,27 @@
       '\u00a0m';
     figures.textContent = D.czechNumber(counts.blockStitches[b], 0) + '\u00a0st.' + metres;
     button.append(label, swatch, hex, figures);
+    // The thread, on a line of its own below: a chart's with its own colour and ΔE, else the one the design names.
+    const t = data.threads && data.threads[b];
+    const spool = threadLabel(b);
+    if (t) {
+      const thread = doc.createElement('span');
+      thread.className = 'thread';
+      if (t.deltaE !== null) {
+        const own = doc.createElement('span');
+        own.className = 'swatch spool';
+        own.style.backgroundColor = t.rgb;
+        own.title = 'Barva nitě ' + t.rgb;
+        thread.append(own);
+      }
+      const text = doc.createElement('span');
+      text.textContent = spool + (t.deltaE !== null ? ' (ΔE ' + D.czechNumber(t.deltaE, 1) + ')' : '');
+      thread.append(text);
+      button.append(thread);
+    }
     button.setAttribute('aria-label', 'Barva ' + (b + 1) + ', ' + colours[b] +
-      (data.fromPalette[b] ? ' z palety' : '') + ', ' + counts.blockStitches[b] +
-      ' stehů: přejít na začátek');
+      (data.fromPalette[b] ? ' z palety' : '') + (spool ? ', cívka ' + spool : '') + ', ' +
+      counts.blockStitches[b] + ' stehů: přejít na začátek');
     button.addEventListener('click', () => moveTo(counts.blockStart[b]));
     item.append(shown, button);
     legend.append(item);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "design/design_summary.h"
+#include "design/dst_design_writer.h"
+#include "design/dst_format.h"
 #include "design/thread_colours.h"
 #include "draw/drawing_rules.h"
 #include "draw/player_controls_script.h"
@@ -70,6 +73,8 @@ margin:.15rem 0;background:#fff;border-color:#b5b0a5;flex-wrap:wrap}
 #legend button.current{border-color:#1b1b1b;box-shadow:inset 0 0 0 1px #1b1b1b}
 .swatch{width:1.4rem;height:1.4rem;border:1px solid #1b1b1b;border-radius:.2rem;flex:none}
 .hex{font-family:ui-monospace,"DejaVu Sans Mono",monospace}
+.thread{display:flex;flex-basis:100%;gap:.5rem;align-items:center;min-width:0}
+.spool{border-radius:50%}
 .count{margin-left:auto;font-variant-numeric:tabular-nums}
 .visually-hidden{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0)}
 @media (max-width:760px){
@@ -168,6 +173,49 @@ std::string Number(double value) {
   return buffer;
 }
 
+// The records for the page's script, which reads them in DST's 3-byte form: one for each record
+// of the design, whichever format it came from; a move longer than one such record holds (from
+// another format) in several.
+std::string PageRecords(const Design& design) {
+  using K = DesignRecordKind;
+  std::string raw;
+  raw.reserve(design.records.size() * dst_format::kRecordBytes);
+  auto put = [&](int dx, int dy, uint8_t flags) {
+    uint8_t bytes[3];
+    EncodeDstRecord(dx, dy, flags, bytes);
+    raw.append(reinterpret_cast<const char*>(bytes), 3);
+  };
+  DesignRecord from;
+  for (const DesignRecord& r : design.records) {
+    const uint8_t flags = r.kind == K::Stitch         ? 0
+                          : r.kind == K::Sequin       ? dst_format::kStopBit
+                          : r.kind == K::ColourChange ? dst_format::kJumpBit | dst_format::kStopBit
+                          : r.kind == K::End          ? dst_format::kEndMask
+                                                      : dst_format::kJumpBit;
+    int64_t dx = static_cast<int64_t>(r.x) - from.x, dy = static_cast<int64_t>(r.y) - from.y;
+    const int64_t longest = std::max(std::llabs(dx), std::llabs(dy));
+    const int64_t parts = (longest + dst_format::kMaxMove - 1) / dst_format::kMaxMove;
+    // A longer move in equal parts on its line: stitches for a stitch, else jumps, then the
+    // record's own kind for the last part.
+    for (int64_t k = 1; k < parts; ++k) {
+      const int64_t px = dx * k / parts - dx * (k - 1) / parts;
+      const int64_t py = dy * k / parts - dy * (k - 1) / parts;
+      put(static_cast<int>(px), static_cast<int>(py),
+          SewsThread(r.kind) ? 0 : dst_format::kJumpBit);
+    }
+    const int64_t doneX = parts > 1 ? dx * (parts - 1) / parts : 0;
+    const int64_t doneY = parts > 1 ? dy * (parts - 1) / parts : 0;
+    if (r.kind == K::End && (dx - doneX != 0 || dy - doneY != 0)) {
+      put(static_cast<int>(dx - doneX), static_cast<int>(dy - doneY), dst_format::kJumpBit);
+      put(0, 0, flags);
+    } else {
+      put(static_cast<int>(dx - doneX), static_cast<int>(dy - doneY), flags);
+    }
+    from = r;
+  }
+  return raw;
+}
+
 }  // namespace
 
 std::string Base64(const std::string& bytes) {
@@ -194,27 +242,32 @@ std::string Base64(const std::string& bytes) {
   return out;
 }
 
-std::string PlayerPageData(const DstDesign& design, const DesignSummary& summary,
-                           const std::vector<ThreadColour>& blockColours,
+std::string PlayerPageData(const Design& design, const DesignSummary& summary,
                            const PlayerOptions& options) {
-  std::string raw;
-  raw.reserve(design.records.size() * 3);
-  for (const DstRecord& r : design.records) raw.append(reinterpret_cast<const char*>(r.bytes), 3);
+  const std::string raw = PageRecords(design);
 
   const size_t blocks = std::max<size_t>(summary.blocks.size(), 1);
-  const size_t listed = std::min(options.listedColours, blockColours.size());
   std::string colours;
   std::string fromPalette;
   std::string threadM;
+  std::string named;
+  const std::vector<BlockThread> threads = BlockThreads(design, blocks, options.threads);
   // Items of a JSON array, each after a comma but the first.
   const auto item = [](std::string& list, const std::string& value) {
     if (!list.empty()) list += ',';
     list += value;
   };
   for (size_t b = 0; b < blocks; ++b) {
-    item(colours, JsonString(HexColour(BlockColour(blockColours, b))));
-    item(fromPalette, b >= listed ? "true" : "false");
+    const DesignThread thread = ThreadOf(design, b);
+    item(colours, JsonString(HexColour(thread.rgb)));
+    item(fromPalette, thread.known ? "false" : "true");
     item(threadM, Number(b < summary.blocks.size() ? summary.blocks[b].threadM : 0));
+    const BlockThread& t = threads[b];
+    item(named, !t.named ? std::string("null")
+                         : "{\"code\":" + JsonString(t.code) + ",\"name\":" + JsonString(t.name) +
+                               ",\"chart\":" + JsonString(t.chart) +
+                               ",\"rgb\":" + JsonString(HexColour(t.rgb)) + ",\"deltaE\":" +
+                               (t.matched ? Number(t.deltaE) : std::string("null")) + "}");
   }
   std::string palette;
   for (size_t i = 0; i < 16; ++i) item(palette, JsonString(HexColour(PaletteColour(i))));
@@ -251,17 +304,16 @@ std::string PlayerPageData(const DstDesign& design, const DesignSummary& summary
          ",\"fabric\":" + JsonString(HexColour(draw.fabric)) +
          ",\"transparent\":" + (draw.transparentFabric ? "true" : "false") +
          ",\"jumps\":" + (draw.jumps ? "true" : "false") + ",\"colours\":[" + colours +
-         "],\"fromPalette\":[" + fromPalette + "],\"threadM\":[" + threadM +
-         "],\"widthMm\":" + Number(summary.widthMm) + ",\"heightMm\":" + Number(summary.heightMm) +
-         ",\"hoops\":[" + hoops + "],\"warnings\":" + texts(options.warnings) +
-         ",\"notes\":" + texts(options.notes) + ",\"rules\":" + rules +
-         ",\"records\":" + JsonString(Base64(raw)) + "}";
+         "],\"fromPalette\":[" + fromPalette + "],\"threads\":[" + named + "],\"threadM\":[" +
+         threadM + "],\"widthMm\":" + Number(summary.widthMm) +
+         ",\"heightMm\":" + Number(summary.heightMm) + ",\"hoops\":[" + hoops +
+         "],\"warnings\":" + texts(options.warnings) + ",\"notes\":" + texts(options.notes) +
+         ",\"rules\":" + rules + ",\"records\":" + JsonString(Base64(raw)) + "}";
 }
 
-std::string PlayerPageHtml(const DstDesign& design, const DesignSummary& summary,
-                           const std::vector<ThreadColour>& blockColours,
+std::string PlayerPageHtml(const Design& design, const DesignSummary& summary,
                            const PlayerOptions& options) {
-  const std::string data = PlayerPageData(design, summary, blockColours, options);
+  const std::string data = PlayerPageData(design, summary, options);
 
   const DesignTitle named = TitleOf(options.fileName, summary.name);
   std::string title = IsolatedText(named.file) +

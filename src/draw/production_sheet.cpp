@@ -95,11 +95,11 @@ double ScaleBarMm(double ptPerMm) {
 
 // The design fitted into the box (x, y, w, h) in pt, with its margin, on fabric; returns the
 // pt per mm used.
-double FittedPicture(cairo_t* cr, const DstDesign& design, const std::vector<ThreadColour>& colours,
-                     const DrawOptions& o, double x, double y, double w, double h) {
-  const DstBounds b = BoundsOf(design.positions);
-  const double designW = (b.maxX - b.minX) / 10.0 + 2 * o.marginMm;
-  const double designH = (b.maxY - b.minY) / 10.0 + 2 * o.marginMm;
+double FittedPicture(cairo_t* cr, const Design& design, const DrawOptions& o, double x, double y,
+                     double w, double h) {
+  const DesignExtents& b = design.extents;
+  const double designW = b.Width() / 10.0 + 2 * o.marginMm;
+  const double designH = b.Height() / 10.0 + 2 * o.marginMm;
   const double ptPerMm = std::min({w / designW, h / designH, 40.0});
   const double pw = designW * ptPerMm, ph = designH * ptPerMm;
   const double px = x + (w - pw) / 2, py = y + (h - ph) / 2;
@@ -114,7 +114,7 @@ double FittedPicture(cairo_t* cr, const DstDesign& design, const std::vector<Thr
   frame.k = ptPerMm / 10;
   frame.ox = px + o.marginMm * ptPerMm - b.minX * frame.k;
   frame.oy = py + o.marginMm * ptPerMm + b.maxY * frame.k;
-  PaintStitches(cr, design, colours, frame, std::max(o.threadMm * ptPerMm, 0.1));
+  PaintStitches(cr, design, frame, std::max(o.threadMm * ptPerMm, 0.1));
   if (o.jumps) PaintJumps(cr, design, frame, 0.3, !o.transparentFabric && IsDarkFabric(o.fabric));
   PaintOriginCross(cr, frame.ox, frame.oy, 6, 0.6);
   cairo_restore(cr);
@@ -139,7 +139,7 @@ void ScaleBar(cairo_t* cr, double x, double y, double mm, double ptPerMm, double
   Text(cr, x + length + 5, y + 3, 8, label);
 }
 
-std::string HoopList(const DstBounds& bounds, const std::vector<Hoop>& hoops, bool fitting) {
+std::string HoopList(const DesignExtents& bounds, const std::vector<Hoop>& hoops, bool fitting) {
   std::string list;
   for (const Hoop& h : hoops) {
     const HoopFit fit = FitOf(bounds, h);
@@ -149,38 +149,80 @@ std::string HoopList(const DstBounds& bounds, const std::vector<Hoop>& hoops, bo
   return list;
 }
 
+// Column edges of the colour table: order, swatch, RGB, hex, stitches, thread, end; with
+// threads: order, swatch, the thread's swatch, code, name, ΔE, hex, stitches, thread, end.
 struct Table {
-  double x[7];  // column edges: order, swatch, RGB, hex, stitches, thread, end
+  bool threads = false;
+  bool matched = false;  // some thread is a chart's: the thread's swatch and ΔE have headings
+  double x[10];
 };
-constexpr Table kTable{{kMargin, kMargin + 40, kMargin + 80, kMargin + 190, kMargin + 260,
-                        kMargin + 350, kMargin + 440}};
+constexpr Table kPlainTable{false,
+                            false,
+                            {kMargin, kMargin + 40, kMargin + 80, kMargin + 190, kMargin + 260,
+                             kMargin + 350, kMargin + 440}};
+constexpr Table kThreadTable{
+    true,
+    false,
+    {kMargin, kMargin + 38, kMargin + 70, kMargin + 102, kMargin + 150, kMargin + 300,
+     kMargin + 338, kMargin + 394, kMargin + 450, kMargin + 510}};
 constexpr double kRowHeight = 13.5;
 constexpr double kLineHeight = 13.5;
 
-void TableHeader(cairo_t* cr, double y) {
-  const Table& t = kTable;
-  Text(cr, t.x[0], y, 8.5, "Pořadí", true);
-  Text(cr, t.x[1], y, 8.5, "Barva", true);
-  Text(cr, t.x[2], y, 8.5, "RGB", true);
-  Text(cr, t.x[3], y, 8.5, "Hex", true);
-  Text(cr, t.x[5] - 10, y, 8.5, "Stehů", true, Align::Right);
-  Text(cr, t.x[6] - 10, y, 8.5, "Nit (m)", true, Align::Right);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_set_line_width(cr, 0.5);
-  cairo_move_to(cr, t.x[0], y + 4);
-  cairo_line_to(cr, t.x[6], y + 4);
-  cairo_stroke(cr);
-}
-
-void TableRow(cairo_t* cr, double y, size_t order, ThreadColour c, const ColourBlockSummary& b) {
-  const Table& t = kTable;
-  Text(cr, t.x[1] - 14, y, 9, std::to_string(order), false, Align::Right);
-  cairo_rectangle(cr, t.x[1], y - 9, 28, 11);
+void Swatch(cairo_t* cr, double x, double y, ThreadColour c) {
+  cairo_rectangle(cr, x, y - 9, 28, 11);
   SetSourceColour(cr, c);
   cairo_fill_preserve(cr);
   cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
   cairo_set_line_width(cr, 0.5);
   cairo_stroke(cr);
+}
+
+void TableHeader(cairo_t* cr, const Table& t, double y) {
+  Text(cr, t.x[0], y, 8.5, "Pořadí", true);
+  Text(cr, t.x[1], y, 8.5, "Barva", true);
+  size_t end = 6;
+  if (t.threads) {
+    if (t.matched) Text(cr, t.x[2], y, 8.5, "Cívka", true);
+    Text(cr, t.x[3], y, 8.5, "Kód", true);
+    Text(cr, t.x[4], y, 8.5, "Název nitě", true);
+    if (t.matched) Text(cr, t.x[6] - 8, y, 8.5, "ΔE", true, Align::Right);
+    Text(cr, t.x[6], y, 8.5, "Hex", true);
+    Text(cr, t.x[8] - 8, y, 8.5, "Stehů", true, Align::Right);
+    Text(cr, t.x[9] - 4, y, 8.5, "Nit (m)", true, Align::Right);
+    end = 9;
+  } else {
+    Text(cr, t.x[2], y, 8.5, "RGB", true);
+    Text(cr, t.x[3], y, 8.5, "Hex", true);
+    Text(cr, t.x[5] - 10, y, 8.5, "Stehů", true, Align::Right);
+    Text(cr, t.x[6] - 10, y, 8.5, "Nit (m)", true, Align::Right);
+  }
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 0.5);
+  cairo_move_to(cr, t.x[0], y + 4);
+  cairo_line_to(cr, t.x[end], y + 4);
+  cairo_stroke(cr);
+}
+
+void TableRow(cairo_t* cr, const Table& t, double y, size_t order, ThreadColour c,
+              const BlockThread& thread, const ColourBlockSummary& b) {
+  Text(cr, t.x[1] - (t.threads ? 8 : 14), y, 9, std::to_string(order), false, Align::Right);
+  Swatch(cr, t.x[1], y, c);
+  if (t.threads) {
+    if (thread.named) {
+      if (thread.matched) Swatch(cr, t.x[2], y, thread.rgb);
+      Text(cr, t.x[3], y, 9, Shortened(cr, 9, PrintableText(thread.code), t.x[4] - t.x[3] - 4));
+      Text(cr, t.x[4], y, 9, Shortened(cr, 9, PrintableText(thread.name), t.x[5] - t.x[4] - 2));
+      if (thread.matched) {
+        Text(cr, t.x[6] - 8, y, 9, DecimalText(thread.deltaE, 1, ','), false, Align::Right);
+      }
+    } else {
+      Text(cr, t.x[3], y, 9, "\xE2\x80\x93");
+    }
+    Text(cr, t.x[6], y, 9, HexColour(c));
+    Text(cr, t.x[8] - 8, y, 9, std::to_string(b.stitches), false, Align::Right);
+    Text(cr, t.x[9] - 4, y, 9, DecimalText(b.threadM, 2, ','), false, Align::Right);
+    return;
+  }
   char rgb[32];
   std::snprintf(rgb, sizeof rgb, "%u, %u, %u", unsigned{c.r}, unsigned{c.g}, unsigned{c.b});
   Text(cr, t.x[2], y, 9, rgb);
@@ -197,9 +239,8 @@ size_t ShownBlocks(const DesignSummary& s) {
 }
 
 // Page 2: the design at 1:1 with the origin cross and the centre lines of the hoop.
-void LifeSizePage(cairo_t* cr, cairo_surface_t* surface, const DstDesign& design,
-                  const DesignSummary& s, const std::vector<ThreadColour>& colours,
-                  const SheetOptions& o, const std::vector<Hoop>& hoops) {
+void LifeSizePage(cairo_t* cr, cairo_surface_t* surface, const Design& design,
+                  const DesignSummary& s, const SheetOptions& o, const std::vector<Hoop>& hoops) {
   const double top = kMargin + 40;
   const double w = s.widthMm * kPtPerMm, h = s.heightMm * kPtPerMm;
   // Portrait, or landscape where the design fits A4 only that way.
@@ -269,7 +310,7 @@ void LifeSizePage(cairo_t* cr, cairo_surface_t* surface, const DstDesign& design
   cairo_stroke(cr);
   cairo_restore(cr);
   DrawOptions d = o.draw;
-  PaintStitches(cr, design, colours, frame, d.threadMm * kPtPerMm);
+  PaintStitches(cr, design, frame, d.threadMm * kPtPerMm);
   if (d.jumps) PaintJumps(cr, design, frame, 0.3, false);  // on the paper
   PaintOriginCross(cr, frame.ox, frame.oy, 3 * kPtPerMm, 0.5);
   // A bar to check that the page was printed at full size.
@@ -279,8 +320,7 @@ void LifeSizePage(cairo_t* cr, cairo_surface_t* surface, const DstDesign& design
 
 }  // namespace
 
-std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& summary,
-                               const std::vector<ThreadColour>& blockColours,
+std::string ProductionSheetPdf(const Design& design, const DesignSummary& summary,
                                const SheetOptions& options) {
   std::string pdf;
   cairo_surface_t* surface =
@@ -314,6 +354,12 @@ std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& sum
   figures.push_back({"Vejde se do rámečku:", fits.empty() ? std::string("žádného") : fits + " mm"});
   const std::string misses = HoopList(s.bounds, hoops, false);
   if (!misses.empty()) figures.push_back({"Nevejde se do:", misses + " mm"});
+  if (options.threads.chart) {
+    const std::string_view chartTitle = BuiltInChartTitle(options.threads.chart->name);
+    figures.push_back({"Tabulka nití:",
+                       PrintableText(options.threads.chart->name) +
+                           (chartTitle.empty() ? "" : " \xE2\x80\x93 " + std::string(chartTitle))});
+  }
 
   // Each figure's value wrapped to the page.
   constexpr double kValueX = 135;
@@ -331,7 +377,7 @@ std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& sum
   const double below = 38 + static_cast<double>(figureLines) * kLineHeight + 10 + kRowHeight + 2 +
                        static_cast<double>(std::min<size_t>(shown, 16)) * kRowHeight;
   const double pictureHeight = std::clamp(kPageHeight - kMargin - pictureTop - below, 200.0, 340.0);
-  const double ptPerMm = FittedPicture(cr, design, blockColours, options.draw, kMargin, pictureTop,
+  const double ptPerMm = FittedPicture(cr, design, options.draw, kMargin, pictureTop,
                                        kPageWidth - 2 * kMargin, pictureHeight);
   const double barMm = ScaleBarMm(ptPerMm);
   ScaleBar(cr, kMargin, pictureTop + pictureHeight + 14, barMm, ptPerMm, 1, 3,
@@ -346,23 +392,27 @@ std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& sum
     }
   }
 
+  const std::vector<BlockThread> threads = BlockThreads(design, shown, options.threads);
+  Table table = AnyNamed(threads) ? kThreadTable : kPlainTable;
+  table.matched =
+      std::any_of(threads.begin(), threads.end(), [](const BlockThread& t) { return t.matched; });
   y += 10;
-  TableHeader(cr, y);
+  TableHeader(cr, table, y);
   y += kRowHeight + 2;
   for (size_t i = 0; i < shown; ++i) {
     if (y > kPageHeight - kMargin) {
       cairo_show_page(cr);
       Text(cr, kMargin, kMargin + 12, 12, "Barvy (pokračování)", true);
       y = kMargin + 32;
-      TableHeader(cr, y);
+      TableHeader(cr, table, y);
       y += kRowHeight + 2;
     }
-    TableRow(cr, y, i + 1, BlockColour(blockColours, i), s.blocks[i]);
+    TableRow(cr, table, y, i + 1, ThreadOf(design, i).rgb, threads[i], s.blocks[i]);
     y += kRowHeight;
   }
   cairo_show_page(cr);
 
-  LifeSizePage(cr, surface, design, s, blockColours, options, hoops);
+  LifeSizePage(cr, surface, design, s, options, hoops);
   cairo_show_page(cr);
 
   return FinishStream(cr, surface, pdf);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "design/block_threads.h"
+#include "design/design.h"
 #include "design/design_summary.h"
-#include "design/dst_reader.h"
-#include "design/thread_colours.h"
 #include "draw/thread_drawing.h"
 
 struct SheetOptions {
@@ -16,9 +16,11 @@ struct SheetOptions {
   int speed = kDefaultSpeed;     // stitches per minute, for the sewing time
   std::vector<Hoop> extraHoops;  // asked for besides the common ones
   DrawOptions draw;              // thread width, fabric and jumps of both pictures
+  ChartMatches threads;          // --threads: each block's nearest thread in the chart
 };
 
-// The PDF file's bytes. `summary` is the design's, at `options.speed`.
-std::string ProductionSheetPdf(const DstDesign& design, const DesignSummary& summary,
-                               const std::vector<ThreadColour>& blockColours,
+// The PDF file's bytes. `summary` is the design's, at `options.speed`; each colour block in its
+// thread's colour. The colour table names each block's thread (code, name and, for a chart's,
+// its own swatch and ΔE) where the chart or the design gives one.
+std::string ProductionSheetPdf(const Design& design, const DesignSummary& summary,
                                const SheetOptions& options);

@@ -22,7 +22,7 @@ constexpr int kBandRows = 64;
 // Streamed, how many bands the drawing may run ahead of the reader.
 constexpr int kBandsAhead = 16;
 
-DrawFrame PictureFrame(const DstBounds& b, const DrawOptions& o) {
+DrawFrame PictureFrame(const DesignExtents& b, const DrawOptions& o) {
   DrawFrame f;
   f.k = o.scale / 10;
   f.ox = o.marginMm * o.scale - b.minX * f.k;
@@ -50,12 +50,12 @@ enum class BandPixels { Kept, Streamed };
 
 class BandedPicture {
  public:
-  BandedPicture(const DstDesign& design, const std::vector<ThreadColour>& colours,
-                const DrawOptions& options, int bandRows, StitchMethod method, BandPixels keep)
+  BandedPicture(const Design& design, const DrawOptions& options, int bandRows, StitchMethod method,
+                BandPixels keep)
       : design_(design),
         options_(options),
-        frame_(PictureFrame(BoundsOf(design.positions), options)),
-        size_(PictureSizeOf(BoundsOf(design.positions), options)),
+        frame_(PictureFrame(design.extents, options)),
+        size_(PictureSizeOf(design.extents, options)),
         bandRows_(std::clamp(bandRows, 1, std::max(1, size_.height))),
         bands_((size_.height + bandRows_ - 1) / bandRows_),
         keep_(keep),
@@ -66,13 +66,12 @@ class BandedPicture {
         stitches_(bands_),
         jumps_(bands_),
         done_(bands_, false),
-        colours_(colours),
         method_(method),
         format_(options.transparentFabric ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24) {
     const size_t blocks = BlockCount(design);
     fills_.reserve(2 * blocks);
     for (size_t b = 0; b < blocks; ++b) {
-      const ThreadShades shades = ShadesOf(BlockColour(colours, b));
+      const ThreadShades shades = ShadesOf(ThreadOf(design, b).rgb);
       for (ThreadColour c : {shades.edge, shades.middle}) {
         fills_.push_back(StitchSprites::FillPixel(format_, c.r / 255.0, c.g / 255.0, c.b / 255.0));
       }
@@ -124,16 +123,16 @@ class BandedPicture {
     const double sequinReach = std::max(threadReach, SequinRadius(options_) + 2);
     const double jumpReach = JumpWidth(options_) / 2 + 2;
     uint32_t block = 0;
-    const size_t n = std::min(design_.records.size(), design_.positions.size());
+    const size_t n = design_.records.size();
     for (size_t i = 0; i < n; ++i) {
-      const RecordKind kind = design_.records[i].kind;
-      const bool stitch = IsStitchKind(kind);
+      const DesignRecordKind kind = design_.records[i].kind;
+      const bool stitch = SewsThread(kind);
       const bool jump = options_.jumps && IsDrawnJump(design_, i);
       if (stitch || jump) {
-        const int fromY = i == 0 ? 0 : design_.positions[i - 1].y;
-        const double y0 = frame_.Y(fromY), y1 = frame_.Y(design_.positions[i].y);
+        const double y0 = frame_.Y(PositionBefore(design_, i).y);
+        const double y1 = frame_.Y(design_.records[i].y);
         const double reach =
-            !stitch ? jumpReach : (kind == RecordKind::Other ? sequinReach : threadReach);
+            !stitch ? jumpReach : (kind == DesignRecordKind::Sequin ? sequinReach : threadReach);
         const int first =
             std::max(0, static_cast<int>(std::floor((std::min(y0, y1) - reach) / bandRows_)));
         const int last = std::min(
@@ -142,7 +141,7 @@ class BandedPicture {
           (stitch ? stitches_ : jumps_)[b].push_back({static_cast<uint32_t>(i), block});
         }
       }
-      if (kind == RecordKind::ColourChange) ++block;
+      if (kind == DesignRecordKind::ColourChange) ++block;
     }
   }
 
@@ -193,15 +192,15 @@ class BandedPicture {
     }
     // Each band its own sources: shared ones would have their reference counts bounce
     // between the threads' caches.
-    const ThreadPens pens(colours_, fills_.size() / 2);
+    const ThreadPens pens(design_, fills_.size() / 2);
     const double width = options_.threadMm * options_.scale;
     // Cairo and the masks take turns on the band's pixels: Cairo's work is flushed before the
     // masks read them, and Cairo told of the masks' work before it draws again.
     bool cairoDrew = true, masksDrew = false;
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (const Segment& s : stitches_[band]) {
-      const DstPoint from = s.record == 0 ? DstPoint{0, 0} : design_.positions[s.record - 1];
-      const DstPoint to = design_.positions[s.record];
+      const DesignRecord from = PositionBefore(design_, s.record);
+      const DesignRecord& to = design_.records[s.record];
       bool drawn = false;
       if (method_ == StitchMethod::Sprites) {
         if (cairoDrew) cairo_surface_flush(surface);
@@ -211,7 +210,7 @@ class BandedPicture {
                              fills_[2 * s.block + 1]);
         masksDrew = masksDrew || drawn;
       }
-      const bool sequin = design_.records[s.record].kind == RecordKind::Other;
+      const bool sequin = to.kind == DesignRecordKind::Sequin;
       if (drawn && !sequin) continue;
       if (masksDrew) cairo_surface_mark_dirty(surface);
       masksDrew = false;
@@ -220,7 +219,7 @@ class BandedPicture {
                      frame.Y(to.y), width);
       }
       if (sequin) {
-        PaintSequin(cr, ShadesOf(BlockColour(colours_, s.block)), frame.X(to.x), frame.Y(to.y),
+        PaintSequin(cr, ShadesOf(ThreadOf(design_, s.block).rgb), frame.X(to.x), frame.Y(to.y),
                     SequinRadius(options_));
       }
       cairoDrew = true;
@@ -230,8 +229,8 @@ class BandedPicture {
     if (options_.jumps) {
       BeginJumps(cr, JumpWidth(options_), OnDarkFabric(options_));
       for (const Segment& s : jumps_[band]) {
-        const DstPoint from = s.record == 0 ? DstPoint{0, 0} : design_.positions[s.record - 1];
-        const DstPoint to = design_.positions[s.record];
+        const DesignRecord from = PositionBefore(design_, s.record);
+        const DesignRecord& to = design_.records[s.record];
         StrokeJump(cr, frame.X(from.x), frame.Y(from.y), frame.X(to.x), frame.Y(to.y));
       }
       cairo_restore(cr);
@@ -243,7 +242,7 @@ class BandedPicture {
     cairo_surface_destroy(surface);
   }
 
-  const DstDesign& design_;
+  const Design& design_;
   const DrawOptions options_;
   const DrawFrame frame_;
   const PictureSize size_;
@@ -262,7 +261,6 @@ class BandedPicture {
   std::condition_variable ready_;  // a band is done
   std::condition_variable room_;   // the reader has freed bands, or is done
   std::vector<char> done_;
-  const std::vector<ThreadColour>& colours_;
   const StitchMethod method_;
   const cairo_format_t format_;
   std::vector<uint32_t> fills_;  // Cairo's fill pixels of each block's edge and middle tones
@@ -276,19 +274,17 @@ int WorkerThreads() {
 
 }  // namespace
 
-PictureSize PictureSizeOf(const DstBounds& b, const DrawOptions& o) {
-  auto side = [&](int units) {
+PictureSize PictureSizeOf(const DesignExtents& b, const DrawOptions& o) {
+  auto side = [&](int64_t units) {
     double px = std::round((units / 10.0 + 2 * o.marginMm) * o.scale);
     return px > kMaxPictureSide ? kMaxPictureSide + 1 : static_cast<int>(std::max(px, 0.0));
   };
-  return {side(b.maxX - b.minX), side(b.maxY - b.minY)};
+  return {side(b.Width()), side(b.Height())};
 }
 
-PictureRaster DrawPictureRaster(const DstDesign& design,
-                                const std::vector<ThreadColour>& blockColours,
-                                const DrawOptions& options, int bandRows, int threads,
-                                StitchMethod method) {
-  BandedPicture picture(design, blockColours, options, bandRows, method, BandPixels::Kept);
+PictureRaster DrawPictureRaster(const Design& design, const DrawOptions& options, int bandRows,
+                                int threads, StitchMethod method) {
+  BandedPicture picture(design, options, bandRows, method, BandPixels::Kept);
   picture.Start(threads);
   picture.Finish();
   PictureRaster raster;
@@ -298,12 +294,10 @@ PictureRaster DrawPictureRaster(const DstDesign& design,
   return raster;
 }
 
-std::string DesignPng(const DstDesign& design, const std::vector<ThreadColour>& blockColours,
-                      const DrawOptions& options) {
-  const PictureSize size = PictureSizeOf(BoundsOf(design.positions), options);
+std::string DesignPng(const Design& design, const DrawOptions& options) {
+  const PictureSize size = PictureSizeOf(design.extents, options);
   if (!Drawable(size)) return {};
-  BandedPicture picture(design, blockColours, options, kBandRows, StitchMethod::Sprites,
-                        BandPixels::Streamed);
+  BandedPicture picture(design, options, kBandRows, StitchMethod::Sprites, BandPixels::Streamed);
   picture.Start(WorkerThreads());
   std::string png = EncodePng(
       size.width, size.height, options.transparentFabric, [&](int y) { return picture.Row(y); },
@@ -312,24 +306,23 @@ std::string DesignPng(const DstDesign& design, const std::vector<ThreadColour>& 
   return png;
 }
 
-double LargestScale(const DstBounds& b, const DrawOptions& o) {
-  const double longest = std::max(b.maxX - b.minX, b.maxY - b.minY) / 10.0 + 2 * o.marginMm;
+double LargestScale(const DesignExtents& b, const DrawOptions& o) {
+  const double longest = std::max(b.Width(), b.Height()) / 10.0 + 2 * o.marginMm;
   // A tenth lower than what reaches the limit, so that the rounding of the sides stays under it.
   return std::max(0.1, std::floor((kMaxPictureSide - 0.5) / longest * 10) / 10);
 }
 
-std::string DesignSvg(const DstDesign& design, const std::vector<ThreadColour>& blockColours,
-                      const DrawOptions& options) {
+std::string DesignSvg(const Design& design, const DrawOptions& options) {
   // In the design's units (0.1 mm), y turned downwards, so that every position is a whole
   // number; the size in mm, so that it prints at its real size.
-  const DstBounds b = BoundsOf(design.positions);
+  const DesignExtents& b = design.extents;
   const long margin = std::lround(options.marginMm * 10);
   const long left = b.minX - margin, top = -b.maxY - margin;
   const long width = b.maxX - b.minX + 2 * margin, height = b.maxY - b.minY + 2 * margin;
   std::string svg;
   svg.reserve(design.records.size() * 12 + 4096);
   auto number = [&](double v) { svg += DecimalText(v, v == std::floor(v) ? 0 : 2, '.'); };
-  auto point = [&](const DstPoint& p) {
+  auto point = [&](const DesignRecord& p) {
     svg += std::to_string(p.x);
     svg += ' ';
     svg += std::to_string(-p.y);
@@ -348,7 +341,7 @@ std::string DesignSvg(const DstDesign& design, const std::vector<ThreadColour>& 
   svg += "<g fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
   size_t paths = 0;
   ForEachStitchRun(design, [&](const StitchRun& run) {
-    const ThreadShades shades = ShadesOf(BlockColour(blockColours, run.block));
+    const ThreadShades shades = ShadesOf(ThreadOf(design, run.block).rgb);
     const std::string id = std::to_string(paths++);
     // The edge tone from a group, so that the middle tone's copy of the path takes its own.
     svg += "<g stroke=\"";
@@ -358,21 +351,21 @@ std::string DesignSvg(const DstDesign& design, const std::vector<ThreadColour>& 
     svg += "\"><path id=\"s";
     svg += id;
     svg += "\" d=\"M";
-    point(run.first == 0 ? DstPoint{0, 0} : design.positions[run.first - 1]);
+    point(PositionBefore(design, run.first));
     svg += 'L';
     bool drawing = true;
     for (size_t i = run.first; i < run.end; ++i) {
-      if (!IsStitchKind(design.records[i].kind)) {
+      if (!SewsThread(design.records[i].kind)) {
         drawing = false;
         continue;
       }
       if (!drawing) {
         svg += 'M';
-        point(design.positions[i - 1]);
+        point(design.records[i - 1]);
         svg += 'L';
         drawing = true;
       }
-      point(design.positions[i]);
+      point(design.records[i]);
       svg += ' ';
     }
     svg.back() = '"';
@@ -387,9 +380,9 @@ std::string DesignSvg(const DstDesign& design, const std::vector<ThreadColour>& 
     number(thread * kMiddleWidth);
     svg += "\"/>\n";
     for (size_t i = run.first; i < run.end; ++i) {
-      if (design.records[i].kind != RecordKind::Other) continue;
-      svg += "<circle cx=\"" + std::to_string(design.positions[i].x) + "\" cy=\"" +
-             std::to_string(-design.positions[i].y) + "\" r=\"";
+      if (design.records[i].kind != DesignRecordKind::Sequin) continue;
+      svg += "<circle cx=\"" + std::to_string(design.records[i].x) + "\" cy=\"" +
+             std::to_string(-static_cast<int64_t>(design.records[i].y)) + "\" r=\"";
       number(kSequinMm * 5 * 0.9);
       svg += "\" fill=\"" + HexColour(shades.middle) + "\" stroke=\"" + HexColour(shades.edge) +
              "\" stroke-width=\"";
@@ -402,12 +395,12 @@ std::string DesignSvg(const DstDesign& design, const std::vector<ThreadColour>& 
     const bool dark = OnDarkFabric(options);
     svg += std::string("<path fill=\"none\" stroke=\"") + (dark ? "#d9d9d9" : "#333333") +
            "\" stroke-opacity=\"0.85\" stroke-width=\"1\" stroke-dasharray=\"6 4\" d=\"";
-    for (size_t i = 0; i < design.records.size() && i < design.positions.size(); ++i) {
+    for (size_t i = 0; i < design.records.size(); ++i) {
       if (!IsDrawnJump(design, i)) continue;
       svg += "M";
-      point(i == 0 ? DstPoint{0, 0} : design.positions[i - 1]);
+      point(PositionBefore(design, i));
       svg += "L";
-      point(design.positions[i]);
+      point(design.records[i]);
     }
     svg += "\"/>\n";
   }

@@ -1,4 +1,5 @@
 // The simulation picture of a design: every stitch as shaded thread on fabric, as PNG or SVG.
+// Each colour block is drawn in its thread's colour, whichever format the design came from.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "design/dst_reader.h"
+#include "design/design.h"
 #include "design/thread_colours.h"
 
 struct DrawOptions {
@@ -24,22 +25,20 @@ struct PictureSize {
   int width = 0;
   int height = 0;
 };
-PictureSize PictureSizeOf(const DstBounds& bounds, const DrawOptions& options);
+PictureSize PictureSizeOf(const DesignExtents& bounds, const DrawOptions& options);
 
 // The largest PNG drawn, in px each way; for a larger one DesignPng returns no bytes.
 constexpr int kMaxPictureSide = 20000;
 // The largest --scale whose PNG of a design of these bounds is within kMaxPictureSide.
-double LargestScale(const DstBounds& bounds, const DrawOptions& options);
+double LargestScale(const DesignExtents& bounds, const DrawOptions& options);
 // The most records drawn into a vector output (SVG, PDF): each stitch is kept there.
 constexpr long kMaxVectorRecords = 2000000;
 
-// The PNG file's bytes. Colour block n takes blockColours[n] (the palette past its end).
-std::string DesignPng(const DstDesign& design, const std::vector<ThreadColour>& blockColours,
-                      const DrawOptions& options);
+// The PNG file's bytes.
+std::string DesignPng(const Design& design, const DrawOptions& options);
 // The same drawing as an SVG file's bytes, in mm with a viewBox in 0.1 mm, each colour block's
 // stitches in a few paths. Requires: at most kMaxVectorRecords records.
-std::string DesignSvg(const DstDesign& design, const std::vector<ThreadColour>& blockColours,
-                      const DrawOptions& options);
+std::string DesignSvg(const Design& design, const DrawOptions& options);
 
 // The thread picture drawn into memory, in horizontal bands of rows on several threads. Each
 // band strokes, in stitching order, only what reaches its rows, so the bands together are the
@@ -57,7 +56,5 @@ struct PictureRaster {
 enum class StitchMethod { Stroke, Sprites };
 
 // Requires: the picture's size within kMaxPictureSide. bandRows >= the height: one band.
-PictureRaster DrawPictureRaster(const DstDesign& design,
-                                const std::vector<ThreadColour>& blockColours,
-                                const DrawOptions& options, int bandRows, int threads,
-                                StitchMethod method = StitchMethod::Sprites);
+PictureRaster DrawPictureRaster(const Design& design, const DrawOptions& options, int bandRows,
+                                int threads, StitchMethod method = StitchMethod::Sprites);

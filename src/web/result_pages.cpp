@@ -1,5 +1,6 @@
 #include "web/result_pages.h"
 
+#include "design/design.h"
 #include "design/design_report.h"
 #include "design/design_summary.h"
 #include "design/dst_reader.h"
@@ -12,18 +13,17 @@ ResultPages ResultPagesOf(const std::vector<uint8_t>& dst, const std::vector<uin
                           const std::string& fileName, const ConversionFacts& facts,
                           const std::string& jefDate) {
   ResultPages pages;
-  DstDesign design = ReadDst(dst);
-  if (!design.ok) return pages;
-  DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
+  const DstDesign read = ReadDst(dst);
+  if (!read.ok) return pages;
   ColourListRead list =
       ParseColourList(std::string(colourList.begin(), colourList.end()), fileName);
-  const std::vector<ThreadColour> colours =
-      BlockColours(list.ok ? list.colours : std::vector<ThreadColour>{}, summary.blocks.size());
+  const Design design = DesignFromDst(read, list.ok ? list.colours : std::vector<ThreadColour>{});
+  DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
   ReportInput report;
   report.fileName = fileName;
+  report.design = &design;
   report.summary = &summary;
-  report.colours = colours;
-  for (const DstWarning& w : design.warnings) report.warnings.push_back(WarningText(w));
+  for (const DesignWarning& w : design.warnings) report.warnings.push_back(WarningText(w));
   // The viewer's object without its closing brace and line end, then the conversion's members.
   pages.json = SummaryJson(report);
   pages.json.resize(pages.json.rfind('}'));
@@ -36,7 +36,7 @@ ResultPages ResultPagesOf(const std::vector<uint8_t>& dst, const std::vector<uin
 
   PlayerOptions options;
   options.fileName = fileName;
-  pages.playerPage = PlayerPageHtml(design, summary, colours, options);
+  pages.playerPage = PlayerPageHtml(design, summary, options);
 
   // The command line's own making of the files, with no machine named.
   const std::string stem =

@@ -170,7 +170,7 @@ TEST(CliFormats, ThreadsOfAChart) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const ColourListRead list = ParseColourList(folder.Text("KVET.TXT"), "KVET.TXT");
   ASSERT_TRUE(list.ok) << list.error;
-  EXPECT_EQ(list.threads.front(), "5 Red");
+  EXPECT_EQ(list.threads.front(), (ListedThread{"5", "Red"}));
   const Design dst = DstDesignOf(folder, "KVET.DST", "KVET.TXT");
   ExpectSewsAsTheDst(folder, "KVET.PES", DesignFormat::Pes, dst);
   ExpectSewsAsTheDst(folder, "KVET.VP3", DesignFormat::Vp3, dst);
@@ -178,7 +178,8 @@ TEST(CliFormats, ThreadsOfAChart) {
   const DesignRead back = ReadDesign(vp3.data(), vp3.size());
   ASSERT_EQ(back.design.threads.size(), list.threads.size());
   for (size_t i = 0; i < list.threads.size(); ++i) {
-    EXPECT_EQ(back.design.threads[i].name, list.threads[i]) << i;
+    EXPECT_EQ(back.design.threads[i].code, list.threads[i].code) << i;
+    EXPECT_EQ(back.design.threads[i].name, list.threads[i].name) << i;
     EXPECT_EQ(back.design.threads[i].rgb, list.colours[i]) << i;
   }
 }

@@ -658,6 +658,101 @@ TEST(ViewCli, ThreadsNameEachColourBlock) {
   }
 }
 
+// The threads on the sheet and the page: with --threads the chart's, each block's code and name
+// in the sheet's text and in the page's data; without, those a colour list names after the hex
+// (the list's second form), which a VP3 then carries on.
+TEST(ViewCli, ThreadsOnTheSheetAndThePage) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  }
+  Folder f;
+  const std::string scenario = NITOVKA_SOURCE_DIR "/tests/scenarios/example-profi/expected/";
+  WriteText(f / "KVET.DST", ReadText(scenario + "KVET.DST"));
+  WriteText(f / "KVET.TXT", ReadText(scenario + "KVET.TXT"));
+  // The sheet's text with runs of spaces made one, none at the lines' starts.
+  const auto sheetText = [&f](const std::string& pdf) {
+    const std::string command = "pdftotext -layout '" + (f / pdf) + "' '" + (f / "s.txt") + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    const std::string text = std::regex_replace(ReadText(f / "s.txt"), std::regex(" +"), " ");
+    return std::regex_replace(text, std::regex("\n "), "\n");
+  };
+  // The start of block b's row in the sheet's colour table.
+  const auto row = [](size_t b, const std::string& thread) {
+    std::string line = "\n";
+    return line.append(std::to_string(b + 1)).append(" ").append(thread).append(" ");
+  };
+  const auto pageData = [&f](const std::string& html) {
+    const std::string page = ReadText(f / html);
+    const size_t from = page.find("id=\"design\">");
+    return page.substr(from, page.find("</script>", from) - from);
+  };
+
+  Outcome o =
+      RunView({"--threads", "brother", "--json", "--pdf", "t.pdf", "--html", "t.html", "KVET.DST"},
+              f.path());
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  Json j = ParseJson(o.out);
+  const std::vector<Json>& colours = j["colours"].items;
+  ASSERT_EQ(colours.size(), 4u);
+  std::string sheet = sheetText("t.pdf");
+  const std::string data = pageData("t.html");
+  std::string list;  // the same threads in the list's second form
+  for (size_t b = 0; b < colours.size(); ++b) {
+    const Json& thread = colours[b]["thread"];
+    const std::string code = thread["code"].text, name = thread["name"].text;
+    ASSERT_FALSE(code.empty() || name.empty());
+    EXPECT_NE(sheet.find(row(b, code + " " + name)), std::string::npos)
+        << code << " " << name << "\n"
+        << sheet;
+    EXPECT_NE(
+        data.find("{\"code\":\"" + code + "\",\"name\":\"" + name +
+                  "\",\"chart\":\"brother\",\"rgb\":\"" + thread["rgb"].text + "\",\"deltaE\":"),
+        std::string::npos)
+        << data;
+    std::string hex = colours[b]["rgb"].text.substr(1);
+    for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string plain = ReadText(f / "KVET.TXT");
+    const size_t line = plain.find(hex);
+    ASSERT_NE(line, std::string::npos);
+    list += plain.substr(line - 19, 25) + "  " + code + " " + name + "\r\n";
+  }
+  EXPECT_NE(sheet.find("Tabulka nití: brother"), std::string::npos) << sheet;
+
+  // Both forms of the list give the same colours; the second names the threads.
+  WriteText(f / "named.txt", list);
+  Outcome named =
+      RunView({"--colours", "named.txt", "--json", "--png", "n.png", "KVET.DST"}, f.path());
+  ASSERT_EQ(named.exitCode, 0) << named.err;
+  Json jn = ParseJson(named.out);
+  for (size_t b = 0; b < colours.size(); ++b) {
+    EXPECT_EQ(jn["colours"].items[b]["rgb"].text, colours[b]["rgb"].text);
+  }
+  for (const std::string& design : {std::string("KVET.DST"), std::string("K.VP3")}) {
+    SCOPED_TRACE(design);
+    std::vector<std::string> args = {"--pdf", "n.pdf", "--html", "n.html"};
+    if (design == "KVET.DST") {
+      args.insert(args.end(), {"--colours", "named.txt", "--vp3", "K.VP3"});
+    }
+    args.push_back(design);
+    Outcome n = RunView(args, f.path());
+    ASSERT_EQ(n.exitCode, 0) << n.err;
+    sheet = sheetText("n.pdf");
+    const std::string own = pageData("n.html");
+    for (size_t b = 0; b < colours.size(); ++b) {
+      const std::string label =
+          colours[b]["thread"]["code"].text + " " + colours[b]["thread"]["name"].text;
+      EXPECT_NE(n.out.find(std::to_string(b + 1) + ". " + colours[b]["rgb"].text),
+                std::string::npos);
+      EXPECT_NE(n.out.find("cívka " + label + "\n"), std::string::npos) << n.out;
+      EXPECT_NE(sheet.find(row(b, label)), std::string::npos) << sheet;
+      EXPECT_NE(own.find("\"name\":\"" + colours[b]["thread"]["name"].text + "\""),
+                std::string::npos);
+    }
+    EXPECT_EQ(own.find("\"deltaE\":0"), std::string::npos) << "no ΔE without a chart: " << own;
+    EXPECT_EQ(sheet.find("Tabulka nití"), std::string::npos);
+  }
+}
+
 TEST(ViewCli, ThreadsErrorsNameTheChart) {
   Folder f;
   WriteBytes(f / "D.DST", GoodDesign());

@@ -1,18 +1,22 @@
 // nitovka-view and the home-machine formats through the real binary: --check in text and JSON,
-// --pes/--jef/--exp/--vp3 written and read back the same as the DST, and refusals that write
-// nothing.
+// --pes/--jef/--exp/--vp3 written and read back the same as the DST, each format drawn as its
+// DST, damaged files of each format, and refusals that write nothing.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "design/design.h"
+#include "design/design_builder.h"
 #include "design/dst_reader.h"
+#include "design/formats/damaged_files.h"
 #include "design/formats/design_formats.h"
 #include "design/formats/format_moves.h"
 
@@ -23,6 +27,36 @@ namespace {
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A --json summary without what a format's own records change: the name (JEF and EXP hold
+// none), the count of records and jumps (VP3 starts each block with a jump, EXP has no end
+// record) and with the jumps the sewing time; the size, the stitches, the trims, each colour's
+// stitches, thread and nearest thread stay.
+std::string Figures(const std::string& json) {
+  const std::string unnamed =
+      std::regex_replace(json, std::regex("^\\{\"name\": \"([^\"\\\\]|\\\\.)*\", "), "{");
+  return std::regex_replace(unnamed, std::regex("\"(records|jumps|time_min)\": [^,]*, "), "");
+}
+
+// A colour list of the colours in a --json summary, in their order.
+std::string ColourListOfJson(const std::string& json) {
+  std::string list;
+  const std::regex rgb("\"rgb\": \"#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})\"");
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), rgb); it != std::sregex_iterator();
+       ++it) {
+    char line[64];
+    std::snprintf(line, sizeof line, "R=%03ld G=%03ld B=%03ld  %s%s%s\n",
+                  std::stol((*it)[1], nullptr, 16), std::stol((*it)[2], nullptr, 16),
+                  std::stol((*it)[3], nullptr, 16), (*it)[1].str().c_str(), (*it)[2].str().c_str(),
+                  (*it)[3].str().c_str());
+    list += line;
+  }
+  return list;
 }
 
 struct Outcome {
@@ -80,6 +114,90 @@ TEST_F(ViewFormats, WritesEachFormatReadBackAsTheDst) {
   }
   // Only what was asked for: no picture beside the design.
   EXPECT_FALSE(fs::exists(dir_ / "KVET.png"));
+}
+
+// Every scenario design written in each format is drawn and counted exactly as its DST: with one
+// colour list for all, the same PNG and SVG bytes, the same figures and threads, the same
+// machine check; with each file's own colours, the DST drawn in those colours (EXP has none: the
+// fixed palette's, as a DST without a list).
+TEST_F(ViewFormats, EachFormatIsDrawnAsItsDst) {
+  int checked = 0;
+  for (const fs::directory_entry& scenario :
+       fs::directory_iterator(fs::path(NITOVKA_SOURCE_DIR) / "tests/scenarios")) {
+    const fs::path expected = scenario.path() / "expected";
+    if (!fs::is_directory(expected)) continue;
+    for (const fs::directory_entry& file : fs::directory_iterator(expected)) {
+      if (file.path().extension() != ".DST") continue;
+      SCOPED_TRACE(file.path().string());
+      fs::path list = file.path();
+      list.replace_extension(".TXT");
+      fs::copy_file(file.path(), dir_ / "D.DST", fs::copy_options::overwrite_existing);
+      fs::copy_file(list, dir_ / "D.TXT", fs::copy_options::overwrite_existing);
+      Outcome o = Run("--pes F.PES --jef F.JEF --exp F.EXP --vp3 F.VP3 --force D.DST");
+      ASSERT_EQ(o.exitCode, 0) << o.err;
+      o = Run("--png d.png --svg d.svg --json --threads brother D.DST");
+      ASSERT_EQ(o.exitCode, 0) << o.err;
+      const std::string png = ReadText(dir_ / "d.png");
+      const std::string svg = ReadText(dir_ / "d.svg");
+      const std::string figures = Figures(o.out);
+      o = Run("--check pes D.DST");
+      const std::string check = o.out;
+      fs::rename(dir_ / "D.TXT", dir_ / "list.txt");
+      o = Run("--png bare.png D.DST");
+      ASSERT_EQ(o.exitCode, 0) << o.err;
+      const std::string bare = ReadText(dir_ / "bare.png");
+      for (const char* name : {"F.PES", "F.JEF", "F.EXP", "F.VP3"}) {
+        SCOPED_TRACE(name);
+        o = Run("--colours list.txt --png f.png --svg f.svg --json --threads brother " +
+                std::string(name));
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_TRUE(ReadText(dir_ / "f.png") == png);
+        EXPECT_EQ(ReadText(dir_ / "f.svg"), svg);
+        EXPECT_EQ(Figures(o.out), figures);
+        EXPECT_EQ(Run("--check pes " + std::string(name)).out, check);
+        o = Run("--json --png own.png " + std::string(name));
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        if (std::string(name) == "F.EXP") {
+          EXPECT_TRUE(ReadText(dir_ / "own.png") == bare);
+          continue;
+        }
+        WriteBytes(dir_ / "own.txt", ColourListOfJson(o.out));
+        o = Run("--colours own.txt --png as-own.png D.DST");
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_TRUE(ReadText(dir_ / "own.png") == ReadText(dir_ / "as-own.png"));
+      }
+      for (const char* name :
+           {"D.DST", "list.txt", "d.png", "d.svg", "bare.png", "F.PES", "F.JEF", "F.EXP", "F.VP3",
+            "f.png", "f.svg", "own.png", "own.txt", "as-own.png"}) {
+        fs::remove(dir_ / name);
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 10);
+}
+
+// A damaged file of any format is refused with a message naming it (exit 1, nothing written)
+// or drawn with a warning (exit 3).
+TEST_F(ViewFormats, DamagedFilesOfEachFormat) {
+  for (const design_test::Damage& damage : design_test::kDamages) {
+    SCOPED_TRACE(damage.title);
+    EncodedFile file = EncodeChecked(design_test::SmallDesign(), damage.format, "20261224153000");
+    ASSERT_TRUE(file.ok);
+    const bool readable = damage.apply(file.bytes);
+    WriteBytes(dir_ / "damaged", std::string(file.bytes.begin(), file.bytes.end()));
+    Outcome o = Run("--png d.png damaged");
+    if (readable) {
+      EXPECT_EQ(o.exitCode, 3) << o.err;
+      EXPECT_NE(o.err.find("nitovka-view: damaged: varování: "), std::string::npos) << o.err;
+      EXPECT_TRUE(fs::exists(dir_ / "d.png"));
+    } else {
+      EXPECT_EQ(o.exitCode, 1) << o.err;
+      EXPECT_EQ(o.err.rfind("nitovka-view: damaged: ", 0), 0u) << o.err;
+      EXPECT_FALSE(fs::exists(dir_ / "d.png"));
+    }
+    fs::remove(dir_ / "d.png");
+  }
 }
 
 TEST_F(ViewFormats, RefusedForTheHoopWritesNothingUnlessForced) {

@@ -38,7 +38,7 @@ class ExamplePictures : public ::testing::Test {
     ASSERT_TRUE(design_.ok);
     ColourListRead list = ParseColourList(ReadText(dir_.File("KVET.TXT")), "KVET.TXT");
     ASSERT_TRUE(list.ok);
-    summary_ = SummariseDesign(design_, kDefaultSpeed);
+    summary_ = SummariseDesign(DesignFromDst(design_, {}), kDefaultSpeed);
     colours_ = BlockColours(list.colours, summary_.blocks.size());
   }
   // Runs nitovka-view in the folder; its exit code.
@@ -66,7 +66,7 @@ TEST_F(ExamplePictures, PngShowsTheThreadTheFabricTheOriginAndJumpsWhenAsked) {
   ASSERT_TRUE(plain.ok() && jumps.ok() && clear.ok());
 
   // Size from the extents, the 5 mm margin and the scale.
-  const DstBounds b = summary_.bounds;
+  const DesignExtents b = summary_.bounds;
   auto side = [](int units, double scale) {
     return static_cast<int>(std::round((units / 10.0 + 10) * scale));
   };

@@ -22,7 +22,7 @@ inline Design Make(std::vector<DesignRecord> records, std::vector<ThreadColour> 
     t.known = true;
     d.threads.push_back(t);
   }
-  FitThreads(d);
+  FinishDesign(d);
   return d;
 }
 

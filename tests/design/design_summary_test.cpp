@@ -28,7 +28,7 @@ TEST(DesignSummary, CountsTrimsAndBlocks) {
               Record(0, 0, kChange), Record(-9, 0, kJump), Record(4, 0, kSequin), Record(0, -1, 0),
               Record(1, 1, kJump), Record(0, 0, kChange), Record(-1, 0, kJump), Record(3, 0, 0)}));
   ASSERT_TRUE(d.ok);
-  DesignSummary s = SummariseDesign(d, kDefaultSpeed);
+  DesignSummary s = SummariseDesign(DesignFromDst(d, {}), kDefaultSpeed);
   EXPECT_EQ(s.name, "TINY");
   EXPECT_EQ(s.records, 13);
   EXPECT_EQ(s.stitches, 4);
@@ -68,7 +68,7 @@ TEST(DesignSummary, TravelAtTheEndCountsAndTheEndRecordDoesNot) {
       {{Record(1, 0, 0), Record(0, 0, kChange)}, 1},
   };
   for (const Case& c : cases) {
-    DesignSummary s = SummariseDesign(ReadDst(Design(c.records)), kDefaultSpeed);
+    DesignSummary s = SummariseDesign(DesignFromDst(ReadDst(Design(c.records)), {}), kDefaultSpeed);
     EXPECT_EQ(s.trims, c.trims) << c.records.size();
   }
 }
@@ -82,7 +82,7 @@ TEST(DesignSummary, SewingTimeAndThreadRule) {
 
   // One stitch of 0.3 by 0.4 mm: 0.5 mm of thread, and a block without stitches takes none.
   DstDesign d = ReadDst(Design({Record(3, 4, 0), Record(0, 0, kChange)}));
-  DesignSummary s = SummariseDesign(d, 800);
+  DesignSummary s = SummariseDesign(DesignFromDst(d, {}), 800);
   ASSERT_EQ(s.blocks.size(), 2u);
   EXPECT_DOUBLE_EQ(s.blocks[0].threadM, 0.0005 * 1.1 + 0.1);
   EXPECT_DOUBLE_EQ(s.blocks[1].threadM, 0);
@@ -93,7 +93,7 @@ TEST(DesignSummary, HoopsCentredOnTheOrigin) {
   ASSERT_EQ(CommonHoops().size(), 6u);
   EXPECT_EQ(CommonHoops()[5].label, "360x200");
   struct Case {
-    DstBounds box;
+    DesignExtents box;
     double w, h;
     bool fits;
   };

@@ -21,7 +21,7 @@ const HoopSize kTurned{20, 70};
 
 TEST(HomeFiles, EachFileMadeAndReadBack) {
   const Design design = SmallDesign();
-  const std::vector<HomeFileRequest> requests = {{DesignFormat::Dst, "K.DST"},
+  const std::vector<HomeFileRequest> requests = {{DesignFormat::Dst, "K.DST", true},
                                                  {DesignFormat::Pes, "K.PES"},
                                                  {DesignFormat::Jef, "K.JEF"},
                                                  {DesignFormat::Exp, "K.EXP"},
@@ -31,7 +31,7 @@ TEST(HomeFiles, EachFileMadeAndReadBack) {
   const HomeFiles files = PrepareHomeFiles(design, requests, check, "20261224120000");
   ASSERT_EQ(files.fault, "");
   ASSERT_EQ(files.bytes.size(), requests.size());
-  EXPECT_TRUE(files.bytes[0].empty());  // the DST's bytes are the converter's own
+  EXPECT_TRUE(files.bytes[0].empty());  // only checked: the converter's DST is its own
   for (size_t i = 1; i < requests.size(); ++i) {
     SCOPED_TRACE(requests[i].path);
     const DesignRead back = ReadDesign(files.bytes[i].data(), files.bytes[i].size());

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "design/design.h"
 #include "design/dst_reader.h"
 #include "design/thread_colours.h"
 
@@ -81,8 +82,9 @@ inline DstRecord St(int dx, int dy) { return Rec(RecordKind::Stitch, dx, dy); }
 inline DstRecord Jm(int dx, int dy) { return Rec(RecordKind::Jump, dx, dy); }
 inline DstRecord Cc() { return Rec(RecordKind::ColourChange); }
 
-// A whole design from its records; the end record is added.
-inline DstDesign DesignOf(std::vector<DstRecord> records, const std::string& name = "TEST") {
+// A whole design from its records, as read from a DST file; the end record is added. The
+// colours are the fixed palette's until Coloured gives them.
+inline Design DesignOf(std::vector<DstRecord> records, const std::string& name = "TEST") {
   DstDesign d;
   d.ok = true;
   d.fields.push_back({"LA", name});
@@ -90,7 +92,13 @@ inline DstDesign DesignOf(std::vector<DstRecord> records, const std::string& nam
   d.records = std::move(records);
   d.positions = NeedlePath(d.records);
   d.hasEnd = true;
-  return d;
+  return DesignFromDst(d, {});
+}
+
+// The design with the colours of a colour list (the palette past its end).
+inline Design Coloured(Design design, const std::vector<ThreadColour>& colours) {
+  SetListedColours(design, colours);
+  return design;
 }
 
 // Standard output of a shell command, and whether it exited with 0.

@@ -599,6 +599,29 @@ async function checkFacts(browser, kvet, messages) {
   await withPage(browser, messages, slow, async (page) => {
     assert.match(await text(page, 'ro-time'), /^\d+ h \d+ min \/ \d+ h \d+ min při 10 st\.\/min$/);
   });
+  // With --threads: each block's thread (code, name, ΔE and its own colour) in the legend, and
+  // the current block's in the read-out.
+  const threads = JSON.parse(execFileSync(viewBinary, ['--json', '--threads', 'brother',
+    path.join(kvet.dir, 'KVET.DST')], { stdio: ['ignore', 'pipe', 'ignore'] }).toString());
+  const named = pathToFileURL(path.join(kvet.dir, 'NITE.html')).href;
+  runView(['--html', path.join(kvet.dir, 'NITE.html'), '--threads', 'brother',
+    path.join(kvet.dir, 'KVET.DST')]);
+  await withPage(browser, messages, named + '#record=1', async (page) => {
+    const items = await page.evaluate(`[...document.querySelectorAll('#legend button')].map((b) => {
+      const spool = b.querySelector('.spool');
+      return { text: b.textContent, spool: spool ? getComputedStyle(spool).backgroundColor : '' };
+    })`);
+    assert.equal(items.length, threads.colours.length);
+    items.forEach((item, b) => {
+      const t = threads.colours[b].thread;
+      assert.ok(item.text.includes(t.code + ' ' + t.name + ' (ΔE '), item.text);
+      const [r, g, bl] = [1, 3, 5].map((i) => parseInt(t.rgb.substr(i, 2), 16));
+      assert.equal(item.spool, `rgb(${r}, ${g}, ${bl})`, 'the thread\'s own colour');
+    });
+    const first = threads.colours[0].thread;
+    assert.match(await text(page, 'ro-block'),
+      new RegExp('^1 / \\d+ \\(#[0-9a-f]{6}, cívka ' + first.code + ' ' + first.name + '\\)$'));
+  });
   // A cut file without a colour list: the reader's warning, the palette's note and mark.
   const kvetBytes = fs.readFileSync(path.join(kvet.dir, 'KVET.DST'));
   const cut = pageOf(kvet, 'USEKNUTY', kvetBytes.subarray(0, kvetBytes.length - 3));

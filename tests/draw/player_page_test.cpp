@@ -14,15 +14,16 @@ namespace {
 using dst_test::File;
 using dst_test::Record;
 
-DstDesign Read(const std::string& fields, const std::vector<std::vector<uint8_t>>& records) {
-  return ReadDst(File(fields, records));
+// The model of a DST file, with the colours of a colour list.
+Design Read(const std::string& fields, const std::vector<std::vector<uint8_t>>& records,
+            const std::vector<ThreadColour>& colours = {}) {
+  return DesignFromDst(ReadDst(File(fields, records)), colours);
 }
 
-std::string Page(const DstDesign& design, const std::vector<ThreadColour>& colours = {},
-                 const std::string& fileName = "MOTIV.DST") {
+std::string Page(const Design& design, const std::string& fileName = "MOTIV.DST") {
   PlayerOptions options;
   options.fileName = fileName;
-  return PlayerPageHtml(design, SummariseDesign(design, kDefaultSpeed), colours, options);
+  return PlayerPageHtml(design, SummariseDesign(design, kDefaultSpeed), options);
 }
 
 // The JSON text of the design in the page.
@@ -68,19 +69,17 @@ TEST(PlayerPage, HoldsTheRawRecordsTheColoursAndTheFiguresTheScriptNeeds) {
       Record(0, 0, dst_test::kChange), Record(5, -5, dst_test::kSequin), dst_test::kEnd};
   std::string raw;
   for (const auto& r : records) raw.append(r.begin(), r.end());
-  const DstDesign design = Read("LA:<b>name</b>\r", records);
+  const Design design = Read("LA:<b>name</b>\r", records, {{200, 0, 0}});
   PlayerOptions options;
   options.fileName = "M&M.DST";
   options.speed = 650;
   options.draw.threadMm = 0.3;
   options.draw.jumps = true;
   options.draw.fabric = {0x20, 0x28, 0x38};
-  options.listedColours = 1;
   options.extraHoops = {{1, 1, "1x1"}};
   options.warnings = {"bajt 530: <cut>"};
   options.notes = {"a note"};
-  const std::string page =
-      PlayerPageHtml(design, SummariseDesign(design, 650), {{200, 0, 0}}, options);
+  const std::string page = PlayerPageHtml(design, SummariseDesign(design, 650), options);
   const std::string json = DesignJson(page);
   EXPECT_NE(json.find("\"records\":\"" + Base64(raw) + "\""), std::string::npos) << json;
   // Block 1 from the list, block 2 from the palette.
@@ -100,6 +99,35 @@ TEST(PlayerPage, HoldsTheRawRecordsTheColoursAndTheFiguresTheScriptNeeds) {
   EXPECT_NE(page.find("<title>\xE2\x81\xA8M&amp;M.DST\xE2\x81\xA9 \xE2\x80\x93 "
                       "\xE2\x81\xA8&lt;b&gt;name&lt;/b&gt;\xE2\x81\xA9 "),
             std::string::npos);
+}
+
+// Each block's thread in the data: a chart's with its own colour and ΔE, the design's own
+// (a colour list's) without, null where none is named.
+TEST(PlayerPage, TheDataNamesEachBlocksThread) {
+  const std::vector<std::vector<uint8_t>> records = {
+      Record(10, 20, dst_test::kStitch), Record(0, 0, dst_test::kChange),
+      Record(5, -5, dst_test::kStitch),  Record(0, 0, dst_test::kChange),
+      Record(5, -5, dst_test::kStitch),  dst_test::kEnd};
+  Design design = Read("LA:T\r", records);
+  SetListedColours(design, {{200, 0, 0}, {0, 0, 200}}, {{"1747", "Very \"Red\""}, {}});
+  PlayerOptions options;
+  const std::string own = DesignJson(PlayerPageHtml(design, SummariseDesign(design, 800), options));
+  EXPECT_NE(own.find("\"threads\":[{\"code\":\"1747\",\"name\":\"Very \\\"Red\\\"\",\"chart\":\"\","
+                     "\"rgb\":\"#c80000\",\"deltaE\":null},null,null]"),
+            std::string::npos)
+      << own;
+
+  const ThreadChart chart{"brother", {{237, 23, 31, "Red", "5", 5}, {11, 61, 145, "Blue", "", 7}}};
+  options.threads = {&chart, {{0, 4.25}, {1, 0}, {-1, 0}}};
+  const std::string matched =
+      DesignJson(PlayerPageHtml(design, SummariseDesign(design, 800), options));
+  EXPECT_NE(matched.find("\"threads\":[{\"code\":\"5\",\"name\":\"Red\",\"chart\":\"brother\","
+                         "\"rgb\":\"#ed171f\",\"deltaE\":4.25},{\"code\":\"\",\"name\":\"Blue\","
+                         "\"chart\":\"brother\",\"rgb\":\"#0b3d91\",\"deltaE\":0},null]"),
+            std::string::npos)
+      << matched;
+  // The design's own colours stay the blocks' colours.
+  EXPECT_NE(matched.find("\"colours\":[\"#c80000\",\"#0000c8\","), std::string::npos) << matched;
 }
 
 TEST(PlayerPage, SelfContainedWithTheProjectsScript) {
@@ -156,8 +184,8 @@ TEST(PlayerPage, TitleIsCleanedAndIsolated) {
   const std::string name = std::string("A\0B\x1B[31m\xFF\xE2\x80\x8FZ", 13);
   PlayerOptions options;
   options.fileName = "F\x1B.DST";
-  const DstDesign design = Read("LA:" + name + "\r", {Record(10, 10, 0), dst_test::kEnd});
-  const std::string page = PlayerPageHtml(design, SummariseDesign(design, 800), {}, options);
+  const Design design = Read("LA:" + name + "\r", {Record(10, 10, 0), dst_test::kEnd});
+  const std::string page = PlayerPageHtml(design, SummariseDesign(design, 800), options);
   const size_t from = page.find("<title>");
   const size_t to = page.find("</title>");
   ASSERT_NE(from, std::string::npos);

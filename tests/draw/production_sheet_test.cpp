@@ -24,7 +24,7 @@ const ThreadColour kBlue{30, 60, 220};
 
 // A red square of stitches 20 mm wide around the origin, a jump, a colour change, a blue
 // line: two blocks, the box x -100..100, y -100..130 (0.1 mm).
-DstDesign Square() {
+Design Square() {
   std::vector<DstRecord> r{Jm(-100, -100)};
   for (int i = 0; i < 10; ++i) r.push_back(St(20, 0));
   for (int i = 0; i < 10; ++i) r.push_back(St(0, 20));
@@ -98,7 +98,7 @@ class ProductionSheet : public ::testing::Test {
 };
 
 TEST_F(ProductionSheet, PageOneHoldsTheFiguresTheHoopsAndTheColourTable) {
-  const DstDesign design = Square();
+  const Design design = Square();
   const DesignSummary summary = SummariseDesign(design, 600);
   SheetOptions o;
   o.fileName = "KVĚT.DST";
@@ -106,7 +106,7 @@ TEST_F(ProductionSheet, PageOneHoldsTheFiguresTheHoopsAndTheColourTable) {
   o.extraHoops = {{20, 26, "20x26"}, {24, 20, "24x20"}};
   const std::vector<ThreadColour> colours{kRed, kBlue};
   const std::vector<std::string> pages =
-      SheetPages(ProductionSheetPdf(design, summary, colours, o));
+      SheetPages(ProductionSheetPdf(Coloured(design, colours), summary, o));
   ASSERT_EQ(pages.size(), 2u);
   const std::string& p = pages[0];
   EXPECT_NE(p.find("KVET"), std::string::npos);
@@ -143,10 +143,10 @@ TEST_F(ProductionSheet, LargeDesignsAndLongColourSequences) {
     r.push_back(Cc());
     r.push_back(St(0, 10));
   }
-  const DstDesign design = DesignOf(r);
+  const Design design = DesignOf(r);
   const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
   const std::vector<std::string> pages =
-      SheetPages(ProductionSheetPdf(design, summary, {}, SheetOptions{}));
+      SheetPages(ProductionSheetPdf(design, summary, SheetOptions{}));
   ASSERT_GE(pages.size(), 3u);
   EXPECT_NE(pages.back().find("se na stránku A4 ve skutečné velikosti nevejde"), std::string::npos);
   std::string all;
@@ -180,7 +180,7 @@ std::vector<std::string> PageSizes(const std::string& pdf) {
 }
 
 // A design of w x h mm around its origin: one stitch corner to corner.
-DstDesign Box(int w, int h, const std::string& name = "BOX") {
+Design Box(int w, int h, const std::string& name = "BOX") {
   return DesignOf({Jm(-w * 5, -h * 5), St(w * 10, h * 10)}, name);
 }
 
@@ -197,9 +197,9 @@ TEST_F(ProductionSheet, TheLifeSizePageTurnsToLandscapeWhereOnlyThatFits) {
       {300, 100, "595.276 x 841.89", false},
   };
   for (const Case& c : cases) {
-    const DstDesign design = Box(c.w, c.h);
+    const Design design = Box(c.w, c.h);
     const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
-    const std::string pdf = ProductionSheetPdf(design, summary, {}, SheetOptions{});
+    const std::string pdf = ProductionSheetPdf(design, summary, SheetOptions{});
     const std::vector<std::string> sizes = PageSizes(pdf);
     ASSERT_EQ(sizes.size(), 2u) << c.w;
     EXPECT_EQ(sizes[0], "595.276 x 841.89") << c.w;
@@ -211,14 +211,39 @@ TEST_F(ProductionSheet, TheLifeSizePageTurnsToLandscapeWhereOnlyThatFits) {
 }
 
 // Long texts wrap or end in an ellipsis inside the page: nothing is cut at the edge.
+// The colour table names each block's thread: a chart's with its code, name and ΔE (and its own
+// swatch), else the design's own; a block without one gets a dash.
+TEST_F(ProductionSheet, TheColourTableNamesEachBlocksThread) {
+  Design design = Square();
+  const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
+  SetListedColours(design, {kRed, kBlue}, {{"1747", "Very Red"}, {}});
+  SheetOptions o;
+  std::vector<std::string> pages = SheetPages(ProductionSheetPdf(design, summary, o));
+  ASSERT_FALSE(pages.empty());
+  EXPECT_EQ(LineStarting(pages[0], "Pořadí"), "Pořadí Barva Kód Název nitě Hex Stehů Nit (m)");
+  EXPECT_EQ(LineStarting(pages[0], "1 "), "1 1747 Very Red #c80000 40 0,19");
+  EXPECT_EQ(LineStarting(pages[0], "2 "), "2 \xE2\x80\x93 #1e3cdc 5 0,12");
+  EXPECT_EQ(pages[0].find("Tabulka nití:"), std::string::npos);
+
+  const ThreadChart chart{"brother", {{237, 23, 31, "Red", "5", 5}, {11, 61, 145, "Blue", "", 7}}};
+  o.threads = {&chart, {{0, 4.3}, {1, 12}}};
+  pages = SheetPages(ProductionSheetPdf(design, summary, o));
+  ASSERT_FALSE(pages.empty());
+  EXPECT_EQ(ValueOf(pages[0], "Tabulka nití:"), "brother \xE2\x80\x93 Brother (PES, PEC)");
+  EXPECT_EQ(LineStarting(pages[0], "Pořadí"),
+            "Pořadí Barva Cívka Kód Název nitě ΔE Hex Stehů Nit (m)");
+  EXPECT_EQ(LineStarting(pages[0], "1 "), "1 5 Red 4,3 #c80000 40 0,19");
+  EXPECT_EQ(LineStarting(pages[0], "2 "), "2 Blue 12,0 #1e3cdc 5 0,12");
+}
+
 TEST_F(ProductionSheet, NoTextLeavesThePage) {
-  const DstDesign design = Box(20, 20, std::string(200, 'N'));
+  const Design design = Box(20, 20, std::string(200, 'N'));
   const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
   SheetOptions o;
   o.fileName = std::string(120, 'F') + ".DST";
   o.extraHoops = {{180, 130, "180x130"},     {260, 160, "260x160"},     {300, 300, "300x300"},
                   {1000, 1000, "1000x1000"}, {1500, 1200, "1500x1200"}, {2000, 2000, "2000x2000"}};
-  const std::string pdf = ProductionSheetPdf(design, summary, {}, o);
+  const std::string pdf = ProductionSheetPdf(design, summary, o);
   const std::vector<std::string> pages = SheetPages(pdf);
   ASSERT_GE(pages.size(), 1u);
   std::string hoops;
@@ -264,16 +289,16 @@ TEST(DesignTitle, FileNameThenTheHeadersName) {
 TEST_F(ProductionSheet, NeedlesHoopsTurnedAndTheScaleBar) {
   // Ends in a colour change, then the end record: the empty last block is no needle.
   std::vector<DstRecord> r{St(10, 0), Cc(), St(0, 10), Cc()};
-  const DstDesign ending = DesignOf(r);
+  const Design ending = DesignOf(r);
   const std::vector<std::string> pages =
-      SheetPages(ProductionSheetPdf(ending, SummariseDesign(ending, kDefaultSpeed), {}, {}));
+      SheetPages(ProductionSheetPdf(ending, SummariseDesign(ending, kDefaultSpeed), {}));
   EXPECT_EQ(ValueOf(pages[0], "Použ. jehel:"), "2");
   // 160 x 100 mm around its origin: 130x180 holds it only turned; the picture's scale is
   // small enough for a 50 mm bar.
-  const DstDesign wide = Box(160, 100);
+  const Design wide = Box(160, 100);
   SheetOptions o;
   const std::vector<std::string> wpages =
-      SheetPages(ProductionSheetPdf(wide, SummariseDesign(wide, kDefaultSpeed), {}, o));
+      SheetPages(ProductionSheetPdf(wide, SummariseDesign(wide, kDefaultSpeed), o));
   EXPECT_NE(ValueOf(wpages[0], "Vejde se do rámečku:").find("130x180 otočený"), std::string::npos)
       << wpages[0];
   EXPECT_EQ(ValueOf(wpages[0], "Nevejde se do:"), "100x100 mm");
@@ -282,12 +307,12 @@ TEST_F(ProductionSheet, NeedlesHoopsTurnedAndTheScaleBar) {
 }
 
 TEST_F(ProductionSheet, PageOneRendersThePictureInThreadColours) {
-  const DstDesign design = Square();
+  const Design design = Square();
   const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
   SheetOptions o;
   o.draw.fabric = {250, 250, 250};
   ScratchDir dir;
-  WriteText(dir.File("s.pdf"), ProductionSheetPdf(design, summary, {kRed, kBlue}, o));
+  WriteText(dir.File("s.pdf"), ProductionSheetPdf(Coloured(design, {kRed, kBlue}), summary, o));
   ASSERT_TRUE(RunCommand("pdftoppm -r 50 -png -f 1 -l 1 -singlefile '" + dir.File("s.pdf") + "' '" +
                          dir.File("page") + "'")
                   .ok);

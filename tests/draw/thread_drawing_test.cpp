@@ -18,7 +18,7 @@ const ThreadColour kLinen{0xf3, 0xec, 0xdc};
 // A red stitch 10 mm to the right from the origin, a jump 10 mm down, a colour change, and a
 // green stitch up and left across the red one. Box: x 0..100, y -100..50 (0.1 mm); at 10 px/mm
 // with the 5 mm margin a position (x, y) lands on px (50 + x, 100 - y).
-DstDesign Crossing() { return DesignOf({St(100, 0), Jm(0, -100), Cc(), St(-50, 150)}); }
+Design Crossing() { return DesignOf({St(100, 0), Jm(0, -100), Cc(), St(-50, 150)}); }
 const std::vector<ThreadColour> kRedGreen{kRed, kGreen};
 
 TEST(ThreadPicture, SizeFollowsTheBoxTheMarginAndTheScale) {
@@ -36,23 +36,23 @@ TEST(ThreadPicture, SizeFollowsTheBoxTheMarginAndTheScale) {
     DrawOptions o;
     o.scale = c.scale;
     o.marginMm = c.margin;
-    PngProbe png(DesignPng(Crossing(), kRedGreen, o));
+    PngProbe png(DesignPng(Coloured(Crossing(), kRedGreen), o));
     ASSERT_TRUE(png.ok()) << c.scale;
     EXPECT_EQ(png.width(), c.width) << c.scale;
     EXPECT_EQ(png.height(), c.height) << c.scale;
     EXPECT_FALSE(png.hasAlpha());
   }
   // A design of nothing but its end: the margin around the origin, and the cross.
-  PngProbe empty(DesignPng(DesignOf({}), {}, DrawOptions{}));
+  PngProbe empty(DesignPng(DesignOf({}), DrawOptions{}));
   ASSERT_TRUE(empty.ok());
   EXPECT_EQ(empty.width(), 100);
   EXPECT_EQ(empty.height(), 100);
   EXPECT_LT(empty.At(50, 50).r, 80);
-  EXPECT_FALSE(DesignSvg(DesignOf({}), {}, DrawOptions{}).empty());
+  EXPECT_FALSE(DesignSvg(DesignOf({}), DrawOptions{}).empty());
 }
 
 TEST(ThreadPicture, ThreadOnFabricInStitchingOrderWithTheOriginCross) {
-  PngProbe png(DesignPng(Crossing(), kRedGreen, DrawOptions{}));
+  PngProbe png(DesignPng(Coloured(Crossing(), kRedGreen), DrawOptions{}));
   ASSERT_TRUE(png.ok());
   // Fabric where nothing is stitched: the corners and beside the stitches.
   for (auto [x, y] : {std::pair{0, 0}, {199, 249}, {100, 60}, {70, 180}}) {
@@ -93,7 +93,7 @@ TEST(ThreadPicture, JumpsOnlyWhenAskedAndFabricOrTransparent) {
     o.jumps = c.jumps;
     o.transparentFabric = c.transparent;
     o.fabric = c.fabric;
-    PngProbe png(DesignPng(Crossing(), kRedGreen, o));
+    PngProbe png(DesignPng(Coloured(Crossing(), kRedGreen), o));
     ASSERT_TRUE(png.ok());
     EXPECT_EQ(png.hasAlpha(), c.transparent);
     const PngProbe::Colour corner = png.At(3, 3);
@@ -126,7 +126,7 @@ TEST(ThreadPicture, JumpsOnlyWhenAskedAndFabricOrTransparent) {
 }
 
 // Many stitches of every length and direction, jumps and colour changes, at random.
-DstDesign Scatter(unsigned seed, int count) {
+Design Scatter(unsigned seed, int count) {
   std::mt19937 random(seed);
   std::vector<DstRecord> records;
   for (int i = 0; i < count; ++i) {
@@ -146,7 +146,7 @@ DstDesign Scatter(unsigned seed, int count) {
 // The bands drawn on several threads, with stitches stroked or blended through cached masks,
 // are exactly one pass of strokes over the whole picture.
 TEST(ThreadPicture, BandsAndMasksAreTheSamePictureAsOnePassOfStrokes) {
-  const DstDesign design = Scatter(7, 2500);
+  const Design design = Scatter(7, 2500);
   struct Case {
     double scale;
     bool jumps, transparent;
@@ -163,11 +163,11 @@ TEST(ThreadPicture, BandsAndMasksAreTheSamePictureAsOnePassOfStrokes) {
     o.jumps = c.jumps;
     o.transparentFabric = c.transparent;
     o.threadMm = c.thread;
-    const PictureRaster whole = DrawPictureRaster(design, {}, o, 1 << 30, 1, StitchMethod::Stroke);
+    const PictureRaster whole = DrawPictureRaster(design, o, 1 << 30, 1, StitchMethod::Stroke);
     ASSERT_GT(whole.size.height, 200);
     for (StitchMethod method : {StitchMethod::Stroke, StitchMethod::Sprites}) {
       for (int rows : {1, 7, 64, 1 << 30}) {
-        const PictureRaster banded = DrawPictureRaster(design, {}, o, rows, 4, method);
+        const PictureRaster banded = DrawPictureRaster(design, o, rows, 4, method);
         ASSERT_EQ(banded.count(), whole.count());
         size_t differ = 0;
         for (size_t i = 0; i < whole.count(); ++i) differ += banded.pixels[i] != whole.pixels[i];
@@ -181,15 +181,15 @@ TEST(ThreadPicture, BandsAndMasksAreTheSamePictureAsOnePassOfStrokes) {
 // The PNG, written while its bands are drawn (over more bands than the drawing may run ahead
 // of the encoder), decodes to exactly the drawn pixels, with and without alpha.
 TEST(ThreadPicture, PngHoldsExactlyTheDrawnPixels) {
-  const DstDesign design = Scatter(11, 2500);
+  const Design design = Scatter(11, 2500);
   for (bool transparent : {false, true}) {
     DrawOptions o;
     o.scale = 12;
     o.jumps = true;
     o.transparentFabric = transparent;
-    const PictureRaster raster = DrawPictureRaster(design, {}, o, 64, 4);
+    const PictureRaster raster = DrawPictureRaster(design, o, 64, 4);
     ASSERT_GT(raster.size.height, 64 * 20);
-    PngProbe png(DesignPng(design, {}, o));
+    PngProbe png(DesignPng(design, o));
     ASSERT_EQ(png.width(), raster.size.width);
     ASSERT_EQ(png.height(), raster.size.height);
     ASSERT_EQ(png.hasAlpha(), transparent);
@@ -213,10 +213,11 @@ TEST(ThreadPicture, PngHoldsExactlyTheDrawnPixels) {
 // A sequin record drops a disc of 3 mm where it ends, in the block's colour; a stitch does not.
 TEST(ThreadPicture, SequinsAreDiscs) {
   // At 10 px/mm: a stitch 10 mm right, then a sequin 10 mm further; the origin at px (50, 50).
-  const DstDesign design =
+  const Design design =
       DesignOf({St(100, 0), Rec(RecordKind::Other, 100, 0), St(0, -100), St(0, 0)});
   for (StitchMethod method : {StitchMethod::Sprites, StitchMethod::Stroke}) {
-    const PictureRaster raster = DrawPictureRaster(design, {kRed}, DrawOptions{}, 64, 2, method);
+    const PictureRaster raster =
+        DrawPictureRaster(Coloured(design, {kRed}), DrawOptions{}, 64, 2, method);
     auto at = [&](int x, int y) {
       const uint32_t p = raster.pixels[static_cast<size_t>(y) * raster.size.width + x];
       return ThreadColour{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
@@ -228,7 +229,7 @@ TEST(ThreadPicture, SequinsAreDiscs) {
     EXPECT_GT(disc.r, 150);
     EXPECT_LT(disc.g, 90);
   }
-  const std::string svg = DesignSvg(design, {kRed}, DrawOptions{});
+  const std::string svg = DesignSvg(Coloured(design, {kRed}), DrawOptions{});
   EXPECT_NE(svg.find("<circle cx=\"200\" cy=\"0\" r=\"13.50\""), std::string::npos) << svg;
 }
 
@@ -237,7 +238,7 @@ TEST(ThreadPicture, PngCarriesItsResolution) {
   for (double scale : {10.0, 2.5, 37.0}) {
     DrawOptions o;
     o.scale = scale;
-    const std::string png = DesignPng(Crossing(), kRedGreen, o);
+    const std::string png = DesignPng(Coloured(Crossing(), kRedGreen), o);
     const size_t at = png.find("pHYs");
     ASSERT_EQ(at, 37u) << "right after the header chunk";
     const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(png[i])); };
@@ -254,7 +255,7 @@ TEST(ThreadPicture, SvgIsInMillimetresWithOnePathPerBlockRun) {
   DrawOptions o;
   o.jumps = true;
   o.scale = 37;  // no pixels in the SVG: the scale changes nothing
-  const std::string svg = DesignSvg(Crossing(), kRedGreen, o);
+  const std::string svg = DesignSvg(Coloured(Crossing(), kRedGreen), o);
   ASSERT_EQ(svg.rfind("<?xml", 0), 0u);
   EXPECT_NE(svg.find("</svg>"), std::string::npos);
   // (10 + 10) mm by (15 + 10) mm; the box from x -5 mm and y 5 mm above the top, in 0.1 mm.
@@ -287,7 +288,7 @@ TEST(ThreadPicture, SvgIsInMillimetresWithOnePathPerBlockRun) {
 TEST(ThreadPicture, SvgOfManyStitchesHoldsFewPaths) {
   std::vector<DstRecord> records;
   for (int i = 0; i < 10000; ++i) records.push_back(St(i % 2 ? 30 : -30, i % 4 < 2 ? 20 : -20));
-  const std::string svg = DesignSvg(DesignOf(records), kRedGreen, DrawOptions{});
+  const std::string svg = DesignSvg(Coloured(DesignOf(records), kRedGreen), DrawOptions{});
   size_t paths = 0;
   for (size_t at = svg.find("<path id="); at != std::string::npos;
        at = svg.find("<path id=", at + 1))

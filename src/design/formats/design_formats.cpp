@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "design/dst_design_writer.h"
 #include "design/dst_reader.h"
 #include "design/formats/exp_reader.h"
 #include "design/formats/exp_writer.h"
@@ -52,8 +53,24 @@ DesignFormat DetectFormat(const uint8_t* data, size_t size) {
   if (file.Has(0, jef::kFixedHeader)) {
     const uint64_t offset = file.U32Le(0), colours = file.U32Le(jef::kColoursAt);
     if (offset == jef::kFixedHeader + 8 * colours && offset <= size) return DesignFormat::Jef;
+    // A colour count that disagrees with the offset is damage to a JEF, not an EXP, when the
+    // date is there and the offset leads to stitches: the reader warns of the count.
+    bool dated = true;
+    for (size_t i = 0; i < jef::kDateChars; ++i) {
+      const uint8_t c = file.U8(jef::kDateAt + i);
+      dated = dated && c >= '0' && c <= '9';
+    }
+    if (dated && offset >= jef::kFixedHeader && offset <= size) return DesignFormat::Jef;
   }
   return DesignFormat::Exp;
+}
+
+std::optional<DesignFormat> RecogniseFormat(const uint8_t* data, size_t size, std::string& why) {
+  const DesignFormat format = DetectFormat(data, size);
+  if (format != DesignFormat::Exp) return format;
+  why = NotExpReason(data, size);
+  if (!why.empty()) return std::nullopt;
+  return format;
 }
 
 DesignRead ReadDesignAs(DesignFormat format, const uint8_t* data, size_t size) {
@@ -80,7 +97,7 @@ DesignRead ReadDesign(const uint8_t* data, size_t size) {
 
 MoveRange FormatRange(DesignFormat format) {
   switch (format) {
-    case DesignFormat::Dst: return {121, 121};
+    case DesignFormat::Dst: return kDstRange;
     case DesignFormat::Pes: return kPesRange;
     case DesignFormat::Jef: return kJefRange;
     case DesignFormat::Exp: return kExpRange;
@@ -107,7 +124,7 @@ EncodedFile EncodeChecked(const Design& design, DesignFormat format, const std::
     case DesignFormat::Jef: file = WriteJef(design, jefDate); break;
     case DesignFormat::Exp: file = WriteExp(design); break;
     case DesignFormat::Vp3: file = WriteVp3(design); break;
-    case DesignFormat::Dst: file.error = "zápis DST z modelu vzoru zatím není"; return file;
+    case DesignFormat::Dst: file = WriteDstDesign(design); break;
   }
   if (!file.ok) return file;
   const DesignRead back = ReadDesignAs(format, file.bytes.data(), file.bytes.size());

@@ -23,6 +23,9 @@ std::optional<DesignFormat> FormatByName(std::string_view name);
 // a 512-byte header starting "LA:", JEF by a stitch offset that matches its colour count and
 // lies in the file; anything else is read as EXP, which has no header.
 DesignFormat DetectFormat(const uint8_t* data, size_t size);
+// The format as DetectFormat finds it, or none when no format's header claims the bytes and they
+// are no EXP design either (NotExpReason): then `why` says why, in Czech.
+std::optional<DesignFormat> RecogniseFormat(const uint8_t* data, size_t size, std::string& why);
 
 // Reads a file of the detected format (a DST with no colour list: the fixed palette).
 DesignRead ReadDesign(const uint8_t* data, size_t size);
@@ -34,7 +37,7 @@ MoveRange FormatRange(DesignFormat format);
 // The most colour blocks a file of the format holds (0: no limit).
 size_t FormatMaxBlocks(DesignFormat format);
 
-// Encodes the design in `format` (PES, JEF, EXP or VP3; `jefDate` as WriteJef takes it), reads
+// Encodes the design in `format` (`jefDate` as WriteJef takes it), reads
 // the bytes back with this program's reader of the format and compares them with the design
 // (CompareSewn). Not ok when the writer refuses the design (its message), or when the read-back
 // differs: then `error` starts "chyba programu:" and says what differed, and nothing should be

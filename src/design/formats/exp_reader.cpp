@@ -1,5 +1,6 @@
 #include "design/formats/exp_reader.h"
 
+#include <algorithm>
 #include <string>
 
 #include "design/formats/exp_format.h"
@@ -38,6 +39,66 @@ DesignRead ReadExp(const uint8_t* data, size_t size) {
     at += length;
   }
   d.records.push_back({DesignRecordKind::End, LastPosition(d).x, LastPosition(d).y});
-  FitThreads(d);
+  FinishDesign(d);
   return result;
+}
+
+namespace {
+
+// The length of the text character at `at` (1 to 4 bytes), or 0 when it is none. A character
+// cut by the end of the bytes counts as text.
+size_t TextCharacter(const uint8_t* data, size_t size, size_t at) {
+  const uint8_t c = data[at];
+  if ((c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0x1A)
+    return 1;
+  const size_t length = c >= 0xC2 && c <= 0xDF   ? 2
+                        : c >= 0xE0 && c <= 0xEF ? 3
+                        : c >= 0xF0 && c <= 0xF4 ? 4
+                                                 : 0;
+  for (size_t i = 1; i < length && at + i < size; ++i) {
+    if ((data[at + i] & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+bool StartsAsText(const uint8_t* data, size_t size) {
+  const size_t window = std::min<size_t>(size, 64);
+  for (size_t at = 0; at < window;) {
+    const size_t length = TextCharacter(data, size, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string NotExpReason(const uint8_t* data, size_t size) {
+  if (size == 0) return "prázdný soubor";
+  if (StartsAsText(data, size)) return "je to text";
+  const FileBytes file{data, size};
+  size_t known = 0, unknown = 0;
+  bool cut = false;
+  for (size_t at = 0; at < size;) {
+    const size_t length = file.U8(at) == exp_format::kCommand ? 4 : 2;
+    if (!file.Has(at, length)) {
+      cut = true;
+      break;
+    }
+    if (length == 4) {
+      // Known as writers make them: a jump with its move, a colour change with none, the other
+      // writers' trim as 0x07 0x00. The reader takes the last two with any bytes after them.
+      const uint8_t command = file.U8(at + 1);
+      const uint16_t after = file.U16Be(at + 2);
+      if (command == exp_format::kJump || (command == exp_format::kColourChange && after == 0) ||
+          (command == exp_format::kOtherWritersTrim && after == 0x0700)) {
+        ++known;
+      } else if (command != exp_format::kColourChange && command != exp_format::kOtherWritersTrim) {
+        ++unknown;
+      }
+    }
+    at += length;
+  }
+  if (unknown > known || (cut && unknown > 0)) return "příkazy, které žádný zápis EXP nedává";
+  return "";
 }

@@ -24,6 +24,7 @@ constexpr size_t kPointsAt = 28;
 constexpr size_t kHoopAt = 32;
 constexpr size_t kExtentsAt = 36;
 constexpr size_t kHoopEdgesAt = 52;
+constexpr size_t kDateAt = 8;
 constexpr size_t kDateChars = 14;
 
 constexpr uint8_t kCommand = 0x80;

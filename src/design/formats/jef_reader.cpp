@@ -93,6 +93,6 @@ DesignRead ReadJef(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < blocks && i < listed; ++i) {
     d.threads.push_back(PaletteThread(jef::kChart, file.I32Le(jef::kFixedHeader + 4 * i), i));
   }
-  FitThreads(d);
+  FinishDesign(d);
   return result;
 }

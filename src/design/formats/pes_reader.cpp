@@ -140,6 +140,6 @@ DesignRead ReadPes(const uint8_t* data, size_t size) {
       d.threads.push_back(PaletteThread(pes::kChart, file.U8(pec + pes::kColourIndicesAt + i), i));
     }
   }
-  FitThreads(d);
+  FinishDesign(d);
   return result;
 }

@@ -201,6 +201,6 @@ DesignRead ReadVp3(const uint8_t* data, size_t size) {
                static_cast<long>(read));
   }
   d.records.push_back({DesignRecordKind::End, LastPosition(d).x, LastPosition(d).y});
-  FitThreads(d);
+  FinishDesign(d);
   return result;
 }
