@@ -1,6 +1,7 @@
 #include "design/formats/vp3_writer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "design/formats/format_bytes.h"
 #include "design/formats/vp3_format.h"
@@ -145,8 +146,12 @@ EncodedFile WriteVp3(const Design& design) {
     out.U8(0x0A);
     out.U8(0xF6);
     out.U8(0x00);
+    // There is no jump: a move after a cut is not sewn, so a run of jumps travels as one
+    // cut and as few long moves as the range allows (each move is a needle's stop).
+    const std::vector<Step>& blockSteps = byBlock[b];
     bool travelling = false;
-    for (const Step& s : byBlock[b]) {
+    for (size_t i = 0; i < blockSteps.size(); ++i) {
+      const Step& s = blockSteps[i];
       if (s.kind == DesignRecordKind::Stitch) {
         out.I8(s.dx);
         out.I8(-s.dy);
@@ -158,10 +163,18 @@ EncodedFile WriteVp3(const Design& design) {
         travelling = true;
       }
       if (s.kind == DesignRecordKind::Jump) {
+        int32_t dx = s.dx, dy = s.dy;
+        while (i + 1 < blockSteps.size() && blockSteps[i + 1].kind == DesignRecordKind::Jump &&
+               std::abs(dx + blockSteps[i + 1].dx) <= vp3::kLongRange &&
+               std::abs(dy + blockSteps[i + 1].dy) <= vp3::kLongRange) {
+          ++i;
+          dx += blockSteps[i].dx;
+          dy += blockSteps[i].dy;
+        }
         out.U8(vp3::kEscape);
         out.U8(vp3::kLongMove);
-        out.U16Be(static_cast<uint16_t>(s.dx));
-        out.U16Be(static_cast<uint16_t>(-s.dy));
+        out.U16Be(static_cast<uint16_t>(dx));
+        out.U16Be(static_cast<uint16_t>(-dy));
         out.U8(vp3::kEscape);
         out.U8(vp3::kLongMoveEnd);
       }

@@ -77,6 +77,33 @@ TEST(Vp3Writer, ThreadNamesAndCodesWhereKnown) {
   EXPECT_EQ(r.design.records[1], (DesignRecord{K::Jump, -2, 80}));
 }
 
+// A run of jumps (as a DST travels in short jumps) is one cut and one long move: each move
+// would be a needle's stop on the way. Read back, the stitches stand where they stood.
+TEST(Vp3Writer, RunOfJumpsTravelsAsOneMove) {
+  const Design d = design_test::Make({{K::Stitch, 0, 0},
+                                      {K::Stitch, 10, 0},
+                                      {K::Jump, 30, 0},
+                                      {K::Jump, 50, 10},
+                                      {K::Jump, 70, 20},
+                                      {K::Stitch, 70, 25},
+                                      {K::End, 70, 25}},
+                                     {{0, 0, 0}});
+  EncodedFile f = WriteVp3(d);
+  ASSERT_TRUE(f.ok) << f.error;
+  EXPECT_NE(Find(f.bytes, {0x0A, 0x00, 0x80, 0x03, 0x80, 0x01, 0x00, 0x3C, 0xFF, 0xEC, 0x80, 0x02,
+                           0x00, 0xFB}),
+            std::string::npos);
+  DesignRead r = ReadVp3(f.bytes.data(), f.bytes.size());
+  ASSERT_TRUE(r.ok) << r.error;
+  std::vector<DesignRecord> stitches;
+  for (const DesignRecord& rec : r.design.records)
+    if (rec.kind == K::Stitch) stitches.push_back(rec);
+  ASSERT_EQ(stitches.size(), 3u);
+  EXPECT_EQ(stitches[1].x - stitches[0].x, 10);
+  EXPECT_EQ(stitches[2].x - stitches[0].x, 70);
+  EXPECT_EQ(stitches[2].y - stitches[0].y, 25);
+}
+
 TEST(Vp3Writer, AtMost255Blocks) {
   Design d;
   for (int i = 0; i < 255; ++i) d.records.push_back({K::ColourChange, 0, 0});
