@@ -144,7 +144,13 @@
   // A BMP goes to the converter's own loader as it is; any other picture is decoded by the
   // browser with no colour management, so that the pixels are the file's stored values.
   async function choose(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch {
+      // The browser's own reason is in English and names no file.
+      throw new Error(`${file.name}: soubor nelze přečíst.`);
+    }
     if (bytes.length >= 2 && bytes[0] === 0x42 && bytes[1] === 0x4d) {
       const sized = bytes.length >= 26;
       return { name: file.name, kind: 'bmp', bytes, width: sized ? readLE32(bytes, 18) : 0,

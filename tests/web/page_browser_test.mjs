@@ -423,6 +423,8 @@ async function checkRefused(ui, dir) {
   fs.writeFileSync(huge, header);
   const cases = [...REFUSED.map(({ scenario, message }) => [inputPicture(scenario), message]),
     [notAPicture, 'pozvanka.txt: '],
+    // Chosen, then gone before it was read: the page's own words, not the browser's.
+    [path.join(dir, 'zmizel.png'), 'zmizel.png: soubor nelze přečíst.'],
     [huge, 'Příliš velké rozměry obrázku 20000x300 (max. 2048x2048'],
   ];
   for (const [file, message] of cases) {
