@@ -4,12 +4,11 @@
 // png_ms - bmp_ms stays near decode_ms.
 #include <benchmark/benchmark.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/convert_command.h"
-#include "platform/files_posix.h"
+#include "command_line_runs.h"
 #include "support/bmp_builder.h"
 #include "support/picture_files.h"
 
@@ -51,15 +50,7 @@ void BM_CommandLineConversion(benchmark::State& state) {
   ConvertOptions options;
   options.pictures = {picture};
   options.quiet = true;
-  PosixFileSystem files;
-  for (auto _ : state) {
-    std::ostringstream out;
-    std::ostringstream err;
-    if (RunConvertCommand(options, files, {out, err, false}) != 0) {
-      state.SkipWithError(err.str().c_str());
-      break;
-    }
-  }
+  TimeCommandLine(state, options);
   state.SetLabel(png ? "PNG" : "BMP");
 }
 BENCHMARK(BM_CommandLineConversion)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -4,11 +4,10 @@
 // reading back and writing PES, JEF, EXP and VP3.
 #include <benchmark/benchmark.h>
 
-#include <sstream>
 #include <string>
 
 #include "app/convert_command.h"
-#include "platform/files_posix.h"
+#include "command_line_runs.h"
 #include "support/bmp_builder.h"
 
 namespace {
@@ -26,15 +25,7 @@ void BM_CommandLineHomeFormats(benchmark::State& state) {
   options.answers.stitch = StitchType::Satin;
   options.answers.needleCount = 3;
   for (size_t i = 0; i < kHomeFormatCount; ++i) options.home.asked[i] = formats;
-  PosixFileSystem files;
-  for (auto _ : state) {
-    std::ostringstream out;
-    std::ostringstream err;
-    if (RunConvertCommand(options, files, {out, err, false}) != 0) {
-      state.SkipWithError(err.str().c_str());
-      break;
-    }
-  }
+  TimeCommandLine(state, options);
   state.SetLabel(formats ? "DST + PES JEF EXP VP3" : "DST only");
 }
 BENCHMARK(BM_CommandLineHomeFormats)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
