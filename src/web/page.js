@@ -283,14 +283,16 @@
 
   function startWorker() {
     worker = new Worker(workerUrl);
-    worker.onmessage = (e) => finished(e.data);
+    worker.onmessage = (e) => (e.data.kind === 'home' ? homeMade(e.data) : finished(e.data));
     worker.onerror = (e) => {
       e.preventDefault();
       worker.terminate();
       worker = null;
+      for (const [, wait] of homeWaits) wait.reject(new Error('převodník selhal'));
+      homeWaits.clear();
       const request = running;
       running = null;
-      finished({ id: request ? request.id : 0, exitCode: -1, message: 'převodník selhal' });
+      if (request) finished({ id: request.id, exitCode: -1, message: 'převodník selhal' });
     };
   }
   startWorker();
@@ -318,6 +320,67 @@
 
   let current = null;  // the last good result
   const downloads = [];
+
+  // ---- The home machines' files: made by the worker when first asked for ----
+
+  const HOME_FORMATS = ['pes', 'jef', 'exp', 'vp3'];
+  const homeWaits = new Map();  // request id -> { resolve, reject }
+
+  function homeMade(reply) {
+    const wait = homeWaits.get(reply.id);
+    homeWaits.delete(reply.id);
+    if (!wait) return;
+    if (reply.exitCode === -1) wait.reject(new Error(reply.message));
+    else wait.resolve({ files: reply.files, fault: reply.fault });
+  }
+
+  // The shown result's PES, JEF, EXP and VP3 ({ files, fault }), asked of the worker once.
+  function homeFiles() {
+    if (!current) return Promise.resolve({ files: [], fault: '' });
+    if (!current.home) {
+      const { result, summary } = current;
+      const id = ++requestId;
+      current.home = new Promise((resolve, reject) => homeWaits.set(id, { resolve, reject }));
+      if (!worker) startWorker();
+      const dst = result.dst.slice();
+      const colourList = result.colourList.slice();
+      worker.postMessage({ id, kind: 'home', dst: dst.buffer, colourList: colourList.buffer,
+        dstName: summary.outputs[0] }, [dst.buffer, colourList.buffer]);
+      // A failed making may be asked again.
+      const shown = current;
+      current.home.catch(() => { shown.home = null; });
+    }
+    return current.home;
+  }
+
+  // A home file's button: the first press has the files made, then downloads as a link does.
+  for (const format of HOME_FORMATS) {
+    $(`get-${format}`).addEventListener('click', async (e) => {
+      const a = e.currentTarget;
+      if (a.dataset.made) return;
+      e.preventDefault();
+      const shown = current;
+      let made;
+      try {
+        made = await homeFiles();
+      } catch (error) {
+        showMessage(`${a.download}: ${error.message}`, 'error');
+        return;
+      }
+      if (current !== shown) return;
+      if (made.fault) {
+        showMessage(made.fault, 'error');
+        return;
+      }
+      for (const other of HOME_FORMATS) {
+        const file = made.files.find((f) => f.name.endsWith(`.${other.toUpperCase()}`));
+        if (!file) continue;
+        link(`get-${other}`, file.name, file.bytes, 'application/octet-stream');
+        $(`get-${other}`).dataset.made = '1';
+      }
+      if (a.dataset.made) a.click();
+    });
+  }
 
   function finished(result) {
     const request = running;
@@ -405,11 +468,13 @@
     const [dstName, listName] = summary.outputs;
     const stem = dstName.replace(/\.DST$/, '');
     link('get-dst', dstName, result.dst, 'application/octet-stream');
-    // The home machines' files, named as the command line names them (KVET.PES, ...).
-    for (const format of ['pes', 'jef', 'exp', 'vp3']) {
-      const file = result.homeFiles.find((f) => f.name.endsWith(`.${format.toUpperCase()}`));
-      $(`get-${format}`).hidden = !file;
-      if (file) link(`get-${format}`, file.name, file.bytes, 'application/octet-stream');
+    // The home machines' files, named as the command line names them (KVET.PES, ...), made
+    // when first pressed.
+    for (const format of HOME_FORMATS) {
+      const a = $(`get-${format}`);
+      a.href = '#';
+      a.download = `${stem}.${format.toUpperCase()}`;
+      delete a.dataset.made;
     }
     link('get-txt', listName, result.colourList, 'text/plain');
     link('get-json', `${stem}.json`, result.json, 'application/json');
@@ -462,6 +527,8 @@
     }),
     outcomes: () => outcomes,
     result: () => current && current.result,
+    // The shown result's home machines' files, as their buttons download them.
+    homeFiles,
     answers,
   });
 })();

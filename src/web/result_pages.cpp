@@ -10,8 +10,7 @@
 #include "draw/player_page.h"
 
 ResultPages ResultPagesOf(const std::vector<uint8_t>& dst, const std::vector<uint8_t>& colourList,
-                          const std::string& fileName, const ConversionFacts& facts,
-                          const std::string& jefDate) {
+                          const std::string& fileName, const ConversionFacts& facts) {
   ResultPages pages;
   const DstDesign read = ReadDst(dst);
   if (!read.ok) return pages;
@@ -38,6 +37,12 @@ ResultPages ResultPagesOf(const std::vector<uint8_t>& dst, const std::vector<uin
   options.fileName = fileName;
   pages.playerPage = PlayerPageHtml(design, summary, options);
 
+  pages.ok = true;
+  return pages;
+}
+
+HomeDownloads HomeDownloadsOf(const uint8_t* dst, size_t dstSize, const std::string& colourList,
+                              const std::string& fileName, const std::string& jefDate) {
   // The command line's own making of the files, with no machine named.
   const std::string stem =
       fileName.size() > 4 && fileName.compare(fileName.size() - 4, 4, ".DST") == 0
@@ -46,13 +51,12 @@ ResultPages ResultPagesOf(const std::vector<uint8_t>& dst, const std::vector<uin
   std::vector<HomeFileRequest> requests;
   for (DesignFormat format : kHomeFormats) requests.push_back({format, HomeFileName(stem, format)});
   HomeFiles home =
-      ConvertedHomeFiles(dst.data(), dst.size(), std::string(colourList.begin(), colourList.end()),
-                         requests, MachineCheckOptions{}, jefDate);
-  pages.homeFault = home.fault;
+      ConvertedHomeFiles(dst, dstSize, colourList, requests, MachineCheckOptions{}, jefDate);
+  HomeDownloads downloads;
+  downloads.fault = home.fault;
   if (home.fault.empty()) {
     for (size_t i = 0; i < requests.size(); ++i)
-      pages.homeFiles.push_back({requests[i].path, std::move(home.bytes[i])});
+      downloads.files.push_back({requests[i].path, std::move(home.bytes[i])});
   }
-  pages.ok = true;
-  return pages;
+  return downloads;
 }

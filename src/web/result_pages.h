@@ -1,5 +1,6 @@
 // What the page shows of a converted design, made by the viewer's own code: the player page
-// and the JSON summary, as nitovka-view writes them for the DST and its colour list.
+// and the JSON summary, as nitovka-view writes them for the DST and its colour list; and the
+// home machines' files, as the command line writes them.
 #pragma once
 
 #include <cstdint>
@@ -25,14 +26,18 @@ struct ResultPages {
   bool ok = false;         // false when the DST cannot be read
   std::string playerPage;  // nitovka-view --html
   std::string json;        // nitovka --json: nitovka-view --json's members and the facts
-  // PES, JEF, EXP and VP3 as nitovka --pes --jef --exp --vp3 writes them; none when a writer
-  // refuses the design (`homeFault` says why).
-  std::vector<HomeDownload> homeFiles;
-  std::string homeFault;
 };
 
-// `fileName`: the DST file's name as the pages show it ("KVET.DST"); the home files take its
-// stem. `jefDate` as WriteJef takes it.
+// `fileName`: the DST file's name as the pages show it ("KVET.DST").
 ResultPages ResultPagesOf(const std::vector<uint8_t>& dst, const std::vector<uint8_t>& colourList,
-                          const std::string& fileName, const ConversionFacts& facts,
-                          const std::string& jefDate);
+                          const std::string& fileName, const ConversionFacts& facts);
+
+// PES, JEF, EXP and VP3 as nitovka --pes --jef --exp --vp3 writes them, named after the DST's
+// stem; none when a writer refuses the design (`fault` says why). Made only when asked for:
+// they cost a conversion's time again on large designs. `jefDate` as WriteJef takes it.
+struct HomeDownloads {
+  std::vector<HomeDownload> files;
+  std::string fault;
+};
+HomeDownloads HomeDownloadsOf(const uint8_t* dst, size_t dstSize, const std::string& colourList,
+                              const std::string& fileName, const std::string& jefDate);

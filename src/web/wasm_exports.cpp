@@ -13,6 +13,7 @@
 namespace {
 PageOutcome last;
 ResultPages pages;
+HomeDownloads home;
 int32_t figures[7];
 int Keep(PageOutcome outcome, const char* pictureName) {
   last = std::move(outcome);
@@ -20,7 +21,7 @@ int Keep(PageOutcome outcome, const char* pictureName) {
   if (last.exitCode == 0) {
     const ConversionFacts facts{pictureName, last.pictureWidth, last.pictureHeight, last.needles,
                                 last.colourListName};
-    pages = ResultPagesOf(last.dst, last.colourList, last.dstName, facts, JefDateNow());
+    pages = ResultPagesOf(last.dst, last.colourList, last.dstName, facts);
   }
   return last.exitCode;
 }
@@ -64,16 +65,28 @@ EMSCRIPTEN_KEEPALIVE const char* nitovka_message() { return last.message.c_str()
 EMSCRIPTEN_KEEPALIVE const char* nitovka_summary() { return last.summary.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_player_page() { return pages.playerPage.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_json() { return pages.json.c_str(); }
-// The home machines' files (PES, JEF, EXP, VP3): how many, and each one's name and bytes.
-EMSCRIPTEN_KEEPALIVE int nitovka_home_count() { return static_cast<int>(pages.homeFiles.size()); }
+// The home machines' files (PES, JEF, EXP, VP3) of a design the page shows: its DST and
+// colour list as a conversion gave them, `dstName` its DST's name ("KVET.DST"). Returns how
+// many were made: none when a writer refused the design (nitovka_home_fault says why). They
+// stay here until the next call.
+EMSCRIPTEN_KEEPALIVE int nitovka_make_home_files(const uint8_t* dst, int dstSize,
+                                                 const uint8_t* colourList, int colourListSize,
+                                                 const char* dstName) {
+  home = HomeDownloadsOf(dst, static_cast<size_t>(dstSize),
+                         std::string(reinterpret_cast<const char*>(colourList),
+                                     static_cast<size_t>(colourListSize)),
+                         dstName, JefDateNow());
+  return static_cast<int>(home.files.size());
+}
+EMSCRIPTEN_KEEPALIVE const char* nitovka_home_fault() { return home.fault.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_home_name(int i) {
-  return pages.homeFiles.at(static_cast<size_t>(i)).name.c_str();
+  return home.files.at(static_cast<size_t>(i)).name.c_str();
 }
 EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_home_file(int i) {
-  return pages.homeFiles.at(static_cast<size_t>(i)).bytes.data();
+  return home.files.at(static_cast<size_t>(i)).bytes.data();
 }
 EMSCRIPTEN_KEEPALIVE int nitovka_home_size(int i) {
-  return static_cast<int>(pages.homeFiles.at(static_cast<size_t>(i)).bytes.size());
+  return static_cast<int>(home.files.at(static_cast<size_t>(i)).bytes.size());
 }
 // Width and height in mm, stitches, needles, trims, the picture's width and height in pixels.
 EMSCRIPTEN_KEEPALIVE const int32_t* nitovka_figures() {

@@ -4,9 +4,12 @@
 // Message in: { id, picture, answers: [14 numbers], fileName, label }; the picture is
 // { kind: 'bmp', bytes } (the file) or { kind: 'pixels', bytes, width, height } (R G B A).
 // Message out: { id, exitCode, message, summary, figures, dst, colourList, preview (empty when
-// not asked for), playerPage, json, homeFiles: [{ name, bytes }] (PES, JEF, EXP, VP3; none when
-// a writer refused the design), ms }, or
-// { id, exitCode: -1, message } when the module itself failed.
+// not asked for), playerPage, json, ms }, or { id, exitCode: -1, message } when the module
+// itself failed.
+//
+// The home machines' files are made only when asked for: { id, kind: 'home', dst, colourList,
+// dstName } gives { id, kind: 'home', files: [{ name, bytes }] (PES, JEF, EXP, VP3; none when a
+// writer refused the design), fault }, or { id, kind: 'home', exitCode: -1, message }.
 'use strict';
 
 let converter = null;
@@ -66,11 +69,28 @@ function convert(m, request) {
     out.preview = copyOut(m, m._nitovka_preview(), m._nitovka_preview_size());
     out.playerPage = m.UTF8ToString(m._nitovka_player_page());
     out.json = m.UTF8ToString(m._nitovka_json());
-    out.homeFiles = [];
-    for (let i = 0; i < m._nitovka_home_count(); i++) {
-      out.homeFiles.push({ name: m.UTF8ToString(m._nitovka_home_name(i)),
-        bytes: copyOut(m, m._nitovka_home_file(i), m._nitovka_home_size(i)) });
-    }
+  }
+  return out;
+}
+
+function homeFiles(m, request) {
+  const dstAt = place(m, new Uint8Array(request.dst));
+  const listAt = place(m, new Uint8Array(request.colourList));
+  const nameAt = place(m, new TextEncoder().encode(request.dstName + '\0'));
+  let count;
+  try {
+    count = m._nitovka_make_home_files(dstAt, request.dst.byteLength, listAt,
+      request.colourList.byteLength, nameAt);
+  } finally {
+    m._nitovka_free(nameAt);
+    m._nitovka_free(listAt);
+    m._nitovka_free(dstAt);
+  }
+  const out = { id: request.id, kind: 'home', fault: m.UTF8ToString(m._nitovka_home_fault()),
+    files: [] };
+  for (let i = 0; i < count; i++) {
+    out.files.push({ name: m.UTF8ToString(m._nitovka_home_name(i)),
+      bytes: copyOut(m, m._nitovka_home_file(i), m._nitovka_home_size(i)) });
   }
   return out;
 }
@@ -81,19 +101,21 @@ self.onmessage = (e) => {
     const began = performance.now();
     let out;
     try {
-      out = convert(m, request);
+      out = request.kind === 'home' ? homeFiles(m, request) : convert(m, request);
     } catch (error) {
       // A trap leaves the module unusable: the next request starts a new one.
       converter = null;
       starting = null;
-      out = { id: request.id, exitCode: -1, message: String(error && error.message || error) };
+      out = { id: request.id, kind: request.kind, exitCode: -1,
+        message: String(error && error.message || error) };
     }
     out.ms = performance.now() - began;
-    const transfer = [out.dst, out.colourList, out.preview, ...(out.homeFiles || []).map((f) => f.bytes)]
+    const transfer = [out.dst, out.colourList, out.preview, ...(out.files || []).map((f) => f.bytes)]
       .filter(Boolean).map((b) => b.buffer);
     self.postMessage(out, transfer);
   }, (error) => {
     starting = null;
-    self.postMessage({ id: request.id, exitCode: -1, message: String(error && error.message || error) });
+    self.postMessage({ id: request.id, kind: request.kind, exitCode: -1,
+      message: String(error && error.message || error) });
   });
 };

@@ -139,15 +139,18 @@ class PageUnderTest {
     await this.page.evaluate(`window.nitovkaPage.settled(${before})`);
   }
 
-  // The last good result; the JEF's date of writing (bytes 8 to 21) is zeroed, so that two
-  // conversions of one picture compare equal.
+  // The last good result with its home files (made as a press of their button makes them);
+  // the JEF's date of writing (bytes 8 to 21) is zeroed, so that two conversions of one
+  // picture compare equal.
   async result() {
-    return this.page.evaluate(`(() => {
+    return this.page.evaluate(`(async () => {
       const r = window.nitovkaPage.result();
-      return r && { dst: Array.from(r.dst), colourList: Array.from(r.colourList),
+      if (!r) return null;
+      const home = await window.nitovkaPage.homeFiles();
+      return { dst: Array.from(r.dst), colourList: Array.from(r.colourList),
         preview: Array.from(r.preview), figures: r.figures, json: r.json,
-        playerPage: r.playerPage,
-        homeFiles: r.homeFiles.map((f) => ({ name: f.name,
+        playerPage: r.playerPage, homeFault: home.fault,
+        homeFiles: home.files.map((f) => ({ name: f.name,
           bytes: Array.from(f.bytes, (b, i) => (f.name.endsWith('.JEF') && i >= 8 && i < 22 ? 0 : b)) })) };
     })()`);
   }
@@ -230,6 +233,19 @@ async function checkHomeDownloads(ui, r, stem, what) {
     })()`), names[i], `${what}: the ${format} download`);
     assert.ok(r.homeFiles[i].bytes.length > 0, `${what}: ${names[i]} has bytes`);
   }
+  // A press of a home file's button makes the files and downloads the one pressed: each
+  // button then holds its file.
+  const links = await ui.page.evaluate(`(async () => {
+    const a = document.getElementById('get-jef');
+    const made = new Promise((resolve) => {
+      const check = () => (a.dataset.made ? resolve() : setTimeout(check, 5));
+      check();
+    });
+    a.click();
+    await made;
+    return ['pes', 'jef', 'exp', 'vp3'].map((f) => document.getElementById('get-' + f).href);
+  })()`);
+  for (const href of links) assert.match(href, /^blob:/, `${what}: a home file's link after a press`);
   assert.equal(Buffer.from(r.homeFiles[0].bytes.slice(0, 8)).toString('latin1'), '#PES0001',
     `${what}: the PES download is PES version 1`);
 }
