@@ -17,7 +17,6 @@
 #include "design/design.h"
 #include "design/design_report.h"
 #include "design/design_summary.h"
-#include "design/dst_reader.h"
 #include "design/formats/jef_writer.h"
 #include "design/home_files.h"
 #include "design/machine_check.h"
@@ -257,13 +256,10 @@ class PictureRun {
       requests.push_back({*out.home, out.path});
       targets.push_back(&out);
     }
-    const std::string dst = ReadWhole(files_, outputs_[0].temporary.path);
     MachineCheckOptions check;
     check.hoop = home.hoop;
     check.force = home.force;
-    const HomeFiles prepared = ConvertedHomeFiles(
-        reinterpret_cast<const uint8_t*>(dst.data()), dst.size(),
-        ReadWhole(files_, outputs_[1].temporary.path), requests, check, JefDateNow());
+    const HomeFiles prepared = PrepareHomeFiles(WrittenDesign(), requests, check, JefDateNow());
     findings_ = prepared.findings;
     for (const HomeFileFinding& finding : findings_)
       streams_.err << "nitovka: " << picture_ << ": " << FindingLine(finding) << "\n";
@@ -278,6 +274,17 @@ class PictureRun {
       }
     }
     return true;
+  }
+
+  // The design just written, as the home files and the JSON take it: its DST and colour list
+  // read back from their temporaries, once.
+  const Design& WrittenDesign() {
+    if (!writtenDesign_) {
+      const std::string dst = ReadWhole(files_, outputs_[0].temporary.path);
+      writtenDesign_ = ConvertedDesign(reinterpret_cast<const uint8_t*>(dst.data()), dst.size(),
+                                       ReadWhole(files_, outputs_[1].temporary.path));
+    }
+    return *writtenDesign_;
   }
 
   // The bytes into the output's (empty) temporary, whole or not at all.
@@ -361,12 +368,7 @@ class PictureRun {
   // The written design's figures as nitovka-view --json gives them, with the picture, the
   // needles and the outputs.
   std::string Json(const MeasuredSource& source) {
-    const std::string dst = ReadWhole(files_, outputs_[0].temporary.path);
-    const ColourListRead list =
-        ParseColourList(ReadWhole(files_, outputs_[1].temporary.path), outputs_[1].path);
-    const Design design =
-        DesignFromDst(ReadDst(reinterpret_cast<const uint8_t*>(dst.data()), dst.size()),
-                      list.ok ? list.colours : std::vector<ThreadColour>());
+    const Design& design = WrittenDesign();
     const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
     ReportInput report;
     report.fileName = outputs_[0].path;
@@ -439,6 +441,7 @@ class PictureRun {
   CommandStreams& streams_;
   ConvertTerminal terminal_;
   std::vector<Output> outputs_;
+  std::optional<Design> writtenDesign_;
   std::vector<HomeFileFinding> findings_;  // the machine checks' messages
   std::vector<uint8_t> bytes_;             // the picture file
 };
