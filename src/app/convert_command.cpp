@@ -1,10 +1,5 @@
 #include "app/convert_command.h"
 
-#include <limits.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,45 +22,15 @@
 #include "output/colour_list.h"
 #include "output/dst_writer.h"
 #include "output/thread_colour_list.h"
-#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/signals_held.h"
+#include "platform/temporary_cleanup.h"
 #include "run/job_options.h"
 #include "run/run_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Whether the file system names files in code page 852, for the signal handler.
-volatile sig_atomic_t namesInCp852 = 0;
-
-void RemoveTemporary(const char* path) {
-  static char native[PATH_MAX];
-  const int size = static_cast<int>(std::strlen(path));
-  if (size >= PATH_MAX) return;
-  if (namesInCp852) {
-    Utf8ToCp852(path, size, native);
-    unlink(native);
-  } else {
-    unlink(path);
-  }
-}
-
-// A signal that ends the program removes the temporaries of the picture in hand first.
-void RemoveTemporariesAndEnd(int signal) {
-  ForEachTemporary(RemoveTemporary);
-  _exit(128 + signal);
-}
-
-void InstallSignalCleanup(bool cp852) {
-  namesInCp852 = cp852;
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = RemoveTemporariesAndEnd;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-}
 
 // Larger files are no pictures for embroidery; reading them would only exhaust the memory.
 constexpr size_t kMaxPictureBytes = size_t{1} << 30;
@@ -469,7 +434,7 @@ int RunConvertCommand(const ConvertOptions& options, FileSystem& files, CommandS
     }
     chart = std::move(read.chart);
   }
-  InstallSignalCleanup(streams.cp852Names);
+  RemoveTemporariesOnEndingSignals(streams.cp852Names);
   int exitCode = 0;
   std::vector<PictureRun::Written> written;
   for (const std::string& picture : options.pictures) {

@@ -31,6 +31,7 @@
 #include "draw/player_page.h"
 #include "draw/production_sheet.h"
 #include "draw/thread_drawing.h"
+#include "platform/temporary_cleanup.h"
 
 namespace {
 
@@ -392,6 +393,8 @@ int main(int argc, char** argv) {
     std::cout << ViewVersionText();
     return kDone;
   }
+  // Ctrl-C while an output is written leaves no temporary beside it.
+  RemoveTemporariesOnEndingSignals(false);
   int code = Run(o);
   ReleaseDrawingCaches();
   return code;
