@@ -1,8 +1,8 @@
 // The picture as a conversion stitched it: one needle (or background) per cell.
 //
 // Cell (x, y) is column x, row y, row 0 the top of the picture, as the picture reads; each cell
-// is one stitch cell of the design. Needle indices follow the needle palette's order, which is
-// the order of the colour list and of the design's colour blocks' colours.
+// is one stitch cell of the design. Needle indices follow the needle palette as the colour stage
+// chose it; the design's colour blocks each take one of these needles' colours.
 #pragma once
 
 #include <cstdint>
