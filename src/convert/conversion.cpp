@@ -2,6 +2,7 @@
 
 #include "colour/census.h"
 #include "colour/needle_palette.h"
+#include "convert/prepared_capture.h"
 #include "image/bmp_loader.h"
 #include "image/isolated_pixels.h"
 #include "image/picture_prep.h"
@@ -119,6 +120,7 @@ bool ConvertPicture(Answers& answers, PictureSource& picture, const ColourOutput
   ChooseShrinkingAndTracing(answers);
   PreparePicture(answers, picture);
   ChooseColours(answers, outputs.previewColours);
+  if (outputs.prepared != nullptr) *outputs.prepared = CapturePreparedPicture();
   ChooseStitchingOptions(answers);
   ColourListFileSink plainList;
   GenerateStitches(outputs.colourList ? *outputs.colourList : plainList);

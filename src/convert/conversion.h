@@ -14,6 +14,7 @@
 
 class ColourListSink;
 class PreviewColours;
+struct PreparedPicture;
 
 // Where a conversion takes its picture from.
 class PictureSource {
@@ -57,6 +58,7 @@ class PictureBytesSource final : public PictureSource {
 struct ColourOutputs {
   ColourListSink* colourList = nullptr;      // the colour list, in place of the plain list file
   PreviewColours* previewColours = nullptr;  // the colours the colour preview shows
+  PreparedPicture* prepared = nullptr;       // filled once the colours are chosen
 };
 
 // Runs the conversion on the stores: header, cell and stitch, shrinking, loading, shades and
