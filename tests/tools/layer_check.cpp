@@ -31,7 +31,7 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"colour", {"base", "platform", "run", "image"}},
     {"stitch", {"base", "platform", "run", "image", "colour"}},
     {"output", {"base", "platform", "run", "image", "colour", "stitch"}},
-    {"convert", {"base", "platform", "run", "image", "colour", "stitch", "output"}},
+    {"convert", {"base", "platform", "run", "image", "colour", "stitch", "output", "design"}},
     {"design", {"base"}},
     {"draw", {"base", "design"}},
     {"app",
