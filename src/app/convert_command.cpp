@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/convert_terminal.h"
+#include "base/text.h"
 #include "colour/chart_files.h"
-#include "convert/conversion.h"
-#include "convert/stores.h"
+#include "convert/convert.h"
 #include "design/design.h"
 #include "design/design_report.h"
 #include "design/design_summary.h"
@@ -17,16 +17,9 @@
 #include "design/machine_check.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
-#include "image/picture_reader.h"
-#include "image/raster.h"
-#include "output/colour_list.h"
-#include "output/dst_writer.h"
-#include "output/thread_colour_list.h"
 #include "platform/files.h"
 #include "platform/signals_held.h"
 #include "platform/temporary_cleanup.h"
-#include "run/job_options.h"
-#include "run/run_files.h"
 
 namespace fs = std::filesystem;
 
@@ -35,29 +28,11 @@ namespace {
 // Larger files are no pictures for embroidery; reading them would only exhaust the memory.
 constexpr size_t kMaxPictureBytes = size_t{1} << 30;
 
-// Remembers the picture's own size, before any shrinking.
-class MeasuredSource final : public PictureSource {
- public:
-  explicit MeasuredSource(PictureSource& inner) : inner_(inner) {}
-  int32_t width = 0;
-  int32_t height = 0;
-
-  void ReadHeader() override {
-    inner_.ReadHeader();
-    width = BmpHeader.biWidth;
-    height = BmpHeader.biHeight;
-  }
-  void Load(int32_t reduceFactor) override { inner_.Load(reduceFactor); }
-
- private:
-  PictureSource& inner_;
-};
-
 // One file the conversion writes: its name, and the temporary it is written under.
 struct Output {
   std::string what;  // for messages
   std::string path;
-  FileObject temporary;
+  std::string temporary;               // "" until reserved, and once renamed or removed
   std::optional<DesignFormat> home;  // a home machine's format, written from the design model
 };
 
@@ -73,17 +48,6 @@ bool SameFile(const std::string& a, const std::string& b) {
   const fs::path ca = fs::weakly_canonical(fs::absolute(a, ea), ea).lexically_normal();
   const fs::path cb = fs::weakly_canonical(fs::absolute(b, eb), eb).lexically_normal();
   return !ea && !eb && ca == cb;
-}
-
-std::string ReadWhole(FileSystem& files, const Text& path) {
-  std::string bytes;
-  int handle = files.Open(path.c_str(), OpenMode::ReadOnly);
-  if (handle < 0) return bytes;
-  char piece[1 << 16];
-  int64_t n = 0;
-  while ((n = files.Read(handle, piece, sizeof piece)) > 0) bytes.append(piece, n);
-  files.Close(handle);
-  return bytes;
 }
 
 std::string PictureFault(const std::string& picture) {
@@ -113,33 +77,36 @@ class PictureRun {
         terminal_(streams.progress && !options.quiet ? &streams.err : nullptr, picture) {}
 
   bool Run() {
-    UseTerminal(&terminal_);
-    UseFiles(&files_);
-    ResetStores();
     if (!NameFiles() || !ReadPicture() || !ReserveOutputs()) return false;
     FixedAnswers answers = options_.answers;
     answers.colourPreview = !options_.preview.empty();
-    if (!options_.label.empty()) DstLabel = options_.label.c_str();
-    PictureBytesSource bytes(bytes_.data(), bytes_.size());
-    MeasuredSource source(bytes);
-    bool previewsWritten = true;
-    const ColourOutputs colourOutputs = ThreadOutputs();
-    const int exitCode =
-        RunUntilEnd([&] { previewsWritten = ConvertPicture(answers, source, colourOutputs); });
-    CloseRunFiles();
+    ConversionRequest request;
+    request.input = PictureInput::Bytes;
+    request.picture = picture_;
+    request.bytes = bytes_.data();
+    request.size = bytes_.size();
+    request.label = options_.label;
+    request.dstPath = outputs_[0].temporary;
+    request.colourListPath = outputs_[1].temporary;
+    if (!options_.preview.empty()) request.previewPath = outputs_[2].temporary;
+    request.threads = chart_;
+    request.snap = options_.snap;
+    request.design = options_.json || options_.home.AnyFormat() || options_.home.hoop;
+    result_ = Convert(request, answers, terminal_, files_);
     terminal_.EndProgress();
-    if (exitCode != 0 || !previewsWritten) {
+    if (!result_.written || !result_.previewsWritten) {
       DropOutputs();
-      return Fail(terminal_.failure().empty() ? "převod se nezdařil" : terminal_.failure());
+      const std::string failure = MessageTexts(result_.messages, MessageKind::Failure, false, " ");
+      return Fail(failure.empty() ? "převod se nezdařil" : failure);
     }
     if (!WriteHomeFiles()) return false;
-    const std::string report = options_.json ? Json(source) : "";
+    const std::string report = options_.json ? Json() : "";
     if (!CommitOutputs()) return false;
     ShowThreadNotes();
     if (options_.json) {
       streams_.out << report << "\n";
     } else if (!options_.quiet) {
-      streams_.out << ProductionSummaryLine().c_str() << "\n";
+      streams_.out << result_.summaryLine << "\n";
     }
     return true;
   }
@@ -158,18 +125,12 @@ class PictureRun {
   // The outputs' names: as the dialogue makes them from the picture's name, or as given.
   bool NameFiles() {
     if (!FitsText(picture_)) return Fail("cesta je delší než 255 znaků");
-    MakeFileNames(picture_.c_str());
+    const DialogueNames names = FileNamesOf(picture_);
+    outputs_.push_back({"program DST", options_.dst.empty() ? names.dst : options_.dst, {}, {}});
     outputs_.push_back(
-        {"program DST", options_.dst.empty() ? DstFile.path.c_str() : options_.dst, {}, {}});
-    outputs_.push_back({"seznam barev",
-                        options_.colours.empty() ? ColourListFile.path.c_str() : options_.colours,
-                        {},
-                        {}});
+        {"seznam barev", options_.colours.empty() ? names.colourList : options_.colours, {}, {}});
     if (!options_.preview.empty()) outputs_.push_back({"náhled", options_.preview, {}, {}});
-    NameHomeFiles();
-    pictureName = picture_.c_str();
-    PictureFile = FileObject{pictureName, -1};
-    PreviewFile = FileObject{};
+    NameHomeFiles(names.base);
     for (size_t i = 0; i < outputs_.size(); ++i) {
       const Output& out = outputs_[i];
       if (!FitsText(out.path)) return Fail(out.path + ": cesta je delší než 255 znaků");
@@ -191,13 +152,13 @@ class PictureRun {
   }
 
   // --pes, --jef, --exp and --vp3: as given, or beside the DST named as it is.
-  void NameHomeFiles() {
+  void NameHomeFiles(const std::string& base) {
     for (size_t i = 0; i < kHomeFormatCount; ++i) {
       if (!options_.home.asked[i]) continue;
       const DesignFormat format = kHomeFormats[i];
       const std::string& given = options_.home.paths[i];
       outputs_.push_back({HomeWhat(format),
-                          given.empty() ? HomeFileName(baseName.c_str(), format) : given,
+                          given.empty() ? HomeFileName(base, format) : given,
                           {},
                           format});
     }
@@ -224,7 +185,7 @@ class PictureRun {
     MachineCheckOptions check;
     check.hoop = home.hoop;
     check.force = home.force;
-    const HomeFiles prepared = PrepareHomeFiles(WrittenDesign(), requests, check, JefDateNow());
+    const HomeFiles prepared = PrepareHomeFiles(result_.design, requests, check, JefDateNow());
     findings_ = prepared.findings;
     for (const HomeFileFinding& finding : findings_)
       streams_.err << "nitovka: " << picture_ << ": " << FindingLine(finding) << "\n";
@@ -241,20 +202,9 @@ class PictureRun {
     return true;
   }
 
-  // The design just written, as the home files and the JSON take it: its DST and colour list
-  // read back from their temporaries, once.
-  const Design& WrittenDesign() {
-    if (!writtenDesign_) {
-      const std::string dst = ReadWhole(files_, outputs_[0].temporary.path);
-      writtenDesign_ = ConvertedDesign(reinterpret_cast<const uint8_t*>(dst.data()), dst.size(),
-                                       ReadWhole(files_, outputs_[1].temporary.path));
-    }
-    return *writtenDesign_;
-  }
-
   // The bytes into the output's (empty) temporary, whole or not at all.
   bool WriteTemporary(Output& out, const std::vector<uint8_t>& bytes) {
-    const int handle = files_.Open(out.temporary.path.c_str(), OpenMode::Create);
+    const int handle = files_.Open(out.temporary.c_str(), OpenMode::Create);
     if (handle < 0) return false;
     const bool written = files_.Write(handle, bytes.data(), static_cast<int64_t>(bytes.size())) ==
                          static_cast<int64_t>(bytes.size());
@@ -263,21 +213,22 @@ class PictureRun {
 
   // The whole picture file into memory: the decoders read from bytes.
   bool ReadPicture() {
-    if (!OpenFile(PictureFile, OpenMode::ReadOnly)) return Fail(PictureFault(picture_));
+    const int handle = files_.Open(picture_.c_str(), OpenMode::ReadOnly);
+    if (handle < 0) return Fail(PictureFault(picture_));
     // Room for the whole file at once, so that a large BMP is not copied as the store grows.
     std::error_code ec;
     const uintmax_t size = fs::file_size(picture_, ec);
     if (!ec && size <= kMaxPictureBytes) bytes_.reserve(size);
     uint8_t piece[1 << 16];
     int64_t n = 0;
-    while ((n = files_.Read(PictureFile.handle, piece, sizeof piece)) > 0) {
+    while ((n = files_.Read(handle, piece, sizeof piece)) > 0) {
       if (bytes_.size() + n > kMaxPictureBytes) {
-        CloseFile(PictureFile);
+        files_.Close(handle);
         return Fail("obrázek je větší než " + std::to_string(kMaxPictureBytes >> 20) + " MB");
       }
       bytes_.insert(bytes_.end(), piece, piece + n);
     }
-    CloseFile(PictureFile);
+    files_.Close(handle);
     if (n < 0) return Fail("obrázek nelze přečíst");
     return true;
   }
@@ -292,24 +243,21 @@ class PictureRun {
         usable = handle >= 0;
         if (usable) files_.Close(handle);
       }
-      if (!usable || !CreateTemporaryBeside(path, out.temporary)) {
+      if (usable) out.temporary = CreateTemporaryOutput(files_, out.path);
+      if (out.temporary.empty()) {
         DropOutputs();
         return Fail(out.what + " " + out.path + " nelze zapsat");
       }
-      CloseFile(out.temporary);
     }
-    DstFile = FileObject{outputs_[0].temporary.path, -1};
-    ColourListFile = FileObject{outputs_[1].temporary.path, -1};
-    if (!options_.preview.empty()) PreviewFile = FileObject{outputs_[2].temporary.path, -1};
     return true;
   }
 
   void DropOutputs() {
     for (Output& out : outputs_) {
-      if (out.temporary.path.empty()) continue;
-      files_.Remove(out.temporary.path.c_str());
-      ForgetTemporary(out.temporary.path);
-      out.temporary = FileObject{};
+      if (out.temporary.empty()) continue;
+      files_.Remove(out.temporary.c_str());
+      ForgetTemporaryOutput(out.temporary);
+      out.temporary.clear();
     }
   }
 
@@ -319,12 +267,12 @@ class PictureRun {
     SignalsHeld held;
     for (size_t i = outputs_.size(); i-- > 0;) {
       Output& out = outputs_[i];
-      if (!files_.Rename(out.temporary.path.c_str(), out.path.c_str())) {
+      if (!files_.Rename(out.temporary.c_str(), out.path.c_str())) {
         DropOutputs();
         return Fail(out.what + " " + out.path + " nelze zapsat");
       }
-      ForgetTemporary(out.temporary.path);
-      out.temporary = FileObject{};
+      ForgetTemporaryOutput(out.temporary);
+      out.temporary.clear();
       written_.push_back({out.path, picture_});
     }
     return true;
@@ -332,8 +280,8 @@ class PictureRun {
 
   // The written design's figures as nitovka-view --json gives them, with the picture, the
   // needles and the outputs.
-  std::string Json(const MeasuredSource& source) {
-    const Design& design = WrittenDesign();
+  std::string Json() {
+    const Design& design = result_.design;
     const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
     ReportInput report;
     report.fileName = outputs_[0].path;
@@ -342,16 +290,15 @@ class PictureRun {
     for (const DesignWarning& w : design.warnings) report.warnings.push_back(WarningText(w));
     // Each colour's thread matched on the needle's colour, as the viewer matches the colours of
     // a list; the design shows the colours as the list gives them (the threads' own with --snap).
-    if (threads_)
-      MatchReportThreads(report, *chart_,
-                         BlockColours(ListedColours(false), summary.blocks.size()));
+    if (chart_)
+      MatchReportThreads(report, *chart_, BlockColours(result_.needleColours, summary.blocks.size()));
     // The viewer's object without its closing brace and line end, then the converter's members.
     std::string j = SummaryJson(report);
     j.resize(j.rfind('}'));
     j += ", \"picture\": {\"file\": " + JsonString(PrintableText(picture_)) +
-         ", \"width\": " + std::to_string(source.width) +
-         ", \"height\": " + std::to_string(source.height) + "}";
-    j += ", \"needles\": " + std::to_string(JobOptions.needleCount);
+         ", \"width\": " + std::to_string(result_.pictureWidth) +
+         ", \"height\": " + std::to_string(result_.pictureHeight) + "}";
+    j += ", \"needles\": " + std::to_string(result_.figures.needles);
     j += ", \"outputs\": [";
     for (size_t i = 0; i < outputs_.size(); ++i)
       j += std::string(i ? ", " : "") + JsonString(PrintableText(outputs_[i].path));
@@ -367,38 +314,20 @@ class PictureRun {
     return j + "}";
   }
 
-  // --threads: the colour list and, with --snap, the colour preview through the chart.
-  ColourOutputs ThreadOutputs() {
-    if (!chart_) return {};
-    threads_.emplace(*chart_, options_.snap);
-    return {&*threads_, options_.snap ? &*threads_ : nullptr};
-  }
-
   bool OverwritesChart(const std::string& path) const {
     return chart_ && !BuiltInChart(options_.threads) && SameFile(path, options_.threads);
   }
 
-  // The colours of the list's lines: the needles' own, or as the list gives them.
-  std::vector<ThreadColour> ListedColours(bool shown) const {
-    std::vector<ThreadColour> colours;
-    for (const ThreadColourList::Line& line : threads_->lines()) {
-      const Pixel p = shown ? line.shown : line.needle;
-      colours.push_back({p.red, p.green, p.blue});
-    }
-    return colours;
-  }
-
   // The warnings on the threads, as the viewer words them; -q keeps them back with the rest.
   void ShowThreadNotes() const {
-    if (!threads_ || options_.quiet) return;
+    if (!chart_ || options_.quiet) return;
     ReportInput needles;
-    MatchReportThreads(needles, *chart_, ListedColours(false));
+    MatchReportThreads(needles, *chart_, result_.needleColours);
     for (const std::string& note : needles.threadWarnings)
       streams_.err << "nitovka: " << picture_ << ": poznámka: " << note << "\n";
   }
 
   const ThreadChart* chart_;  // --threads, else nullptr
-  std::optional<ThreadColourList> threads_;
   std::vector<Written>& written_;
   const std::string& picture_;
   const ConvertOptions& options_;
@@ -406,7 +335,7 @@ class PictureRun {
   CommandStreams& streams_;
   ConvertTerminal terminal_;
   std::vector<Output> outputs_;
-  std::optional<Design> writtenDesign_;
+  ConversionResult result_;
   std::vector<HomeFileFinding> findings_;  // the machine checks' messages
   std::vector<uint8_t> bytes_;             // the picture file
 };
@@ -414,8 +343,8 @@ class PictureRun {
 }  // namespace
 
 std::string ReadableFormats() {
-  const bool png = PictureDecodersAvailable(PictureFormat::Png);
-  const bool jpeg = PictureDecodersAvailable(PictureFormat::Jpeg);
+  const bool png = ReadsPicturesOf(PictureKind::Png);
+  const bool jpeg = ReadsPicturesOf(PictureKind::Jpeg);
   if (png && jpeg) return "BMP, PNG a JPEG";
   if (png) return "BMP a PNG (JPEG ne: program byl sestaven bez knihovny libjpeg)";
   if (jpeg) return "BMP a JPEG (PNG ne: program byl sestaven bez knihovny libpng)";

@@ -108,3 +108,12 @@ void WriteDstFile() {
   target.Write(&kEndOfFile, 1);
   if (!target.Commit()) FatalExit(kDiskWriteFailed);
 }
+
+std::vector<uint8_t> DstFileBytes() {
+  const size_t records = static_cast<size_t>(StitchBufferFill);
+  std::vector<uint8_t> bytes(kDstHeaderBytes + records + 1);
+  std::memcpy(bytes.data(), DstHeader, kDstHeaderBytes);
+  if (records > 0) std::memcpy(bytes.data() + kDstHeaderBytes, StitchBuffer, records);
+  bytes.back() = kEndOfFile;
+  return bytes;
+}
