@@ -2,17 +2,9 @@
 
 #include <utility>
 
-#include "convert/conversion.h"
-#include "convert/stores.h"
-#include "image/picture_reader.h"
-#include "image/raster.h"
-#include "output/dst_writer.h"
+#include "convert/convert.h"
+#include "convert/silent_terminal.h"
 #include "platform/memory_files.h"
-#include "run/job_options.h"
-#include "run/run_files.h"
-#include "stitch/dst_encoder.h"
-#include "stitch/movement.h"
-#include "web/message_terminal.h"
 
 FixedAnswers AnswersFromNumbers(const int32_t n[kPageAnswerCount]) {
   FixedAnswers a;
@@ -35,91 +27,42 @@ FixedAnswers AnswersFromNumbers(const int32_t n[kPageAnswerCount]) {
 
 namespace {
 
-// Pixels decoded elsewhere, loaded as the command line loads a decoded picture.
-class PixelsSource final : public PictureSource {
- public:
-  explicit PixelsSource(const PagePixels& pixels) : pixels_(pixels) {}
-  void ReadHeader() override {
-    BmpHeader.biWidth = pixels_.width;
-    BmpHeader.biHeight = pixels_.height;
-  }
-  void Load(int32_t reduceFactor) override {
-    const PictureLoad load =
-        LoadPicturePixels(pixels_.rgba, pixels_.width, pixels_.height, reduceFactor);
-    if (!load.ok) FatalExit(load.error.c_str());
-  }
-
- private:
-  const PagePixels& pixels_;
-};
-
-// The picture's own size, before any shrinking, noted as the header is read.
-class MeasuredSource final : public PictureSource {
- public:
-  MeasuredSource(PictureSource& inner, PageOutcome& out) : inner_(inner), out_(out) {}
-  void ReadHeader() override {
-    inner_.ReadHeader();
-    out_.pictureWidth = BmpHeader.biWidth;
-    out_.pictureHeight = BmpHeader.biHeight;
-  }
-  void Load(int32_t reduceFactor) override { inner_.Load(reduceFactor); }
-
- private:
-  PictureSource& inner_;
-  PageOutcome& out_;
-};
-
-// One run on an in-memory file system holding the picture's bytes (none for pixels): the
-// outputs named from `fileName` as the dialogue names them, the converter's texts kept.
 // Where the colour preview goes: a new file, as the command line's --preview makes it.
 constexpr const char* kPreviewPath = "NAHLED.BMP";
 
-// A design's name as the command line takes it: 1 to 16 printable ASCII characters.
-bool IsDesignLabel(const std::string& label) {
-  bool printable = !label.empty() && label.size() <= static_cast<size_t>(kDstLabelChars);
-  for (char c : label) printable = printable && c >= 0x20 && c <= 0x7E;
-  return printable;
-}
-
-template <typename Convert>
-PageOutcome RunInMemory(const PageNames& names, const uint8_t* bytes, size_t size,
-                        Convert&& convert) {
+// One run on an in-memory file system holding the picture's bytes (none for pixels): the
+// outputs named from `fileName` as the dialogue names them, the converter's texts kept.
+PageOutcome RunInMemory(ConversionRequest& request, const PageNames& names, const uint8_t* bmp,
+                        size_t size, FixedAnswers& answers) {
   MemoryFileSystem files;
-  MessageTerminal terminal;
-  UseTerminal(&terminal);
-  UseFiles(&files);
-  ResetStores();
+  SilentTerminal terminal;
   // The chosen name without anything that would make it a path.
-  std::string name;
-  for (char c : names.fileName) name += c == '/' || c == '\0' ? '_' : c;
-  MakeFileNames(Text(name.c_str()));
-  if (bytes != nullptr) files.files[pictureName.c_str()].assign(bytes, bytes + size);
+  for (char c : names.fileName) request.picture += c == '/' || c == '\0' ? '_' : c;
+  request.label = names.label;
+  request.previewPath = kPreviewPath;
+  const DialogueNames dialogue = FileNamesOf(request.picture);
+  if (bmp != nullptr) files.files[dialogue.picture].assign(bmp, bmp + size);
   files.files[kPreviewPath];
 
+  ConversionResult result = Convert(request, answers, terminal, files);
   PageOutcome out;
-  out.exitCode = RunUntilEnd([&] {
-    if (!names.label.empty()) {
-      if (!IsDesignLabel(names.label)) {
-        FatalExit("Jméno vzoru musí mít 1 až 16 tisknutelných znaků ASCII");
-      }
-      DstLabel = names.label.c_str();
-    }
-    convert(out);
-  });
-  CloseRunFiles();
-  out.message = terminal.failure();
-  out.summary = terminal.result();
-  out.dstName = baseName.c_str() + std::string(".DST");
-  out.colourListName = baseName.c_str() + std::string(".TXT");
-  if (out.exitCode == 0) {
-    out.dst = files.files[DstFile.path.c_str()];
-    out.colourList = files.files[ColourListFile.path.c_str()];
-    out.widthMm = DesignWidth() / 10;
-    out.heightMm = DesignHeight() / 10;
-    out.stitches = StitchBufferFill / 3;
-    out.needles = JobOptions.needleCount;
-    out.trims = TrimCount;
-    out.preview = std::move(files.files[kPreviewPath]);
+  out.exitCode = result.exitCode;
+  out.message = MessageTexts(result.messages, MessageKind::Failure, true, "\n");
+  out.summary = MessageTexts(result.messages, MessageKind::Result, true, "\n");
+  out.dstName = dialogue.dst;
+  out.colourListName = dialogue.colourList;
+  out.pictureWidth = result.pictureWidth;
+  out.pictureHeight = result.pictureHeight;
+  if (out.exitCode == 0 && result.written) {
+    out.dst = std::move(result.dst);
+    out.colourList = std::move(result.colourList);
+    out.preview = std::move(result.preview);
+    out.widthMm = result.figures.widthMm;
+    out.heightMm = result.figures.heightMm;
+    out.stitches = result.figures.stitches;
+    out.needles = result.figures.needles;
+    out.trims = result.figures.trims;
+    out.design = std::move(result.design);
   }
   return out;
 }
@@ -128,20 +71,16 @@ PageOutcome RunInMemory(const PageNames& names, const uint8_t* bytes, size_t siz
 
 PageOutcome ConvertBmp(const PageNames& names, const uint8_t* bytes, size_t size,
                        FixedAnswers& answers) {
-  return RunInMemory(names, bytes, size, [&](PageOutcome& out) {
-    if (!OpenPictureFile()) FatalExit("Obrazek " + pictureName + " nelze otevřít!");
-    PreviewFile = FileObject{kPreviewPath, -1};
-    BmpFileSource bmp;
-    MeasuredSource picture(bmp, out);
-    ConvertPicture(answers, picture);
-  });
+  ConversionRequest request;
+  request.input = PictureInput::BmpFile;
+  return RunInMemory(request, names, bytes, size, answers);
 }
 
 PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, FixedAnswers& answers) {
-  return RunInMemory(names, nullptr, 0, [&](PageOutcome& out) {
-    PreviewFile = FileObject{kPreviewPath, -1};
-    PixelsSource decoded(pixels);
-    MeasuredSource picture(decoded, out);
-    ConvertPicture(answers, picture);
-  });
+  ConversionRequest request;
+  request.input = PictureInput::Pixels;
+  request.bytes = pixels.rgba;
+  request.width = pixels.width;
+  request.height = pixels.height;
+  return RunInMemory(request, names, nullptr, 0, answers);
 }
