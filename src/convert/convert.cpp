@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 
+#include "colour/needle_palette.h"
 #include "convert/conversion.h"
 #include "convert/prepared_capture.h"
 #include "convert/stores.h"
@@ -267,7 +268,7 @@ void TakeOutputs(ConversionResult& result, const ConversionRequest& request,
   result.colourListPath = ColourListFile.path.c_str();
   result.dst = DstFileBytes();
   result.figures = {DesignWidth() / 10, DesignHeight() / 10, StitchBufferFill / 3,
-                    JobOptions.needleCount, TrimCount};
+                    NeedlesUsed(), TrimCount};
   result.summaryLine = ProductionSummaryLine().c_str();
   std::vector<ThreadColour> listed = result.needleColours;
   std::vector<ListedThread> named;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "colour/needle_palette.h"
 #include "platform/safe_file.h"
 #include "run/console.h"
 #include "run/job_options.h"
@@ -71,7 +72,7 @@ void BuildDstHeader() {
   const int32_t height = DesignHeight();
   AddHeaderField("LA", DstLabel, kDstLabelChars);
   AddHeaderField("ST", SpacePadded(StitchBufferFill / 3, 7), 7);
-  AddHeaderField("CO", SpacePadded(JobOptions.needleCount, 3), 3);
+  AddHeaderField("CO", SpacePadded(NeedlesUsed(), 3), 3);
   AddHeaderField("+X", SpacePadded(width / 2, 5), 5);
   AddHeaderField("-X", SpacePadded(width - width / 2, 5), 5);
   AddHeaderField("+Y", SpacePadded(height / 2, 5), 5);
