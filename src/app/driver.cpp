@@ -9,8 +9,9 @@ int RunConversion(Terminal& terminal, FileSystem& files) {
 }
 
 int RunConversion(Terminal& terminal, FileSystem& files, Answers& answers) {
-  // The dialogue shows every message as it comes and writes its outputs itself.
+  // The dialogue shows every message as it comes, and its outputs are the files the run wrote.
   ConversionRequest request;
   request.input = PictureInput::AskedName;
+  request.design = false;
   return Convert(request, answers, terminal, files).exitCode;
 }
