@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "design/dst_format.h"
+#include "design/formats/dst_format.h"
 
 size_t ColourChangeCount(const Design& design) {
   return static_cast<size_t>(std::count_if(

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "design/dst_reader.h"
+#include "design/formats/dst_reader.h"
 #include "design/thread_colours.h"
 
 enum class DesignRecordKind : uint8_t {

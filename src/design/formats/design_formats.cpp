@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "design/dst_design_writer.h"
-#include "design/dst_reader.h"
+#include "design/formats/dst_reader.h"
+#include "design/formats/dst_writer.h"
 #include "design/formats/exp_reader.h"
 #include "design/formats/exp_writer.h"
 #include "design/formats/format_bytes.h"

@@ -1,7 +1,7 @@
 // Reading a Tajima DST file: the 512-byte header's fields and the 3-byte records, by meaning.
 //
-// The reader stands on the bytes alone, with the format's facts (design/dst_format.h), and is
-// independent of the converter's encoder, so that it checks what the converter produced instead
+// The reader stands on the bytes alone, with the format's facts (design/formats/dst_format.h), and
+// is independent of the converter's encoder, so that it checks what the converter produced instead
 // of mirroring it.
 // Header extents: +X the largest x reached and -X the size of the smallest (likewise Y, which
 // some writers count downwards, so +Y and -Y may be swapped), or half the size each way.

@@ -1,9 +1,9 @@
-#include "design/dst_reader.h"
+#include "design/formats/dst_reader.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "design/dst_format.h"
+#include "design/formats/dst_format.h"
 
 namespace {
 
