@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "design/design.h"
-#include "design/formats/dst_reader.h"
+#include "design/formats/dst_design.h"
 #include "design/formats/design_formats.h"
 
 int main(int argc, char** argv) {

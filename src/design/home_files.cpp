@@ -1,6 +1,6 @@
 #include "design/home_files.h"
 
-#include "design/formats/dst_reader.h"
+#include "design/formats/dst_design.h"
 #include "design/thread_colours.h"
 
 HomeFiles PrepareHomeFiles(const Design& design, const std::vector<HomeFileRequest>& requests,

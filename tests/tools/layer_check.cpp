@@ -47,9 +47,14 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
 // (Reading a user's chart, colour/chart_files, is for the programs in app/.)
 const std::set<std::string> kThreadModules = {"colour/ciede2000", "colour/thread_chart",
                                               "colour/thread_matching"};
+// The DST format's facts are one header, which the converter's encoder and its file writer use
+// as the design model's DST reader and writer do.
+const std::set<std::string> kDstFacts = {"design/formats/dst_format"};
 const std::map<std::string, std::set<std::string>> kAllowedModules = {
     {"design", kThreadModules},
     {"draw", kThreadModules},
+    {"stitch", kDstFacts},
+    {"output", kDstFacts},
 };
 
 bool ModuleAllowed(const std::string& folder, const std::string& module) {

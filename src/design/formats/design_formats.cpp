@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "design/formats/dst_reader.h"
+#include "design/formats/dst_design.h"
 #include "design/formats/dst_writer.h"
 #include "design/formats/exp_reader.h"
 #include "design/formats/exp_writer.h"

@@ -12,7 +12,7 @@
 
 #include "design/design_builder.h"
 #include "design/formats/design_formats.h"
-#include "design/formats/dst_reader.h"
+#include "design/formats/dst_design.h"
 
 namespace {
 
