@@ -2,11 +2,13 @@
 //
 // Each folder of src/ may include its own files and the folders it is given below; nothing
 // includes app/ or web/ (the browser page's module, beside app/) from outside it. No two modules (a
-// header with its .cpp) include each other through any chain. Outside src/, no build, test or CI
-// file names the folder beside the project, so a clone stands alone.
+// header with its .cpp) include each other through any chain, and every function is declared by
+// the header of the module that defines it, so that no call back goes unseen. Outside src/, no
+// build, test or CI file names the folder beside the project, so a clone stands alone.
 //
 // Usage: nitovka_layer_check PROJECT_ROOT; prints every finding and exits 1 when there is one.
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -85,6 +87,50 @@ std::vector<Include> QuotedIncludes(const fs::path& file) {
 // "image/raster.h" -> "image/raster": a header and its .cpp are one module.
 std::string ModuleOf(const std::string& path) { return path.substr(0, path.find_last_of('.')); }
 
+// The programs' entry points: .cpp files that define what no header declares.
+const std::set<std::string> kEntryFiles = {"app/main.cpp", "app/view_main.cpp",
+                                           "web/wasm_exports.cpp"};
+
+// A platform's implementation of a header: "platform/temporary_cleanup_posix.cpp" defines what
+// "platform/temporary_cleanup.h" declares.
+const std::string kPlatformSuffix = "_posix";
+
+// The words that start a line of a header without declaring a function defined elsewhere.
+const std::set<std::string> kNoDeclaration = {
+    "inline", "constexpr", "static", "template", "struct", "class",  "enum",
+    "using",  "namespace", "typedef", "extern", "friend", "union", "consteval"};
+
+// The functions a header declares at namespace level without defining them: a declaration is a
+// statement starting in the first column that holds a "(" and ends in ";" before any "{".
+std::vector<Include> DeclaredFunctions(const fs::path& file) {
+  std::vector<Include> declared;
+  std::ifstream in(file);
+  std::string text;
+  std::string statement;
+  int first = 0;
+  for (int line = 1; std::getline(in, text); ++line) {
+    if (statement.empty()) {
+      if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_'))
+        continue;
+      const std::string word = text.substr(0, text.find_first_of(" (<:"));
+      if (kNoDeclaration.count(word)) continue;
+      first = line;
+    }
+    statement += text + " ";
+    const size_t brace = statement.find('{');
+    const size_t end = statement.find(';');
+    if (brace == std::string::npos && end == std::string::npos) continue;
+    if (end != std::string::npos && (brace == std::string::npos || end < brace) &&
+        statement.find('(') < end) {
+      std::string name = statement.substr(0, statement.find('('));
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      declared.push_back({name.substr(name.find_last_of(" *&") + 1), first});
+    }
+    statement.clear();
+  }
+  return declared;
+}
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find('/');
   return slash == std::string::npos ? "" : path.substr(0, slash);
@@ -103,6 +149,7 @@ class Checker {
         files.push_back(fs::relative(entry.path(), src).generic_string());
     }
     std::sort(files.begin(), files.end());
+    CheckModules(files);
     for (const std::string& file : files) {
       const std::string folder = FolderOf(file);
       auto allowed = kAllowed.find(folder);
@@ -124,8 +171,8 @@ class Checker {
           Finding(where + "includes " + include.target + ": " + folder + "/ may not use " +
                   targetFolder + "/");
         }
-        if (fs::exists(src / target) && ModuleOf(target) != ModuleOf(file))
-          uses_[ModuleOf(file)].insert(ModuleOf(target));
+        if (fs::exists(src / target) && ModuleOf(target) != ModuleOfFile(file))
+          uses_[ModuleOfFile(file)].insert(ModuleOf(target));
       }
     }
     for (const auto& [module, used] : uses_) {
@@ -173,6 +220,40 @@ class Checker {
   int findings() const { return findings_; }
 
  private:
+  // The module a file belongs to: its own name's, or for a platform's implementation of a header
+  // without a .cpp, that header's.
+  std::string ModuleOfFile(const std::string& file) const {
+    const std::string module = ModuleOf(file);
+    if (file.ends_with(".cpp") && !modules_.count(module + ".h") &&
+        module.ends_with(kPlatformSuffix)) {
+      const std::string implemented = module.substr(0, module.size() - kPlatformSuffix.size());
+      if (modules_.count(implemented + ".h")) return implemented;
+    }
+    return module;
+  }
+
+  // The cycle check follows includes, so each module must be where its functions are: every .cpp
+  // has its header (a program's entry excepted), and a header without a .cpp declares no
+  // function, which would be defined out of the check's sight: a file could call a file that
+  // calls it back through such a header, with no include cycle between them.
+  void CheckModules(const std::vector<std::string>& files) {
+    modules_ = std::set<std::string>(files.begin(), files.end());
+    const fs::path src = root_ / "src";
+    for (const std::string& file : files) {
+      const std::string module = ModuleOfFile(file);
+      if (file.ends_with(".cpp") && !modules_.count(module + ".h") && !kEntryFiles.count(file)) {
+        Finding("src/" + file + ": no header of its own declares what it defines");
+      }
+      if (file.ends_with(".h") && !modules_.count(module + ".cpp") &&
+          !modules_.count(module + kPlatformSuffix + ".cpp")) {
+        for (const Include& declared : DeclaredFunctions(src / file)) {
+          Finding("src/" + file + ":" + std::to_string(declared.line) + ": declares " +
+                  declared.target + "(), but the header has no .cpp of its own to define it");
+        }
+      }
+    }
+  }
+
   void Finding(const std::string& text) {
     std::cout << text << "\n";
     ++findings_;
@@ -193,6 +274,7 @@ class Checker {
   }
 
   fs::path root_;
+  std::set<std::string> modules_;  // the files of src/, relative to it
   std::map<std::string, std::set<std::string>> uses_;
   int findings_ = 0;
 };
