@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/convert_terminal.h"
-#include "colour/chart_files.h"
+#include "design/threads/chart_files.h"
 #include "convert/conversion.h"
 #include "convert/stores.h"
 #include "design/design.h"

@@ -20,7 +20,7 @@
 #include "app/view_formats.h"
 #include "app/view_options.h"
 #include "app/view_output.h"
-#include "colour/chart_files.h"
+#include "design/threads/chart_files.h"
 #include "design/design.h"
 #include "design/design_report.h"
 #include "design/design_summary.h"

@@ -7,7 +7,7 @@
 
 #include "base/text.h"
 #include "colour/needle_palette.h"
-#include "colour/thread_chart.h"
+#include "design/threads/thread_chart.h"
 #include "image/picture_prep.h"
 #include "image/raster.h"
 #include "stitch/colour_list_sink.h"

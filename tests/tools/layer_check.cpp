@@ -44,19 +44,14 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
       "draw"}},
 };
 
-// Single modules a folder may include from a folder it may not use: the thread charts and their
-// matching are a library of their own (nitovka_threads), without the converter's stores.
-// (Reading a user's chart, colour/chart_files, is for the programs in app/.)
-const std::set<std::string> kThreadModules = {"colour/ciede2000", "colour/thread_chart",
-                                              "colour/thread_matching"};
-// The DST format's facts are one header, which the converter's encoder and its file writer use
-// as the design model's DST reader and writer do.
-const std::set<std::string> kDstFacts = {"design/formats/dst_format"};
+// Single modules a folder may include from a folder it may not use. The thread charts
+// (design/threads) read a user's chart through the program's file system. The DST format's facts
+// are one header, which the converter's encoder and its file writer use as the design model's
+// DST reader and writer do; the colour list names each needle's thread of a chart.
 const std::map<std::string, std::set<std::string>> kAllowedModules = {
-    {"design", kThreadModules},
-    {"draw", kThreadModules},
-    {"stitch", kDstFacts},
-    {"output", kDstFacts},
+    {"design", {"platform/files"}},
+    {"stitch", {"design/formats/dst_format"}},
+    {"output", {"design/formats/dst_format", "design/threads/thread_chart"}},
 };
 
 bool ModuleAllowed(const std::string& folder, const std::string& module) {

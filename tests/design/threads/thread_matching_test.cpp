@@ -1,4 +1,4 @@
-#include "colour/thread_matching.h"
+#include "design/threads/thread_matching.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "colour/thread_chart.h"
+#include "design/threads/thread_chart.h"
 
 struct NeedleColour {
   uint8_t r, g, b;
