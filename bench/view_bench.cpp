@@ -29,6 +29,7 @@
 
 #include "acceptance/child_process.h"
 #include "design/design_summary.h"
+#include "design/formats/colour_list_reader.h"
 #include "design/formats/dst_design.h"
 #include "design/thread_colours.h"
 #include "draw/png_writer.h"

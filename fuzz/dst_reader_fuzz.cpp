@@ -7,6 +7,7 @@
 
 #include "design/design.h"
 #include "design/design_summary.h"
+#include "design/formats/colour_list_reader.h"
 #include "design/formats/dst_design.h"
 #include "design/thread_colours.h"
 

@@ -20,6 +20,7 @@
 #include "app/view_formats.h"
 #include "app/view_options.h"
 #include "app/view_output.h"
+#include "design/formats/colour_list_reader.h"
 #include "design/threads/chart_files.h"
 #include "design/design.h"
 #include "design/design_report.h"

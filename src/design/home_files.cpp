@@ -1,5 +1,6 @@
 #include "design/home_files.h"
 
+#include "design/formats/colour_list_reader.h"
 #include "design/formats/dst_design.h"
 #include "design/thread_colours.h"
 

@@ -3,6 +3,7 @@
 #include "design/design.h"
 #include "design/design_report.h"
 #include "design/design_summary.h"
+#include "design/formats/colour_list_reader.h"
 #include "design/formats/dst_design.h"
 #include "design/home_files.h"
 #include "design/text_bytes.h"

@@ -13,6 +13,7 @@
 
 #include "acceptance/child_process.h"
 #include "design/design.h"
+#include "design/formats/colour_list_reader.h"
 #include "design/formats/dst_design.h"
 #include "design/formats/design_formats.h"
 #include "design/formats/format_moves.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "design/design_summary.h"
+#include "design/formats/colour_list_reader.h"
 #include "design/formats/dst_design.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
