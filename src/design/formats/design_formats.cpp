@@ -65,12 +65,12 @@ DesignFormat DetectFormat(const uint8_t* data, size_t size) {
   return DesignFormat::Exp;
 }
 
-std::optional<DesignFormat> RecogniseFormat(const uint8_t* data, size_t size, std::string& why) {
-  const DesignFormat format = DetectFormat(data, size);
-  if (format != DesignFormat::Exp) return format;
-  why = NotExpReason(data, size);
-  if (!why.empty()) return std::nullopt;
-  return format;
+RecognisedFormat RecogniseFormat(const uint8_t* data, size_t size) {
+  RecognisedFormat recognised;
+  recognised.format = DetectFormat(data, size);
+  if (recognised.format == DesignFormat::Exp) recognised.error = NotExpReason(data, size);
+  recognised.ok = recognised.error.empty();
+  return recognised;
 }
 
 DesignRead ReadDesignAs(DesignFormat format, const uint8_t* data, size_t size) {
