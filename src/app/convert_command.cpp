@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/convert_terminal.h"
-#include "design/threads/chart_files.h"
 #include "convert/conversion.h"
 #include "convert/stores.h"
 #include "design/design.h"
@@ -17,6 +16,7 @@
 #include "design/machine_check.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
+#include "design/threads/chart_files.h"
 #include "image/picture_reader.h"
 #include "image/raster.h"
 #include "output/colour_list.h"

@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The folders each folder may include besides its own. The converter's layers go one way up the
-// list; the viewer's design reading and drawing stand on base and the thread charts alone.
+// list; the viewer's design reading (with its thread charts, design/threads) and drawing stand on
+// base alone.
 const std::map<std::string, std::set<std::string>> kAllowed = {
     {"base", {}},
     {"platform", {"base"}},
@@ -47,11 +48,13 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
 // Single modules a folder may include from a folder it may not use. The thread charts
 // (design/threads) read a user's chart through the program's file system. The DST format's facts
 // are one header, which the converter's encoder and its file writer use as the design model's
-// DST reader and writer do; the colour list names each needle's thread of a chart.
+// DST reader and writer do; the colour list writes each needle's thread of a chart as matched.
 const std::map<std::string, std::set<std::string>> kAllowedModules = {
     {"design", {"platform/files"}},
     {"stitch", {"design/formats/dst_format"}},
-    {"output", {"design/formats/dst_format", "design/threads/thread_chart"}},
+    {"output",
+     {"design/formats/dst_format", "design/threads/thread_chart",
+      "design/threads/thread_matching"}},
 };
 
 bool ModuleAllowed(const std::string& folder, const std::string& module) {
@@ -92,8 +95,8 @@ const std::string kPlatformSuffix = "_posix";
 
 // The words that start a line of a header without declaring a function defined elsewhere.
 const std::set<std::string> kNoDeclaration = {
-    "inline", "constexpr", "static", "template", "struct", "class",  "enum",
-    "using",  "namespace", "typedef", "extern", "friend", "union", "consteval"};
+    "inline", "constexpr", "static",  "template", "struct", "class", "enum",
+    "using",  "namespace", "typedef", "extern",   "friend", "union", "consteval"};
 
 // The functions a header declares at namespace level without defining them: a declaration is a
 // statement starting in the first column that holds a "(" and ends in ";" before any "{".

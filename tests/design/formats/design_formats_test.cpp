@@ -12,8 +12,8 @@
 
 #include "design/design_builder.h"
 #include "design/formats/colour_list_reader.h"
-#include "design/formats/dst_design.h"
 #include "design/formats/damaged_files.h"
+#include "design/formats/dst_design.h"
 
 namespace {
 
