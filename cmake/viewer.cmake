@@ -1,6 +1,7 @@
 # ---- The design viewer: src/design (the design model and its formats), src/draw (Cairo), nitovka-view ----
-# src/design needs only the thread charts and is linked by the converter's tests as well; the
-# drawing layer and the program need Cairo. Without it the converter and its tests still build.
+# src/design needs only its thread charts (nitovka_threads) and is linked by the converter's tests
+# as well; the drawing layer and the program need Cairo. Without it the converter and its tests
+# still build.
 file(GLOB NITOVKA_DESIGN_SOURCES CONFIGURE_DEPENDS src/design/*.cpp src/design/formats/*.cpp
   src/design/threads/*.cpp)
 list(REMOVE_ITEM NITOVKA_DESIGN_SOURCES ${NITOVKA_THREAD_SOURCES})
