@@ -7,7 +7,6 @@
 
 #include "app/convert_terminal.h"
 #include "base/text.h"
-#include "colour/chart_files.h"
 #include "convert/convert.h"
 #include "design/design.h"
 #include "design/design_report.h"
@@ -17,6 +16,7 @@
 #include "design/machine_check.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
+#include "design/threads/chart_files.h"
 #include "platform/files.h"
 #include "platform/signals_held.h"
 #include "platform/temporary_cleanup.h"
