@@ -31,5 +31,11 @@ if(NITOVKA_TESTS)
             ${NITOVKA_WEB_DIR}/nitovka.html ${CMAKE_CURRENT_SOURCE_DIR} $<TARGET_FILE:nitovka>
             "$<$<TARGET_EXISTS:nitovka-view>:$<TARGET_FILE:nitovka-view>>")
   set_tests_properties(web_page PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+  # The page's module in node: each home format checked on its own, against nitovka-view's files.
+  add_test(NAME web_page_module
+    COMMAND ${NITOVKA_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/page_module_test.mjs
+            ${NITOVKA_WEB_DIR}/generated/converter.js
+            "$<$<TARGET_EXISTS:nitovka-view>:$<TARGET_FILE:nitovka-view>>")
+  set_tests_properties(web_page_module PROPERTIES TIMEOUT 60)
 endif()
 # ---- end of the browser page ----

@@ -76,9 +76,17 @@ done
 for pid in "${pids[@]}"; do wait "$pid"; done
 
 em++ -O2 -fexceptions "${objects[@]}" -o "$gen/converter.js" --pre-js "$root/src/web/wasm_start.js" \
-  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=NitovkaConverter -sENVIRONMENT=worker \
+  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=NitovkaConverter -sENVIRONMENT=worker,node \
   -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0 \
   -sEXPORTED_RUNTIME_METHODS='["UTF8ToString"]'
 
-node "$root/scripts/web-page.mjs" "$root/src/web" "$gen/converter.js" "$out/nitovka.html"
+# The page's options are the converter's own data: asked of the module once, here in node.
+node -e '
+  require(process.argv[1])({ print: () => {}, printErr: () => {} }).then((m) => {
+    process.stdout.write(m.UTF8ToString(m._nitovka_page_options()));
+  });' "$gen/converter.js" >"$gen/page-options.json.new"
+mv "$gen/page-options.json.new" "$gen/page-options.json"
+
+node "$root/scripts/web-page.mjs" "$root/src/web" "$gen/converter.js" "$out/nitovka.html" \
+  "$gen/page-options.json"
 echo "build-web: $out/nitovka.html ($(wc -c <"$out/nitovka.html") bytes)"

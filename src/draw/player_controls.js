@@ -69,6 +69,7 @@
   // Long names are cut to two lines by the style; the whole name is in the tooltip.
   $('title').textContent = $('title').title = data.name || data.file;
   $('file').textContent = $('file').title = data.file;
+  $('file').hidden = !data.name;  // the heading names the file already
   slider.max = String(total);
   showJumps.checked = !!data.jumps;
   fabricInput.value = data.fabric;
@@ -856,5 +857,18 @@
       resolveWaiters();
     }),
     playing: () => state.playing,
+    // Draws the whole design, every record sewn, fitted onto `canvas` at its own size on the
+    // fabric (none: left clear), without the needle's marks: the picture of a printed sheet.
+    paintWhole(canvas) {
+      const ctx = canvas.getContext('2d');
+      const view = D.fitView(bounds, data.marginMm * 10, canvas.width, canvas.height);
+      ctx.clearRect(0, 0, canvas.width, canvas.height);
+      if (state.fabric !== null) {
+        ctx.fillStyle = state.fabric;
+        ctx.fillRect(0, 0, canvas.width, canvas.height);
+      }
+      D.strokeStitches(ctx, records, 0, total, 0, design.tones, view, D.threadWidthPx(data, view),
+        rules.middleWidth, canvas.width, canvas.height);
+    },
   });
 })();

@@ -34,6 +34,7 @@ h1{font-size:1.15rem;margin:0}
 h1,header p{min-width:0;max-width:100%;overflow:hidden;display:-webkit-box;-webkit-box-orient:vertical;
 -webkit-line-clamp:2}
 header p{margin:0;color:#454545}
+header p[hidden]{display:none}
 main{flex:1;display:flex;min-height:0;min-width:0}
 #stage{position:relative;flex:1;min-width:0;overflow:hidden;touch-action:none;cursor:grab}
 #stage:focus-visible{outline:3px solid #1a5fb4;outline-offset:-3px}
@@ -300,7 +301,9 @@ std::string PlayerPageData(const Design& design, const DesignSummary& summary,
       ",\"defaultSpeed\":" + std::to_string(kDefaultSpeed) + ",\"palette\":[" + palette + "]}";
 
   const DrawOptions& draw = options.draw;
-  return "{\"name\":" + JsonString(summary.name) + ",\"file\":" + JsonString(options.fileName) +
+  // The heading's name: the design's own, none for the converter's placeholder or the file's.
+  return "{\"name\":" + JsonString(TitleOf(options.fileName, summary.name).name) +
+         ",\"file\":" + JsonString(options.fileName) +
          ",\"speed\":" + std::to_string(options.speed) + ",\"threadMm\":" + Number(draw.threadMm) +
          ",\"marginMm\":" + Number(draw.marginMm) +
          ",\"fabric\":" + JsonString(HexColour(draw.fabric)) +

@@ -25,6 +25,9 @@ struct DecodedPicture {
 // size and the smallest shrink that fits.
 bool AcceptPictureSize(int64_t width, int64_t height, int32_t shrink, std::string& error);
 
+// "Soubor PNG je zkrácený: data končí po 174 bajtech": `format` ends after `size` bytes.
+std::string CutShortText(const char* format, size_t size);
+
 // Sets BmpHeader to a plain 24-bit BMP header of a width x height picture.
 void SetPlainBmpHeader(int32_t width, int32_t height);
 

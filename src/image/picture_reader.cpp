@@ -71,6 +71,54 @@ bool AcceptPictureSize(int64_t width, int64_t height, int32_t shrink, std::strin
   return false;
 }
 
+std::string CutShortText(const char* format, size_t size) {
+  return std::string("Soubor ") + format + " je zkrácený: data končí po " + std::to_string(size) +
+         " bajtech";
+}
+
+namespace {
+
+uint32_t BigEndian32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
+
+// A PNG's chunks (length, type, data, CRC) run past its end before IEND is whole.
+bool PngEndsEarly(const uint8_t* bytes, size_t size) {
+  size_t at = sizeof kPngSignature;
+  while (size - at >= 8) {
+    const uint64_t whole = 12 + static_cast<uint64_t>(BigEndian32(bytes + at));
+    if (whole > size - at) return true;
+    if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) return false;
+    at += whole;
+  }
+  return true;
+}
+
+// A JPEG's entropy-coded data never reaches the end-of-image marker after its last scan.
+bool JpegEndsEarly(const uint8_t* bytes, size_t size) {
+  size_t lastScan = 0;
+  for (size_t i = 2; i + 1 < size; ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) lastScan = i;
+  if (lastScan == 0) return true;
+  for (size_t i = lastScan + 2; i + 1 < size; ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xD9) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string CutShortFault(const uint8_t* bytes, size_t size) {
+  switch (SniffPictureFormat(bytes, size)) {
+    case PictureFormat::Png:
+      return PngEndsEarly(bytes, size) ? CutShortText("PNG", size) : "";
+    case PictureFormat::Jpeg:
+      return JpegEndsEarly(bytes, size) ? CutShortText("JPEG", size) : "";
+    case PictureFormat::Bmp:
+    case PictureFormat::Unknown: break;
+  }
+  return "";
+}
+
 void SetPlainBmpHeader(int32_t width, int32_t height) {
   BmpHeader = {};
   BmpHeader.bfType = 0x4D42;  // "BM"

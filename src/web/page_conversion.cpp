@@ -13,6 +13,7 @@
 #include "stitch/dst_encoder.h"
 #include "stitch/movement.h"
 #include "web/message_terminal.h"
+#include "web/page_options.h"
 
 FixedAnswers AnswersFromNumbers(const int32_t n[kPageAnswerCount]) {
   FixedAnswers a;
@@ -100,7 +101,7 @@ PageOutcome RunInMemory(const PageNames& names, const uint8_t* bytes, size_t siz
   out.exitCode = RunUntilEnd([&] {
     if (!names.label.empty()) {
       if (!IsDesignLabel(names.label)) {
-        FatalExit("Jméno vzoru musí mít 1 až 16 tisknutelných znaků ASCII");
+        FatalExit(DesignLabelFault().c_str());
       }
       DstLabel = names.label.c_str();
     }

@@ -54,5 +54,14 @@ const Preview = (() => {
     return true;
   }
 
-  return Object.freeze({ show, drawn, threadCanvas, paint });
+  // Draws the whole design, every record sewn, fitted onto `canvas` at its own size (for
+  // printing at the printer's resolution); false when nothing is shown.
+  function paintWhole(canvas) {
+    const player = frame && frame.contentWindow && frame.contentWindow.nitovkaPlayer;
+    if (!player) return false;
+    player.paintWhole(canvas);
+    return true;
+  }
+
+  return Object.freeze({ show, drawn, threadCanvas, paint, paintWhole });
 })();

@@ -31,7 +31,9 @@ ResultPages ResultPagesOf(const std::vector<uint8_t>& dst, const std::vector<uin
                 ", \"height\": " + std::to_string(facts.height) +
                 "}, \"needles\": " + std::to_string(facts.needles) + ", \"outputs\": [" +
                 JsonString(PrintableText(fileName)) + ", " +
-                JsonString(PrintableText(facts.colourList)) + "]}";
+                JsonString(PrintableText(facts.colourList)) +
+                (facts.preview.empty() ? "" : ", " + JsonString(PrintableText(facts.preview))) +
+                "]}";
 
   PlayerOptions options;
   options.fileName = fileName;
@@ -48,15 +50,15 @@ HomeDownloads HomeDownloadsOf(const uint8_t* dst, size_t dstSize, const std::str
       fileName.size() > 4 && fileName.compare(fileName.size() - 4, 4, ".DST") == 0
           ? fileName.substr(0, fileName.size() - 4)
           : fileName;
-  std::vector<HomeFileRequest> requests;
-  for (DesignFormat format : kHomeFormats) requests.push_back({format, HomeFileName(stem, format)});
-  HomeFiles home =
-      ConvertedHomeFiles(dst, dstSize, colourList, requests, MachineCheckOptions{}, jefDate);
+  const Design design = ConvertedDesign(dst, dstSize, colourList);
   HomeDownloads downloads;
-  downloads.fault = home.fault;
-  if (home.fault.empty()) {
-    for (size_t i = 0; i < requests.size(); ++i)
-      downloads.files.push_back({requests[i].path, std::move(home.bytes[i])});
+  for (DesignFormat format : kHomeFormats) {
+    const HomeFileRequest request{format, HomeFileName(stem, format)};
+    HomeFiles home = PrepareHomeFiles(design, {request}, MachineCheckOptions{}, jefDate);
+    for (const HomeFileFinding& finding : home.findings) downloads.notes.push_back(FindingLine(finding));
+    downloads.files.push_back({request.path, home.fault.empty() ? std::move(home.bytes[0])
+                                                                 : std::vector<uint8_t>{}});
+    downloads.faults.push_back(home.fault);
   }
   return downloads;
 }

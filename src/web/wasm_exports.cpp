@@ -4,10 +4,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "design/formats/jef_writer.h"
+#include "image/picture_reader.h"
 #include "web/page_conversion.h"
+#include "web/page_options.h"
 #include "web/result_pages.h"
 
 namespace {
@@ -19,8 +22,11 @@ int Keep(PageOutcome outcome, const char* pictureName) {
   last = std::move(outcome);
   pages = ResultPages{};
   if (last.exitCode == 0) {
-    const ConversionFacts facts{pictureName, last.pictureWidth, last.pictureHeight, last.needles,
-                                last.colourListName};
+    // The colour preview as the page offers it, beside the DST: "KVET_NAHLED.BMP".
+    const std::string stem = last.dstName.substr(0, last.dstName.rfind('.'));
+    const ConversionFacts facts{pictureName,        last.pictureWidth, last.pictureHeight,
+                                last.needles,       last.colourListName,
+                                last.preview.empty() ? "" : stem + "_NAHLED.BMP"};
     pages = ResultPagesOf(last.dst, last.colourList, last.dstName, facts);
   }
   return last.exitCode;
@@ -67,8 +73,9 @@ EMSCRIPTEN_KEEPALIVE const char* nitovka_player_page() { return pages.playerPage
 EMSCRIPTEN_KEEPALIVE const char* nitovka_json() { return pages.json.c_str(); }
 // The home machines' files (PES, JEF, EXP, VP3) of a design the page shows: its DST and
 // colour list as a conversion gave them, `dstName` its DST's name ("KVET.DST"). Returns how
-// many were made: none when a writer refused the design (nitovka_home_fault says why). They
-// stay here until the next call.
+// many there are (one per format, each checked on its own): nitovka_home_fault(i) says why one
+// was not made, nitovka_home_notes the machine check's findings, one a line. They stay here
+// until the next call.
 EMSCRIPTEN_KEEPALIVE int nitovka_make_home_files(const uint8_t* dst, int dstSize,
                                                  const uint8_t* colourList, int colourListSize,
                                                  const char* dstName) {
@@ -78,7 +85,15 @@ EMSCRIPTEN_KEEPALIVE int nitovka_make_home_files(const uint8_t* dst, int dstSize
                          dstName, JefDateNow());
   return static_cast<int>(home.files.size());
 }
-EMSCRIPTEN_KEEPALIVE const char* nitovka_home_fault() { return home.fault.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* nitovka_home_fault(int i) {
+  return home.faults.at(static_cast<size_t>(i)).c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* nitovka_home_notes() {
+  static std::string lines;
+  lines.clear();
+  for (const std::string& note : home.notes) lines += note + "\n";
+  return lines.c_str();
+}
 EMSCRIPTEN_KEEPALIVE const char* nitovka_home_name(int i) {
   return home.files.at(static_cast<size_t>(i)).name.c_str();
 }
@@ -87,6 +102,18 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_home_file(int i) {
 }
 EMSCRIPTEN_KEEPALIVE int nitovka_home_size(int i) {
   return static_cast<int>(home.files.at(static_cast<size_t>(i)).bytes.size());
+}
+// The converter's fault for a PNG or JPEG that the browser could not decode, where its structure
+// shows it cut short (CutShortFault); "" otherwise.
+EMSCRIPTEN_KEEPALIVE const char* nitovka_cut_short(const uint8_t* bytes, int size) {
+  static std::string fault;
+  fault = CutShortFault(bytes, static_cast<size_t>(size));
+  return fault.c_str();
+}
+// The page's options as data (PageOptionsJson): the page's build embeds them.
+EMSCRIPTEN_KEEPALIVE const char* nitovka_page_options() {
+  static const std::string json = PageOptionsJson();
+  return json.c_str();
 }
 // Width and height in mm, stitches, needles, trims, the picture's width and height in pixels.
 EMSCRIPTEN_KEEPALIVE const int32_t* nitovka_figures() {

@@ -8,8 +8,10 @@
 // itself failed.
 //
 // The home machines' files are made only when asked for: { id, kind: 'home', dst, colourList,
-// dstName } gives { id, kind: 'home', files: [{ name, bytes }] (PES, JEF, EXP, VP3; none when a
-// writer refused the design), fault }, or { id, kind: 'home', exitCode: -1, message }.
+// dstName } gives { id, kind: 'home', files: [{ name, bytes, fault }] (PES, JEF, EXP, VP3, each
+// checked on its own: no bytes where `fault` says why), notes: [the machine check's lines] }.
+// { id, kind: 'cut-short', bytes } gives { id, kind, fault }: the converter's fault for a PNG or
+// JPEG cut short, "" for any other. A failed module gives { id, kind, exitCode: -1, message }.
 'use strict';
 
 let converter = null;
@@ -86,13 +88,24 @@ function homeFiles(m, request) {
     m._nitovka_free(listAt);
     m._nitovka_free(dstAt);
   }
-  const out = { id: request.id, kind: 'home', fault: m.UTF8ToString(m._nitovka_home_fault()),
-    files: [] };
+  const out = { id: request.id, kind: 'home', files: [],
+    notes: m.UTF8ToString(m._nitovka_home_notes()).split('\n').filter(Boolean) };
   for (let i = 0; i < count; i++) {
     out.files.push({ name: m.UTF8ToString(m._nitovka_home_name(i)),
-      bytes: copyOut(m, m._nitovka_home_file(i), m._nitovka_home_size(i)) });
+      bytes: copyOut(m, m._nitovka_home_file(i), m._nitovka_home_size(i)),
+      fault: m.UTF8ToString(m._nitovka_home_fault(i)) });
   }
   return out;
+}
+
+function cutShort(m, request) {
+  const at = place(m, new Uint8Array(request.bytes));
+  try {
+    return { id: request.id, kind: request.kind,
+      fault: m.UTF8ToString(m._nitovka_cut_short(at, request.bytes.byteLength)) };
+  } finally {
+    m._nitovka_free(at);
+  }
 }
 
 self.onmessage = (e) => {
@@ -101,7 +114,8 @@ self.onmessage = (e) => {
     const began = performance.now();
     let out;
     try {
-      out = request.kind === 'home' ? homeFiles(m, request) : convert(m, request);
+      out = request.kind === 'home' ? homeFiles(m, request)
+        : request.kind === 'cut-short' ? cutShort(m, request) : convert(m, request);
     } catch (error) {
       // A trap leaves the module unusable: the next request starts a new one.
       converter = null;

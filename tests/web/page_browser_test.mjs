@@ -149,7 +149,7 @@ class PageUnderTest {
       const home = await window.nitovkaPage.homeFiles();
       return { dst: Array.from(r.dst), colourList: Array.from(r.colourList),
         preview: Array.from(r.preview), figures: r.figures, json: r.json,
-        playerPage: r.playerPage, homeFault: home.fault,
+        playerPage: r.playerPage, homeFaults: home.files.map((f) => f.fault),
         homeFiles: home.files.map((f) => ({ name: f.name,
           bytes: Array.from(f.bytes, (b, i) => (f.name.endsWith('.JEF') && i >= 8 && i < 22 ? 0 : b)) })) };
     })()`);
@@ -297,7 +297,7 @@ async function checkDecoded(ui, dir) {
       !answers.colourPreview, `${file}: the colour preview's download`);
     // The same figures, the picture's file and the outputs named without the folder.
     json.picture.file = file;
-    json.outputs = [`${stem}.DST`, `${stem}.TXT`];
+    json.outputs = [`${stem}.DST`, `${stem}.TXT`, ...(answers.colourPreview ? [`${stem}_NAHLED.BMP`] : [])];
     assert.deepEqual(JSON.parse(r.json), json, `${file}: the command line's JSON`);
     await checkHomeDownloads(ui, r, stem, file);
     checkHomeFilesAsTheCommandLine(r, [...commandLine(answers), ...labelled], picture, dir, file);
@@ -458,9 +458,31 @@ async function checkRefused(ui, dir) {
   // The next good picture converts again.
   await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
   assert.equal(await ui.text('message'), '');
-  // A design's name that the DST header cannot take is refused the same way.
+  // A design's name that the DST header cannot take: refused at its field, which is marked and
+  // announces why, in view where it was typed; no file of the old name stays offered.
   await ui.change('label', 'Květina');
-  await checkRefusedNow('Květina', 'Jméno vzoru musí mít 1 až 16 tisknutelných znaků ASCII');
+  const field = await ui.page.evaluate(`(() => {
+    const input = document.getElementById('opt-label');
+    const error = document.getElementById('opt-label-error');
+    const r = error.getBoundingClientRect();
+    return { invalid: input.getAttribute('aria-invalid'), error: error.textContent,
+      role: error.getAttribute('role'), describes: input.getAttribute('aria-describedby'),
+      inField: document.getElementById('field-label').contains(error), height: r.height,
+      downloads: document.getElementById('downloads').hidden,
+      links: [...document.querySelectorAll('#downloads a[href]')].length };
+  })()`);
+  assert.deepEqual(field, { invalid: 'true',
+    error: 'Jméno vzoru musí mít 1 až 16 tisknutelných znaků ASCII.', role: 'alert',
+    describes: 'opt-label-error opt-label-help', inField: true, height: field.height,
+    downloads: true, links: 0 }, 'the refused name at its field');
+  assert.ok(field.height > 0, 'the field\'s message shows');
+  assert.equal(await ui.threadPixels(), goodPixels, 'the preview kept');
+  await ui.change('label', 'KVETINA 2');
+  assert.equal(await ui.page.evaluate(`[document.getElementById('opt-label').hasAttribute('aria-invalid'),
+    document.getElementById('opt-label-error').textContent,
+    document.getElementById('downloads').hidden,
+    document.getElementById('get-json').download]`).then(JSON.stringify),
+  JSON.stringify([false, '', false, 'KVET.json']), 'a good name converts and offers the files again');
   await ui.change('label', '');
   assert.equal(await ui.text('message'), '', 'the dialogue\'s name again');
 }
