@@ -335,8 +335,49 @@ async function checkPrint(ui, dir) {
   for (const control of ['Vybrat obrázek', 'Typ stehů', 'Stáhnout DST', 'Přehrát']) {
     assert.ok(!text.includes(control), `the printed sheet has no control ${control}`);
   }
-  const picture = await ui.page.evaluate('document.getElementById("sheet-picture").width');
-  assert.ok(picture > 100, 'the printed sheet has the design drawn');
+  // The whole design at 300 ppi in the sheet's room (30 x 58 mm fitted into 186 x 118 mm).
+  const sheet = await ui.page.evaluate(`(() => {
+    const c = document.getElementById('sheet-picture');
+    const copy = document.createElement('canvas');
+    copy.width = c.width;
+    copy.height = c.height;
+    const ctx = copy.getContext('2d', { willReadFrequently: true });
+    ctx.drawImage(c, 0, 0);
+    const d = ctx.getImageData(0, 0, c.width, c.height).data;
+    // The thread's box: pixels far from the fabric.
+    const fabric = [d[0], d[1], d[2]];
+    let top = c.height, bottom = -1;
+    for (let y = 0; y < c.height; y++) {
+      for (let x = 0; x < c.width; x++) {
+        const i = 4 * (y * c.width + x);
+        if (Math.abs(d[i] - fabric[0]) + Math.abs(d[i + 1] - fabric[1]) + Math.abs(d[i + 2] - fabric[2]) > 90) {
+          top = Math.min(top, y);
+          bottom = Math.max(bottom, y);
+        }
+      }
+    }
+    return { width: c.width, height: c.height, top, bottom };
+  })()`);
+  assert.equal(sheet.height, Math.round(118 / 25.4 * 300), 'the picture at 300 ppi');
+  assert.ok(Math.abs(sheet.width - Math.round(30 * 118 / 58 / 25.4 * 300)) <= 1, `width ${sheet.width}`);
+  assert.ok(sheet.bottom - sheet.top > 0.7 * sheet.height,
+    `the whole design fills the picture: rows ${sheet.top}..${sheet.bottom} of ${sheet.height}`);
+
+  // Sixteen needles' colours on the one page.
+  const bands = path.join(dir, 'pruhy16.png');
+  const colours = Array.from({ length: 16 }, (_, i) => [(i * 53) % 256, (i * 97 + 40) % 256, (i * 151 + 20) % 256]);
+  // The top rows white: the top-left colour is the background, not sewn.
+  fs.writeFileSync(bands, pngFile(64, 40, (x, y) => (y < 2 ? [255, 255, 255] : colours[x >> 2])));
+  await ui.setQuietly(DEFAULTS);
+  await ui.choose(bands);
+  assert.equal(await ui.text('fig-needles'), '16');
+  const sixteen = await ui.page.send('Page.printToPDF', { preferCSSPageSize: true });
+  fs.writeFileSync(pdf, Buffer.from(sixteen.data, 'base64'));
+  assert.match(execFileSync('pdfinfo', [pdf], { encoding: 'utf8' }), /Pages:\s+1\n/,
+    'sixteen needles on one page');
+  const rows = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' })
+    .split('\n').filter((line) => /R=\d{3} G=\d{3} B=\d{3}/.test(line));
+  assert.equal(rows.length, 16, rows.join('\n'));
 }
 
 // Every control has a label; a phone's width holds the page; the keyboard reaches the picture,
@@ -423,6 +464,27 @@ async function checkPreviewFollows(ui) {
   assert.equal(await ui.threadPixels(), crosses, 'back to crosses, the same thread');
 }
 
+// Two pictures chosen one right after the other: the last one is converted, even where the
+// first takes longer to read.
+async function checkLastChoiceWins(ui, dir) {
+  await ui.setQuietly(DEFAULTS);
+  const slow = path.join(dir, 'pomaly.png');
+  fs.writeFileSync(slow, pngFile(1600, 1600, (x, y) => [x & 255, y & 255, (x ^ y) & 255]));
+  const before = await ui.page.evaluate('window.nitovkaPage.outcomes()');
+  const { root } = await ui.page.send('DOM.getDocument');
+  const { nodeId } = await ui.page.send('DOM.querySelector',
+    { nodeId: root.nodeId, selector: '#picture' });
+  await ui.page.send('DOM.setFileInputFiles', { nodeId, files: [slow] });
+  await ui.page.send('DOM.setFileInputFiles', { nodeId, files: [path.join(sourceDir, 'examples/kvet.bmp')] });
+  await ui.page.evaluate(`window.nitovkaPage.settled(${before})`);
+  // Long enough for the first picture to have been read and converted, had it not been dropped.
+  await ui.page.evaluate('new Promise((r) => setTimeout(r, 3000))');
+  await ui.page.evaluate('window.nitovkaPage.settled()');
+  assert.equal(await ui.page.evaluate('document.getElementById("get-dst").download'), 'KVET.DST',
+    'the last choice is converted');
+  assert.match(await ui.text('picture-info'), /^kvet\.bmp: 48 x 32/);
+}
+
 // Refused pictures: the converter's message in the page, the last good result kept.
 async function checkRefused(ui, dir) {
   await ui.setQuietly(DEFAULTS);
@@ -437,11 +499,26 @@ async function checkRefused(ui, dir) {
   header.writeUInt32BE(20000, 16);
   header.writeUInt32BE(300, 20);
   fs.writeFileSync(huge, header);
+  const cut = path.join(dir, 'useknuty.png');
+  const whole = pngFile(40, 30, (x, y) => [x * 6, y * 8, 90]);
+  const cutBytes = whole.length - 20;
+  fs.writeFileSync(cut, whole.subarray(0, cutBytes));
+  const native = (() => {
+    try {
+      execFileSync(nitovka, ['-q', cut], { stdio: 'pipe', encoding: 'utf8' });
+      return '';
+    } catch (e) {
+      return e.stderr;
+    }
+  })();
+  assert.ok(native.includes(`Soubor PNG je zkrácený: data končí po ${cutBytes} bajtech`), native);
   const cases = [...REFUSED.map(({ scenario, message }) => [inputPicture(scenario), message]),
     [notAPicture, 'pozvanka.txt: '],
     // Chosen, then gone before it was read: the page's own words, not the browser's.
     [path.join(dir, 'zmizel.png'), 'zmizel.png: soubor nelze přečíst.'],
     [huge, 'Příliš velké rozměry obrázku 20000x300 (max. 2048x2048'],
+    // Cut short: the converter's own words, as the command line says them.
+    [cut, `Soubor PNG je zkrácený: data končí po ${cutBytes} bajtech.`],
   ];
   for (const [file, message] of cases) {
     await ui.choose(file);
@@ -514,6 +591,7 @@ async function main() {
     await checkDecoded(ui, dir);
     await checkConditionalOptions(ui);
     await checkPreviewFollows(ui);
+    await checkLastChoiceWins(ui, dir);
     await checkRefused(ui, dir);
     await checkPrint(ui, dir);
     for (const r of requests) {
