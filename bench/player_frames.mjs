@@ -60,21 +60,28 @@ async function main() {
   }
   console.log(`page: ${(fs.statSync(html).size / 1e6).toFixed(2)} MB`);
 
-  // The first picture, each time in a browser of its own, started for it.
-  const firsts = [];
-  for (let run = 0; run < 5; run++) {
-    const fresh = await Browser.launch(chromium);
-    try {
-      const page = await fresh.newPage(1280, 800);
-      await page.open(pathToFileURL(html).href);
-      await page.evaluate('window.nitovkaPlayer.drawn()');
-      firsts.push(await page.evaluate(
-        'performance.getEntriesByName("nitovka-first-picture")[0].startTime'));
-    } finally {
-      await fresh.close();
+  // The first picture, each time in a browser of its own, started for it, on a desktop and on
+  // a phone (390 x 844, touch).
+  for (const [width, height, mobile] of [[1280, 800, false], [390, 844, true]]) {
+    const firsts = [];
+    for (let run = 0; run < 5; run++) {
+      const fresh = await Browser.launch(chromium);
+      try {
+        const page = await fresh.newPage(width, height);
+        if (mobile) {
+          await page.send('Emulation.setDeviceMetricsOverride',
+            { width, height, deviceScaleFactor: 1, mobile: true });
+        }
+        await page.open(pathToFileURL(html).href);
+        await page.evaluate('window.nitovkaPlayer.drawn()');
+        firsts.push(await page.evaluate(
+          'performance.getEntriesByName("nitovka-first-picture")[0].startTime'));
+      } finally {
+        await fresh.close();
+      }
     }
+    console.log(`first picture in a fresh browser at ${width}x${height}, 5 runs: ${stats(firsts)}`);
   }
-  console.log(`first picture in a fresh browser at 1280x800, 5 runs: ${stats(firsts)}`);
 
   const browser = await Browser.launch(chromium);
   try {

@@ -366,6 +366,7 @@
   // Layers are summed in order as they arrive, each sum kept as a checkpoint, while the
   // workers draw the next ones.
   let sumCanvas = null;
+  const SUMS_KEPT_EVERY = 4;
   function layerArrived(e) {
     const m = e.data;
     const p = state.pending;
@@ -381,7 +382,11 @@
       p.layers[p.next].close();
       p.layers[p.next] = null;
       p.next++;
-      if (p.next < count) takeCheckpoint(p.next * state.interval, sumCanvas);
+      // Every few sums are kept while the picture waits for them (each copy is a canvas drawn
+      // on this thread); sewing fills in the others as the needle passes them.
+      if (p.next < count && (p.shown || p.next % SUMS_KEPT_EVERY === 0)) {
+        takeCheckpoint(p.next * state.interval, sumCanvas);
+      }
     }
     if (p.next === before) return;
     if (p.next < count) {

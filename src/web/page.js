@@ -246,7 +246,7 @@
       return;
     }
     if (choice !== chosen) return;
-    picture = next;
+    picture = { ...next, serial: choice };
     $('picture-info').textContent = `${next.name}: ${next.width} x ${next.height} bodů`;
     changed();
   }
@@ -281,7 +281,12 @@
 
   function startWorker() {
     worker = new Worker(workerUrl);
-    worker.onmessage = (e) => (e.data.kind ? answered(e.data) : finished(e.data));
+    worker.onmessage = (e) => {
+      const reply = e.data;
+      if (reply.kind === 'pages') pagesMade(reply);
+      else if (reply.kind) answered(reply);
+      else finished(reply);
+    };
     worker.onerror = (e) => {
       e.preventDefault();
       worker.terminate();
@@ -332,18 +337,32 @@
     const order = DATA.order.map((key) => a[key]);
     // `message` goes to the worker; `source` is the picture it converts.
     waiting = { source: picture, message: { id: ++requestId, picture: { kind: picture.kind,
-      width: picture.width, height: picture.height, bytes: picture.bytes.slice().buffer },
+      width: picture.width, height: picture.height, serial: picture.serial },
     answers: order, fileName: picture.name, label: labelInput.value } };
     if (!running) send();
   }
 
+  // The worker keeps the last picture it was sent (by its serial number): a change of the
+  // options sends the answers alone.
+  let workerPicture = 0;
+
   function send() {
     if (!waiting) return;
-    if (!worker) startWorker();
+    if (!worker) {
+      startWorker();
+      workerPicture = 0;
+    }
     running = waiting;
     waiting = null;
     showMessage('Převádím…', 'busy');
-    worker.postMessage(running.message, [running.message.picture.bytes]);
+    const { message, source } = running;
+    if (workerPicture === source.serial) {
+      worker.postMessage(message);
+    } else {
+      message.picture.bytes = source.bytes.slice().buffer;
+      worker.postMessage(message, [message.picture.bytes]);
+      workerPicture = source.serial;
+    }
   }
 
   let current = null;  // the last good result
@@ -358,11 +377,11 @@
   function homeFiles() {
     if (!current) return Promise.resolve({ files: [], notes: [] });
     if (!current.home) {
-      const { result, summary } = current;
+      const { result } = current;
       const dst = result.dst.slice();
       const colourList = result.colourList.slice();
       current.home = ask({ kind: 'home', dst: dst.buffer, colourList: colourList.buffer,
-        dstName: summary.outputs[0] });
+        dstName: result.names[0] });
       // A failed making may be asked again.
       const shown = current;
       current.home.catch(() => { shown.home = null; });
@@ -423,15 +442,16 @@
   function finished(result) {
     const request = running;
     running = null;
+    if (result.exitCode === -1) workerPicture = 0;  // the module starts anew, without it
     if (waiting) {
       send();
       return;
     }
     if (request && request.dropped) return;  // its options since refused at their field
     if (result.exitCode === 0) {
+      // The design's files at once; its player page (the preview) and JSON follow.
       show(result, request);
       showMessage('', '');
-      Preview.drawn().then(() => settle());
     } else {
       const why = result.message.trim() || `převod skončil s kódem ${result.exitCode}`;
       // The design name's refusal belongs to its field.
@@ -475,6 +495,19 @@
     $('withdrawn').hidden = !current;
   }
 
+  // The shown design's player page and JSON: the preview drawn, the page at rest.
+  function pagesMade(reply) {
+    if (!current || current.result.id !== reply.id) return;
+    if (reply.exitCode === 0) {
+      showPages(reply);
+      Preview.drawn().then(() => {
+        if (!running && !waiting && current.result.id === reply.id) settle();
+      });
+    } else if (!running && !waiting) {
+      settle();
+    }
+  }
+
   let outcomes = 0;  // results shown and refusals so far
 
   function settle() {
@@ -502,9 +535,8 @@
   }
 
   function show(result, request) {
-    const summary = JSON.parse(result.json);
     const listed = new TextDecoder().decode(result.colourList).split('\r\n').filter(Boolean);
-    current = { result, request, summary };
+    current = { result, request, summary: null };
     const [widthMm, heightMm, stitches, needles, trims] = result.figures;
     $('fig-size').textContent = `${widthMm} x ${heightMm} mm`;
     $('fig-stitches').textContent = czech(stitches);
@@ -515,8 +547,7 @@
     const rows = listed.map((line, i) => {
       const tr = document.createElement('tr');
       const hex = line.slice(-6);
-      const block = summary.colours[i];
-      const cells = [String(i + 1), '', line.slice(0, 17), block ? czech(block.stitches) : ''];
+      const cells = [String(i + 1), '', line.slice(0, 17), ''];
       for (const text of cells) {
         const td = document.createElement('td');
         td.textContent = text;
@@ -536,7 +567,7 @@
 
     withdrawDownloads();
     // The outputs' names as the converter made them; the others after the DST's.
-    const [dstName, listName, previewName] = summary.outputs;
+    const [dstName, listName, previewName] = result.names;
     const stem = dstName.replace(/\.DST$/, '');
     link('get-dst', dstName, result.dst, 'application/octet-stream');
     // The home machines' files, named as the command line names them (KVET.PES, ...), made
@@ -550,12 +581,29 @@
       a.removeAttribute('aria-disabled');
     }
     link('get-txt', listName, result.colourList, 'text/plain');
-    link('get-json', `${stem}.json`, result.json, 'application/json');
-    link('get-player', `${stem}.html`, result.playerPage, 'text/html');
+    for (const id of ['get-json', 'get-player']) $(id).hidden = true;
     $('get-preview').hidden = !previewName;
     if (previewName) link('get-preview', previewName, result.preview, 'image/bmp');
     $('downloads').hidden = false;
     $('withdrawn').hidden = true;
+  }
+
+  // The JSON and the player page of the shown design: their downloads, the stitches of each
+  // colour in the table, and the preview.
+  function showPages(pages) {
+    const { result } = current;
+    result.json = pages.json;
+    result.playerPage = pages.playerPage;
+    const summary = JSON.parse(pages.json);
+    current.summary = summary;
+    [...$('colours').tBodies[0].rows].forEach((row, i) => {
+      const block = summary.colours[i];
+      row.cells[3].textContent = block ? czech(block.stitches) : '';
+    });
+    const stem = result.names[0].replace(/\.DST$/, '');
+    link('get-json', `${stem}.json`, pages.json, 'application/json');
+    link('get-player', `${stem}.html`, pages.playerPage, 'text/html');
+    for (const id of ['get-json', 'get-player']) $(id).hidden = false;
     Preview.show($('preview-box'), result);
   }
 
@@ -569,7 +617,7 @@
   function fillSheet() {
     if (!current) return;
     const { request, summary, result } = current;
-    $('sheet-title').textContent = summary.outputs[0];
+    $('sheet-title').textContent = result.names[0];
     const [widthMm, heightMm, stitches, needles, trims] = result.figures;
     const canvas = $('sheet-picture');
     const [roomW, roomH] = SHEET_ROOM_MM;
@@ -583,7 +631,7 @@
     Preview.paintWhole(canvas);
     const facts = [['Velikost', `${widthMm} x ${heightMm} mm`], ['Stehů', czech(stitches)],
       ['Jehel', String(needles)], ['Odstřihů', czech(trims)],
-      ['Čas šití', `${String(summary.time_min).replace('.', ',')} min`],
+      ['Čas šití', summary ? `${String(summary.time_min).replace('.', ',')} min` : ''],
       ['Obrázek', `${request.source.name}`]];
     $('sheet-figures').replaceChildren(...facts.flatMap(([term, value]) => {
       const dt = document.createElement('dt');

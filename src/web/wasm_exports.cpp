@@ -15,19 +15,20 @@
 
 namespace {
 PageOutcome last;
+ConversionFacts facts;
 ResultPages pages;
 HomeDownloads home;
 int32_t figures[7];
 int Keep(PageOutcome outcome, const char* pictureName) {
   last = std::move(outcome);
   pages = ResultPages{};
+  facts = ConversionFacts{};
   if (last.exitCode == 0) {
     // The colour preview as the page offers it, beside the DST: "KVET_NAHLED.BMP".
     const std::string stem = last.dstName.substr(0, last.dstName.rfind('.'));
-    const ConversionFacts facts{pictureName,        last.pictureWidth, last.pictureHeight,
-                                last.needles,       last.colourListName,
-                                last.preview.empty() ? "" : stem + "_NAHLED.BMP"};
-    pages = ResultPagesOf(last.dst, last.colourList, last.dstName, facts);
+    facts = ConversionFacts{pictureName,        last.pictureWidth, last.pictureHeight,
+                            last.needles,       last.colourListName,
+                            last.preview.empty() ? "" : stem + "_NAHLED.BMP"};
   }
   return last.exitCode;
 }
@@ -69,6 +70,20 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_preview() { return last.preview.data
 EMSCRIPTEN_KEEPALIVE int nitovka_preview_size() { return static_cast<int>(last.preview.size()); }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_message() { return last.message.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_summary() { return last.summary.c_str(); }
+// The outputs' names, one a line: the DST's, the colour list's, the colour preview's (if any).
+EMSCRIPTEN_KEEPALIVE const char* nitovka_output_names() {
+  static std::string names;
+  names = last.dstName + "\n" + last.colourListName + (facts.preview.empty() ? "" : "\n") +
+          facts.preview;
+  return names.c_str();
+}
+// The player page and the JSON of the last conversion, made when asked for: after the design's
+// files are offered, so that they wait for nothing. Returns 0, or 1 when there is none.
+EMSCRIPTEN_KEEPALIVE int nitovka_make_pages() {
+  if (last.exitCode != 0) return 1;
+  pages = ResultPagesOf(last.dst, last.colourList, last.dstName, facts);
+  return pages.ok ? 0 : 1;
+}
 EMSCRIPTEN_KEEPALIVE const char* nitovka_player_page() { return pages.playerPage.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_json() { return pages.json.c_str(); }
 // The home machines' files (PES, JEF, EXP, VP3) of a design the page shows: its DST and
