@@ -295,13 +295,13 @@
   // rest itself.
   function render() {
     const p = state.pending;
-    if (p && !p.shown && state.record <= (p.next + 1) * state.interval) {
+    if (p && !p.shown && state.record <= (p.next + 1) * p.step) {
       p.shown = true;
       clearView();
       state.drawn = 0;
     }
     if (!p || p.shown) {
-      sewTo(p ? Math.min(state.record, (p.next + 1) * state.interval) : state.record);
+      sewTo(p ? Math.min(state.record, (p.next + 1) * p.step) : state.record);
       drawTravels(state.record);
       drawMarks();
       if (!p) {
@@ -366,7 +366,6 @@
   // Layers are summed in order as they arrive, each sum kept as a checkpoint, while the
   // workers draw the next ones.
   let sumCanvas = null;
-  const SUMS_KEPT_EVERY = 4;
   function layerArrived(e) {
     const m = e.data;
     const p = state.pending;
@@ -382,16 +381,12 @@
       p.layers[p.next].close();
       p.layers[p.next] = null;
       p.next++;
-      // Every few sums are kept while the picture waits for them (each copy is a canvas drawn
-      // on this thread); sewing fills in the others as the needle passes them.
-      if (p.next < count && (p.shown || p.next % SUMS_KEPT_EVERY === 0)) {
-        takeCheckpoint(p.next * state.interval, sumCanvas);
-      }
+      if (p.next < count) takeCheckpoint(p.next * p.step, sumCanvas);
     }
     if (p.next === before) return;
     if (p.next < count) {
       // The new view takes over once its layers reach the record shown.
-      if (p.shown || state.record <= (p.next + 1) * state.interval) render();
+      if (p.shown || state.record <= (p.next + 1) * p.step) render();
       return;
     }
     state.pending = null;
@@ -404,6 +399,7 @@
   }
 
   // Everything drawn again after the view changed.
+  const LAYER_INTERVALS = 4;
   function redrawAll() {
     state.generation++;
     dropCheckpoints();
@@ -421,7 +417,13 @@
       render();
       return;
     }
-    const count = Math.ceil(total / step);
+    // Layers of a few intervals each, while every worker still gets some: fewer, larger layers
+    // bring the first picture sooner (each is a canvas sent, summed and copied on this thread).
+    // The sums at their ends are the checkpoints; the page's sewing adds those between.
+    const intervals = Math.ceil(total / step);
+    const layerStep = step * Math.max(1, Math.min(LAYER_INTERVALS,
+      Math.floor(intervals / workers.length)));
+    const count = Math.ceil(total / layerStep);
     if (!sumCanvas) sumCanvas = doc.createElement('canvas');
     if (sumCanvas.width !== state.width || sumCanvas.height !== state.height) {
       sumCanvas.width = state.width;
@@ -430,13 +432,13 @@
     const sumCtx = sumCanvas.getContext('2d');
     sumCtx.clearRect(0, 0, state.width, state.height);
     state.pending = { generation: state.generation, layers: new Array(count).fill(null),
-      next: 0, sumCtx, shown: false };
+      next: 0, sumCtx, shown: false, step: layerStep };
     // Layer m goes to worker m modulo their number, so that the layers come in about in order.
     workers.forEach((worker, w) => {
       const pieces = [];
       for (let m = w; m < count; m += workers.length) {
-        pieces.push({ index: m, from: m * step, to: Math.min(total, (m + 1) * step),
-          block: D.blockAt(counts, m * step) });
+        pieces.push({ index: m, from: m * layerStep, to: Math.min(total, (m + 1) * layerStep),
+          block: D.blockAt(counts, m * layerStep) });
       }
       if (pieces.length === 0) return;
       worker.postMessage({ generation: state.generation, pieces, tones: state.tones,
