@@ -12,6 +12,7 @@
 
   const form = $('options');
   const fields = new Map();
+  let lastChanged = '';  // the option changed last, where a refusal of the options is shown
   for (const option of DATA.options) {
     const field = document.createElement('div');
     field.className = option.type === 'check' ? 'field check' : 'field';
@@ -38,8 +39,17 @@
       field.append(label, control, help);
     }
     control.id = id;
-    control.setAttribute('aria-describedby', help.id);
-    control.addEventListener('change', () => changed());
+    // Where a change of this option does not convert, why (announced).
+    const error = document.createElement('p');
+    error.className = 'field-error';
+    error.id = `${id}-error`;
+    error.setAttribute('role', 'alert');
+    field.insertBefore(error, help);
+    control.setAttribute('aria-describedby', `${error.id} ${help.id}`);
+    control.addEventListener('change', () => {
+      lastChanged = option.key;
+      changed();
+    });
     fields.set(option.key, { option, field, control, label });
     form.append(field);
   }
@@ -247,6 +257,7 @@
     }
     if (choice !== chosen) return;
     picture = { ...next, serial: choice };
+    lastChanged = '';
     $('picture-info').textContent = `${next.name}: ${next.width} x ${next.height} bodů`;
     changed();
   }
@@ -450,6 +461,7 @@
     if (request && request.dropped) return;  // its options since refused at their field
     if (result.exitCode === 0) {
       // The design's files at once; its player page (the preview) and JSON follow.
+      fieldRefused(null, '');
       show(result, request);
       showMessage('', '');
     } else {
@@ -479,10 +491,26 @@
   // until they convert again. `why` is shown with the result where no field says it.
   function optionsRefused(why = '') {
     withdrawDownloads();
-    if (why) {
+    const field = fields.get(lastChanged);
+    if (why && field) {
+      fieldRefused(field, why);
+      showMessage('Náhled ukazuje poslední povedený převod.', 'busy');
+    } else if (why) {
       showMessage(`${sentence(why)} Náhled ukazuje poslední povedený převod.`, 'error');
     } else {
       showMessage(current ? 'Náhled ukazuje poslední povedený převod.' : '', current ? 'busy' : '');
+    }
+  }
+
+  // Marks an option's field as not converting with `why`, or clears every field (null).
+  function fieldRefused(refusedField, why) {
+    for (const field of fields.values()) {
+      const error = field.field.querySelector('.field-error');
+      const refused = field === refusedField;
+      error.textContent = refused ? sentence(why) : '';
+      field.field.classList.toggle('invalid', refused);
+      if (refused) field.control.setAttribute('aria-invalid', 'true');
+      else field.control.removeAttribute('aria-invalid');
     }
   }
 

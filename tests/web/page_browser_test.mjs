@@ -562,6 +562,29 @@ async function checkRefused(ui, dir) {
   JSON.stringify([false, '', false, 'KVET.json']), 'a good name converts and offers the files again');
   await ui.change('label', '');
   assert.equal(await ui.text('message'), '', 'the dialogue\'s name again');
+
+  // An option whose change the converter refuses (no shrinking: past the stitch limit) says why
+  // at its field; the files come back with the next good change.
+  const many = path.join(dir, 'mnoho.png');
+  fs.writeFileSync(many, pngFile(200, 200, (x, y) => {
+    const v = Math.floor((Math.sin(x / 7) + Math.cos(y / 9) + Math.sin((x + y) / 13) + 3) / 6 * 8);
+    return [[220, 30, 40], [250, 210, 0], [30, 140, 40], [40, 70, 200], [120, 60, 160],
+      [240, 130, 20], [20, 160, 170], [10, 10, 10]][Math.max(0, Math.min(7, v))];
+  }));
+  await ui.setQuietly({ ...DEFAULTS, shrink: 2 });
+  await ui.choose(many);
+  assert.equal(await ui.text('message'), '', 'shrunk by 2, within the stitch limit');
+  await ui.change('shrink', 1);
+  const shrink = await ui.page.evaluate(`[document.getElementById('opt-shrink').getAttribute('aria-invalid'),
+    document.getElementById('opt-shrink-error').textContent,
+    document.getElementById('opt-shrink').getAttribute('aria-describedby'),
+    document.getElementById('downloads').hidden]`);
+  assert.deepEqual(shrink, ['true', 'Překročen max. počet 300000 stehů!',
+    'opt-shrink-error opt-shrink-help', true], 'the refused change at its field');
+  await ui.change('shrink', 2);
+  assert.deepEqual(await ui.page.evaluate(`[document.getElementById('opt-shrink').hasAttribute('aria-invalid'),
+    document.getElementById('opt-shrink-error').textContent, document.getElementById('downloads').hidden]`),
+  [false, '', false], 'converted again');
 }
 
 async function main() {
