@@ -6,7 +6,11 @@
 // picture; and for 2048 x 2048 worst cases (many small islands in 8 colours; 16-colour noise)
 // the conversion's time in the page's worker and from choosing the file to the preview drawn,
 // beside the command line's time for the same picture and options (best of RUNS, default 3).
-// Goals: 300 ms for the first two, the page's conversion within 3x the command line's.
+// Goals: 300 ms for the first two, the page's conversion within 3x the command line's, the
+// downloads offered within 2x and the preview drawn within 4x.
+// Figures on the development machine (loaded by other work), the islands' 167,853 records:
+// command line 32 ms; the worker's conversion 57 -> 21 ms, the downloads offered 89 -> 46 ms
+// (1.44x), the preview drawn 264 -> 184 ms (5.75x).
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
