@@ -203,6 +203,23 @@ class PageUnderTest {
   }
 }
 
+// On a desktop the preview stays in view while the options scroll to their last.
+async function checkPreviewInView(ui) {
+  await ui.setQuietly(DEFAULTS);
+  await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
+  const seen = await ui.page.evaluate(`(() => {
+    document.getElementById('field-label').scrollIntoView({ block: 'end' });
+    const field = document.getElementById('field-label').getBoundingClientRect();
+    const preview = document.getElementById('preview-box').getBoundingClientRect();
+    return { scrolled: window.scrollY, field: [field.top, field.bottom],
+      preview: [preview.top, preview.bottom], height: innerHeight };
+  })()`);
+  assert.ok(seen.scrolled > 0, 'the options scroll the page');
+  assert.ok(seen.field[1] <= seen.height + 1 && seen.preview[0] >= 0 &&
+    seen.preview[1] <= seen.height, `the last option and the preview both in view: ${JSON.stringify(seen)}`);
+  await ui.page.evaluate('window.scrollTo(0, 0)');
+}
+
 async function checkConversions(ui) {
   for (const { scenario, answers } of CONVERTED) {
     await ui.setQuietly({ ...DEFAULTS, ...answers });
@@ -393,6 +410,10 @@ async function checkAccess(browser) {
   await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
   assert.ok(await page.evaluate('document.documentElement.scrollWidth <= 390'),
     'nothing wider than a phone');
+  // On a phone: the picture, its preview, the options, then the downloads.
+  const order = await page.evaluate(`['drop', 'preview-box', 'field-cell', 'field-label',
+    'downloads'].map((id) => document.getElementById(id).getBoundingClientRect().top)`);
+  assert.deepEqual([...order].sort((x, y) => x - y), order, `the phone's order: ${order}`);
   const reached = [];
   for (let i = 0; i < 120; i++) {
     await page.key('Tab', 'Tab', { keyCode: 9 });
@@ -615,6 +636,7 @@ async function main() {
     await checkConditionalOptions(ui);
     await checkPreviewFollows(ui);
     await checkLastChoiceWins(ui, dir);
+    await checkPreviewInView(ui);
     await checkRefused(ui, dir);
     await checkPrint(ui, dir);
     for (const r of requests) {
