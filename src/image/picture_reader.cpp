@@ -109,10 +109,8 @@ bool JpegEndsEarly(const uint8_t* bytes, size_t size) {
 
 std::string CutShortFault(const uint8_t* bytes, size_t size) {
   switch (SniffPictureFormat(bytes, size)) {
-    case PictureFormat::Png:
-      return PngEndsEarly(bytes, size) ? CutShortText("PNG", size) : "";
-    case PictureFormat::Jpeg:
-      return JpegEndsEarly(bytes, size) ? CutShortText("JPEG", size) : "";
+    case PictureFormat::Png: return PngEndsEarly(bytes, size) ? CutShortText("PNG", size) : "";
+    case PictureFormat::Jpeg: return JpegEndsEarly(bytes, size) ? CutShortText("JPEG", size) : "";
     case PictureFormat::Bmp:
     case PictureFormat::Unknown: break;
   }

@@ -26,14 +26,13 @@ ResultPages ResultPagesOf(const std::vector<uint8_t>& dst, const std::vector<uin
   // The viewer's object without its closing brace and line end, then the conversion's members.
   pages.json = SummaryJson(report);
   pages.json.resize(pages.json.rfind('}'));
-  pages.json += ", \"picture\": {\"file\": " + JsonString(PrintableText(facts.picture)) +
-                ", \"width\": " + std::to_string(facts.width) +
-                ", \"height\": " + std::to_string(facts.height) +
-                "}, \"needles\": " + std::to_string(facts.needles) + ", \"outputs\": [" +
-                JsonString(PrintableText(fileName)) + ", " +
-                JsonString(PrintableText(facts.colourList)) +
-                (facts.preview.empty() ? "" : ", " + JsonString(PrintableText(facts.preview))) +
-                "]}";
+  pages.json +=
+      ", \"picture\": {\"file\": " + JsonString(PrintableText(facts.picture)) +
+      ", \"width\": " + std::to_string(facts.width) +
+      ", \"height\": " + std::to_string(facts.height) +
+      "}, \"needles\": " + std::to_string(facts.needles) + ", \"outputs\": [" +
+      JsonString(PrintableText(fileName)) + ", " + JsonString(PrintableText(facts.colourList)) +
+      (facts.preview.empty() ? "" : ", " + JsonString(PrintableText(facts.preview))) + "]}";
 
   PlayerOptions options;
   options.fileName = fileName;
@@ -55,9 +54,10 @@ HomeDownloads HomeDownloadsOf(const uint8_t* dst, size_t dstSize, const std::str
   for (DesignFormat format : kHomeFormats) {
     const HomeFileRequest request{format, HomeFileName(stem, format)};
     HomeFiles home = PrepareHomeFiles(design, {request}, MachineCheckOptions{}, jefDate);
-    for (const HomeFileFinding& finding : home.findings) downloads.notes.push_back(FindingLine(finding));
-    downloads.files.push_back({request.path, home.fault.empty() ? std::move(home.bytes[0])
-                                                                 : std::vector<uint8_t>{}});
+    for (const HomeFileFinding& finding : home.findings)
+      downloads.notes.push_back(FindingLine(finding));
+    downloads.files.push_back(
+        {request.path, home.fault.empty() ? std::move(home.bytes[0]) : std::vector<uint8_t>{}});
     downloads.faults.push_back(home.fault);
   }
   return downloads;

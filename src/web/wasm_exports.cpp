@@ -26,9 +26,9 @@ int Keep(PageOutcome outcome, const char* pictureName) {
   if (last.exitCode == 0) {
     // The colour preview as the page offers it, beside the DST: "KVET_NAHLED.BMP".
     const std::string stem = last.dstName.substr(0, last.dstName.rfind('.'));
-    facts = ConversionFacts{pictureName,        last.pictureWidth, last.pictureHeight,
-                            last.needles,       last.colourListName,
-                            last.preview.empty() ? "" : stem + "_NAHLED.BMP"};
+    facts = ConversionFacts{pictureName,         last.pictureWidth,
+                            last.pictureHeight,  last.needles,
+                            last.colourListName, last.preview.empty() ? "" : stem + "_NAHLED.BMP"};
   }
   return last.exitCode;
 }

@@ -54,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"needles", "16", ""}, OptionCase{"compensation", "0", ""},
         OptionCase{"lock", "0", ""},
         OptionCase{"fullEndLock", "1", "\"shownWhen\":{\"key\":\"lock\",\"values\":[0,2]}"},
-        OptionCase{"optimalRoute", "1",
-                   "\"shownWhen\":{\"key\":\"fullTracing\",\"values\":[1]}"},
+        OptionCase{"optimalRoute", "1", "\"shownWhen\":{\"key\":\"fullTracing\",\"values\":[1]}"},
         OptionCase{"trimAfter", "1", ""}),
     [](const testing::TestParamInfo<OptionCase>& p) { return std::string(p.param.key); });
 
