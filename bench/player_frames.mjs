@@ -11,10 +11,10 @@
 // first picture in a fresh browser at 1280 x 800, median of 5: 388 ms -> 296 ms (max 335 ms;
 // goal under 500 ms); a slider move, median: 7.0 ms -> 2.2 ms; a full redraw (zoom): about
 // 220 ms -> 105 ms; renderer memory after 60 zooms: +389 MB -> +23 MB.
-// With the first drawing in layers of up to four intervals (the machine loaded by other work,
-// load average 12 to 20): first picture at 1280 x 800, median of 5, 311 ms -> 289 ms (300 ms in
-// the same runs as the 311); at 390 x 844, 248 ms; a slider move, median 2.3 ms. Goal: under
-// 250 ms at both sizes.
+// With the first drawing in layers of up to four intervals (the machine shared with other
+// work, load average about 9), first picture, median of 5 fresh browsers, before -> after in the
+// same runs: 1280 x 800: 292 -> 255 ms; 390 x 844: 256 -> 257 ms (at 3 device px per CSS px:
+// 343 -> 350 ms); a slider move, median 2.3 ms. Goal: under 250 ms at both sizes.
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
