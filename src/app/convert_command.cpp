@@ -224,7 +224,16 @@ class PictureRun {
     MachineCheckOptions check;
     check.hoop = home.hoop;
     check.force = home.force;
-    const HomeFiles prepared = PrepareHomeFiles(WrittenDesign(), requests, check, JefDateNow());
+    check.janome = home.janome;
+    // The machine's screen lists the design by the picture's name unless --label names it.
+    Design design = WrittenDesign();
+    if (options_.label.empty()) design.name = HomeDesignName(picture_);
+    if (chart_) {
+      const std::string_view title = BuiltInChartTitle(chart_->name);  // "Brother (PES, PEC)"
+      SetThreadBrand(design, title.empty() ? chart_->name
+                                           : std::string(title.substr(0, title.find(" ("))));
+    }
+    const HomeFiles prepared = PrepareHomeFiles(design, requests, check, JefDateNow());
     findings_ = prepared.findings;
     for (const HomeFileFinding& finding : findings_)
       streams_.err << "nitovka: " << picture_ << ": " << FindingLine(finding) << "\n";

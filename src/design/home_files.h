@@ -63,3 +63,12 @@ HomeFiles ConvertedHomeFiles(const uint8_t* dst, size_t dstSize, const std::stri
 // the colour list's needle colours for its blocks (and their threads' names where a chart gave
 // them), named by the DST's label. A colour list that cannot be read leaves the fixed palette.
 Design ConvertedDesign(const uint8_t* dst, size_t dstSize, const std::string& colourList);
+
+// The design's name on a machine's screen when nothing names it (no --label): the picture's
+// file name without its folder and extension, made ASCII as the PEC label is (PecLabel):
+// "obrazky/Květina.png" -> "Kvetina".
+std::string HomeDesignName(const std::string& picturePath);
+
+// Gives every thread that a chart named (its code known) the chart's name as its brand, as VP3
+// shows it on the machine's screen.
+void SetThreadBrand(Design& design, const std::string& brand);

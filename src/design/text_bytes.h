@@ -10,6 +10,10 @@
 // Requires: at < bytes.size().
 size_t Utf8SequenceLength(const std::string& bytes, size_t at);
 
+// A name from a file's header as UTF-8: kept when it is valid UTF-8, else read as code page 852
+// (how DOS-era Czech writers, and this program's dialogue, stored names).
+std::string HeaderNameText(const std::string& bytes);
+
 // `bytes` with every byte that is not valid UTF-8 as U+FFFD and every control character as
 // "?", so that the text always shows.
 std::string PrintableText(const std::string& bytes);

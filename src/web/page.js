@@ -345,7 +345,8 @@
       const dst = result.dst.slice();
       const colourList = result.colourList.slice();
       worker.postMessage({ id, kind: 'home', dst: dst.buffer, colourList: colourList.buffer,
-        dstName: summary.outputs[0] }, [dst.buffer, colourList.buffer]);
+        dstName: summary.outputs[0], pictureName: summary.picture.file },
+      [dst.buffer, colourList.buffer]);
       // A failed making may be asked again.
       const shown = current;
       current.home.catch(() => { shown.home = null; });

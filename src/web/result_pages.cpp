@@ -42,7 +42,8 @@ ResultPages ResultPagesOf(const std::vector<uint8_t>& dst, const std::vector<uin
 }
 
 HomeDownloads HomeDownloadsOf(const uint8_t* dst, size_t dstSize, const std::string& colourList,
-                              const std::string& fileName, const std::string& jefDate) {
+                              const std::string& fileName, const std::string& pictureName,
+                              const std::string& jefDate) {
   // The command line's own making of the files, with no machine named.
   const std::string stem =
       fileName.size() > 4 && fileName.compare(fileName.size() - 4, 4, ".DST") == 0
@@ -50,8 +51,10 @@ HomeDownloads HomeDownloadsOf(const uint8_t* dst, size_t dstSize, const std::str
           : fileName;
   std::vector<HomeFileRequest> requests;
   for (DesignFormat format : kHomeFormats) requests.push_back({format, HomeFileName(stem, format)});
-  HomeFiles home =
-      ConvertedHomeFiles(dst, dstSize, colourList, requests, MachineCheckOptions{}, jefDate);
+  // Named by the picture on the machine's screen, as the command line does without --label.
+  Design design = ConvertedDesign(dst, dstSize, colourList);
+  if (design.name == kConverterPlaceholderName) design.name = HomeDesignName(pictureName);
+  HomeFiles home = PrepareHomeFiles(design, requests, MachineCheckOptions{}, jefDate);
   HomeDownloads downloads;
   downloads.fault = home.fault;
   if (home.fault.empty()) {

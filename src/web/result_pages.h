@@ -40,4 +40,5 @@ struct HomeDownloads {
   std::string fault;
 };
 HomeDownloads HomeDownloadsOf(const uint8_t* dst, size_t dstSize, const std::string& colourList,
-                              const std::string& fileName, const std::string& jefDate);
+                              const std::string& fileName, const std::string& pictureName,
+                              const std::string& jefDate);

@@ -66,16 +66,18 @@ EMSCRIPTEN_KEEPALIVE const char* nitovka_summary() { return last.summary.c_str()
 EMSCRIPTEN_KEEPALIVE const char* nitovka_player_page() { return pages.playerPage.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_json() { return pages.json.c_str(); }
 // The home machines' files (PES, JEF, EXP, VP3) of a design the page shows: its DST and
-// colour list as a conversion gave them, `dstName` its DST's name ("KVET.DST"). Returns how
+// colour list as a conversion gave them, `dstName` its DST's name ("KVET.DST"), `pictureName`
+// the picture's (the design's name on the machine's screen unless a label named it). Returns how
 // many were made: none when a writer refused the design (nitovka_home_fault says why). They
 // stay here until the next call.
 EMSCRIPTEN_KEEPALIVE int nitovka_make_home_files(const uint8_t* dst, int dstSize,
                                                  const uint8_t* colourList, int colourListSize,
-                                                 const char* dstName) {
+                                                 const char* dstName,
+                                                 const char* pictureName) {
   home = HomeDownloadsOf(dst, static_cast<size_t>(dstSize),
                          std::string(reinterpret_cast<const char*>(colourList),
                                      static_cast<size_t>(colourListSize)),
-                         dstName, JefDateNow());
+                         dstName, pictureName, JefDateNow());
   return static_cast<int>(home.files.size());
 }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_home_fault() { return home.fault.c_str(); }

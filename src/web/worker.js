@@ -77,11 +77,13 @@ function homeFiles(m, request) {
   const dstAt = place(m, new Uint8Array(request.dst));
   const listAt = place(m, new Uint8Array(request.colourList));
   const nameAt = place(m, new TextEncoder().encode(request.dstName + '\0'));
+  const pictureAt = place(m, new TextEncoder().encode(request.pictureName + '\0'));
   let count;
   try {
     count = m._nitovka_make_home_files(dstAt, request.dst.byteLength, listAt,
-      request.colourList.byteLength, nameAt);
+      request.colourList.byteLength, nameAt, pictureAt);
   } finally {
+    m._nitovka_free(pictureAt);
     m._nitovka_free(nameAt);
     m._nitovka_free(listAt);
     m._nitovka_free(dstAt);

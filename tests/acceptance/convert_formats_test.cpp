@@ -13,6 +13,7 @@
 
 #include "acceptance/child_process.h"
 #include "design/design.h"
+#include "design/design_summary.h"
 #include "design/dst_reader.h"
 #include "design/formats/design_formats.h"
 #include "design/formats/format_moves.h"
@@ -77,11 +78,12 @@ void ExpectSewsAsTheDst(const Folder& folder, const std::string& name, DesignFor
   EXPECT_EQ(SewnPoints(back.design, kPositionLimit), SewnPoints(dst, kPositionLimit));
   EXPECT_EQ(BlockCount(back.design), BlockCount(dst));
   if (format == DesignFormat::Vp3) {
-    // VP3 keeps the needles' own colours and the design's name.
+    // VP3 keeps the needles' own colours and the design's name: the label's, else the
+    // picture's (the DST keeps the dialogue's).
     ASSERT_EQ(back.design.threads.size(), dst.threads.size());
     for (size_t i = 0; i < dst.threads.size(); ++i)
       EXPECT_EQ(back.design.threads[i].rgb, dst.threads[i].rgb) << i;
-    EXPECT_EQ(back.design.name, dst.name);
+    EXPECT_EQ(back.design.name, dst.name == kConverterPlaceholderName ? "kvet" : dst.name);
   }
 }
 
@@ -181,6 +183,7 @@ TEST(CliFormats, ThreadsOfAChart) {
     EXPECT_EQ(back.design.threads[i].code, list.threads[i].code) << i;
     EXPECT_EQ(back.design.threads[i].name, list.threads[i].name) << i;
     EXPECT_EQ(back.design.threads[i].rgb, list.colours[i]) << i;
+    EXPECT_EQ(back.design.threads[i].chart, "Brother") << i;  // the brand on the screen
   }
 }
 

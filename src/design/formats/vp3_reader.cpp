@@ -109,9 +109,11 @@ bool ReadRecords(const FileBytes& file, size_t at, size_t end, Design& d) {
         AddWarning(d, DesignWarningKind::Cut, at);
         return true;
       }
+      // Machines sew the end of every move: after a cut it is a travel that lands with a
+      // stitch, otherwise a long stitch.
       const int64_t dx = file.I16Be(at + 2), dy = -static_cast<int64_t>(file.I16Be(at + 4));
-      if (!AppendMove(d, travelling ? DesignRecordKind::Jump : DesignRecordKind::Stitch, dx, dy,
-                      at))
+      if (travelling && !AppendMove(d, DesignRecordKind::Jump, dx, dy, at)) return false;
+      if (!AppendMove(d, DesignRecordKind::Stitch, travelling ? 0 : dx, travelling ? 0 : dy, at))
         return false;
       at += 6;
     } else if (y == vp3::kLongMoveEnd) {

@@ -120,6 +120,14 @@ TEST(DesignFormats, LongTravelsSplitIntoEachFormatsRange) {
                                       {K::End, 5400, -2990}});
   for (DesignFormat format : kWritten) {
     EncodedFile file = EncodeChecked(d, format, kDate);
+    if (format == DesignFormat::Jef) {
+      // No hoop of the JEF code table holds it: not written.
+      EXPECT_FALSE(file.ok);
+      EXPECT_EQ(file.error,
+                "vzor se nevejde do žádného rámečku, který JEF zná (nejvýš 200 × 200 mm kolem "
+                "počátku)");
+      continue;
+    }
     ASSERT_TRUE(file.ok) << FormatName(format) << ": " << file.error;
     DesignRead back = ReadDesign(file.bytes.data(), file.bytes.size());
     const std::vector<SewnPoint> want = {{0, 5, 5}, {0, 5010, -2990}, {1, 5400, -2990}};
@@ -137,7 +145,7 @@ TEST(DesignFormats, ARefusalCarriesTheWritersMessageAndNoBytes) {
   EncodedFile f = EncodeChecked(many, DesignFormat::Pes, kDate);
   EXPECT_FALSE(f.ok);
   EXPECT_TRUE(f.bytes.empty());
-  EXPECT_EQ(f.error, "PES pojme nejvýš 256 barevných bloků, vzor jich má 301");
+  EXPECT_EQ(f.error, "PES pojme nejvýš 255 barevných bloků, vzor jich má 301");
   EXPECT_FALSE(EncodeChecked(many, DesignFormat::Vp3, kDate).ok);
   EXPECT_TRUE(EncodeChecked(many, DesignFormat::Jef, kDate).ok);
 }

@@ -74,11 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
                               design_test::SmallDesign(),
                               "Kvetina",
                               {1, 5, 55},
-                              {0x00, 0x00, 0x2A, 0x00, 0x00, 0x31,
+                              {0x00, 0x00, 0x28, 0x00, 0x00, 0x31,
                                0xFF, 0xF0, 0x31, 0x01, 0x46, 0x00,  // 30.5 x 7.0 mm
-                               0xE0, 0x01, 0xB0, 0x01, 0x90, 0x00,
-                               0x90, 0x19, 0x0A, 0x00, 0x00, 0x6C,  // two short stitches (y down)
-                               0xA0, 0x00, 0xA0, 0x00,              // the trim
+                               0xE0, 0x01, 0xB0, 0x01,
+                               0x80, 0x0A, 0x80, 0x00,  // the first stitch, long form at 528
+                               0x00, 0x6C,              // a short stitch (y down)
+                               0xA0, 0x00, 0xA0, 0x00,  // the trim
                                0x91, 0x22, 0x90, 0x00,         // the 29 mm jump in one long move
                                0x05, 0x7B, 0xFE, 0xB0, 0x02,   // a stitch, the colour change
                                0x80, 0x00, 0x80, 0x46, 0xFF},  // a long-form stitch of 7 mm, the
@@ -89,9 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
                           design_test::HazardDesign(),
                           "KOLO",
                           {1, 29, 40},
-                          {0x00, 0x00, 0x22, 0x00, 0x00, 0x31, 0xFF, 0xF0, 0x04, 0x00,
-                           0x50, 0x00, 0xE0, 0x01, 0xB0, 0x01, 0x90, 0x04, 0x90, 0x50,
-                           0x9F, 0xFE, 0x9F, 0xB0,  // a jump of (-2, -80) whose bytes hold FE B0
+                          {0x00, 0x00, 0x1E, 0x00, 0x00, 0x31, 0xFF, 0xF0, 0x04, 0x00,
+                           0x50, 0x00, 0xE0, 0x01, 0xB0, 0x01,
+                           // at 528, the first move: a jump of (-2, -80) whose bytes hold FE B0
+                           0x9F, 0xFE, 0x9F, 0xB0,
                            0x7E, 0x00, 0xFE, 0xB0, 0x02, 0x80, 0x00, 0x80, 0x50, 0xFF},
                           0}),
     [](const auto& param) { return std::string(param.param.title); });
@@ -113,16 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"bad\xFF\xFE", "bad__"}, LabelCase{"", ""},
                       LabelCase{"日本", "__"}));
 
-TEST(PesWriter, AtMost256Blocks) {
+// The count byte holds blocks - 1: 255 blocks give 0xFE; 256 would give 0xFF, which readers
+// take as no colours.
+TEST(PesWriter, AtMost255Blocks) {
   Design d;
-  for (int i = 0; i < 255; ++i) d.records.push_back({K::ColourChange, 0, 0});
+  for (int i = 0; i < 254; ++i) d.records.push_back({K::ColourChange, 0, 0});
   FitThreads(d);
-  EXPECT_TRUE(WritePes(d).ok);
+  const EncodedFile ok = WritePes(d);
+  ASSERT_TRUE(ok.ok);
+  EXPECT_EQ(ok.bytes[PecAt(ok.bytes) + 48], 0xFE);
   d.records.push_back({K::ColourChange, 0, 0});
   FitThreads(d);
   EncodedFile f = WritePes(d);
   EXPECT_FALSE(f.ok);
-  EXPECT_EQ(f.error, "PES pojme nejvýš 256 barevných bloků, vzor jich má 257");
+  EXPECT_EQ(f.error, "PES pojme nejvýš 255 barevných bloků, vzor jich má 256");
 }
 
 TEST(PesWriter, ConsecutiveBlocksNeverShareAnIndex) {
@@ -145,7 +151,7 @@ TEST(PesWriter, ConsecutiveBlocksNeverShareAnIndex) {
 TEST(PesReader, MixedShortAndLongAxesAndBarePec) {
   // A bare PEC file: x short, y long with the jump flag; then x long with the trim flag.
   std::vector<uint8_t> f = {'#', 'P', 'E', 'C', '0', '0', '0', '1'};
-  std::vector<uint8_t> pec(532, ' ');
+  std::vector<uint8_t> pec(528, ' ');  // the moves start at 528
   const std::string la = "LA:ABC";
   std::copy(la.begin(), la.end(), pec.begin());
   pec[48] = 0;   // one colour

@@ -37,13 +37,14 @@ TEST(Vp3Writer, SmallDesignBlocks) {
   EXPECT_EQ(U32Be(b, fileBlock + 3), b.size() - fileBlock - 7);
   // The name in UTF-16BE, with its ě.
   EXPECT_NE(Find(b, {0x00, 0x0E, 0x00, 'K', 0x00, 'v', 0x01, 0x1B, 0x00, 't'}), std::string::npos);
-  // Block 1: red with its hex for a name; stitches, the cut, the jump as one long move, a stitch.
+  // Block 1: red with its hex for a name; stitches, the cut, and the jump with the stitch after
+  // it as one long move that lands on that stitch.
   EXPECT_NE(Find(b, {0x01, 0x00, 0xC8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x28, 0x00,
                      0x00, 0x00, 0x07, '#',  'c',  '8',  '0',  '0',  '0',  '0'}),
             std::string::npos);
   EXPECT_NE(
-      Find(b, {0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x13, 0x0A, 0xF6, 0x00, 0x0A, 0x00, 0x00, 0xEC,
-               0x80, 0x03, 0x80, 0x01, 0x01, 0x22, 0x00, 0x00, 0x80, 0x02, 0x05, 0xFB, 0x00}),
+      Find(b, {0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x11, 0x0A, 0xF6, 0x00, 0x0A, 0x00, 0x00, 0xEC,
+               0x80, 0x03, 0x80, 0x01, 0x01, 0x27, 0xFF, 0xFB, 0x80, 0x02, 0x00}),
       std::string::npos);
   // Block 2 starts where block 1 ends, (305, 25): 153 and 35 mm... in 0.001 mm from the centre.
   EXPECT_NE(Find(b, {0x00, 0x05, 0x00}), std::string::npos);
@@ -72,13 +73,14 @@ TEST(Vp3Writer, ThreadNamesAndCodesWhereKnown) {
   EXPECT_EQ(r.design.threads[1].code, "1001");
   EXPECT_EQ(r.design.threads[1].chart, "husqvarna");
   EXPECT_EQ(r.design.threads[1].rgb, (ThreadColour{255, 255, 255}));
-  // The first block's travel reads back as a cut and a jump.
-  EXPECT_EQ(r.design.records[0], (DesignRecord{K::Trim, 0, 0}));
-  EXPECT_EQ(r.design.records[1], (DesignRecord{K::Jump, -2, 80}));
+  // The first block's travel is its start position: read back as a jump, with no cut.
+  EXPECT_EQ(r.design.records[0], (DesignRecord{K::Jump, -2, 80}));
+  EXPECT_EQ(r.design.records[1], (DesignRecord{K::Stitch, -4, 80}));
 }
 
-// A run of jumps (as a DST travels in short jumps) is one cut and one long move: each move
-// would be a needle's stop on the way. Read back, the stitches stand where they stood.
+// A run of jumps (as a DST travels in short jumps) is one cut and one long move that lands on
+// the stitch after it: every move's end is a needle's penetration, so the file has the design's
+// penetrations, no more. Read back, the stitches stand where they stood.
 TEST(Vp3Writer, RunOfJumpsTravelsAsOneMove) {
   const Design d = design_test::Make({{K::Stitch, 0, 0},
                                       {K::Stitch, 10, 0},
@@ -90,8 +92,8 @@ TEST(Vp3Writer, RunOfJumpsTravelsAsOneMove) {
                                      {{0, 0, 0}});
   EncodedFile f = WriteVp3(d);
   ASSERT_TRUE(f.ok) << f.error;
-  EXPECT_NE(Find(f.bytes, {0x0A, 0x00, 0x80, 0x03, 0x80, 0x01, 0x00, 0x3C, 0xFF, 0xEC, 0x80, 0x02,
-                           0x00, 0xFB}),
+  EXPECT_NE(Find(f.bytes, {0x0A, 0x00, 0x80, 0x03, 0x80, 0x01, 0x00, 0x3C, 0xFF, 0xE7, 0x80, 0x02,
+                           0x00}),
             std::string::npos);
   DesignRead r = ReadVp3(f.bytes.data(), f.bytes.size());
   ASSERT_TRUE(r.ok) << r.error;
