@@ -187,6 +187,35 @@ TEST(CliFormats, ThreadsOfAChart) {
   }
 }
 
+// Without --label the machine's screen lists the design by the picture's name made ASCII (the
+// DST keeps the dialogue's header); a file name a machine may not list is warned of, naming the
+// option that chooses another.
+TEST(CliFormats, NamedByThePicture) {
+  Folder folder;
+  fs::copy_file(kKvet, folder.File("Růže.bmp"));
+  const ChildOutcome run = Cli(folder, {"-q", "--pes", "--vp3=R.VP3", "Růže.bmp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "nitovka: Růže.bmp: RůžE.PES: varování: Jméno „RůžE.PES“ má mezeru nebo znak mimo "
+            "ASCII; některé stroje takový soubor nezobrazí; jiné jméno dá volba --pes=SOUBOR.\n");
+  EXPECT_EQ(folder.Text("RůžE.DST").substr(0, 20), "LA:ZADIZA          \r");
+  EXPECT_NE(folder.Text("RůžE.PES").find("LA:Ruze            \r"), std::string::npos);
+  const std::vector<uint8_t> vp3 = ReadFileBytes(folder.File("R.VP3"));
+  EXPECT_EQ(ReadDesign(vp3.data(), vp3.size()).design.name, "Ruze");
+}
+
+// With --machine janome-..., a name longer than 8.3 is a check finding in the JSON.
+TEST(CliFormats, JanomeFileNamesInTheJson) {
+  Folder folder;
+  const ChildOutcome run =
+      Cli(folder, {"--json", "--machine", "janome-400e", "--pes=dlouhejmeno.pes", "kvet.bmp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("\"checks\": [{\"file\": \"dlouhejmeno.pes\", \"level\": \"warn\", "
+                         "\"kind\": \"file_name\""),
+            std::string::npos)
+      << run.out;
+}
+
 struct RefusalCase {
   const char* name;
   std::vector<std::string> args;   // before the picture, kvet.bmp

@@ -226,6 +226,30 @@ TEST_F(ViewFormats, RefusedForTheHoopWritesNothingUnlessForced) {
   EXPECT_TRUE(fs::exists(dir_ / "K.PES"));
 }
 
+// With several --hoop options the first is the machine's hoop the checks use.
+TEST_F(ViewFormats, TheFirstHoopIsChecked) {
+  EXPECT_EQ(Run("--check pes --hoop 50x50 --hoop 200x200 KVET.DST").exitCode, 1);
+  EXPECT_EQ(Run("--check pes --hoop 200x200 --hoop 50x50 KVET.DST").exitCode, 0);
+}
+
+// An output through a symbolic link in a subfolder whose target is absolute: the target gets the
+// file, the link stays, and nothing is left beside either.
+TEST_F(ViewFormats, OutputThroughALinkWithAnAbsoluteTarget) {
+  fs::create_directories(dir_ / "sub");
+  fs::create_directories(dir_ / "real");
+  WriteBytes(dir_ / "real/t.pes", "old");
+  fs::create_symlink(fs::absolute(dir_ / "real/t.pes"), dir_ / "sub/link.pes");
+  const Outcome o = Run("--pes sub/link.pes KVET.DST");
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_TRUE(fs::is_symlink(dir_ / "sub/link.pes"));
+  EXPECT_EQ(ReadText(dir_ / "real/t.pes").substr(0, 8), "#PES0001");
+  std::vector<std::string> sub, real;
+  for (const auto& e : fs::directory_iterator(dir_ / "sub")) sub.push_back(e.path().filename());
+  for (const auto& e : fs::directory_iterator(dir_ / "real")) real.push_back(e.path().filename());
+  EXPECT_EQ(sub, std::vector<std::string>{"link.pes"});
+  EXPECT_EQ(real, std::vector<std::string>{"t.pes"});
+}
+
 TEST_F(ViewFormats, CheckAnswersWithoutWriting) {
   Outcome o = Run("--check pes KVET.DST");
   EXPECT_EQ(o.exitCode, 0);

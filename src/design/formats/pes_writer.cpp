@@ -138,7 +138,7 @@ std::vector<Icon> Icons(const std::vector<Segment>& segments, size_t blocks) {
 
 // The PES part's CSewSeg segments: stitch runs (flag 0) and the travels between them (flag 1,
 // their two ends), each with its block's palette index, in coordinates from the design's left
-// edge and (y down) from its top edge.
+// edge and, y down, from its bottom edge (so y is at most 0), as CEmbOne's translation expects.
 struct PesSegment {
   uint16_t flag = 0;
   int colour = 0;

@@ -160,6 +160,17 @@ TEST(DesignFormats, DetectedByContent) {
   EXPECT_FALSE(FormatByName("xyz"));
 }
 
+// A JEF cut inside its header or before its stitches is a cut JEF, never read as an EXP.
+TEST(DesignFormats, ACutJefIsNoExp) {
+  const EncodedFile f = EncodeChecked(design_test::SmallDesign(), DesignFormat::Jef, kDate);
+  ASSERT_TRUE(f.ok);
+  const size_t stitches = f.bytes[0] | f.bytes[1] << 8;
+  for (size_t size : {size_t{8}, size_t{10}, size_t{60}, size_t{115}, stitches - 1}) {
+    EXPECT_EQ(DetectFormat(f.bytes.data(), size), DesignFormat::Jef) << size;
+    EXPECT_FALSE(ReadDesign(f.bytes.data(), size).ok) << size;
+  }
+}
+
 // Every cut of a file: an error or a warning (EXP, which has no header, only where a record is
 // cut). Run under the sanitizer build, no read leaves the data.
 TEST(DesignFormats, EveryCutFileIsAnErrorOrAWarning) {

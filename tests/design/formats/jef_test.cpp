@@ -126,3 +126,19 @@ TEST(JefReader, TrimsAndWrongCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A trim right after stitches, with no travel after it: three jumps of (0, 0), read as a trim.
+TEST(JefReader, TrimAfterStitchesWithoutTravel) {
+  const Design d = design_test::Make(
+      {{K::Stitch, 10, 0}, {K::Trim, 10, 0}, {K::Stitch, 20, 0}, {K::End, 20, 0}}, {{0, 0, 0}});
+  const EncodedFile f = WriteJef(d, "20261224153000");
+  ASSERT_TRUE(f.ok);
+  const DesignRead r = ReadJef(f.bytes.data(), f.bytes.size());
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(r.design.warnings.empty());
+  EXPECT_EQ(r.design.records, d.records);
+}
+
+}  // namespace

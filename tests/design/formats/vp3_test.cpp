@@ -114,3 +114,61 @@ TEST(Vp3Writer, AtMost255Blocks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file block: a note, the extents right, top, left, bottom (i32 big-endian, 0.001 mm), the
+// records, then 0 and the colour count.
+TEST(Vp3Writer, FileBlockExtentsAndColourCount) {
+  const EncodedFile f = WriteVp3(design_test::SmallDesign());
+  ASSERT_TRUE(f.ok);
+  const std::vector<uint8_t>& b = f.bytes;
+  const size_t fileBlock = Find(b, {0x00, 0x02, 0x00});
+  ASSERT_NE(fileBlock, std::string::npos);
+  const size_t at = fileBlock + 7 + 2;  // past the tag, the length and the empty note
+  EXPECT_EQ(static_cast<int32_t>(U32Be(b, at)), 30500);       // right: 30.5 mm
+  EXPECT_EQ(static_cast<int32_t>(U32Be(b, at + 4)), 2500);    // top
+  EXPECT_EQ(static_cast<int32_t>(U32Be(b, at + 8)), 0);       // left: the origin
+  EXPECT_EQ(static_cast<int32_t>(U32Be(b, at + 12)), -4500);  // bottom
+  EXPECT_EQ(b[at + 20], 0);
+  EXPECT_EQ(b[at + 21], 2);  // colours
+}
+
+// Every needle penetration of the design and no more: travels land on the stitch after them,
+// at a block's start too, and a travel after the last stitch is left out.
+TEST(Vp3Writer, ExactlyTheDesignsPenetrations) {
+  const Design d = design_test::Make({{K::Jump, 100, 0},
+                                      {K::Jump, 200, 0},
+                                      {K::Stitch, 205, 0},
+                                      {K::Trim, 205, 0},
+                                      {K::Jump, 300, 100},
+                                      {K::Jump, 400, 200},
+                                      {K::Stitch, 404, 203},
+                                      {K::Jump, 600, 200},
+                                      {K::ColourChange, 600, 200},
+                                      {K::Jump, 700, 200},
+                                      {K::Stitch, 702, 202},
+                                      {K::Jump, 900, 900},
+                                      {K::End, 900, 900}},
+                                     {{0, 0, 0}, {255, 0, 0}});
+  const EncodedFile f = WriteVp3(d);
+  ASSERT_TRUE(f.ok);
+  const DesignRead r = ReadVp3(f.bytes.data(), f.bytes.size());
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(SewnPoints(r.design, kPositionLimit),
+            (std::vector<SewnPoint>{{0, 205, 0}, {0, 404, 203}, {1, 702, 202}}));
+  EXPECT_EQ(CompareSewn(d, r.design, 127), "");
+}
+
+// An old DST's name in code page 852 is written as its letters.
+TEST(Vp3Writer, Cp852NameAsLetters) {
+  Design d = design_test::SmallDesign();
+  d.name = "R\x85\xA7" "e";  // "Růže" in code page 852
+  const EncodedFile f = WriteVp3(d);
+  ASSERT_TRUE(f.ok);
+  const DesignRead r = ReadVp3(f.bytes.data(), f.bytes.size());
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.design.name, "Růže");
+}
+
+}  // namespace
