@@ -5,6 +5,7 @@
 
 #include "design/formats/format_bytes.h"
 #include "design/formats/vp3_format.h"
+#include "design/text_bytes.h"
 
 namespace {
 
@@ -54,16 +55,7 @@ struct Cursor {
     for (size_t i = 0; i + 1 < raw.size(); i += 2) {
       uint32_t c = static_cast<uint8_t>(raw[i]) << 8 | static_cast<uint8_t>(raw[i + 1]);
       if (c >= 0xD800 && c <= 0xDFFF) c = '_';  // surrogates are not kept
-      if (c < 0x80) {
-        text.push_back(static_cast<char>(c));
-      } else if (c < 0x800) {
-        text.push_back(static_cast<char>(0xC0 | c >> 6));
-        text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-      } else {
-        text.push_back(static_cast<char>(0xE0 | c >> 12));
-        text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-      }
+      AppendUtf8(text, c);
     }
     return text;
   }
