@@ -129,10 +129,16 @@ TEST(JefReader, TrimsAndWrongCounts) {
 
 namespace {
 
-// A trim right after stitches, with no travel after it: three jumps of (0, 0), read as a trim.
+// A trim right after stitches, with no travel after it: three jumps of (0, 0), read as a trim,
+// each time.
 TEST(JefReader, TrimAfterStitchesWithoutTravel) {
-  const Design d = design_test::Make(
-      {{K::Stitch, 10, 0}, {K::Trim, 10, 0}, {K::Stitch, 20, 0}, {K::End, 20, 0}}, {{0, 0, 0}});
+  const Design d = design_test::Make({{K::Stitch, 10, 0},
+                                      {K::Trim, 10, 0},
+                                      {K::Stitch, 20, 0},
+                                      {K::Trim, 20, 0},
+                                      {K::Stitch, 30, 0},
+                                      {K::End, 30, 0}},
+                                     {{0, 0, 0}});
   const EncodedFile f = WriteJef(d, "20261224153000");
   ASSERT_TRUE(f.ok);
   const DesignRead r = ReadJef(f.bytes.data(), f.bytes.size());
