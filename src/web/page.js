@@ -85,15 +85,16 @@
     fields.set(option.key, { option, field, control, label });
     form.append(field);
   }
-  // The design's name in the DST header, as --label gives it; empty keeps the dialogue's.
+  // The design's name in the DST header and on a home machine's screen, as --label gives it;
+  // empty keeps the dialogue's in the DST and gives the home files the picture's name.
   const labelField = document.createElement('div');
   labelField.className = 'field';
   labelField.id = 'field-label';
   labelField.innerHTML = '<label for="opt-label">Jméno vzoru v hlavičce DST</label>' +
     '<input type="text" id="opt-label" maxlength="16" autocomplete="off" spellcheck="false" ' +
     'aria-describedby="opt-label-help">' +
-    '<p class="help" id="opt-label-help">Až 16 znaků bez diakritiky; prázdné pole dá jméno, ' +
-    'které píše dialog.</p>';
+    '<p class="help" id="opt-label-help">Až 16 znaků bez diakritiky; prázdné pole dá v DST ' +
+    'jméno, které píše dialog, a v PES, JEF a VP3 jméno obrázku.</p>';
   form.append(labelField);
   $('opt-label').addEventListener('change', () => changed());
   form.addEventListener('submit', (e) => {

@@ -181,10 +181,10 @@ TEST(PesReader, MixedShortAndLongAxesAndBarePec) {
 
 namespace {
 
-// A PES file by hand, laid out as the format's descriptions have it and as pyembroidery and
-// pystitch write PES version 1 (no PES blocks): "#PES0001", the PEC part's offset, ten zero bytes,
-// then the PEC part with `moves` from byte 528 of it, as those writers put their first move
-// there, and blank icons.
+// A small PES file written by hand from the format's description (no outside writer could be
+// run here): "#PES0001", the PEC part's offset, ten zero bytes for a PES part without blocks,
+// then the PEC part with `moves` from byte 528 of it, where pyembroidery and pystitch (and the
+// tools built on them) put their first move, and blank icons.
 std::vector<uint8_t> HandMadePes(const std::vector<uint8_t>& moves, uint16_t width,
                                  uint16_t height, uint8_t blocks) {
   std::vector<uint8_t> f = {'#', 'P', 'E', 'S', '0', '0', '0', '1', 22, 0, 0, 0};
@@ -234,7 +234,7 @@ TEST_P(OtherWritersPes, TheFirstBytesAreMoves) {
 INSTANTIATE_TEST_SUITE_P(
     HandMade, OtherWritersPes,
     ::testing::Values(
-        // As pyembroidery writes a design whose first command is a stitch: short moves at 528.
+        // A design whose first command is a stitch, as pyembroidery writes it: moves from 528.
         OtherPesCase{"StartsWithAStitch",
                      {0x00, 0x00, 0x80, 0x64, 0x80, 0x00, 0x80, 0x00, 0x80, 0x64, 0x8F, 0x9C,
                       0x80, 0x00, 0x80, 0x00, 0x8F, 0x9C, 0xFF},
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {K::Stitch, 0, -100},
                       {K::Stitch, 0, 0},
                       {K::End, 0, 0}}},
-        // As pystitch writes one that travels first: a long jump of (30, 20) (y down) at 528.
+        // One that travels first: a long jump of (30, 20) (y down) at 528.
         OtherPesCase{"StartsWithAJump",
                      {0x90, 0x1E, 0x90, 0x14, 0x0A, 0x00, 0x00, 0x0A, 0xFF},
                      40,
