@@ -227,7 +227,7 @@ class PictureRun {
     check.janome = home.janome;
     // The machine's screen lists the design by the picture's name unless --label names it.
     Design design = WrittenDesign();
-    if (options_.label.empty()) design.name = HomeDesignName(picture_);
+    NameByPicture(design, picture_);
     if (chart_) {
       const std::string_view title = BuiltInChartTitle(chart_->name);  // "Brother (PES, PEC)"
       SetThreadBrand(design, title.empty() ? chart_->name

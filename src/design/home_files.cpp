@@ -1,5 +1,6 @@
 #include "design/home_files.h"
 
+#include "design/design_summary.h"
 #include "design/dst_reader.h"
 #include "design/formats/pes_writer.h"
 #include "design/thread_colours.h"
@@ -61,6 +62,10 @@ std::string HomeDesignName(const std::string& picturePath) {
   const size_t dot = name.find_last_of('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
   return PecLabel(name);
+}
+
+void NameByPicture(Design& design, const std::string& picturePath) {
+  if (design.name == kConverterPlaceholderName) design.name = HomeDesignName(picturePath);
 }
 
 void SetThreadBrand(Design& design, const std::string& brand) {

@@ -69,6 +69,10 @@ Design ConvertedDesign(const uint8_t* dst, size_t dstSize, const std::string& co
 // "obrazky/Květina.png" -> "Kvetina".
 std::string HomeDesignName(const std::string& picturePath);
 
+// Names a converted design by its picture (HomeDesignName) where its DST has the dialogue's
+// header (kConverterPlaceholderName: no --label), as the command line and the page both do.
+void NameByPicture(Design& design, const std::string& picturePath);
+
 // Gives every thread that a chart named (its code known) the chart's name as its brand, as VP3
 // shows it on the machine's screen.
 void SetThreadBrand(Design& design, const std::string& brand);

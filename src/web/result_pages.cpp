@@ -53,7 +53,7 @@ HomeDownloads HomeDownloadsOf(const uint8_t* dst, size_t dstSize, const std::str
   for (DesignFormat format : kHomeFormats) requests.push_back({format, HomeFileName(stem, format)});
   // Named by the picture on the machine's screen, as the command line does without --label.
   Design design = ConvertedDesign(dst, dstSize, colourList);
-  if (design.name == kConverterPlaceholderName) design.name = HomeDesignName(pictureName);
+  NameByPicture(design, pictureName);
   HomeFiles home = PrepareHomeFiles(design, requests, MachineCheckOptions{}, jefDate);
   HomeDownloads downloads;
   downloads.fault = home.fault;

@@ -98,6 +98,17 @@ TEST(HomeDesignName, ThePicturesNameMadeAscii) {
   EXPECT_EQ(HomeDesignName("Příliš žluťoučký kůň.png"), "Prilis zlutoucky");
 }
 
+// Only the dialogue's header gives way to the picture's name; a label stays.
+TEST(NameByPicture, OnlyTheDialoguesName) {
+  Design d = SmallDesign();
+  d.name = "ZADIZA";
+  NameByPicture(d, "obrazky/Růže.png");
+  EXPECT_EQ(d.name, "Ruze");
+  d.name = "Kvet";
+  NameByPicture(d, "obrazky/Růže.png");
+  EXPECT_EQ(d.name, "Kvet");
+}
+
 TEST(SetThreadBrand, OnlyThreadsTheChartNamed) {
   Design d = SmallDesign();
   d.threads[0].code = std::string(1, '5');
