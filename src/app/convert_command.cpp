@@ -185,7 +185,16 @@ class PictureRun {
     MachineCheckOptions check;
     check.hoop = home.hoop;
     check.force = home.force;
-    const HomeFiles prepared = PrepareHomeFiles(result_.design, requests, check, JefDateNow());
+    check.janome = home.janome;
+    // The machine's screen lists the design by the picture's name unless --label names it.
+    Design design = result_.design;
+    NameByPicture(design, picture_);
+    if (chart_) {
+      const std::string_view title = BuiltInChartTitle(chart_->name);  // "Brother (PES, PEC)"
+      SetThreadBrand(design, title.empty() ? chart_->name
+                                           : std::string(title.substr(0, title.find(" ("))));
+    }
+    const HomeFiles prepared = PrepareHomeFiles(design, requests, check, JefDateNow());
     findings_ = prepared.findings;
     for (const HomeFileFinding& finding : findings_)
       streams_.err << "nitovka: " << picture_ << ": " << FindingLine(finding) << "\n";

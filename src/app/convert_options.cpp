@@ -145,6 +145,7 @@ std::string HoopOrMachine(const std::string& name, const std::string& value, Con
     o.home.hoop = HoopOption(value, fault);
   } else if (fault = MachineFault(value); fault.empty()) {
     o.home.hoop = MachineByName(value)->hoop;
+    o.home.janome = MachineByName(value)->name.starts_with("janome-");
   }
   return fault;
 }

@@ -20,6 +20,7 @@ struct HomeFormatOptions {
   std::string paths[kHomeFormatCount];
   std::optional<HoopSize> hoop;  // --hoop, or --machine's largest hoop; none: no hoop check
   bool force = false;            // a design too big for the hoop only warns
+  bool janome = false;           // --machine names a Janome: its short file names are checked
   bool AnyFormat() const;
 };
 

@@ -52,3 +52,16 @@ std::string FindingLine(const HomeFileFinding& finding);
 
 // The home format's file beside a DST named from the same stem: "OBRAZEK" -> "OBRAZEK.PES".
 std::string HomeFileName(const std::string& stem, DesignFormat format);
+
+// The design's name on a machine's screen when nothing names it (no --label): the picture's
+// file name without its folder and extension, made ASCII as the PEC label is (PecLabel):
+// "obrazky/Květina.png" -> "Kvetina".
+std::string HomeDesignName(const std::string& picturePath);
+
+// Names a converted design by its picture (HomeDesignName) where its DST has the dialogue's
+// header (kConverterPlaceholderName: no --label), as the command line and the page both do.
+void NameByPicture(Design& design, const std::string& picturePath);
+
+// Gives every thread that a chart named (its code known) the chart's name as its brand, as VP3
+// shows it on the machine's screen.
+void SetThreadBrand(Design& design, const std::string& brand);

@@ -53,8 +53,9 @@
     fields.set(option.key, { option, field, control, label });
     form.append(field);
   }
-  // The design's name in the DST header, as --label gives it; empty keeps the dialogue's. A
-  // name the header cannot take is refused at the field, which says why.
+  // The design's name in the DST header and on a home machine's screen, as --label gives it;
+  // empty keeps the dialogue's in the DST and gives the home files the picture's name. A name
+  // the header cannot take is refused at the field, which says why.
   const labelData = DATA.label;
   const labelField = document.createElement('div');
   labelField.className = 'field';

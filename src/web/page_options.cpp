@@ -180,7 +180,8 @@ std::string PageOptionsJson() {
   const std::string chars = std::to_string(kDesignLabelChars);
   json += ",\"label\":{\"label\":\"Jméno vzoru v hlavičce DST\",\"help\":" +
           JsonString("Až " + chars +
-                     " znaků bez diakritiky; prázdné pole dá jméno, které píše dialog.") +
+                     " znaků bez diakritiky; prázdné pole dá v DST jméno, které píše dialog, "
+                     "a v PES, JEF a VP3 jméno obrázku.") +
           ",\"maxLength\":" + chars + ",\"pattern\":" + JsonString("[ -~]{1," + chars + "}") +
           ",\"fault\":" + JsonString(DesignLabelFault()) + "}";
   json += ",\"shrink\":{\"before\":" + JsonString(kShrinkQuestionBefore) +

@@ -37,16 +37,20 @@ ResultPages ResultPagesOf(const Design& design, const std::string& fileName,
 }
 
 HomeDownloads HomeDownloadsOf(const Design& design, const std::string& fileName,
+                              const std::string& pictureName,
                               const std::string& jefDate) {
   // The command line's own making of the files, with no machine named.
   const std::string stem =
       fileName.size() > 4 && fileName.compare(fileName.size() - 4, 4, ".DST") == 0
           ? fileName.substr(0, fileName.size() - 4)
           : fileName;
+  // Named by the picture on the machine's screen, as the command line does without --label.
+  Design named = design;
+  NameByPicture(named, pictureName);
   HomeDownloads downloads;
   for (DesignFormat format : kHomeFormats) {
     const HomeFileRequest request{format, HomeFileName(stem, format)};
-    HomeFiles home = PrepareHomeFiles(design, {request}, MachineCheckOptions{}, jefDate);
+    HomeFiles home = PrepareHomeFiles(named, {request}, MachineCheckOptions{}, jefDate);
     for (const HomeFileFinding& finding : home.findings)
       downloads.notes.push_back(FindingLine(finding));
     downloads.files.push_back(

@@ -46,4 +46,5 @@ struct HomeDownloads {
   std::vector<std::string> notes;   // the machine check's findings, as the command line prints them
 };
 HomeDownloads HomeDownloadsOf(const Design& design, const std::string& fileName,
+                              const std::string& pictureName,
                               const std::string& jefDate);

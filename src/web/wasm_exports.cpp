@@ -24,6 +24,7 @@ int32_t figures[7];
 struct KeptDesign {
   Design design;
   std::string dstName;
+  std::string pictureName;
 };
 KeptDesign kept[2];
 
@@ -38,7 +39,7 @@ int Keep(PageOutcome outcome, const char* pictureName) {
                             last.pictureHeight,  last.needles,
                             last.colourListName, last.preview.empty() ? "" : stem + "_NAHLED.BMP"};
     kept[1] = std::move(kept[0]);
-    kept[0] = {std::move(last.design), last.dstName};
+    kept[0] = {std::move(last.design), last.dstName, pictureName};
   }
   return last.exitCode;
 }
@@ -97,13 +98,14 @@ EMSCRIPTEN_KEEPALIVE int nitovka_make_pages() {
 EMSCRIPTEN_KEEPALIVE const char* nitovka_player_page() { return pages.playerPage.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_json() { return pages.json.c_str(); }
 // The home machines' files (PES, JEF, EXP, VP3) of a design the page shows: that of the last
-// good conversion (`which` 0) or of the one before it (1), named after its DST. Returns how
+// good conversion (`which` 0) or of the one before it (1), named after its DST (and, on the
+// machine's screen, after its picture unless a label named it). Returns how
 // many there are (one per format, each checked on its own): nitovka_home_fault(i) says why one
 // was not made, nitovka_home_notes the machine check's findings, one a line. They stay here
 // until the next call.
 EMSCRIPTEN_KEEPALIVE int nitovka_make_home_files(int which) {
   const KeptDesign& design = kept[which == 1 ? 1 : 0];
-  home = HomeDownloadsOf(design.design, design.dstName, JefDateNow());
+  home = HomeDownloadsOf(design.design, design.dstName, design.pictureName, JefDateNow());
   return static_cast<int>(home.files.size());
 }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_home_fault(int i) {

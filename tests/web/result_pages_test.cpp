@@ -34,17 +34,19 @@ Design ManyBlocks() {
 }
 
 TEST(HomeDownloads, EachFormatIsCheckedOnItsOwn) {
-  const HomeDownloads home = HomeDownloadsOf(ManyBlocks(), "BLOKY.DST", "20270102120000");
+  const HomeDownloads home = HomeDownloadsOf(ManyBlocks(), "BLOKY.DST", "bloky.bmp", "20270102120000");
   ASSERT_EQ(home.files.size(), 4u);
   ASSERT_EQ(home.faults.size(), 4u);
   const std::vector<std::string> names = {"BLOKY.PES", "BLOKY.JEF", "BLOKY.EXP", "BLOKY.VP3"};
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(home.files[i].name, names[i]);
-    // Only VP3's machine refuses 256 blocks; the others are made.
-    EXPECT_EQ(home.faults[i].empty(), i != 3) << home.faults[i];
-    EXPECT_EQ(home.files[i].bytes.empty(), i == 3);
+    // PES and VP3 hold at most 255 colour blocks; JEF and EXP are made all the same.
+    const bool refused = i == 0 || i == 3;
+    EXPECT_EQ(home.faults[i].empty(), !refused) << home.faults[i];
+    EXPECT_EQ(home.files[i].bytes.empty(), refused);
   }
+  EXPECT_EQ(home.faults[0], "BLOKY.PES: nezapsáno, stroj by soubor odmítl");
   EXPECT_EQ(home.faults[3], "BLOKY.VP3: nezapsáno, stroj by soubor odmítl");
   auto noted = [&](const std::string& prefix) {
     return std::any_of(home.notes.begin(), home.notes.end(),

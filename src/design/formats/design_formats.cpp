@@ -23,6 +23,22 @@ namespace {
 constexpr DesignFormat kFormats[] = {DesignFormat::Dst, DesignFormat::Pes, DesignFormat::Jef,
                                      DesignFormat::Exp, DesignFormat::Vp3};
 
+// A JEF's header cut before its stitches: a stitch offset that a colour count could give, 0x14,
+// and the date's digits as far as the bytes go. Read as an EXP it would be garbage; the JEF
+// reader says the file is cut.
+bool CutJefHeader(const FileBytes& file) {
+  if (!file.Has(0, 8)) return false;
+  const uint32_t offset = file.U32Le(0);
+  if (offset < jef::kFixedHeader || (offset - jef::kFixedHeader) % 8 != 0 || offset <= file.size ||
+      file.U32Le(4) != 0x14)
+    return false;
+  for (size_t i = 0; i < jef::kDateChars && file.Has(jef::kDateAt + i, 1); ++i) {
+    const uint8_t c = file.U8(jef::kDateAt + i);
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string_view FormatName(DesignFormat format) {
@@ -63,6 +79,7 @@ DesignFormat DetectFormat(const uint8_t* data, size_t size) {
     }
     if (dated && offset >= jef::kFixedHeader && offset <= size) return DesignFormat::Jef;
   }
+  if (CutJefHeader(file)) return DesignFormat::Jef;
   return DesignFormat::Exp;
 }
 

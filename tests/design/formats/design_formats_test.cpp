@@ -121,6 +121,14 @@ TEST(DesignFormats, LongTravelsSplitIntoEachFormatsRange) {
                                       {K::End, 5400, -2990}});
   for (DesignFormat format : kWritten) {
     EncodedFile file = EncodeChecked(d, format, kDate);
+    if (format == DesignFormat::Jef) {
+      // No hoop of the JEF code table holds it: not written.
+      EXPECT_FALSE(file.ok);
+      EXPECT_EQ(file.error,
+                "vzor se nevejde do žádného rámečku, který JEF zná (nejvýš 200 × 200 mm kolem "
+                "počátku)");
+      continue;
+    }
     ASSERT_TRUE(file.ok) << FormatName(format) << ": " << file.error;
     DesignRead back = ReadDesign(file.bytes.data(), file.bytes.size());
     const std::vector<SewnPoint> want = {{0, 5, 5}, {0, 5010, -2990}, {1, 5400, -2990}};
@@ -138,7 +146,7 @@ TEST(DesignFormats, ARefusalCarriesTheWritersMessageAndNoBytes) {
   EncodedFile f = EncodeChecked(many, DesignFormat::Pes, kDate);
   EXPECT_FALSE(f.ok);
   EXPECT_TRUE(f.bytes.empty());
-  EXPECT_EQ(f.error, "PES pojme nejvýš 256 barevných bloků, vzor jich má 301");
+  EXPECT_EQ(f.error, "PES pojme nejvýš 255 barevných bloků, vzor jich má 301");
   EXPECT_FALSE(EncodeChecked(many, DesignFormat::Vp3, kDate).ok);
   EXPECT_TRUE(EncodeChecked(many, DesignFormat::Jef, kDate).ok);
 }
@@ -151,6 +159,17 @@ TEST(DesignFormats, DetectedByContent) {
   EXPECT_EQ(FormatByName("vp3"), DesignFormat::Vp3);
   EXPECT_EQ(FormatByName("PES"), DesignFormat::Pes);
   EXPECT_FALSE(FormatByName("xyz"));
+}
+
+// A JEF cut inside its header or before its stitches is a cut JEF, never read as an EXP.
+TEST(DesignFormats, ACutJefIsNoExp) {
+  const EncodedFile f = EncodeChecked(design_test::SmallDesign(), DesignFormat::Jef, kDate);
+  ASSERT_TRUE(f.ok);
+  const size_t stitches = f.bytes[0] | f.bytes[1] << 8;
+  for (size_t size : {size_t{8}, size_t{10}, size_t{60}, size_t{115}, stitches - 1}) {
+    EXPECT_EQ(DetectFormat(f.bytes.data(), size), DesignFormat::Jef) << size;
+    EXPECT_FALSE(ReadDesign(f.bytes.data(), size).ok) << size;
+  }
 }
 
 // Every cut of a file: an error or a warning (EXP, which has no header, only where a record is
