@@ -15,6 +15,9 @@
 #include "platform/codepage.h"
 #include "platform/files_posix.h"
 #include "platform/terminal_posix.h"
+#ifdef NITOVKA_HAVE_CHART_PDF
+#include "draw/drawing_caches.h"
+#endif
 
 namespace {
 
@@ -122,5 +125,9 @@ int main(int argc, char** argv) {
   std::cerr.flush();
   std::cout.rdbuf(stdoutBuffer);
   std::cerr.rdbuf(stderrBuffer);
+#ifdef NITOVKA_HAVE_CHART_PDF
+  // The chart's fonts, so that a leak checker sees none left.
+  ReleaseDrawingCaches();
+#endif
   return exitCode;
 }

@@ -479,6 +479,7 @@
     link('get-txt', listName, result.colourList, 'text/plain');
     link('get-json', `${stem}.json`, result.json, 'application/json');
     link('get-player', `${stem}.html`, result.playerPage, 'text/html');
+    link('get-oxs', result.oxsName, result.oxs, 'application/xml');
     $('get-preview').hidden = result.preview.length === 0;
     if (result.preview.length) link('get-preview', `${stem}_NAHLED.BMP`, result.preview, 'image/bmp');
     $('downloads').hidden = false;

@@ -4,6 +4,9 @@
 
 #include "convert/conversion.h"
 #include "convert/stores.h"
+#include "design/cross_stitch_chart.h"
+#include "design/formats/oxs_writer.h"
+#include "design/prepared_picture.h"
 #include "image/picture_reader.h"
 #include "image/raster.h"
 #include "output/dst_writer.h"
@@ -124,24 +127,44 @@ PageOutcome RunInMemory(const PageNames& names, const uint8_t* bytes, size_t siz
   return out;
 }
 
+// The OXS chart of a conversion that succeeded, as --oxs writes it with the defaults.
+void AddChart(PageOutcome& out, const PreparedPicture& prepared, const PageNames& names) {
+  if (out.exitCode != 0) return;
+  CrossStitchOptions options;
+  const std::string& file = names.fileName;
+  const size_t slash = file.find_last_of('/');
+  options.title = file.substr(slash == std::string::npos ? 0 : slash + 1);
+  options.title = options.title.substr(0, options.title.find_last_of('.'));
+  const CrossStitchKey key =
+      MakeCrossStitchKey(prepared, *BuiltInFloss("dmc"), BuiltInFlossBrand("dmc"), options);
+  out.oxs = OxsFile(prepared, key, options);
+  out.oxsName = out.dstName.substr(0, out.dstName.size() - 4) + ".oxs";
+}
+
 }  // namespace
 
 PageOutcome ConvertBmp(const PageNames& names, const uint8_t* bytes, size_t size,
                        FixedAnswers& answers) {
-  return RunInMemory(names, bytes, size, [&](PageOutcome& out) {
+  PreparedPicture prepared;
+  PageOutcome outcome = RunInMemory(names, bytes, size, [&](PageOutcome& out) {
     if (!OpenPictureFile()) FatalExit("Obrazek " + pictureName + " nelze otevřít!");
     PreviewFile = FileObject{kPreviewPath, -1};
     BmpFileSource bmp;
     MeasuredSource picture(bmp, out);
-    ConvertPicture(answers, picture);
+    ConvertPicture(answers, picture, {nullptr, nullptr, &prepared});
   });
+  AddChart(outcome, prepared, names);
+  return outcome;
 }
 
 PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, FixedAnswers& answers) {
-  return RunInMemory(names, nullptr, 0, [&](PageOutcome& out) {
+  PreparedPicture prepared;
+  PageOutcome outcome = RunInMemory(names, nullptr, 0, [&](PageOutcome& out) {
     PreviewFile = FileObject{kPreviewPath, -1};
     PixelsSource decoded(pixels);
     MeasuredSource picture(decoded, out);
-    ConvertPicture(answers, picture);
+    ConvertPicture(answers, picture, {nullptr, nullptr, &prepared});
   });
+  AddChart(outcome, prepared, names);
+  return outcome;
 }

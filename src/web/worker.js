@@ -4,7 +4,7 @@
 // Message in: { id, picture, answers: [14 numbers], fileName, label }; the picture is
 // { kind: 'bmp', bytes } (the file) or { kind: 'pixels', bytes, width, height } (R G B A).
 // Message out: { id, exitCode, message, summary, figures, dst, colourList, preview (empty when
-// not asked for), playerPage, json, ms }, or { id, exitCode: -1, message } when the module
+// not asked for), playerPage, json, oxs (the cross-stitch chart), oxsName, ms }, or { id, exitCode: -1, message } when the module
 // itself failed.
 //
 // The home machines' files are made only when asked for: { id, kind: 'home', dst, colourList,
@@ -69,6 +69,8 @@ function convert(m, request) {
     out.preview = copyOut(m, m._nitovka_preview(), m._nitovka_preview_size());
     out.playerPage = m.UTF8ToString(m._nitovka_player_page());
     out.json = m.UTF8ToString(m._nitovka_json());
+    out.oxs = m.UTF8ToString(m._nitovka_oxs());
+    out.oxsName = m.UTF8ToString(m._nitovka_oxs_name());
   }
   return out;
 }
