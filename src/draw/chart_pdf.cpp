@@ -63,9 +63,10 @@ class Writer {
     if (Width(text, size, bold) <= width) return text;
     std::string cut = text;
     while (!cut.empty()) {
-      do {
-        cut.pop_back();
-      } while (!cut.empty() && (static_cast<uint8_t>(cut.back()) & 0xC0) == 0x80);
+      // Off goes the last whole character: its continuation bytes and its lead byte.
+      size_t end = cut.size() - 1;
+      while (end > 0 && (static_cast<uint8_t>(cut[end]) & 0xC0) == 0x80) --end;
+      cut.resize(end);
       if (Width(cut + "…", size, bold) <= width) return cut + "…";
     }
     return "…";
@@ -126,7 +127,10 @@ class ChartDocument {
         cairo_show_page(cr_);
       }
     }
-    return FinishStream(cr_, surface_, pdf);
+    // A drawing error stops Cairo drawing: a chart with pages missing is no chart.
+    const bool drawn = cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+    std::string bytes = FinishStream(cr_, surface_, pdf);
+    return drawn ? bytes : std::string();
   }
 
  private:
@@ -436,7 +440,7 @@ class ChartDocument {
   void KeyPages() {
     const size_t perPage = KeyRowsPerPage();
     for (int page = 0; page < plan_.keyPages; ++page) {
-      Heading(3 + page, page == 0 ? "Klíč barev" : "Klíč barev (pokračování)");
+      Heading(3 + page, page == 0 ? "" : "Klíč barev (pokračování)");
       Key(kMargin + kHeader + 8, static_cast<size_t>(page) * perPage, page + 1 < plan_.keyPages);
       cairo_show_page(cr_);
     }
@@ -482,7 +486,7 @@ class ChartDocument {
       w.Put(columns[2].x, base, w.Fitted(FlossLabel(key_.brand, k.floss), 8, 54), 8);
       std::string name = PrintableText(k.floss.name);
       if (k.sameFlossAs >= 0)
-        name += " (stejná nit jako " + key_.colours[static_cast<size_t>(k.sameFlossAs)].symbol + ")";
+        name += " (nit jako " + key_.colours[static_cast<size_t>(k.sameFlossAs)].symbol + ")";
       w.Put(columns[3].x, base, w.Fitted(name, 8, 146), 8);
       w.Put(columns[4].x, base, DecimalText(k.deltaE, 1, ','), 8);
       w.Put(columns[5].x, base, std::to_string(options_.strands), 8);
