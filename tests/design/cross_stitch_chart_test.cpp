@@ -135,13 +135,13 @@ TEST_P(Split, PartsCoverTheChartWithTheOverlapBetweenNeighbours) {
   }
 }
 INSTANTIATE_TEST_SUITE_P(Table, Split,
-                         ::testing::Values(SplitCase{1, 1, 71, 101, 1, 1},
-                                           SplitCase{71, 101, 71, 101, 1, 1},
-                                           SplitCase{72, 102, 71, 101, 2, 2},
-                                           SplitCase{300, 200, 71, 101, 5, 3},
-                                           SplitCase{300, 300, 71, 101, 5, 4},
-                                           SplitCase{139, 10, 71, 101, 2, 1},
-                                           SplitCase{140, 10, 71, 101, 3, 1}));
+                         ::testing::Values(SplitCase{1, 1, 71, 100, 1, 1},
+                                           SplitCase{71, 100, 71, 100, 1, 1},
+                                           SplitCase{72, 101, 71, 100, 2, 2},
+                                           SplitCase{300, 200, 71, 100, 5, 3},
+                                           SplitCase{300, 300, 71, 100, 5, 4},
+                                           SplitCase{139, 10, 71, 100, 2, 1},
+                                           SplitCase{140, 10, 71, 100, 3, 1}));
 
 TEST(ChartPart, NamedAsAPageNamesIt) {
   EXPECT_EQ(ChartPartName({40, 100, 0, 60}), "řádky 1-60, sloupce 41-100");

@@ -210,3 +210,20 @@ TEST(ChartPdf, CoverAndKeySayWhatAStitcherBuysAndHowLargeItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cells of 2.5 mm, as many as the paper holds inside its margins and the numbers' bands.
+TEST(ChartPdf, PagesHoldCellsOfTwoAndAHalfMillimetres) {
+  const ChartGeometry a4 = ChartPageGeometry(ChartPaper::A4);
+  EXPECT_NEAR(a4.cell, 2.5 * 72 / 25.4, 1e-9);
+  EXPECT_EQ(a4.columns, 71);
+  EXPECT_EQ(a4.rows, 100);
+  const ChartGeometry letter = ChartPageGeometry(ChartPaper::Letter);
+  EXPECT_EQ(letter.pageWidth, 612);
+  EXPECT_EQ(letter.columns, 73);
+  EXPECT_EQ(letter.rows, 93);
+  EXPECT_LE(a4.gridLeft + a4.columns * a4.cell, a4.pageWidth - a4.gridLeft);
+}
+
+}  // namespace
