@@ -186,17 +186,23 @@ std::string ChartFile(const std::string& name, const std::string& value, Convert
 
 template <int32_t ChartFileOptions::*field, int low, int high, const char* what>
 std::string ChartNumber(const std::string& name, const std::string& value, ConvertOptions& o) {
+  if (o.charts.forCharts.empty()) o.charts.forCharts = name;
   return IntegerIn(name, value, low, high, what, o.charts.*field);
 }
 
+// --paper and --chart-style: the PDF's alone.
 template <auto field, const auto& names>
 std::string ChartChoice(const std::string& name, const std::string& value, ConvertOptions& o) {
+  if (o.charts.forPdf.empty()) o.charts.forPdf = name;
   return OneOf(name, value, names, o.charts.*field);
 }
 
 // The chart options that need one another, and the one-file options of several pictures.
 std::string ChartOptionsFault(const ConvertOptions& o) {
   const ChartFileOptions& c = o.charts;
+  if (!c.Any() && !c.forCharts.empty())
+    return "volba " + c.forCharts + " potřebuje --chart nebo --oxs";
+  if (!c.chart && !c.forPdf.empty()) return "volba " + c.forPdf + " potřebuje --chart";
   if (c.noDst && !c.Any() && !o.home.AnyFormat())
     return "volba --no-dst potřebuje jiný výstup (--chart, --oxs nebo vzor pro domácí stroj)";
   if (c.noDst && (!o.dst.empty() || !o.colours.empty()))
@@ -269,6 +275,7 @@ constexpr OptionRule kOptions[] = {
     {"--oxs", Takes::OptionalFile, ChartFile<&ChartFileOptions::oxs, &ChartFileOptions::oxsPath>},
     {"--floss", Takes::Value,
      [](const std::string& n, const std::string& v, ConvertOptions& o) {
+       if (o.charts.forCharts.empty()) o.charts.forCharts = n;
        return Chart(n, v, o.charts.floss);
      }},
     {"--fabric-count", Takes::Value,

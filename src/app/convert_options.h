@@ -36,6 +36,8 @@ struct ChartFileOptions {
   ChartPaper paper = ChartPaper::A4;
   ChartStyle style = ChartStyle::Tinted;
   bool noDst = false;  // --no-dst: neither the DST nor its colour list is kept
+  std::string forCharts;  // the first option given that serves --chart or --oxs only
+  std::string forPdf;     // the first that serves --chart only
   bool Any() const { return chart || oxs; }
 };
 
