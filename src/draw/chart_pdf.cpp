@@ -243,24 +243,35 @@ class ChartDocument {
     cairo_stroke(cr_);
   }
 
-  // The chart's outline with each page's part and number.
+  // The pages as they lie side by side, one box each with its page number and its rows and
+  // columns, so that a long or a tall chart's map stays readable too.
   void PageMap(double left, double top, double width, double height) {
     if (picture_.width <= 0 || picture_.height <= 0 || height < 20) return;
-    const double scale = std::min({width / picture_.width, (height - 4) / picture_.height, 3.0});
+    size_t across = 0;
+    while (across < plan_.parts.size() && plan_.parts[across].y0 == 0) ++across;
+    const size_t down = plan_.parts.size() / across;
+    const double bw = std::min(width / static_cast<double>(across), 80.0);
+    const double bh = std::min(height / static_cast<double>(down), 56.0);
     Writer w(cr_);
     cairo_set_line_width(cr_, 0.6);
     for (size_t i = 0; i < plan_.parts.size(); ++i) {
       const ChartPart& p = plan_.parts[i];
-      const double x = left + p.x0 * scale, y = top + p.y0 * scale;
-      const double pw = (p.x1 - p.x0) * scale, ph = (p.y1 - p.y0) * scale;
+      const double x = left + static_cast<double>(i % across) * bw;
+      const double y = top + static_cast<double>(i / across) * bh;
       cairo_set_source_rgb(cr_, 0.96, 0.96, 0.96);
-      cairo_rectangle(cr_, x, y, pw, ph);
+      cairo_rectangle(cr_, x, y, bw, bh);
       cairo_fill_preserve(cr_);
       cairo_set_source_rgb(cr_, 0.3, 0.3, 0.3);
       cairo_stroke(cr_);
-      const double size = std::clamp(std::min(pw, ph) / 3, 4.0, 11.0);
-      w.Put(x + pw / 2, y + ph / 2 + size / 3, std::to_string(plan_.PageOfPart(i)), size, false,
-            Align::Centre);
+      const double size = std::clamp(std::min(bw, bh) / 3, 3.0, 11.0);
+      const bool ranges = bw >= 60 && bh >= 34;
+      const double mid = y + bh / 2 + (ranges ? -4 : size / 3);
+      w.Put(x + bw / 2, mid, std::to_string(plan_.PageOfPart(i)), size, true, Align::Centre);
+      if (!ranges) continue;
+      w.Put(x + bw / 2, mid + 10, "ř. " + std::to_string(p.y0 + 1) + "-" + std::to_string(p.y1),
+            6.5, false, Align::Centre);
+      w.Put(x + bw / 2, mid + 18, "s. " + std::to_string(p.x0 + 1) + "-" + std::to_string(p.x1),
+            6.5, false, Align::Centre);
     }
   }
 

@@ -195,8 +195,12 @@ TEST(ChartPdf, CoverAndKeySayWhatAStitcherBuysAndHowLargeItIs) {
   EXPECT_NE(cover.find("32,3 x 16,2 cm"), std::string::npos);  // Aida 11
   EXPECT_NE(cover.find("22,2 x 11,1 cm"), std::string::npos);  // Aida 16
   EXPECT_NE(cover.find("19,8 x 9,9 cm"), std::string::npos);   // Aida 18
-  // 140 columns on pages of at most 71: 3 parts across, 1 down.
+  // 140 columns on pages of at most 71: 3 parts across, 1 down, which the map names by page
+  // (pages 2 to 4; the key of two colours fits below the first part).
   EXPECT_EQ(ChartParts(picture, ChartPaper::A4).size(), 3u);
+  EXPECT_NE(cover.find("2 3 4 ř. 1-70 s. 1-49 ř. 1-70 s. 47-95 ř. 1-70 s. 93-140"),
+            std::string::npos)
+      << cover;
   const std::string all = text(1) + text(2);
   ASSERT_EQ(key.colours.size(), 2u);
   for (const ChartColour& c : key.colours) {
