@@ -151,6 +151,18 @@ TEST_P(ChartPdfCells, EveryStitchedCellHasItsSymbolOnEachPageThatHoldsIt) {
     }
   }
   EXPECT_EQ(named, parts);
+  // The cover, the parts and the key (below the first part or on a page of its own), which
+  // names every colour's floss and stitches.
+  EXPECT_GE(pages.size(), parts.size() + 1);
+  EXPECT_LE(pages.size(), parts.size() + 2);
+  std::string all;
+  for (const PdfPage& page : pages) {
+    for (const Word& w : page.words) all += w.text + " ";
+  }
+  for (const ChartColour& k : key.colours) {
+    EXPECT_NE(all.find(FlossLabel("DMC", k.floss) + " "), std::string::npos) << k.floss.code;
+    EXPECT_NE(all.find(" " + std::to_string(k.stitches) + " "), std::string::npos);
+  }
   const bool symbols = c.style != ChartStyle::Colour;
   for (int32_t y = 0; y < picture.height; ++y) {
     for (int32_t x = 0; x < picture.width; ++x) {
