@@ -55,9 +55,10 @@ std::string ReadArguments(const std::vector<std::string>& args, const ShortNames
       [&rules](const std::string& name) {
         for (const Rule& rule : rules) {
           if (name == rule.name)
-            return OptionShape{true, rule.takes == Takes::Value,
-                               rule.takes == Takes::OptionalFile || rule.takes == Takes::OptionalPdf,
-                               rule.takes == Takes::OptionalPdf};
+            return OptionShape{
+                true, rule.takes == Takes::Value,
+                rule.takes == Takes::OptionalFile || rule.takes == Takes::OptionalPdf,
+                rule.takes == Takes::OptionalPdf};
         }
         return OptionShape{};
       },

@@ -12,8 +12,8 @@
 #include "design/design.h"
 #include "design/design_report.h"
 #include "design/design_summary.h"
-#include "design/formats/oxs_writer.h"
 #include "design/formats/jef_writer.h"
+#include "design/formats/oxs_writer.h"
 #include "design/home_files.h"
 #include "design/machine_check.h"
 #include "design/prepared_picture.h"
@@ -64,7 +64,7 @@ struct Output {
   std::string path;
   FileObject temporary;
   std::optional<DesignFormat> home;  // a home machine's format, written from the design model
-  bool kept = true;  // false: written for the others' sake and dropped (--no-dst)
+  bool kept = true;                  // false: written for the others' sake and dropped (--no-dst)
   enum class Chart { None, Pdf, Oxs } chart = Chart::None;  // a hand stitcher's file
 };
 
@@ -221,16 +221,18 @@ class PictureRun {
   void NameChartFiles() {
     const ChartFileOptions& c = options_.charts;
     if (c.chart) {
-      Output out{"předloha PDF", c.chartPath.empty() ? baseName.c_str() + std::string("-chart.pdf")
-                                                      : c.chartPath,
-                 {}, {}};
+      Output out{"předloha PDF",
+                 c.chartPath.empty() ? baseName.c_str() + std::string("-chart.pdf") : c.chartPath,
+                 {},
+                 {}};
       out.chart = Output::Chart::Pdf;
       outputs_.push_back(out);
     }
     if (c.oxs) {
-      Output out{"předloha OXS", c.oxsPath.empty() ? baseName.c_str() + std::string(".oxs")
-                                                    : c.oxsPath,
-                 {}, {}};
+      Output out{"předloha OXS",
+                 c.oxsPath.empty() ? baseName.c_str() + std::string(".oxs") : c.oxsPath,
+                 {},
+                 {}};
       out.chart = Output::Chart::Oxs;
       outputs_.push_back(out);
     }

@@ -271,7 +271,8 @@ constexpr OptionRule kOptions[] = {
        return Chart(n, v, o.threads);
      }},
     {"--snap", Takes::Nothing, SetFlag<&ConvertOptions::snap>},
-    {"--chart", Takes::OptionalPdf, ChartFile<&ChartFileOptions::chart, &ChartFileOptions::chartPath>},
+    {"--chart", Takes::OptionalPdf,
+     ChartFile<&ChartFileOptions::chart, &ChartFileOptions::chartPath>},
     {"--oxs", Takes::OptionalFile, ChartFile<&ChartFileOptions::oxs, &ChartFileOptions::oxsPath>},
     {"--floss", Takes::Value,
      [](const std::string& n, const std::string& v, ConvertOptions& o) {

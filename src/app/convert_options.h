@@ -26,16 +26,16 @@ struct HomeFormatOptions {
 
 // The hand stitcher's files (--chart, --oxs) and their floss, fabric and paper.
 struct ChartFileOptions {
-  bool chart = false;      // --chart: the PDF chart
-  std::string chartPath;   // "" beside the picture as NAME-chart.pdf
-  bool oxs = false;        // --oxs: the OXS file
-  std::string oxsPath;     // "" beside the picture as NAME.oxs
+  bool chart = false;         // --chart: the PDF chart
+  std::string chartPath;      // "" beside the picture as NAME-chart.pdf
+  bool oxs = false;           // --oxs: the OXS file
+  std::string oxsPath;        // "" beside the picture as NAME.oxs
   std::string floss = "dmc";  // --floss: dmc, anchor or a chart file
   int32_t fabricCount = 14;
   int32_t strands = 2;
   ChartPaper paper = ChartPaper::A4;
   ChartStyle style = ChartStyle::Tinted;
-  bool noDst = false;  // --no-dst: neither the DST nor its colour list is kept
+  bool noDst = false;     // --no-dst: neither the DST nor its colour list is kept
   std::string forCharts;  // the first option given that serves --chart or --oxs only
   std::string forPdf;     // the first that serves --chart only
   bool Any() const { return chart || oxs; }

@@ -49,8 +49,7 @@ constexpr std::array<std::string_view, kBuiltInCount> kBuiltInNames = {
 // The hand-embroidery floss: its `title` is the brand a chart names it by.
 constexpr BuiltInTable kFlossTables[] = {
     {"dmc", "DMC", "dmc-floss.tsv", Embedded(kDmcFlossTsv, sizeof kDmcFlossTsv), -1},
-    {"anchor", "Anchor", "anchor-floss.tsv", Embedded(kAnchorFlossTsv, sizeof kAnchorFlossTsv),
-     -1},
+    {"anchor", "Anchor", "anchor-floss.tsv", Embedded(kAnchorFlossTsv, sizeof kAnchorFlossTsv), -1},
 };
 constexpr size_t kFlossCount = std::size(kFlossTables);
 

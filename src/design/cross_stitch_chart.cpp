@@ -11,10 +11,10 @@ namespace {
 // Filled shapes first, then open ones, signs, letters and digits. Left out on purpose: shapes
 // that are another's rotation (◆ of ■, + of ×, ▼ of ▲, W of M, Z of N, 6 of 9, C of U) and
 // those that differ from another by a small mark (⊙ ○, R P, F E, $ S, Q O, ≠ =, X ×, 8 B).
-constexpr std::string_view kSymbols[] = {
-    "■", "●", "▲", "×", "□", "○", "△", "★", "♥", "◐", "◧", "☆", "⊕", "♣", "=", "#",
-    "✓", "∞", "♪", "A", "E", "H", "K", "L", "N", "P", "S", "T", "U", "Y", "M", "G",
-    "D", "1", "2", "3", "4", "9", "Ω", "Ψ", "@", "&", "%", "?", "⌂", "♀"};
+constexpr std::string_view kSymbols[] = {"■", "●", "▲", "×", "□", "○", "△", "★", "♥", "◐", "◧", "☆",
+                                         "⊕", "♣", "=", "#", "✓", "∞", "♪", "A", "E", "H", "K", "L",
+                                         "N", "P", "S", "T", "U", "Y", "M", "G", "D", "1", "2", "3",
+                                         "4", "9", "Ω", "Ψ", "@", "&", "%", "?", "⌂", "♀"};
 
 int32_t PartsAlong(int32_t cells, int32_t perPage) {
   if (cells <= perPage) return 1;

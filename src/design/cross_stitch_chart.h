@@ -20,9 +20,9 @@ enum class ChartPaper { A4, Letter };
 enum class ChartStyle { Tinted, Symbols, Colour };
 
 struct CrossStitchOptions {
-  std::string title;      // the picture's name
-  int fabricCount = 14;   // Aida count: cells per inch
-  int strands = 2;        // strands of the 6-strand floss in the needle
+  std::string title;     // the picture's name
+  int fabricCount = 14;  // Aida count: cells per inch
+  int strands = 2;       // strands of the 6-strand floss in the needle
   ChartPaper paper = ChartPaper::A4;
   ChartStyle style = ChartStyle::Tinted;
 };
@@ -33,21 +33,21 @@ std::span<const std::string_view> ChartSymbols();
 
 // One needle of the picture as the chart shows it.
 struct ChartColour {
-  int needle = 0;            // the needle's index in the prepared picture
+  int needle = 0;             // the needle's index in the prepared picture
   ThreadColour needleColour;  // the picture's colour
-  Thread floss;              // its nearest floss by CIEDE2000
-  double deltaE = 0;         // the distance of the floss from the needle's colour
-  std::string symbol;        // UTF-8, one of ChartSymbols
-  int64_t stitches = 0;      // the needle's cells
-  int64_t skeins = 0;        // 8 m skeins of 6 strands, at least 1
-  int sameFlossAs = -1;      // an earlier key entry (position in the key) with the same floss
+  Thread floss;               // its nearest floss by CIEDE2000
+  double deltaE = 0;          // the distance of the floss from the needle's colour
+  std::string symbol;         // UTF-8, one of ChartSymbols
+  int64_t stitches = 0;       // the needle's cells
+  int64_t skeins = 0;         // 8 m skeins of 6 strands, at least 1
+  int sameFlossAs = -1;       // an earlier key entry (position in the key) with the same floss
 };
 
 struct CrossStitchKey {
-  std::string brand;                // "DMC", "Anchor", or a user chart's name
+  std::string brand;                 // "DMC", "Anchor", or a user chart's name
   std::vector<ChartColour> colours;  // the stitched needles, most stitches first
-  std::vector<int> entryOfNeedle;   // needle -> position in `colours`, -1 for an unused needle
-  int64_t stitches = 0;             // all stitched cells
+  std::vector<int> entryOfNeedle;    // needle -> position in `colours`, -1 for an unused needle
+  int64_t stitches = 0;              // all stitched cells
 };
 
 // The key of `picture` with the floss of `floss` (named `brand` in the chart): each needle that

@@ -81,9 +81,7 @@ class Writer {
   cairo_t* cr_;
 };
 
-std::string Cm(int32_t cells, int count) {
-  return DecimalText(cells * 2.54 / count, 1, ',');
-}
+std::string Cm(int32_t cells, int count) { return DecimalText(cells * 2.54 / count, 1, ','); }
 
 // Pages: the cover, then the parts, the key after the first.
 struct PagePlan {
@@ -148,15 +146,16 @@ class ChartDocument {
     plan_.keyBelowFirst = KeyHeight(key_.colours.size()) <= below;
     if (!plan_.keyBelowFirst) {
       const size_t perPage = KeyRowsPerPage();
-      plan_.keyPages = static_cast<int>(std::max<size_t>(1, (key_.colours.size() + perPage - 1) / perPage));
+      plan_.keyPages =
+          static_cast<int>(std::max<size_t>(1, (key_.colours.size() + perPage - 1) / perPage));
     }
   }
 
   void Heading(int page, const std::string& second) {
     Writer w(cr_);
     const double width = geometry_.pageWidth - 2 * kMargin;
-    const std::string pageText = "strana " + std::to_string(page) + " z " +
-                                 std::to_string(plan_.Total());
+    const std::string pageText =
+        "strana " + std::to_string(page) + " z " + std::to_string(plan_.Total());
     const double pageWidth = w.Width(pageText, 8);
     w.Put(kMargin, kMargin + 10, w.Fitted(title_, 10, width - pageWidth - 10, true), 10, true);
     w.Put(geometry_.pageWidth - kMargin, kMargin + 10, pageText, 8, false, Align::Right);
@@ -185,18 +184,19 @@ class ChartDocument {
       if (c != options_.fabricCount) counts.push_back(c);
     }
     for (size_t i = 0; i < counts.size(); ++i) {
-      figures.push_back({i == 0 ? "Na Aidě " + std::to_string(counts[i]) + ":"
-                                : "Aida " + std::to_string(counts[i]) + ":",
-                         Cm(wc, counts[i]) + " x " + Cm(hc, counts[i]) + " cm" +
-                             (i == 0 ? " (" + std::to_string(counts[i]) + " křížků na palec)" : "")});
+      figures.push_back(
+          {i == 0 ? "Na Aidě " + std::to_string(counts[i]) + ":"
+                  : "Aida " + std::to_string(counts[i]) + ":",
+           Cm(wc, counts[i]) + " x " + Cm(hc, counts[i]) + " cm" +
+               (i == 0 ? " (" + std::to_string(counts[i]) + " křížků na palec)" : "")});
     }
     figures.push_back({"Barev:", std::to_string(key_.colours.size())});
     figures.push_back({"Křížků:", std::to_string(key_.stitches)});
     figures.push_back({"Nitě:", (key_.brand.empty() ? std::string("mulinka") : key_.brand) + ", " +
-                                   CountText(options_.strands, "pramen", "prameny", "pramenů") +
-                                   " v jehle"});
-    figures.push_back({"Stran předlohy:", std::to_string(plan_.parts.size()) +
-                                              " (přesah " + std::to_string(kChartOverlap) +
+                                    CountText(options_.strands, "pramen", "prameny", "pramenů") +
+                                    " v jehle"});
+    figures.push_back({"Stran předlohy:", std::to_string(plan_.parts.size()) + " (přesah " +
+                                              std::to_string(kChartOverlap) +
                                               " řádky a sloupce, stínovaný)"});
     for (const auto& [label, value] : figures) {
       w.Put(kMargin, y, label, 9.5, true);
@@ -281,7 +281,9 @@ class ChartDocument {
     return key_.entryOfNeedle[static_cast<size_t>(needle)];
   }
 
-  static ThreadColour FlossColour(const ChartColour& c) { return {c.floss.r, c.floss.g, c.floss.b}; }
+  static ThreadColour FlossColour(const ChartColour& c) {
+    return {c.floss.r, c.floss.g, c.floss.b};
+  }
 
   // A cell's ground in the chart's style.
   ThreadColour Ground(const ChartColour& c) const {
@@ -318,7 +320,8 @@ class ChartDocument {
     for (const auto& [rgb, cells] : grounds) {
       cairo_set_source_rgb(cr_, (rgb >> 16) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
                            (rgb & 0xFF) / 255.0);
-      for (const auto& [x, y] : cells) cairo_rectangle(cr_, gx + (x - p.x0) * c, gy + (y - p.y0) * c, c, c);
+      for (const auto& [x, y] : cells)
+        cairo_rectangle(cr_, gx + (x - p.x0) * c, gy + (y - p.y0) * c, c, c);
       cairo_fill(cr_);
     }
     // The shared rows and columns, shaded over whatever lies there.
@@ -335,10 +338,12 @@ class ChartDocument {
     Numbers(p, gw, gh);
     Arrows(p, gw, gh);
     Writer w(cr_);
-    w.Put(kMargin, geometry_.pageHeight - kMargin, w.Fitted(
-              "Jeden čtvereček je jeden křížek (" + DecimalText(kChartCellMm, 1, ',') +
-                  " mm); tučné čáry po 10. Stínované řádky a sloupce jsou i na sousední straně.",
-              7, geometry_.pageWidth - 2 * kMargin), 7);
+    w.Put(
+        kMargin, geometry_.pageHeight - kMargin,
+        w.Fitted("Jeden čtvereček je jeden křížek (" + DecimalText(kChartCellMm, 1, ',') +
+                     " mm); tučné čáry po 10. Stínované řádky a sloupce jsou i na sousední straně.",
+                 7, geometry_.pageWidth - 2 * kMargin),
+        7);
   }
 
   // Each symbol as text, all its cells of the page in one run, centred in the cells.
@@ -352,9 +357,9 @@ class ChartDocument {
       const std::string& symbol = key_.colours[entry].symbol;
       cairo_glyph_t* one = nullptr;
       int count = 0;
-      if (cairo_scaled_font_text_to_glyphs(font, 0, 0, symbol.c_str(), static_cast<int>(symbol.size()),
-                                           &one, &count, nullptr, nullptr, nullptr) !=
-              CAIRO_STATUS_SUCCESS ||
+      if (cairo_scaled_font_text_to_glyphs(font, 0, 0, symbol.c_str(),
+                                           static_cast<int>(symbol.size()), &one, &count, nullptr,
+                                           nullptr, nullptr) != CAIRO_STATUS_SUCCESS ||
           count != 1) {
         cairo_glyph_free(one);
         continue;
@@ -465,9 +470,9 @@ class ChartDocument {
       double x;
     };
     const double l = kMargin;
-    const Column columns[] = {{"Symbol", l},         {"", l + 34},        {"Nit", l + 54},
-                              {"Název", l + 110},    {"ΔE", l + 260},    {"Pramenů", l + 300},
-                              {"Křížků", l + 350},   {"Přadének", l + 405}};
+    const Column columns[] = {{"Symbol", l},       {"", l + 34},         {"Nit", l + 54},
+                              {"Název", l + 110},  {"ΔE", l + 260},      {"Pramenů", l + 300},
+                              {"Křížků", l + 350}, {"Přadének", l + 405}};
     double y = top;
     w.Put(l, y, "Klíč barev", 10, true);
     y += 14;
@@ -512,12 +517,13 @@ class ChartDocument {
     for (const ChartColour& k : key_.colours) {
       if (k.sameFlossAs < 0) continue;
       const ChartColour& other = key_.colours[static_cast<size_t>(k.sameFlossAs)];
-      notes.push_back("Symboly " + other.symbol + " a " + k.symbol +
-                      " mají tutéž nit " + FlossLabel(key_.brand, k.floss) +
+      notes.push_back("Symboly " + other.symbol + " a " + k.symbol + " mají tutéž nit " +
+                      FlossLabel(key_.brand, k.floss) +
                       ": v obrázku jsou to dvě barvy, vyšijí se stejně.");
     }
-    notes.push_back("ΔE: vzdálenost barvy nitě od barvy obrázku (CIEDE2000). Tabulky nití jsou "
-                    "přibližné: vytištěná i změřená barva nitě se od skutečné liší.");
+    notes.push_back(
+        "ΔE: vzdálenost barvy nitě od barvy obrázku (CIEDE2000). Tabulky nití jsou "
+        "přibližné: vytištěná i změřená barva nitě se od skutečné liší.");
     notes.push_back("Přadénka: nit na křížek na Aidě " + std::to_string(options_.fabricCount) +
                     " (" + DecimalText(CrossThreadMm(options_.fabricCount), 1, ',') +
                     " mm jednoho pramene) x prameny x křížky + 10 % na začátky a konce, "
@@ -549,7 +555,8 @@ ChartGeometry ChartPageGeometry(ChartPaper paper) {
   g.gridLeft = kMargin + kBand;
   g.gridTop = kMargin + kHeader + kBand;
   g.columns = static_cast<int32_t>((size.width - 2 * kMargin - 2 * kBand) / g.cell);
-  g.rows = static_cast<int32_t>((size.height - 2 * kMargin - kHeader - kFooter - 2 * kBand) / g.cell);
+  g.rows =
+      static_cast<int32_t>((size.height - 2 * kMargin - kHeader - kFooter - 2 * kBand) / g.cell);
   return g;
 }
 

@@ -74,10 +74,10 @@ EMSCRIPTEN_KEEPALIVE const char* nitovka_json() { return pages.json.c_str(); }
 EMSCRIPTEN_KEEPALIVE int nitovka_make_home_files(const uint8_t* dst, int dstSize,
                                                  const uint8_t* colourList, int colourListSize,
                                                  const char* dstName) {
-  home = HomeDownloadsOf(dst, static_cast<size_t>(dstSize),
-                         std::string(reinterpret_cast<const char*>(colourList),
-                                     static_cast<size_t>(colourListSize)),
-                         dstName, JefDateNow());
+  home = HomeDownloadsOf(
+      dst, static_cast<size_t>(dstSize),
+      std::string(reinterpret_cast<const char*>(colourList), static_cast<size_t>(colourListSize)),
+      dstName, JefDateNow());
   return static_cast<int>(home.files.size());
 }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_home_fault() { return home.fault.c_str(); }

@@ -73,10 +73,9 @@ TEST(CliChart, BesideThePictureAndTheDstUnchanged) {
 // The OXS file's stitches are the picture's cells that are not its background.
 TEST(CliChart, OxsStitchesAreThePicturesCells) {
   Folder folder;
-  const TestPicture picture = PictureFromRows({"....rr", ".rbb..", "bb..r.", "r....b"},
-                                              {{'.', Rgb(255, 255, 255)},
-                                               {'r', Rgb(200, 20, 30)},
-                                               {'b', Rgb(20, 40, 190)}});
+  const TestPicture picture = PictureFromRows(
+      {"....rr", ".rbb..", "bb..r.", "r....b"},
+      {{'.', Rgb(255, 255, 255)}, {'r', Rgb(200, 20, 30)}, {'b', Rgb(20, 40, 190)}});
   WriteFileBytes(folder.File("maly.bmp"), EncodeBmp(picture));
   const ChildOutcome run = Cli(folder, {"--oxs=maly.oxs", "--floss", "anchor", "maly.bmp"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -101,8 +100,8 @@ TEST(CliChart, NamedFilesAndNoDst) {
   Folder folder;
   const ChildOutcome run =
       Cli(folder, {"--no-dst", "--chart", "plan.pdf", "--oxs", "plan.oxs", "--paper", "letter",
-                   "--chart-style", "symbols", "--fabric-count", "18", "--strands", "1",
-                   "--json", "kvet.bmp"});
+                   "--chart-style", "symbols", "--fabric-count", "18", "--strands", "1", "--json",
+                   "kvet.bmp"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"kvet.bmp", "plan.oxs", "plan.pdf"}));
   EXPECT_NE(run.out.find("\"outputs\": [\"plan.pdf\", \"plan.oxs\"]"), std::string::npos)
@@ -114,9 +113,8 @@ TEST(CliChart, NamedFilesAndNoDst) {
 // Two needles that get one floss: two symbols, and a note like the thread notes.
 TEST(CliChart, SharedFlossIsNoted) {
   Folder folder;
-  const TestPicture picture = PictureFromRows({".ab", "ab."}, {{'.', Rgb(255, 255, 255)},
-                                                               {'a', Rgb(0, 0, 0)},
-                                                               {'b', Rgb(3, 3, 3)}});
+  const TestPicture picture = PictureFromRows(
+      {".ab", "ab."}, {{'.', Rgb(255, 255, 255)}, {'a', Rgb(0, 0, 0)}, {'b', Rgb(3, 3, 3)}});
   WriteFileBytes(folder.File("dva.bmp"), EncodeBmp(picture));
   const ChildOutcome run = Cli(folder, {"--oxs", "dva.bmp"});
   ASSERT_EQ(run.exitCode, 0) << run.err;

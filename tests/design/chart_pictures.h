@@ -12,7 +12,8 @@ inline PreparedPicture PatternPicture(int32_t width, int32_t height, int colours
   p.height = height;
   for (int i = 0; i < colours; ++i) {
     // Colours far apart, so that most needles get floss of their own.
-    p.needles.push_back({static_cast<uint8_t>((i * 97) % 256), static_cast<uint8_t>((i * 53 + 40) % 256),
+    p.needles.push_back({static_cast<uint8_t>((i * 97) % 256),
+                         static_cast<uint8_t>((i * 53 + 40) % 256),
                          static_cast<uint8_t>((i * 151 + 90) % 256)});
   }
   p.cells.resize(static_cast<size_t>(width) * static_cast<size_t>(height));

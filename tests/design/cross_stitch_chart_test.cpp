@@ -55,10 +55,9 @@ TEST(CrossStitchKey, MostUsedFirstUnusedLeftOutExactFlossAtZero) {
   const ThreadChart& dmc = *BuiltInFloss("dmc");
   const Thread& red = FlossOf(dmc, "666");
   const Thread& blue = FlossOf(dmc, "797");
-  const PreparedPicture p = Row({1, 0, 1, 1, -1, 0, 3}, {{red.r, red.g, red.b},
-                                                          {blue.r, blue.g, blue.b},
-                                                          {0, 200, 0},
-                                                          {250, 250, 0}});
+  const PreparedPicture p =
+      Row({1, 0, 1, 1, -1, 0, 3},
+          {{red.r, red.g, red.b}, {blue.r, blue.g, blue.b}, {0, 200, 0}, {250, 250, 0}});
   const CrossStitchKey key = MakeCrossStitchKey(p, dmc, "DMC", {});
   ASSERT_EQ(key.colours.size(), 3u);
   EXPECT_EQ(key.colours[0].needle, 1);
@@ -101,8 +100,7 @@ TEST_P(Skeins, ThreadOfTheCrossesPlusTenPercentInWholeSkeins) {
 INSTANTIATE_TEST_SUITE_P(Table, Skeins,
                          ::testing::Values(SkeinCase{0, 14, 2, 0}, SkeinCase{1, 14, 2, 1},
                                            SkeinCase{2490, 14, 2, 1}, SkeinCase{2491, 14, 2, 2},
-                                           SkeinCase{1000, 18, 6, 1},
-                                           SkeinCase{10000, 11, 3, 8}));
+                                           SkeinCase{1000, 18, 6, 1}, SkeinCase{10000, 11, 3, 8}));
 
 struct SplitCase {
   int32_t width, height, columns, rows;
@@ -134,14 +132,12 @@ TEST_P(Split, PartsCoverTheChartWithTheOverlapBetweenNeighbours) {
     }
   }
 }
-INSTANTIATE_TEST_SUITE_P(Table, Split,
-                         ::testing::Values(SplitCase{1, 1, 71, 100, 1, 1},
-                                           SplitCase{71, 100, 71, 100, 1, 1},
-                                           SplitCase{72, 101, 71, 100, 2, 2},
-                                           SplitCase{300, 200, 71, 100, 5, 3},
-                                           SplitCase{300, 300, 71, 100, 5, 4},
-                                           SplitCase{139, 10, 71, 100, 2, 1},
-                                           SplitCase{140, 10, 71, 100, 3, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Split,
+    ::testing::Values(SplitCase{1, 1, 71, 100, 1, 1}, SplitCase{71, 100, 71, 100, 1, 1},
+                      SplitCase{72, 101, 71, 100, 2, 2}, SplitCase{300, 200, 71, 100, 5, 3},
+                      SplitCase{300, 300, 71, 100, 5, 4}, SplitCase{139, 10, 71, 100, 2, 1},
+                      SplitCase{140, 10, 71, 100, 3, 1}));
 
 TEST(ChartPart, NamedAsAPageNamesIt) {
   EXPECT_EQ(ChartPartName({40, 100, 0, 60}), "řádky 1-60, sloupce 41-100");

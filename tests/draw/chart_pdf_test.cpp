@@ -133,7 +133,8 @@ TEST_P(ChartPdfCells, EveryStitchedCellHasItsSymbolOnEachPageThatHoldsIt) {
       const int32_t row = part.y0 + static_cast<int32_t>(std::floor((midY - g.gridTop) / g.cell));
       const int32_t first =
           part.x0 + static_cast<int32_t>(std::floor((w.xMin - g.gridLeft) / g.cell));
-      const int32_t last = part.x0 + static_cast<int32_t>(std::floor((w.xMax - g.gridLeft) / g.cell));
+      const int32_t last =
+          part.x0 + static_cast<int32_t>(std::floor((w.xMax - g.gridLeft) / g.cell));
       // A run of symbols is read as one word: one cell after another.
       ASSERT_EQ(last - first + 1, static_cast<int32_t>(chars.size()))
           << "page " << p + 1 << ": \"" << w.text << "\" does not fill cells one each";
@@ -144,8 +145,8 @@ TEST_P(ChartPdfCells, EveryStitchedCellHasItsSymbolOnEachPageThatHoldsIt) {
             << "page " << p + 1 << ": symbol " << chars[i] << " on background cell " << x + 1
             << ", " << row + 1;
         const ChartColour& colour = key.colours[key.entryOfNeedle[needle]];
-        ASSERT_EQ(chars[i], colour.symbol) << "page " << p + 1 << ", cell " << x + 1 << ", "
-                                           << row + 1;
+        ASSERT_EQ(chars[i], colour.symbol)
+            << "page " << p + 1 << ", cell " << x + 1 << ", " << row + 1;
         ++seen[{x, row}];
       }
     }

@@ -58,8 +58,7 @@ std::string OxsFile(const PreparedPicture& picture, const CrossStitchKey& key,
     x += "    <palette_item index=\"" + std::to_string(i + 1) + "\" number=\"" +
          Attribute(Number(key.brand, c.floss)) + "\" name=\"" + Attribute(c.floss.name) +
          "\" color=\"" + colour + "\" strands=\"" + std::to_string(options.strands) +
-         "\" symbol=\"" + Attribute(c.symbol) + "\" bscolor=\"" + colour +
-         "\" bsstrands=\"1\"/>\n";
+         "\" symbol=\"" + Attribute(c.symbol) + "\" bscolor=\"" + colour + "\" bsstrands=\"1\"/>\n";
   }
   x += "  </palette>\n  <fullstitches>\n";
   for (int32_t y = 0; y < picture.height; ++y) {

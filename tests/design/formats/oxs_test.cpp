@@ -1,5 +1,3 @@
-#include "design/formats/oxs_writer.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +6,7 @@
 
 #include "design/chart_pictures.h"
 #include "design/formats/oxs_format.h"
+#include "design/formats/oxs_writer.h"
 
 namespace {
 
