@@ -108,6 +108,8 @@ class ChartDocument {
     std::string pdf;
     surface_ = cairo_pdf_surface_create_for_stream(AppendToString, &pdf, geometry_.pageWidth,
                                                    geometry_.pageHeight);
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title_.c_str());
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "Nitovka");
     cr_ = cairo_create(surface_);
     Plan();
     Cover();
