@@ -17,14 +17,6 @@ const PreparedPicture& Picture() {
   return picture;
 }
 
-int Pages(const std::string& pdf) {
-  int pages = 0;
-  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos;
-       at = pdf.find("/Type /Page", at + 1))
-    pages += pdf.compare(at, 12, "/Type /Pages") != 0;
-  return pages;
-}
-
 void BM_ChartKey(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(MakeCrossStitchKey(Picture(), *BuiltInFloss("dmc"), "DMC", {}));
@@ -33,6 +25,14 @@ void BM_ChartKey(benchmark::State& state) {
 BENCHMARK(BM_ChartKey)->Unit(benchmark::kMillisecond);
 
 #ifdef NITOVKA_HAVE_CHART_PDF
+int Pages(const std::string& pdf) {
+  int pages = 0;
+  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos;
+       at = pdf.find("/Type /Page", at + 1))
+    pages += pdf.compare(at, 12, "/Type /Pages") != 0;
+  return pages;
+}
+
 void BM_ChartPdf300x300(benchmark::State& state) {
   const CrossStitchKey key = MakeCrossStitchKey(Picture(), *BuiltInFloss("dmc"), "DMC", {});
   std::string pdf;

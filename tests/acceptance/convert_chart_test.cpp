@@ -53,6 +53,9 @@ std::vector<std::array<int, 3>> OxsStitches(const std::string& xml) {
 }
 
 TEST(CliChart, BesideThePictureAndTheDstUnchanged) {
+#ifndef NITOVKA_HAVE_CHART_PDF
+  GTEST_SKIP() << "built without Cairo: no chart PDF";
+#endif
   Folder plain;
   ASSERT_EQ(Cli(plain, {"kvet.bmp"}).exitCode, 0);
   Folder folder;
@@ -97,6 +100,9 @@ TEST(CliChart, OxsStitchesAreThePicturesCells) {
 }
 
 TEST(CliChart, NamedFilesAndNoDst) {
+#ifndef NITOVKA_HAVE_CHART_PDF
+  GTEST_SKIP() << "built without Cairo: no chart PDF";
+#endif
   Folder folder;
   const ChildOutcome run =
       Cli(folder, {"--no-dst", "--chart", "plan.pdf", "--oxs", "plan.oxs", "--paper", "letter",
