@@ -7,6 +7,7 @@
 
 #include "app/convert_terminal.h"
 #include "colour/chart_files.h"
+#include "colour/thread_matching.h"
 #include "convert/conversion.h"
 #include "convert/stores.h"
 #include "design/design.h"
@@ -272,16 +273,24 @@ class PictureRun {
     return true;
   }
 
-  // Two needles that the chart gives one floss, as the thread notes say it.
+  // The chart's floss as the thread notes word them, needle by needle: a floss far from its
+  // colour, and two needles on one floss (which keep two symbols).
   void ShowFlossNotes() const {
     if (!options_.charts.Any() || options_.quiet) return;
-    for (const ChartColour& c : key_.colours) {
+    for (int entry : key_.entryOfNeedle) {
+      if (entry < 0) continue;
+      const ChartColour& c = key_.colours[static_cast<size_t>(entry)];
+      const std::string note =
+          "nitovka: " + picture_ + ": poznámka: jehla " + std::to_string(c.needle + 1);
+      const std::string floss = FlossLabel(key_.brand, c.floss) + " " + c.floss.name;
+      if (c.deltaE > kFarThreadDeltaE) {
+        streams_.err << note << ": nejbližší nit " << floss << " je vzdálená ΔE "
+                     << DecimalText(c.deltaE, 1, ',') << ", vyšitá barva bude vypadat jinak\n";
+      }
       if (c.sameFlossAs < 0) continue;
       const ChartColour& other = key_.colours[static_cast<size_t>(c.sameFlossAs)];
-      streams_.err << "nitovka: " << picture_ << ": poznámka: jehla " << c.needle + 1
-                   << " dostane stejnou nit jako jehla " << other.needle + 1 << ": "
-                   << FlossLabel(key_.brand, c.floss) << " " << c.floss.name << " (symboly "
-                   << other.symbol << " a " << c.symbol << ")\n";
+      streams_.err << note << " dostane stejnou nit jako jehla " << other.needle + 1 << ": "
+                   << floss << " (symboly " << other.symbol << " a " << c.symbol << ")\n";
     }
   }
 

@@ -61,7 +61,10 @@ TEST(CliChart, BesideThePictureAndTheDstUnchanged) {
   Folder folder;
   const ChildOutcome run = Cli(folder, {"--chart", "--oxs", "kvet.bmp"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  // The flower's blue is far from every DMC floss, as the key's ΔE says too.
+  EXPECT_EQ(run.err,
+            "nitovka: kvet.bmp: poznámka: jehla 3: nejbližší nit DMC 797 Royal Blue je vzdálená "
+            "ΔE 10,5, vyšitá barva bude vypadat jinak\n");
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"KVET-chart.pdf", "KVET.DST", "KVET.TXT",
                                                       "KVET.oxs", "kvet.bmp"}));
   EXPECT_EQ(ReadFileBytes(folder.File("KVET.DST")), ReadFileBytes(plain.File("KVET.DST")));
