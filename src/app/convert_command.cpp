@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/convert_terminal.h"
+#include "base/text.h"
 #include "colour/chart_files.h"
 #include "colour/thread_matching.h"
-#include "convert/conversion.h"
-#include "convert/stores.h"
+#include "convert/convert.h"
 #include "design/design.h"
 #include "design/design_report.h"
 #include "design/design_summary.h"
@@ -20,16 +20,9 @@
 #include "design/prepared_picture.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
-#include "image/picture_reader.h"
-#include "image/raster.h"
-#include "output/colour_list.h"
-#include "output/dst_writer.h"
-#include "output/thread_colour_list.h"
 #include "platform/files.h"
 #include "platform/signals_held.h"
 #include "platform/temporary_cleanup.h"
-#include "run/job_options.h"
-#include "run/run_files.h"
 #ifdef NITOVKA_HAVE_CHART_PDF
 #include "draw/chart_pdf.h"
 #endif
@@ -41,29 +34,11 @@ namespace {
 // Larger files are no pictures for embroidery; reading them would only exhaust the memory.
 constexpr size_t kMaxPictureBytes = size_t{1} << 30;
 
-// Remembers the picture's own size, before any shrinking.
-class MeasuredSource final : public PictureSource {
- public:
-  explicit MeasuredSource(PictureSource& inner) : inner_(inner) {}
-  int32_t width = 0;
-  int32_t height = 0;
-
-  void ReadHeader() override {
-    inner_.ReadHeader();
-    width = BmpHeader.biWidth;
-    height = BmpHeader.biHeight;
-  }
-  void Load(int32_t reduceFactor) override { inner_.Load(reduceFactor); }
-
- private:
-  PictureSource& inner_;
-};
-
 // One file the conversion writes: its name, and the temporary it is written under.
 struct Output {
   std::string what;  // for messages
   std::string path;
-  FileObject temporary;
+  std::string temporary;               // "" until reserved, and once renamed or removed
   std::optional<DesignFormat> home;  // a home machine's format, written from the design model
   bool kept = true;                  // false: written for the others' sake and dropped (--no-dst)
   enum class Chart { None, Pdf, Oxs } chart = Chart::None;  // a hand stitcher's file
@@ -81,17 +56,6 @@ bool SameFile(const std::string& a, const std::string& b) {
   const fs::path ca = fs::weakly_canonical(fs::absolute(a, ea), ea).lexically_normal();
   const fs::path cb = fs::weakly_canonical(fs::absolute(b, eb), eb).lexically_normal();
   return !ea && !eb && ca == cb;
-}
-
-std::string ReadWhole(FileSystem& files, const Text& path) {
-  std::string bytes;
-  int handle = files.Open(path.c_str(), OpenMode::ReadOnly);
-  if (handle < 0) return bytes;
-  char piece[1 << 16];
-  int64_t n = 0;
-  while ((n = files.Read(handle, piece, sizeof piece)) > 0) bytes.append(piece, n);
-  files.Close(handle);
-  return bytes;
 }
 
 std::string PictureFault(const std::string& picture) {
@@ -123,35 +87,37 @@ class PictureRun {
         terminal_(streams.progress && !options.quiet ? &streams.err : nullptr, picture) {}
 
   bool Run() {
-    UseTerminal(&terminal_);
-    UseFiles(&files_);
-    ResetStores();
     if (!NameFiles() || !ReadPicture() || !ReserveOutputs()) return false;
     FixedAnswers answers = options_.answers;
     answers.colourPreview = !options_.preview.empty();
-    if (!options_.label.empty()) DstLabel = options_.label.c_str();
-    PictureBytesSource bytes(bytes_.data(), bytes_.size());
-    MeasuredSource source(bytes);
-    bool previewsWritten = true;
-    ColourOutputs colourOutputs = ThreadOutputs();
-    if (options_.charts.Any()) colourOutputs.prepared = &prepared_;
-    const int exitCode =
-        RunUntilEnd([&] { previewsWritten = ConvertPicture(answers, source, colourOutputs); });
-    CloseRunFiles();
+    ConversionRequest request;
+    request.input = PictureInput::Bytes;
+    request.picture = picture_;
+    request.bytes = bytes_.data();
+    request.size = bytes_.size();
+    request.label = options_.label;
+    request.dstPath = outputs_[0].temporary;
+    request.colourListPath = outputs_[1].temporary;
+    if (!options_.preview.empty()) request.previewPath = outputs_[2].temporary;
+    request.threads = chart_;
+    request.snap = options_.snap;
+    request.design = options_.json || options_.home.AnyFormat() || options_.home.hoop;
+    result_ = Convert(request, answers, terminal_, files_);
     terminal_.EndProgress();
-    if (exitCode != 0 || !previewsWritten) {
+    if (!result_.written || !result_.previewsWritten) {
       DropOutputs();
-      return Fail(terminal_.failure().empty() ? "převod se nezdařil" : terminal_.failure());
+      const std::string failure = MessageTexts(result_.messages, MessageKind::Failure, false, " ");
+      return Fail(failure.empty() ? "převod se nezdařil" : failure);
     }
     if (!WriteHomeFiles() || !WriteChartFiles()) return false;
-    const std::string report = options_.json ? Json(source) : "";
+    const std::string report = options_.json ? Json() : "";
     if (!CommitOutputs()) return false;
     ShowThreadNotes();
     ShowFlossNotes();
     if (options_.json) {
       streams_.out << report << "\n";
     } else if (!options_.quiet) {
-      streams_.out << ProductionSummaryLine().c_str() << "\n";
+      streams_.out << result_.summaryLine << "\n";
     }
     return true;
   }
@@ -170,20 +136,14 @@ class PictureRun {
   // The outputs' names: as the dialogue makes them from the picture's name, or as given.
   bool NameFiles() {
     if (!FitsText(picture_)) return Fail("cesta je delší než 255 znaků");
-    MakeFileNames(picture_.c_str());
+    const DialogueNames names = FileNamesOf(picture_);
+    outputs_.push_back({"program DST", options_.dst.empty() ? names.dst : options_.dst, {}, {}});
     outputs_.push_back(
-        {"program DST", options_.dst.empty() ? DstFile.path.c_str() : options_.dst, {}, {}});
-    outputs_.push_back({"seznam barev",
-                        options_.colours.empty() ? ColourListFile.path.c_str() : options_.colours,
-                        {},
-                        {}});
+        {"seznam barev", options_.colours.empty() ? names.colourList : options_.colours, {}, {}});
     if (options_.charts.noDst) outputs_[0].kept = outputs_[1].kept = false;
     if (!options_.preview.empty()) outputs_.push_back({"náhled", options_.preview, {}, {}});
-    NameHomeFiles();
-    NameChartFiles();
-    pictureName = picture_.c_str();
-    PictureFile = FileObject{pictureName, -1};
-    PreviewFile = FileObject{};
+    NameHomeFiles(names.base);
+    NameChartFiles(names.base);
     for (size_t i = 0; i < outputs_.size(); ++i) {
       const Output& out = outputs_[i];
       if (!FitsText(out.path)) return Fail(out.path + ": cesta je delší než 255 znaků");
@@ -206,34 +166,28 @@ class PictureRun {
   }
 
   // --pes, --jef, --exp and --vp3: as given, or beside the DST named as it is.
-  void NameHomeFiles() {
+  void NameHomeFiles(const std::string& base) {
     for (size_t i = 0; i < kHomeFormatCount; ++i) {
       if (!options_.home.asked[i]) continue;
       const DesignFormat format = kHomeFormats[i];
       const std::string& given = options_.home.paths[i];
       outputs_.push_back({HomeWhat(format),
-                          given.empty() ? HomeFileName(baseName.c_str(), format) : given,
+                          given.empty() ? HomeFileName(base, format) : given,
                           {},
                           format});
     }
   }
 
   // --chart and --oxs: as given, or beside the DST named as it is (KVET-chart.pdf, KVET.oxs).
-  void NameChartFiles() {
+  void NameChartFiles(const std::string& base) {
     const ChartFileOptions& c = options_.charts;
     if (c.chart) {
-      Output out{"předloha PDF",
-                 c.chartPath.empty() ? baseName.c_str() + std::string("-chart.pdf") : c.chartPath,
-                 {},
-                 {}};
+      Output out{"předloha PDF", c.chartPath.empty() ? base + "-chart.pdf" : c.chartPath, {}, {}};
       out.chart = Output::Chart::Pdf;
       outputs_.push_back(out);
     }
     if (c.oxs) {
-      Output out{"předloha OXS",
-                 c.oxsPath.empty() ? baseName.c_str() + std::string(".oxs") : c.oxsPath,
-                 {},
-                 {}};
+      Output out{"předloha OXS", c.oxsPath.empty() ? base + ".oxs" : c.oxsPath, {}, {}};
       out.chart = Output::Chart::Oxs;
       outputs_.push_back(out);
     }
@@ -250,15 +204,16 @@ class PictureRun {
     chart.paper = c.paper;
     chart.style = c.style;
     const std::string_view brand = BuiltInFlossBrand(c.floss);
-    key_ = MakeCrossStitchKey(prepared_, *floss_, brand.empty() ? floss_->name : brand, chart);
+    key_ = MakeCrossStitchKey(result_.prepared, *floss_, brand.empty() ? floss_->name : brand,
+                              chart);
     for (Output& out : outputs_) {
       if (out.chart == Output::Chart::None) continue;
       std::string bytes;
       if (out.chart == Output::Chart::Oxs) {
-        bytes = OxsFile(prepared_, key_, chart);
+        bytes = OxsFile(result_.prepared, key_, chart);
       } else {
 #ifdef NITOVKA_HAVE_CHART_PDF
-        bytes = CrossStitchChartPdf(prepared_, key_, chart);
+        bytes = CrossStitchChartPdf(result_.prepared, key_, chart);
 #endif
         if (bytes.empty()) {
           DropOutputs();
@@ -315,7 +270,7 @@ class PictureRun {
     MachineCheckOptions check;
     check.hoop = home.hoop;
     check.force = home.force;
-    const HomeFiles prepared = PrepareHomeFiles(WrittenDesign(), requests, check, JefDateNow());
+    const HomeFiles prepared = PrepareHomeFiles(result_.design, requests, check, JefDateNow());
     findings_ = prepared.findings;
     for (const HomeFileFinding& finding : findings_)
       streams_.err << "nitovka: " << picture_ << ": " << FindingLine(finding) << "\n";
@@ -332,20 +287,9 @@ class PictureRun {
     return true;
   }
 
-  // The design just written, as the home files and the JSON take it: its DST and colour list
-  // read back from their temporaries, once.
-  const Design& WrittenDesign() {
-    if (!writtenDesign_) {
-      const std::string dst = ReadWhole(files_, outputs_[0].temporary.path);
-      writtenDesign_ = ConvertedDesign(reinterpret_cast<const uint8_t*>(dst.data()), dst.size(),
-                                       ReadWhole(files_, outputs_[1].temporary.path));
-    }
-    return *writtenDesign_;
-  }
-
   // The bytes into the output's (empty) temporary, whole or not at all.
   bool WriteTemporary(Output& out, const std::vector<uint8_t>& bytes) {
-    const int handle = files_.Open(out.temporary.path.c_str(), OpenMode::Create);
+    const int handle = files_.Open(out.temporary.c_str(), OpenMode::Create);
     if (handle < 0) return false;
     const bool written = files_.Write(handle, bytes.data(), static_cast<int64_t>(bytes.size())) ==
                          static_cast<int64_t>(bytes.size());
@@ -354,21 +298,22 @@ class PictureRun {
 
   // The whole picture file into memory: the decoders read from bytes.
   bool ReadPicture() {
-    if (!OpenFile(PictureFile, OpenMode::ReadOnly)) return Fail(PictureFault(picture_));
+    const int handle = files_.Open(picture_.c_str(), OpenMode::ReadOnly);
+    if (handle < 0) return Fail(PictureFault(picture_));
     // Room for the whole file at once, so that a large BMP is not copied as the store grows.
     std::error_code ec;
     const uintmax_t size = fs::file_size(picture_, ec);
     if (!ec && size <= kMaxPictureBytes) bytes_.reserve(size);
     uint8_t piece[1 << 16];
     int64_t n = 0;
-    while ((n = files_.Read(PictureFile.handle, piece, sizeof piece)) > 0) {
+    while ((n = files_.Read(handle, piece, sizeof piece)) > 0) {
       if (bytes_.size() + n > kMaxPictureBytes) {
-        CloseFile(PictureFile);
+        files_.Close(handle);
         return Fail("obrázek je větší než " + std::to_string(kMaxPictureBytes >> 20) + " MB");
       }
       bytes_.insert(bytes_.end(), piece, piece + n);
     }
-    CloseFile(PictureFile);
+    files_.Close(handle);
     if (n < 0) return Fail("obrázek nelze přečíst");
     return true;
   }
@@ -383,24 +328,21 @@ class PictureRun {
         usable = handle >= 0;
         if (usable) files_.Close(handle);
       }
-      if (!usable || !CreateTemporaryBeside(path, out.temporary)) {
+      if (usable) out.temporary = CreateTemporaryOutput(files_, out.path);
+      if (out.temporary.empty()) {
         DropOutputs();
         return Fail(out.what + " " + out.path + " nelze zapsat");
       }
-      CloseFile(out.temporary);
     }
-    DstFile = FileObject{outputs_[0].temporary.path, -1};
-    ColourListFile = FileObject{outputs_[1].temporary.path, -1};
-    if (!options_.preview.empty()) PreviewFile = FileObject{outputs_[2].temporary.path, -1};
     return true;
   }
 
   void DropOutputs() {
     for (Output& out : outputs_) {
-      if (out.temporary.path.empty()) continue;
-      files_.Remove(out.temporary.path.c_str());
-      ForgetTemporary(out.temporary.path);
-      out.temporary = FileObject{};
+      if (out.temporary.empty()) continue;
+      files_.Remove(out.temporary.c_str());
+      ForgetTemporaryOutput(out.temporary);
+      out.temporary.clear();
     }
   }
 
@@ -411,17 +353,17 @@ class PictureRun {
     for (size_t i = outputs_.size(); i-- > 0;) {
       Output& out = outputs_[i];
       if (!out.kept) {
-        files_.Remove(out.temporary.path.c_str());
-        ForgetTemporary(out.temporary.path);
-        out.temporary = FileObject{};
+        files_.Remove(out.temporary.c_str());
+        ForgetTemporaryOutput(out.temporary);
+        out.temporary.clear();
         continue;
       }
-      if (!files_.Rename(out.temporary.path.c_str(), out.path.c_str())) {
+      if (!files_.Rename(out.temporary.c_str(), out.path.c_str())) {
         DropOutputs();
         return Fail(out.what + " " + out.path + " nelze zapsat");
       }
-      ForgetTemporary(out.temporary.path);
-      out.temporary = FileObject{};
+      ForgetTemporaryOutput(out.temporary);
+      out.temporary.clear();
       written_.push_back({out.path, picture_});
     }
     return true;
@@ -429,8 +371,8 @@ class PictureRun {
 
   // The written design's figures as nitovka-view --json gives them, with the picture, the
   // needles and the outputs.
-  std::string Json(const MeasuredSource& source) {
-    const Design& design = WrittenDesign();
+  std::string Json() {
+    const Design& design = result_.design;
     const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
     ReportInput report;
     report.fileName = outputs_[0].path;
@@ -439,16 +381,15 @@ class PictureRun {
     for (const DesignWarning& w : design.warnings) report.warnings.push_back(WarningText(w));
     // Each colour's thread matched on the needle's colour, as the viewer matches the colours of
     // a list; the design shows the colours as the list gives them (the threads' own with --snap).
-    if (threads_)
-      MatchReportThreads(report, *chart_,
-                         BlockColours(ListedColours(false), summary.blocks.size()));
+    if (chart_)
+      MatchReportThreads(report, *chart_, BlockColours(result_.needleColours, summary.blocks.size()));
     // The viewer's object without its closing brace and line end, then the converter's members.
     std::string j = SummaryJson(report);
     j.resize(j.rfind('}'));
     j += ", \"picture\": {\"file\": " + JsonString(PrintableText(picture_)) +
-         ", \"width\": " + std::to_string(source.width) +
-         ", \"height\": " + std::to_string(source.height) + "}";
-    j += ", \"needles\": " + std::to_string(JobOptions.needleCount);
+         ", \"width\": " + std::to_string(result_.pictureWidth) +
+         ", \"height\": " + std::to_string(result_.pictureHeight) + "}";
+    j += ", \"needles\": " + std::to_string(result_.figures.needles);
     j += ", \"outputs\": [";
     bool first = true;
     for (const Output& out : outputs_) {
@@ -468,13 +409,6 @@ class PictureRun {
     return j + "}";
   }
 
-  // --threads: the colour list and, with --snap, the colour preview through the chart.
-  ColourOutputs ThreadOutputs() {
-    if (!chart_) return {};
-    threads_.emplace(*chart_, options_.snap);
-    return {&*threads_, options_.snap ? &*threads_ : nullptr};
-  }
-
   bool OverwritesChart(const std::string& path) const {
     const std::string& floss = options_.charts.floss;
     return (chart_ && !BuiltInChart(options_.threads) && SameFile(path, options_.threads)) ||
@@ -482,30 +416,18 @@ class PictureRun {
             SameFile(path, floss));
   }
 
-  // The colours of the list's lines: the needles' own, or as the list gives them.
-  std::vector<ThreadColour> ListedColours(bool shown) const {
-    std::vector<ThreadColour> colours;
-    for (const ThreadColourList::Line& line : threads_->lines()) {
-      const Pixel p = shown ? line.shown : line.needle;
-      colours.push_back({p.red, p.green, p.blue});
-    }
-    return colours;
-  }
-
   // The warnings on the threads, as the viewer words them; -q keeps them back with the rest.
   void ShowThreadNotes() const {
-    if (!threads_ || options_.quiet) return;
+    if (!chart_ || options_.quiet) return;
     ReportInput needles;
-    MatchReportThreads(needles, *chart_, ListedColours(false));
+    MatchReportThreads(needles, *chart_, result_.needleColours);
     for (const std::string& note : needles.threadWarnings)
       streams_.err << "nitovka: " << picture_ << ": poznámka: " << note << "\n";
   }
 
   const ThreadChart* chart_;  // --threads, else nullptr
   const ThreadChart* floss_;  // --floss, with --chart or --oxs
-  PreparedPicture prepared_;  // with --chart or --oxs: the picture as the conversion stitched it
-  CrossStitchKey key_;
-  std::optional<ThreadColourList> threads_;
+  CrossStitchKey key_;        // with --chart or --oxs: each needle's floss and symbol
   std::vector<Written>& written_;
   const std::string& picture_;
   const ConvertOptions& options_;
@@ -513,7 +435,7 @@ class PictureRun {
   CommandStreams& streams_;
   ConvertTerminal terminal_;
   std::vector<Output> outputs_;
-  std::optional<Design> writtenDesign_;
+  ConversionResult result_;
   std::vector<HomeFileFinding> findings_;  // the machine checks' messages
   std::vector<uint8_t> bytes_;             // the picture file
 };
@@ -521,8 +443,8 @@ class PictureRun {
 }  // namespace
 
 std::string ReadableFormats() {
-  const bool png = PictureDecodersAvailable(PictureFormat::Png);
-  const bool jpeg = PictureDecodersAvailable(PictureFormat::Jpeg);
+  const bool png = ReadsPicturesOf(PictureKind::Png);
+  const bool jpeg = ReadsPicturesOf(PictureKind::Jpeg);
   if (png && jpeg) return "BMP, PNG a JPEG";
   if (png) return "BMP a PNG (JPEG ne: program byl sestaven bez knihovny libjpeg)";
   if (jpeg) return "BMP a JPEG (PNG ne: program byl sestaven bez knihovny libpng)";

@@ -2,20 +2,12 @@
 
 #include <utility>
 
-#include "convert/conversion.h"
-#include "convert/stores.h"
+#include "colour/thread_chart.h"
+#include "convert/convert.h"
+#include "convert/silent_terminal.h"
 #include "design/cross_stitch_chart.h"
 #include "design/formats/oxs_writer.h"
-#include "design/prepared_picture.h"
-#include "image/picture_reader.h"
-#include "image/raster.h"
-#include "output/dst_writer.h"
 #include "platform/memory_files.h"
-#include "run/job_options.h"
-#include "run/run_files.h"
-#include "stitch/dst_encoder.h"
-#include "stitch/movement.h"
-#include "web/message_terminal.h"
 
 FixedAnswers AnswersFromNumbers(const int32_t n[kPageAnswerCount]) {
   FixedAnswers a;
@@ -38,98 +30,11 @@ FixedAnswers AnswersFromNumbers(const int32_t n[kPageAnswerCount]) {
 
 namespace {
 
-// Pixels decoded elsewhere, loaded as the command line loads a decoded picture.
-class PixelsSource final : public PictureSource {
- public:
-  explicit PixelsSource(const PagePixels& pixels) : pixels_(pixels) {}
-  void ReadHeader() override {
-    BmpHeader.biWidth = pixels_.width;
-    BmpHeader.biHeight = pixels_.height;
-  }
-  void Load(int32_t reduceFactor) override {
-    const PictureLoad load =
-        LoadPicturePixels(pixels_.rgba, pixels_.width, pixels_.height, reduceFactor);
-    if (!load.ok) FatalExit(load.error.c_str());
-  }
-
- private:
-  const PagePixels& pixels_;
-};
-
-// The picture's own size, before any shrinking, noted as the header is read.
-class MeasuredSource final : public PictureSource {
- public:
-  MeasuredSource(PictureSource& inner, PageOutcome& out) : inner_(inner), out_(out) {}
-  void ReadHeader() override {
-    inner_.ReadHeader();
-    out_.pictureWidth = BmpHeader.biWidth;
-    out_.pictureHeight = BmpHeader.biHeight;
-  }
-  void Load(int32_t reduceFactor) override { inner_.Load(reduceFactor); }
-
- private:
-  PictureSource& inner_;
-  PageOutcome& out_;
-};
-
-// One run on an in-memory file system holding the picture's bytes (none for pixels): the
-// outputs named from `fileName` as the dialogue names them, the converter's texts kept.
 // Where the colour preview goes: a new file, as the command line's --preview makes it.
 constexpr const char* kPreviewPath = "NAHLED.BMP";
 
-// A design's name as the command line takes it: 1 to 16 printable ASCII characters.
-bool IsDesignLabel(const std::string& label) {
-  bool printable = !label.empty() && label.size() <= static_cast<size_t>(kDstLabelChars);
-  for (char c : label) printable = printable && c >= 0x20 && c <= 0x7E;
-  return printable;
-}
-
-template <typename Convert>
-PageOutcome RunInMemory(const PageNames& names, const uint8_t* bytes, size_t size,
-                        Convert&& convert) {
-  MemoryFileSystem files;
-  MessageTerminal terminal;
-  UseTerminal(&terminal);
-  UseFiles(&files);
-  ResetStores();
-  // The chosen name without anything that would make it a path.
-  std::string name;
-  for (char c : names.fileName) name += c == '/' || c == '\0' ? '_' : c;
-  MakeFileNames(Text(name.c_str()));
-  if (bytes != nullptr) files.files[pictureName.c_str()].assign(bytes, bytes + size);
-  files.files[kPreviewPath];
-
-  PageOutcome out;
-  out.exitCode = RunUntilEnd([&] {
-    if (!names.label.empty()) {
-      if (!IsDesignLabel(names.label)) {
-        FatalExit("Jméno vzoru musí mít 1 až 16 tisknutelných znaků ASCII");
-      }
-      DstLabel = names.label.c_str();
-    }
-    convert(out);
-  });
-  CloseRunFiles();
-  out.message = terminal.failure();
-  out.summary = terminal.result();
-  out.dstName = baseName.c_str() + std::string(".DST");
-  out.colourListName = baseName.c_str() + std::string(".TXT");
-  if (out.exitCode == 0) {
-    out.dst = files.files[DstFile.path.c_str()];
-    out.colourList = files.files[ColourListFile.path.c_str()];
-    out.widthMm = DesignWidth() / 10;
-    out.heightMm = DesignHeight() / 10;
-    out.stitches = StitchBufferFill / 3;
-    out.needles = JobOptions.needleCount;
-    out.trims = TrimCount;
-    out.preview = std::move(files.files[kPreviewPath]);
-  }
-  return out;
-}
-
 // The OXS chart of a conversion that succeeded, as --oxs writes it with the defaults.
 void AddChart(PageOutcome& out, const PreparedPicture& prepared, const PageNames& names) {
-  if (out.exitCode != 0) return;
   CrossStitchOptions options;
   const std::string& file = names.fileName;
   const size_t slash = file.find_last_of('/');
@@ -141,30 +46,58 @@ void AddChart(PageOutcome& out, const PreparedPicture& prepared, const PageNames
   out.oxsName = out.dstName.substr(0, out.dstName.size() - 4) + ".oxs";
 }
 
+// One run on an in-memory file system holding the picture's bytes (none for pixels): the
+// outputs named from `fileName` as the dialogue names them, the converter's texts kept.
+PageOutcome RunInMemory(ConversionRequest& request, const PageNames& names, const uint8_t* bmp,
+                        size_t size, FixedAnswers& answers) {
+  MemoryFileSystem files;
+  SilentTerminal terminal;
+  // The chosen name without anything that would make it a path.
+  for (char c : names.fileName) request.picture += c == '/' || c == '\0' ? '_' : c;
+  request.label = names.label;
+  request.previewPath = kPreviewPath;
+  const DialogueNames dialogue = FileNamesOf(request.picture);
+  if (bmp != nullptr) files.files[dialogue.picture].assign(bmp, bmp + size);
+  files.files[kPreviewPath];
+
+  ConversionResult result = Convert(request, answers, terminal, files);
+  PageOutcome out;
+  out.exitCode = result.exitCode;
+  out.message = MessageTexts(result.messages, MessageKind::Failure, true, "\n");
+  out.summary = MessageTexts(result.messages, MessageKind::Result, true, "\n");
+  out.dstName = dialogue.dst;
+  out.colourListName = dialogue.colourList;
+  out.pictureWidth = result.pictureWidth;
+  out.pictureHeight = result.pictureHeight;
+  if (out.exitCode == 0 && result.written) {
+    out.dst = std::move(result.dst);
+    out.colourList = std::move(result.colourList);
+    out.preview = std::move(result.preview);
+    out.widthMm = result.figures.widthMm;
+    out.heightMm = result.figures.heightMm;
+    out.stitches = result.figures.stitches;
+    out.needles = result.figures.needles;
+    out.trims = result.figures.trims;
+    out.design = std::move(result.design);
+    AddChart(out, result.prepared, names);
+  }
+  return out;
+}
+
 }  // namespace
 
 PageOutcome ConvertBmp(const PageNames& names, const uint8_t* bytes, size_t size,
                        FixedAnswers& answers) {
-  PreparedPicture prepared;
-  PageOutcome outcome = RunInMemory(names, bytes, size, [&](PageOutcome& out) {
-    if (!OpenPictureFile()) FatalExit("Obrazek " + pictureName + " nelze otevřít!");
-    PreviewFile = FileObject{kPreviewPath, -1};
-    BmpFileSource bmp;
-    MeasuredSource picture(bmp, out);
-    ConvertPicture(answers, picture, {nullptr, nullptr, &prepared});
-  });
-  AddChart(outcome, prepared, names);
-  return outcome;
+  ConversionRequest request;
+  request.input = PictureInput::BmpFile;
+  return RunInMemory(request, names, bytes, size, answers);
 }
 
 PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, FixedAnswers& answers) {
-  PreparedPicture prepared;
-  PageOutcome outcome = RunInMemory(names, nullptr, 0, [&](PageOutcome& out) {
-    PreviewFile = FileObject{kPreviewPath, -1};
-    PixelsSource decoded(pixels);
-    MeasuredSource picture(decoded, out);
-    ConvertPicture(answers, picture, {nullptr, nullptr, &prepared});
-  });
-  AddChart(outcome, prepared, names);
-  return outcome;
+  ConversionRequest request;
+  request.input = PictureInput::Pixels;
+  request.bytes = pixels.rgba;
+  request.width = pixels.width;
+  request.height = pixels.height;
+  return RunInMemory(request, names, nullptr, 0, answers);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/fixed_answers.h"
+#include "design/design.h"
 
 // The answers as the page sends them: one number each, in this order (the command line's
 // options): cell, stitch, economical, shrink, full tracing, reduce shades, isolated pixels (the
@@ -32,6 +33,7 @@ struct PageOutcome {
   // picture's size in pixels before shrinking (0 when its header was not read).
   int32_t widthMm = 0, heightMm = 0, stitches = 0, needles = 0, trims = 0;
   int32_t pictureWidth = 0, pictureHeight = 0;
+  Design design;  // the design of the DST and its colour list, as the conversion made it
 };
 
 // Decoded pixels: width x height, 4 bytes a pixel (R G B A), rows top-down.
