@@ -36,11 +36,11 @@ for script in drawing controls; do
 done
 
 # The built-in thread charts, embedded as the CMake build embeds them (brother-pec.tsv becomes
-# kBrotherPecTsv in colour/embedded_brother_pec.h).
-mkdir -p "$gen/colour"
+# kBrotherPecTsv in design/threads/embedded_brother_pec.h).
+mkdir -p "$gen/design/threads"
 for table in brother-pec janome-jef janome-sew husqvarna-hus husqvarna-shv dmc-floss anchor-floss; do
   symbol=k$(printf '%s' "$table" | awk -F- '{for (i = 1; i <= NF; i++) printf "%s%s", toupper(substr($i, 1, 1)), substr($i, 2)}')Tsv
-  header=$gen/colour/embedded_${table//-/_}.h
+  header=$gen/design/threads/embedded_${table//-/_}.h
   cmake -DINPUT="$root/data/threads/$table.tsv" -DOUTPUT="$header.new" -DNAME="$symbol" \
     -P "$root/cmake/embed.cmake"
   if cmp -s "$header.new" "$header"; then rm "$header.new"; else mv "$header.new" "$header"; fi
@@ -49,7 +49,7 @@ done
 # The converter's stages, the design model with the home formats' writers, and the page's
 # module; no terminal and no POSIX files.
 sources=()
-for folder in base platform run image colour stitch output convert design design/formats web; do
+for folder in base platform run image colour stitch output convert design design/formats design/threads web; do
   for f in "$root"/src/$folder/*.cpp; do
     case $f in *_posix.cpp) continue ;; esac
     sources+=("$f")

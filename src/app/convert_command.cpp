@@ -7,8 +7,6 @@
 
 #include "app/convert_terminal.h"
 #include "base/text.h"
-#include "colour/chart_files.h"
-#include "colour/thread_matching.h"
 #include "convert/convert.h"
 #include "design/design.h"
 #include "design/design_report.h"
@@ -20,6 +18,8 @@
 #include "design/prepared_picture.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
+#include "design/threads/chart_files.h"
+#include "design/threads/thread_matching.h"
 #include "platform/files.h"
 #include "platform/signals_held.h"
 #include "platform/temporary_cleanup.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "colour/thread_chart.h"
+#include "design/threads/thread_chart.h"
 #include "convert/answers.h"
 #include "design/design.h"
 #include "design/prepared_picture.h"

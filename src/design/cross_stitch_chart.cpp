@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "colour/thread_matching.h"
+#include "design/threads/thread_matching.h"
 
 namespace {
 

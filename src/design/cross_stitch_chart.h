@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "colour/thread_chart.h"
+#include "design/threads/thread_chart.h"
 #include "design/prepared_picture.h"
 #include "design/thread_colours.h"
 

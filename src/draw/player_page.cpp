@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "design/design_summary.h"
-#include "design/dst_design_writer.h"
-#include "design/dst_format.h"
+#include "design/formats/dst_format.h"
+#include "design/formats/dst_writer.h"
 #include "design/thread_colours.h"
 #include "draw/drawing_rules.h"
 #include "draw/player_controls_script.h"

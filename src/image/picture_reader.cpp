@@ -2,8 +2,12 @@
 
 #include <cstring>
 
-#include "image/picture_decoders.h"
+#include "image/bmp_picture.h"
+#include "image/jpeg_picture.h"
 #include "image/picture_prep.h"
+#include "image/picture_rows.h"
+#include "image/png_picture.h"
+#include "image/rgba_picture.h"
 
 namespace {
 
@@ -49,41 +53,6 @@ bool PictureDecodersAvailable(PictureFormat format) {
   return false;
 }
 
-int32_t SmallestFittingShrink(int64_t width, int64_t height) {
-  for (int32_t f = 1; f <= 8; f *= 2) {
-    if (width / f <= kRasterSize && height / f <= kRasterSize) return f;
-  }
-  return 0;
-}
-
-bool AcceptPictureSize(int64_t width, int64_t height, int32_t shrink, std::string& error) {
-  if (width / shrink == 0 || height / shrink == 0) {
-    error = "Obrázek je příliš malý pro zmenšení " + std::to_string(shrink) + "x";
-    return false;
-  }
-  if (width / shrink <= kRasterSize && height / shrink <= kRasterSize) return true;
-  const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  const int32_t fits = SmallestFittingShrink(width, height);
-  error = "Příliš velké rozměry obrázku " + size + " (max. 2048x2048";
-  if (shrink > 1) error += " po zmenšení " + std::to_string(shrink) + "x";
-  error += fits == 0 ? "), nevejde se ani se zmenšením 8x"
-                     : "), vejde se se zmenšením " + std::to_string(fits) + "x";
-  return false;
-}
-
-void SetPlainBmpHeader(int32_t width, int32_t height) {
-  BmpHeader = {};
-  BmpHeader.bfType = 0x4D42;  // "BM"
-  BmpHeader.bfOffBits = kBmpHeaderBytes;
-  BmpHeader.biSize = 40;
-  BmpHeader.biWidth = width;
-  BmpHeader.biHeight = height;
-  BmpHeader.biPlanes = 1;
-  BmpHeader.biBitCount = 24;
-  BmpHeader.biXPelsPerMeter = 2835;  // 72 pixels per inch
-  BmpHeader.biYPelsPerMeter = 2835;
-}
-
 PictureProbe ProbePicture(const uint8_t* bytes, size_t size) {
   PictureProbe probe{false, "", SniffPictureFormat(bytes, size), 0, 0};
   if (!PictureDecodersAvailable(probe.format)) {
@@ -124,6 +93,7 @@ PictureLoad FinishLoad(const DecodedPicture& decoded, int32_t shrink) {
     FixedBackground = {};
     return load;
   }
+  BmpHeader = decoded.header;
   BmpHeader.biWidth = decoded.width / shrink;
   BmpHeader.biHeight = decoded.height / shrink;
   UpdateImageSize();

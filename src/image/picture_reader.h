@@ -29,10 +29,6 @@ struct PictureProbe {
 // The format and size from the header alone.
 PictureProbe ProbePicture(const uint8_t* bytes, size_t size);
 
-// The smallest shrink (1, 2, 4 or 8) that brings a width x height picture into 2048 x 2048,
-// or 0 when none does.
-int32_t SmallestFittingShrink(int64_t width, int64_t height);
-
 struct PictureLoad {
   bool ok;
   std::string error;       // one Czech line naming the fault, when not ok

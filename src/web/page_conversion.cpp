@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "colour/thread_chart.h"
+#include "design/threads/thread_chart.h"
 #include "convert/convert.h"
 #include "convert/silent_terminal.h"
 #include "design/cross_stitch_chart.h"

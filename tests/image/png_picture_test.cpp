@@ -434,10 +434,9 @@ TEST(PngTransparency, NothingOpaqueEndsTheRunWithItsOwnMessage) {
   ASSERT_TRUE(load.ok) << load.error;
   ScriptedTerminal terminal;
   UseTerminal(&terminal);
-  EXPECT_THROW(CountColours(), RunEnd);
-  const auto failures = terminal.TextsIn(12);
-  ASSERT_FALSE(failures.empty());
-  EXPECT_EQ("V obrázku není žádný neprůhledný bod!", failures.back());
+  const CensusResult census = CountColours();
+  EXPECT_FALSE(census.ok);
+  EXPECT_EQ(std::string("V obrázku není žádný neprůhledný bod!"), census.error.c_str());
   UseTerminal(nullptr);
 }
 
