@@ -79,6 +79,9 @@ target_sources(nitovka-view PRIVATE src/app/command_line.cpp)
 if(NITOVKA_TESTS)
   file(GLOB NITOVKA_VIEW_TEST_SOURCES CONFIGURE_DEPENDS
     tests/design/*.cpp tests/design/formats/*.cpp tests/draw/*.cpp tests/acceptance/view_*_test.cpp)
+  # The page's home downloads and result pages, natively: the same code as its module's.
+  list(APPEND NITOVKA_VIEW_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/result_pages_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/web/result_pages.cpp)
   add_executable(nitovka_view_tests ${NITOVKA_VIEW_TEST_SOURCES})
   target_include_directories(nitovka_view_tests PRIVATE tests)
   target_link_libraries(nitovka_view_tests PRIVATE nitovka_draw GTest::gtest GTest::gtest_main)

@@ -59,7 +59,14 @@ sources+=("$root/src/draw/player_page.cpp")
 
 objects=()
 mkdir -p "$out/obj"
-flags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -Wshadow -Werror -I"$root/src" -I"$gen")
+# WebAssembly's own exceptions (the converter ends a run by one) and -O3: calls that may throw
+# are then plain calls, not calls through JavaScript, which made the page's work a third slower.
+flags=(-std=c++20 -O3 -fwasm-exceptions -Wall -Wextra -Wshadow -Werror -I"$root/src" -I"$gen")
+# Objects of other flags are compiled anew.
+if [ "$(cat "$out/obj/flags" 2>/dev/null)" != "${flags[*]}" ]; then
+  rm -f "$out"/obj/*.o
+  printf '%s' "${flags[*]}" >"$out/obj/flags"
+fi
 pids=()
 for f in "${sources[@]}"; do
   rel=${f#"$root"/src/}
@@ -75,10 +82,18 @@ for f in "${sources[@]}"; do
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
 
-em++ -O2 -fexceptions "${objects[@]}" -o "$gen/converter.js" --pre-js "$root/src/web/wasm_start.js" \
-  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=NitovkaConverter -sENVIRONMENT=worker \
+em++ -O3 -fwasm-exceptions "${objects[@]}" -o "$gen/converter.js" --pre-js "$root/src/web/wasm_start.js" \
+  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=NitovkaConverter -sENVIRONMENT=worker,node \
   -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0 \
   -sEXPORTED_RUNTIME_METHODS='["UTF8ToString"]'
 
-node "$root/scripts/web-page.mjs" "$root/src/web" "$gen/converter.js" "$out/nitovka.html"
+# The page's options are the converter's own data: asked of the module once, here in node.
+node -e '
+  require(process.argv[1])({ print: () => {}, printErr: () => {} }).then((m) => {
+    process.stdout.write(m.UTF8ToString(m._nitovka_page_options()));
+  });' "$gen/converter.js" >"$gen/page-options.json.new"
+mv "$gen/page-options.json.new" "$gen/page-options.json"
+
+node "$root/scripts/web-page.mjs" "$root/src/web" "$gen/converter.js" "$out/nitovka.html" \
+  "$gen/page-options.json"
 echo "build-web: $out/nitovka.html ($(wc -c <"$out/nitovka.html") bytes)"

@@ -6,6 +6,7 @@
 
 #include "colour/needle_palette.h"
 #include "convert/conversion.h"
+#include "convert/fixed_answers.h"
 #include "convert/prepared_capture.h"
 #include "convert/stores.h"
 #include "design/formats/colour_list_reader.h"
@@ -338,6 +339,20 @@ std::string CreateTemporaryOutput(FileSystem& files, const std::string& path) {
 
 void ForgetTemporaryOutput(const std::string& temporary) { ForgetTemporary(temporary.c_str()); }
 
+std::string DesignLabelFault() {
+  return "Jméno vzoru musí mít 1 až " + std::to_string(kDesignLabelChars) +
+         " tisknutelných znaků ASCII";
+}
+
+std::string PictureCutShortFault(const uint8_t* bytes, size_t size) {
+  return CutShortFault(bytes, size);
+}
+
+int32_t LargestPictureSide() {
+  const int32_t largest = kShrinkFactors[sizeof kShrinkFactors / sizeof kShrinkFactors[0] - 1];
+  return largest * (kRasterSize + 1) - 1;
+}
+
 bool ReadsPicturesOf(PictureKind kind) {
   switch (kind) {
     case PictureKind::Png: return PictureDecodersAvailable(PictureFormat::Png);
@@ -382,7 +397,7 @@ ConversionResult Convert(const ConversionRequest& request, Answers& answers, Ter
       NameFiles(request);
       if (!request.label.empty()) {
         if (!IsDesignLabel(request.label))
-          FatalExit("Jméno vzoru musí mít 1 až 16 tisknutelných znaků ASCII");
+          FatalExit(DesignLabelFault().c_str());
         DstLabel = request.label.c_str();
       }
       if (request.input == PictureInput::BmpFile) OpenNamedPicture();

@@ -148,7 +148,7 @@ bool DecodeJpeg(const uint8_t* bytes, size_t size, int32_t f, bool headerOnly,
         "Soubor JPEG je poškozen (víc než " + std::to_string(kMaxJpegScans) + " průchodů obrazu)";
   } else if (fault.manager.msg_code == JWRN_JPEG_EOF || fault.manager.msg_code == JERR_INPUT_EOF ||
              fault.manager.msg_code == JERR_INPUT_EMPTY) {
-    out.error = "Soubor JPEG je zkrácený: data končí po " + std::to_string(size) + " bajtech";
+    out.error = CutShortText("JPEG", size);
   } else if (fault.manager.msg_code == JERR_NO_BACKING_STORE ||
              fault.manager.msg_code == JERR_OUT_OF_MEMORY) {
     out.error = "Soubor JPEG je příliš velký pro čtení (potřeboval by víc než " +

@@ -53,6 +53,47 @@ bool PictureDecodersAvailable(PictureFormat format) {
   return false;
 }
 
+namespace {
+
+uint32_t BigEndian32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
+
+// A PNG's chunks (length, type, data, CRC) run past its end before IEND is whole.
+bool PngEndsEarly(const uint8_t* bytes, size_t size) {
+  size_t at = sizeof kPngSignature;
+  while (size - at >= 8) {
+    const uint64_t whole = 12 + static_cast<uint64_t>(BigEndian32(bytes + at));
+    if (whole > size - at) return true;
+    if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) return false;
+    at += whole;
+  }
+  return true;
+}
+
+// A JPEG's entropy-coded data never reaches the end-of-image marker after its last scan.
+bool JpegEndsEarly(const uint8_t* bytes, size_t size) {
+  size_t lastScan = 0;
+  for (size_t i = 2; i + 1 < size; ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) lastScan = i;
+  if (lastScan == 0) return true;
+  for (size_t i = lastScan + 2; i + 1 < size; ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xD9) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string CutShortFault(const uint8_t* bytes, size_t size) {
+  switch (SniffPictureFormat(bytes, size)) {
+    case PictureFormat::Png: return PngEndsEarly(bytes, size) ? CutShortText("PNG", size) : "";
+    case PictureFormat::Jpeg: return JpegEndsEarly(bytes, size) ? CutShortText("JPEG", size) : "";
+    case PictureFormat::Bmp:
+    case PictureFormat::Unknown: break;
+  }
+  return "";
+}
+
 PictureProbe ProbePicture(const uint8_t* bytes, size_t size) {
   PictureProbe probe{false, "", SniffPictureFormat(bytes, size), 0, 0};
   if (!PictureDecodersAvailable(probe.format)) {

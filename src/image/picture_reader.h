@@ -29,6 +29,12 @@ struct PictureProbe {
 // The format and size from the header alone.
 PictureProbe ProbePicture(const uint8_t* bytes, size_t size);
 
+// The fault that the converter's own decoder reports for a PNG or JPEG that ends before its
+// data does, told from the file's structure alone ("Soubor PNG je zkrácený: data končí po 174
+// bajtech"), for a front end whose other decoder refused the picture; "" when the structure
+// shows no such end.
+std::string CutShortFault(const uint8_t* bytes, size_t size);
+
 struct PictureLoad {
   bool ok;
   std::string error;       // one Czech line naming the fault, when not ok

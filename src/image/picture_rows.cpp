@@ -27,6 +27,11 @@ bool AcceptPictureSize(int64_t width, int64_t height, int32_t shrink, std::strin
   return false;
 }
 
+std::string CutShortText(const char* format, size_t size) {
+  return std::string("Soubor ") + format + " je zkrácený: data končí po " + std::to_string(size) +
+         " bajtech";
+}
+
 namespace {
 
 // Which placed pixels are transparent: one bit per raster position, for the rows in use.

@@ -13,6 +13,7 @@
 // background colour that no placed opaque pixel has and fixes it as the background.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,9 @@ int32_t SmallestFittingShrink(int64_t width, int64_t height);
 // Checks that a width x height picture shrunk by `shrink` fits the Raster: the error gives the
 // size and the smallest shrink that fits.
 bool AcceptPictureSize(int64_t width, int64_t height, int32_t shrink, std::string& error);
+
+// "Soubor PNG je zkrácený: data končí po 174 bajtech": `format` ends after `size` bytes.
+std::string CutShortText(const char* format, size_t size);
 
 struct RowPlacement {
   int32_t width;        // of the picture, at most kMaxPictureSide

@@ -134,8 +134,7 @@ bool DecodePng(PngReading& reading, int32_t f, bool headerOnly, DecodedPicture& 
       done = ReadPngRows(png, info, f, out);
     }
   } else if (reading.truncated) {
-    out.error =
-        "Soubor PNG je zkrácený: data končí po " + std::to_string(reading.size) + " bajtech";
+    out.error = CutShortText("PNG", reading.size);
   } else {
     out.error = std::string("Soubor PNG je poškozen (") + reading.fault + ")";
   }

@@ -341,6 +341,22 @@ TEST(PngReader, EveryTruncationIsRefusedWithOneLine) {
   EXPECT_FALSE(FixedBackground.fixed);
 }
 
+// A front end whose own decoder refused a PNG tells a cut from the structure alone in the
+// converter's words: for every prefix that libpng calls cut short, the same text, and none for
+// the whole file.
+TEST(PngReader, CutShortIsToldWithoutDecoding) {
+  const std::vector<uint8_t> png = SmallPng();
+  for (size_t size = 8; size < png.size(); ++size) {
+    ResetPicture();
+    const PictureLoad load = LoadPictureBytes(png.data(), size, 1);
+    if (load.error.find("zkrácený") == std::string::npos) continue;
+    ASSERT_EQ(load.error, CutShortFault(png.data(), size)) << size;
+  }
+  EXPECT_EQ("Soubor PNG je zkrácený: data končí po " + std::to_string(png.size() - 1) + " bajtech",
+            CutShortFault(png.data(), png.size() - 1));
+  EXPECT_EQ("", CutShortFault(png.data(), png.size()));
+}
+
 TEST(PngReader, DamagedChunksAreRefused) {
   const std::vector<uint8_t> png = SmallPng();
   struct Damage {
