@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
   std::cout.rdbuf(stdoutBuffer);
   std::cerr.rdbuf(stderrBuffer);
 #ifdef NITOVKA_HAVE_CHART_PDF
-  // The chart's fonts, so that a leak checker sees none left.
+  // The drawing's caches (Cairo's and its fonts', kept by the chart), so that a leak checker
+  // sees none left.
   ReleaseDrawingCaches();
 #endif
   return exitCode;
