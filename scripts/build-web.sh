@@ -38,7 +38,7 @@ done
 # The built-in thread charts, embedded as the CMake build embeds them (brother-pec.tsv becomes
 # kBrotherPecTsv in design/threads/embedded_brother_pec.h).
 mkdir -p "$gen/design/threads"
-for table in brother-pec janome-jef janome-sew husqvarna-hus husqvarna-shv; do
+for table in brother-pec janome-jef janome-sew husqvarna-hus husqvarna-shv dmc-floss anchor-floss; do
   symbol=k$(printf '%s' "$table" | awk -F- '{for (i = 1; i <= NF; i++) printf "%s%s", toupper(substr($i, 1, 1)), substr($i, 2)}')Tsv
   header=$gen/design/threads/embedded_${table//-/_}.h
   cmake -DINPUT="$root/data/threads/$table.tsv" -DOUTPUT="$header.new" -DNAME="$symbol" \

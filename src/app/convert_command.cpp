@@ -12,14 +12,20 @@
 #include "design/design_report.h"
 #include "design/design_summary.h"
 #include "design/formats/jef_writer.h"
+#include "design/formats/oxs_writer.h"
 #include "design/home_files.h"
 #include "design/machine_check.h"
+#include "design/prepared_picture.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
 #include "design/threads/chart_files.h"
+#include "design/threads/thread_matching.h"
 #include "platform/files.h"
 #include "platform/signals_held.h"
 #include "platform/temporary_cleanup.h"
+#ifdef NITOVKA_HAVE_CHART_PDF
+#include "draw/chart_pdf.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -34,6 +40,8 @@ struct Output {
   std::string path;
   std::string temporary;               // "" until reserved, and once renamed or removed
   std::optional<DesignFormat> home;  // a home machine's format, written from the design model
+  bool kept = true;                  // false: written for the others' sake and dropped (--no-dst)
+  enum class Chart { None, Pdf, Oxs } chart = Chart::None;  // a hand stitcher's file
 };
 
 // "vzor PES", for the messages about a home format's file.
@@ -67,8 +75,10 @@ class PictureRun {
   };
 
   PictureRun(const std::string& picture, const ConvertOptions& options, FileSystem& files,
-             CommandStreams& streams, std::vector<Written>& written, const ThreadChart* chart)
+             CommandStreams& streams, std::vector<Written>& written, const ThreadChart* chart,
+             const ThreadChart* floss)
       : chart_(chart),
+        floss_(floss),
         written_(written),
         picture_(picture),
         options_(options),
@@ -99,10 +109,11 @@ class PictureRun {
       const std::string failure = MessageTexts(result_.messages, MessageKind::Failure, false, " ");
       return Fail(failure.empty() ? "převod se nezdařil" : failure);
     }
-    if (!WriteHomeFiles()) return false;
+    if (!WriteHomeFiles() || !WriteChartFiles()) return false;
     const std::string report = options_.json ? Json() : "";
     if (!CommitOutputs()) return false;
     ShowThreadNotes();
+    ShowFlossNotes();
     if (options_.json) {
       streams_.out << report << "\n";
     } else if (!options_.quiet) {
@@ -129,17 +140,20 @@ class PictureRun {
     outputs_.push_back({"program DST", options_.dst.empty() ? names.dst : options_.dst, {}, {}});
     outputs_.push_back(
         {"seznam barev", options_.colours.empty() ? names.colourList : options_.colours, {}, {}});
+    if (options_.charts.noDst) outputs_[0].kept = outputs_[1].kept = false;
     if (!options_.preview.empty()) outputs_.push_back({"náhled", options_.preview, {}, {}});
     NameHomeFiles(names.base);
+    NameChartFiles(names.base);
     for (size_t i = 0; i < outputs_.size(); ++i) {
       const Output& out = outputs_[i];
       if (!FitsText(out.path)) return Fail(out.path + ": cesta je delší než 255 znaků");
+      if (!out.kept) continue;
       if (SameFile(out.path, picture_))
         return Fail(out.what + " " + out.path + " by přepsal obrázek");
       if (OverwritesChart(out.path))
         return Fail(out.what + " " + out.path + " by přepsal tabulku nití");
       for (size_t j = 0; j < i; ++j) {
-        if (SameFile(out.path, outputs_[j].path))
+        if (outputs_[j].kept && SameFile(out.path, outputs_[j].path))
           return Fail(outputs_[j].what + " a " + out.what + " mají týž soubor " + out.path);
       }
       // Two pictures of one stem (kvet.png, kvet.bmp) would give one DST file.
@@ -161,6 +175,77 @@ class PictureRun {
                           given.empty() ? HomeFileName(base, format) : given,
                           {},
                           format});
+    }
+  }
+
+  // --chart and --oxs: as given, or beside the DST named as it is (KVET-chart.pdf, KVET.oxs).
+  void NameChartFiles(const std::string& base) {
+    const ChartFileOptions& c = options_.charts;
+    if (c.chart) {
+      Output out{"předloha PDF", c.chartPath.empty() ? base + "-chart.pdf" : c.chartPath, {}, {}};
+      out.chart = Output::Chart::Pdf;
+      outputs_.push_back(out);
+    }
+    if (c.oxs) {
+      Output out{"předloha OXS", c.oxsPath.empty() ? base + ".oxs" : c.oxsPath, {}, {}};
+      out.chart = Output::Chart::Oxs;
+      outputs_.push_back(out);
+    }
+  }
+
+  // The chart PDF and the OXS file from the prepared picture, each into its temporary.
+  bool WriteChartFiles() {
+    if (!options_.charts.Any()) return true;
+    const ChartFileOptions& c = options_.charts;
+    CrossStitchOptions chart;
+    chart.title = fs::path(picture_).stem().string();
+    chart.fabricCount = c.fabricCount;
+    chart.strands = c.strands;
+    chart.paper = c.paper;
+    chart.style = c.style;
+    const std::string_view brand = BuiltInFlossBrand(c.floss);
+    key_ = MakeCrossStitchKey(result_.prepared, *floss_, brand.empty() ? floss_->name : brand,
+                              chart);
+    for (Output& out : outputs_) {
+      if (out.chart == Output::Chart::None) continue;
+      std::string bytes;
+      if (out.chart == Output::Chart::Oxs) {
+        bytes = OxsFile(result_.prepared, key_, chart);
+      } else {
+#ifdef NITOVKA_HAVE_CHART_PDF
+        bytes = CrossStitchChartPdf(result_.prepared, key_, chart);
+#endif
+        if (bytes.empty()) {
+          DropOutputs();
+          return Fail(out.what + " " + out.path + " nelze vytvořit");
+        }
+      }
+      if (!WriteTemporary(out, std::vector<uint8_t>(bytes.begin(), bytes.end()))) {
+        DropOutputs();
+        return Fail(out.what + " " + out.path + " nelze zapsat");
+      }
+    }
+    return true;
+  }
+
+  // The chart's floss as the thread notes word them, needle by needle: a floss far from its
+  // colour, and two needles on one floss (which keep two symbols).
+  void ShowFlossNotes() const {
+    if (!options_.charts.Any() || options_.quiet) return;
+    for (int entry : key_.entryOfNeedle) {
+      if (entry < 0) continue;
+      const ChartColour& c = key_.colours[static_cast<size_t>(entry)];
+      const std::string note =
+          "nitovka: " + picture_ + ": poznámka: jehla " + std::to_string(c.needle + 1);
+      const std::string floss = FlossLabel(key_.brand, c.floss) + " " + c.floss.name;
+      if (c.deltaE > kFarThreadDeltaE) {
+        streams_.err << note << ": nejbližší nit " << floss << " je vzdálená ΔE "
+                     << DecimalText(c.deltaE, 1, ',') << ", vyšitá barva bude vypadat jinak\n";
+      }
+      if (c.sameFlossAs < 0) continue;
+      const ChartColour& other = key_.colours[static_cast<size_t>(c.sameFlossAs)];
+      streams_.err << note << " dostane stejnou nit jako jehla " << other.needle + 1 << ": "
+                   << floss << " (symboly " << other.symbol << " a " << c.symbol << ")\n";
     }
   }
 
@@ -246,8 +331,8 @@ class PictureRun {
   bool ReserveOutputs() {
     for (Output& out : outputs_) {
       const Text path = out.path.c_str();
-      bool usable = !files_.IsDirectory(path.c_str());
-      if (usable && files_.Exists(path.c_str())) {
+      bool usable = !out.kept || !files_.IsDirectory(path.c_str());
+      if (usable && out.kept && files_.Exists(path.c_str())) {
         const int handle = files_.Open(path.c_str(), OpenMode::ReadWrite);
         usable = handle >= 0;
         if (usable) files_.Close(handle);
@@ -276,6 +361,12 @@ class PictureRun {
     SignalsHeld held;
     for (size_t i = outputs_.size(); i-- > 0;) {
       Output& out = outputs_[i];
+      if (!out.kept) {
+        files_.Remove(out.temporary.c_str());
+        ForgetTemporaryOutput(out.temporary);
+        out.temporary.clear();
+        continue;
+      }
       if (!files_.Rename(out.temporary.c_str(), out.path.c_str())) {
         DropOutputs();
         return Fail(out.what + " " + out.path + " nelze zapsat");
@@ -309,8 +400,12 @@ class PictureRun {
          ", \"height\": " + std::to_string(result_.pictureHeight) + "}";
     j += ", \"needles\": " + std::to_string(result_.figures.needles);
     j += ", \"outputs\": [";
-    for (size_t i = 0; i < outputs_.size(); ++i)
-      j += std::string(i ? ", " : "") + JsonString(PrintableText(outputs_[i].path));
+    bool first = true;
+    for (const Output& out : outputs_) {
+      if (!out.kept) continue;
+      j += std::string(first ? "" : ", ") + JsonString(PrintableText(out.path));
+      first = false;
+    }
     j += "]";
     if (options_.home.AnyFormat() || options_.home.hoop) {
       j += ", \"checks\": [";
@@ -324,7 +419,10 @@ class PictureRun {
   }
 
   bool OverwritesChart(const std::string& path) const {
-    return chart_ && !BuiltInChart(options_.threads) && SameFile(path, options_.threads);
+    const std::string& floss = options_.charts.floss;
+    return (chart_ && !BuiltInChart(options_.threads) && SameFile(path, options_.threads)) ||
+           (options_.charts.Any() && !BuiltInFloss(floss) && !BuiltInChart(floss) &&
+            SameFile(path, floss));
   }
 
   // The warnings on the threads, as the viewer words them; -q keeps them back with the rest.
@@ -337,6 +435,8 @@ class PictureRun {
   }
 
   const ThreadChart* chart_;  // --threads, else nullptr
+  const ThreadChart* floss_;  // --floss, with --chart or --oxs
+  CrossStitchKey key_;        // with --chart or --oxs: each needle's floss and symbol
   std::vector<Written>& written_;
   const std::string& picture_;
   const ConvertOptions& options_;
@@ -372,11 +472,30 @@ int RunConvertCommand(const ConvertOptions& options, FileSystem& files, CommandS
     }
     chart = std::move(read.chart);
   }
+  // --floss: the same, with --chart or --oxs.
+  std::optional<ThreadChart> flossFile;
+  const ThreadChart* floss = BuiltInFloss(options.charts.floss);
+  if (options.charts.Any() && floss == nullptr) {
+    ThreadChartRead read = LoadThreadChart(options.charts.floss, files);
+    if (!read.ok) {
+      streams.err << "nitovka: " << read.error << "\n";
+      return kChartUnreadable;
+    }
+    flossFile = std::move(read.chart);
+    floss = &*flossFile;
+  }
+#ifndef NITOVKA_HAVE_CHART_PDF
+  if (options.charts.chart) {
+    streams.err << "nitovka: předlohu PDF (--chart) nelze vytvořit: program byl sestaven bez "
+                   "knihovny Cairo\n";
+    return kChartUnreadable;
+  }
+#endif
   RemoveTemporariesOnEndingSignals(streams.cp852Names);
   int exitCode = 0;
   std::vector<PictureRun::Written> written;
   for (const std::string& picture : options.pictures) {
-    PictureRun run(picture, options, files, streams, written, chart ? &*chart : nullptr);
+    PictureRun run(picture, options, files, streams, written, chart ? &*chart : nullptr, floss);
     if (!run.Run()) exitCode = 1;
   }
   return exitCode;

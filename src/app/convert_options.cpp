@@ -168,10 +168,62 @@ std::string HomeFilesFault(const ConvertOptions& o) {
   return "";
 }
 
+constexpr Named<ChartPaper> kPapers[] = {{"a4", ChartPaper::A4}, {"letter", ChartPaper::Letter}};
+constexpr Named<ChartStyle> kChartStyles[] = {{"tinted", ChartStyle::Tinted},
+                                              {"symbols", ChartStyle::Symbols},
+                                              {"colour", ChartStyle::Colour}};
+
+// --chart and --oxs: once each, beside the picture or as given.
+template <bool ChartFileOptions::*asked, std::string ChartFileOptions::*path>
+std::string ChartFile(const std::string& name, const std::string& value, ConvertOptions& o) {
+  if (o.charts.*asked)
+    return "volba " + name + " je zadána dvakrát (jeden soubor pro každý výstup)";
+  o.charts.*asked = true;
+  o.charts.*path = value;
+  return "";
+}
+
+template <int32_t ChartFileOptions::*field, int low, int high, const char* what>
+std::string ChartNumber(const std::string& name, const std::string& value, ConvertOptions& o) {
+  if (o.charts.forCharts.empty()) o.charts.forCharts = name;
+  return IntegerIn(name, value, low, high, what, o.charts.*field);
+}
+
+// --paper and --chart-style: the PDF's alone.
+template <auto field, const auto& names>
+std::string ChartChoice(const std::string& name, const std::string& value, ConvertOptions& o) {
+  if (o.charts.forPdf.empty()) o.charts.forPdf = name;
+  return OneOf(name, value, names, o.charts.*field);
+}
+
+// The chart options that need one another, and the one-file options of several pictures.
+std::string ChartOptionsFault(const ConvertOptions& o) {
+  const ChartFileOptions& c = o.charts;
+  if (!c.Any() && !c.forCharts.empty())
+    return "volba " + c.forCharts + " potřebuje --chart nebo --oxs";
+  if (!c.chart && !c.forPdf.empty()) return "volba " + c.forPdf + " potřebuje --chart";
+  if (c.noDst && !c.Any() && !o.home.AnyFormat())
+    return "volba --no-dst potřebuje jiný výstup (--chart, --oxs nebo vzor pro domácí stroj)";
+  if (c.noDst && (!o.dst.empty() || !o.colours.empty()))
+    return "volba --no-dst nejde s --dst ani --colours";
+  if (o.pictures.size() > 1) {
+    const std::pair<const char*, const std::string*> files[] = {{"--chart", &c.chartPath},
+                                                                {"--oxs", &c.oxsPath}};
+    for (const auto& [option, file] : files) {
+      if (!file->empty())
+        return std::string("volba ") + option + " jmenuje jeden soubor, obrázků je " +
+               std::to_string(o.pictures.size());
+    }
+  }
+  return "";
+}
+
 constexpr char kCellSize[] = "velikost křížku v mm";
 constexpr char kNeedleCount[] = "počet jehel";
 constexpr char kCompensation[] = "kompenzace v 0,1 mm";
 constexpr char kTrimCount[] = "počet zapošití mezi odstřihy";
+constexpr char kFabricCount[] = "počet křížků na palec";
+constexpr char kStrands[] = "počet pramenů";
 
 struct OptionRule {
   const char* name;
@@ -222,6 +274,24 @@ constexpr OptionRule kOptions[] = {
        return Chart(n, v, o.threads);
      }},
     {"--snap", Takes::Nothing, SetFlag<&ConvertOptions::snap>},
+    {"--chart", Takes::OptionalPdf,
+     ChartFile<&ChartFileOptions::chart, &ChartFileOptions::chartPath>},
+    {"--oxs", Takes::OptionalFile, ChartFile<&ChartFileOptions::oxs, &ChartFileOptions::oxsPath>},
+    {"--floss", Takes::Value,
+     [](const std::string& n, const std::string& v, ConvertOptions& o) {
+       if (o.charts.forCharts.empty()) o.charts.forCharts = n;
+       return Chart(n, v, o.charts.floss);
+     }},
+    {"--fabric-count", Takes::Value,
+     ChartNumber<&ChartFileOptions::fabricCount, 6, 40, kFabricCount>},
+    {"--strands", Takes::Value, ChartNumber<&ChartFileOptions::strands, 1, 6, kStrands>},
+    {"--paper", Takes::Value, ChartChoice<&ChartFileOptions::paper, kPapers>},
+    {"--chart-style", Takes::Value, ChartChoice<&ChartFileOptions::style, kChartStyles>},
+    {"--no-dst", Takes::Nothing,
+     [](const std::string&, const std::string&, ConvertOptions& o) {
+       o.charts.noDst = true;
+       return std::string();
+     }},
     {"--json", Takes::Nothing, SetFlag<&ConvertOptions::json>},
     {"--quiet", Takes::Nothing, SetFlag<&ConvertOptions::quiet>},
     {"--help", Takes::Nothing, SetFlag<&ConvertOptions::help>},
@@ -270,6 +340,8 @@ ParsedConvertCommandLine ParseConvertCommandLine(const std::vector<std::string>&
   parsed.error = HomeFilesFault(o);
   if (!parsed.error.empty()) return parsed;
   parsed.error = ThreadOptionsFault(o);
+  if (!parsed.error.empty()) return parsed;
+  parsed.error = ChartOptionsFault(o);
   if (!parsed.error.empty()) return parsed;
   if (o.json && o.quiet) {
     parsed.error = "volby --json a -q nejdou spolu";
@@ -357,6 +429,21 @@ std::string ConvertHelpText(const std::string& formats) {
          "                       v náhledu (--preview) i v --json, aby ukazovaly, co se\n"
          "                       vyšije; stehy zůstanou tytéž, ΔE je dál vzdálenost od barvy\n"
          "                       obrázku (jen s --threads)\n"
+         "\n"
+         "Předloha pro ruční vyšívání (výstupy jsou navíc k DST, jsou-li zadány):\n"
+         "  --chart [SOUBOR]     předloha PDF: obálka, mřížka se symboly po stranách\n"
+         "                       s přesahem 3 řádky a sloupce, klíč nití (vedle obrázku\n"
+         "                       jako jmeno-chart.pdf; --chart SOUBOR, končí-li na .pdf)\n"
+         "  --oxs [SOUBOR]       předloha OXS pro aplikace na křížkové vyšívání (vedle\n"
+         "                       obrázku jako jmeno.oxs; --oxs SOUBOR, končí-li na .oxs)\n"
+         "  --floss NITĚ         dmc (výchozí), anchor, nebo soubor .gpl či TSV; ke každé\n"
+         "                       barvě nejbližší nit (CIEDE2000)\n"
+         "  --fabric-count N     počet křížků na palec látky Aida, 6 až 40 (výchozí 14)\n"
+         "  --strands N          počet pramenů v jehle, 1 až 6 (výchozí 2)\n"
+         "  --paper PAPÍR        a4 (výchozí) nebo letter\n"
+         "  --chart-style STYL   tinted (symbol na světlé barvě, výchozí), symbols (jen\n"
+         "                       symboly), colour (jen barvy)\n"
+         "  --no-dst             nezapsat program DST ani seznam barev\n"
          "\n"
          "Výpis:\n"
          "  --json               údaje o vzoru jako objekt JSON (jeden řádek na obrázek)\n"

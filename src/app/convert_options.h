@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "convert/fixed_answers.h"
+#include "design/cross_stitch_chart.h"
 #include "design/home_files.h"
 #include "design/machine_check.h"
 
@@ -24,6 +25,23 @@ struct HomeFormatOptions {
   bool AnyFormat() const;
 };
 
+// The hand stitcher's files (--chart, --oxs) and their floss, fabric and paper.
+struct ChartFileOptions {
+  bool chart = false;         // --chart: the PDF chart
+  std::string chartPath;      // "" beside the picture as NAME-chart.pdf
+  bool oxs = false;           // --oxs: the OXS file
+  std::string oxsPath;        // "" beside the picture as NAME.oxs
+  std::string floss = "dmc";  // --floss: dmc, anchor or a chart file
+  int32_t fabricCount = 14;
+  int32_t strands = 2;
+  ChartPaper paper = ChartPaper::A4;
+  ChartStyle style = ChartStyle::Tinted;
+  bool noDst = false;     // --no-dst: neither the DST nor its colour list is kept
+  std::string forCharts;  // the first option given that serves --chart or --oxs only
+  std::string forPdf;     // the first that serves --chart only
+  bool Any() const { return chart || oxs; }
+};
+
 struct ConvertOptions {
   std::vector<std::string> pictures;  // in the order given
   FixedAnswers answers;               // PROFI's choices unless an option says otherwise
@@ -32,6 +50,7 @@ struct ConvertOptions {
   std::string preview;                // --preview; empty: no preview
   std::string label;                  // --label; empty: the dialogue's name in the DST header
   HomeFormatOptions home;
+  ChartFileOptions charts;
   std::string threads;  // --threads: a built-in chart's name or a chart file
   bool snap = false;    // --snap: the needles take their threads' colours
   bool json = false;

@@ -607,6 +607,7 @@
       a.removeAttribute('aria-disabled');
     }
     link('get-txt', listName, result.colourList, 'text/plain');
+    link('get-oxs', result.oxsName, result.oxs, 'application/xml');
     for (const id of ['get-json', 'get-player']) $(id).hidden = true;
     $('get-preview').hidden = !previewName;
     if (previewName) link('get-preview', previewName, result.preview, 'image/bmp');

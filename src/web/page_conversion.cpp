@@ -2,8 +2,11 @@
 
 #include <utility>
 
+#include "design/threads/thread_chart.h"
 #include "convert/convert.h"
 #include "convert/silent_terminal.h"
+#include "design/cross_stitch_chart.h"
+#include "design/formats/oxs_writer.h"
 #include "platform/memory_files.h"
 
 FixedAnswers AnswersFromNumbers(const int32_t n[kPageAnswerCount]) {
@@ -29,6 +32,19 @@ namespace {
 
 // Where the colour preview goes: a new file, as the command line's --preview makes it.
 constexpr const char* kPreviewPath = "NAHLED.BMP";
+
+// The OXS chart of a conversion that succeeded, as --oxs writes it with the defaults.
+void AddChart(PageOutcome& out, const PreparedPicture& prepared, const PageNames& names) {
+  CrossStitchOptions options;
+  const std::string& file = names.fileName;
+  const size_t slash = file.find_last_of('/');
+  options.title = file.substr(slash == std::string::npos ? 0 : slash + 1);
+  options.title = options.title.substr(0, options.title.find_last_of('.'));
+  const CrossStitchKey key =
+      MakeCrossStitchKey(prepared, *BuiltInFloss("dmc"), BuiltInFlossBrand("dmc"), options);
+  out.oxs = OxsFile(prepared, key, options);
+  out.oxsName = out.dstName.substr(0, out.dstName.size() - 4) + ".oxs";
+}
 
 // One run on an in-memory file system holding the picture's bytes (none for pixels): the
 // outputs named from `fileName` as the dialogue names them, the converter's texts kept.
@@ -63,6 +79,7 @@ PageOutcome RunInMemory(ConversionRequest& request, const PageNames& names, cons
     out.needles = result.figures.needles;
     out.trims = result.figures.trims;
     out.design = std::move(result.design);
+    AddChart(out, result.prepared, names);
   }
   return out;
 }

@@ -25,6 +25,10 @@ struct PageOutcome {
   std::vector<uint8_t> preview;  // the prepared picture as a BMP, when asked for
   std::string dstName;           // the outputs' names, as the dialogue makes them
   std::string colourListName;
+  // The hand stitcher's chart as OXS (DMC floss, Aida 14, 2 strands), named as the command
+  // line's --oxs names it ("KVET.oxs").
+  std::string oxs;
+  std::string oxsName;
   // The summary line's figures: width and height in mm, stitches, needles, trims; and the
   // picture's size in pixels before shrinking (0 when its header was not read).
   int32_t widthMm = 0, heightMm = 0, stitches = 0, needles = 0, trims = 0;

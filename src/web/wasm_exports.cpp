@@ -79,6 +79,8 @@ EMSCRIPTEN_KEEPALIVE int nitovka_colour_list_size() {
 }
 EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_preview() { return last.preview.data(); }
 EMSCRIPTEN_KEEPALIVE int nitovka_preview_size() { return static_cast<int>(last.preview.size()); }
+EMSCRIPTEN_KEEPALIVE const char* nitovka_oxs() { return last.oxs.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* nitovka_oxs_name() { return last.oxsName.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_message() { return last.message.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_summary() { return last.summary.c_str(); }
 // The outputs' names, one a line: the DST's, the colour list's, the colour preview's (if any).

@@ -5,9 +5,10 @@
 // { kind: 'bmp', serial, bytes } (the file) or { kind: 'pixels', serial, bytes, width, height }
 // (R G B A). The worker keeps the last picture: `bytes` may be left out when `serial` is its.
 // Message out: { id, exitCode, message, summary, figures, names (the DST's, the colour list's
-// and the colour preview's), dst, colourList, preview (empty when not asked for), ms } as soon as
-// the design is converted, then { id, kind: 'pages', playerPage, json, ms }; or { id, exitCode:
-// -1, message } when the module itself failed.
+// and the colour preview's), dst, colourList, preview (empty when not asked for), oxs (the
+// cross-stitch chart), oxsName, ms } as soon as the design is converted, then { id, kind:
+// 'pages', playerPage, json, ms }; or { id, exitCode: -1, message } when the module itself
+// failed.
 //
 // The home machines' files are made only when asked for, from the design the module kept of a
 // good conversion: { id, kind: 'home', of: the conversion's id } gives { id, kind: 'home', files:
@@ -89,6 +90,8 @@ function convert(m, request) {
     out.colourList = copyOut(m, m._nitovka_colour_list(), m._nitovka_colour_list_size());
     out.preview = copyOut(m, m._nitovka_preview(), m._nitovka_preview_size());
     out.names = m.UTF8ToString(m._nitovka_output_names()).split('\n');
+    out.oxs = m.UTF8ToString(m._nitovka_oxs());
+    out.oxsName = m.UTF8ToString(m._nitovka_oxs_name());
   }
   return out;
 }

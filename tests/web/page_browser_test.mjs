@@ -149,7 +149,8 @@ class PageUnderTest {
       const home = await window.nitovkaPage.homeFiles();
       return { dst: Array.from(r.dst), colourList: Array.from(r.colourList),
         preview: Array.from(r.preview), figures: r.figures, json: r.json,
-        playerPage: r.playerPage, homeFaults: home.files.map((f) => f.fault),
+        playerPage: r.playerPage, oxs: r.oxs, oxsName: r.oxsName,
+        homeFaults: home.files.map((f) => f.fault),
         homeFiles: home.files.map((f) => ({ name: f.name,
           bytes: Array.from(f.bytes, (b, i) => (f.name.endsWith('.JEF') && i >= 8 && i < 22 ? 0 : b)) })) };
     })()`);
@@ -316,6 +317,11 @@ async function checkDecoded(ui, dir) {
     json.picture.file = file;
     json.outputs = [`${stem}.DST`, `${stem}.TXT`, ...(answers.colourPreview ? [`${stem}_NAHLED.BMP`] : [])];
     assert.deepEqual(JSON.parse(r.json), json, `${file}: the command line's JSON`);
+    // The cross-stitch chart's OXS as --oxs writes it beside the picture.
+    execFileSync(nitovka, [...commandLine(answers), '-q', '--no-dst', '--oxs', picture]);
+    assert.equal(r.oxsName, `${stem}.oxs`, `${file}: the OXS file's name`);
+    assert.equal(r.oxs, fs.readFileSync(path.join(dir, `${stem}.oxs`), 'utf8'),
+      `${file}: the command line's OXS`);
     await checkHomeDownloads(ui, r, stem, file);
     checkHomeFilesAsTheCommandLine(r, [...commandLine(answers), ...labelled], picture, dir, file);
     if (nitovkaView) {

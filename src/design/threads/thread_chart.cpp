@@ -9,7 +9,9 @@
 
 #include "design/threads/chart_lines.h"
 #include "design/threads/ciede2000.h"
+#include "design/threads/embedded_anchor_floss.h"
 #include "design/threads/embedded_brother_pec.h"
+#include "design/threads/embedded_dmc_floss.h"
 #include "design/threads/embedded_husqvarna_hus.h"
 #include "design/threads/embedded_husqvarna_shv.h"
 #include "design/threads/embedded_janome_jef.h"
@@ -44,10 +46,18 @@ constexpr size_t kBuiltInCount = std::size(kBuiltIns);
 constexpr std::array<std::string_view, kBuiltInCount> kBuiltInNames = {
     kBuiltIns[0].name, kBuiltIns[1].name, kBuiltIns[2].name, kBuiltIns[3].name, kBuiltIns[4].name};
 
-std::array<ThreadChart, kBuiltInCount> ParseBuiltIns() {
-  std::array<ThreadChart, kBuiltInCount> charts;
-  for (size_t i = 0; i < kBuiltInCount; ++i) {
-    const BuiltInTable& table = kBuiltIns[i];
+// The hand-embroidery floss: its `title` is the brand a chart names it by.
+constexpr BuiltInTable kFlossTables[] = {
+    {"dmc", "DMC", "dmc-floss.tsv", Embedded(kDmcFlossTsv, sizeof kDmcFlossTsv), -1},
+    {"anchor", "Anchor", "anchor-floss.tsv", Embedded(kAnchorFlossTsv, sizeof kAnchorFlossTsv), -1},
+};
+constexpr size_t kFlossCount = std::size(kFlossTables);
+
+template <size_t N>
+std::array<ThreadChart, N> ParseBuiltIns(const BuiltInTable (&tables)[N]) {
+  std::array<ThreadChart, N> charts;
+  for (size_t i = 0; i < N; ++i) {
+    const BuiltInTable& table = tables[i];
     ThreadChartRead read = ParseThreadTsv(table.tsv, table.file, table.name);
     if (!read.ok) {
       // The tables are part of the program and checked by its tests.
@@ -93,11 +103,26 @@ std::string_view BuiltInChartTitle(std::string_view name) {
 }
 
 const ThreadChart* BuiltInChart(std::string_view name) {
-  static const std::array<ThreadChart, kBuiltInCount> charts = ParseBuiltIns();
+  static const std::array<ThreadChart, kBuiltInCount> charts = ParseBuiltIns(kBuiltIns);
   for (size_t i = 0; i < kBuiltInCount; ++i) {
     if (kBuiltIns[i].name == name) return &charts[i];
   }
   return nullptr;
+}
+
+const ThreadChart* BuiltInFloss(std::string_view name) {
+  static const std::array<ThreadChart, kFlossCount> charts = ParseBuiltIns(kFlossTables);
+  for (size_t i = 0; i < kFlossCount; ++i) {
+    if (kFlossTables[i].name == name) return &charts[i];
+  }
+  return nullptr;
+}
+
+std::string_view BuiltInFlossBrand(std::string_view name) {
+  for (const BuiltInTable& table : kFlossTables) {
+    if (table.name == name) return table.title;
+  }
+  return {};
 }
 
 ThreadChartRead ParseThreadTsv(std::string_view bytes, std::string_view fileName,

@@ -1,8 +1,8 @@
 // Thread charts: the threads a maker sells, each with its colour, name and catalogue code, and
 // the nearest thread to a colour by CIEDE2000.
 //
-// The five machine palettes are built in (their TSV files embedded at build time); a user's
-// chart is read with design/threads/chart_files.h.
+// The five machine palettes and two floss tables are built in (their TSV files embedded at
+// build time); a user's chart is read with design/threads/chart_files.h.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,13 @@ std::string_view BuiltInChartTitle(std::string_view name);
 // All five are parsed from the embedded tables on the first call (once, safely from any
 // thread) and live to the end of the program.
 const ThreadChart* BuiltInChart(std::string_view name);
+
+// The hand-embroidery floss for cross-stitch charts, "dmc" (490 colours) or "anchor" (442),
+// parsed on the first call as the machine charts are; nullptr for any other name. They are not
+// among BuiltInChartNames.
+const ThreadChart* BuiltInFloss(std::string_view name);
+// "DMC" or "Anchor" for a built-in floss's name; empty for other names.
+std::string_view BuiltInFlossBrand(std::string_view name);
 
 // A chart in the built-in tables' form: "#" comment lines, an optional header line
 // "index<TAB>rgb<TAB>name<TAB>code", then one thread a line: decimal index, #rrggbb, name, code,
