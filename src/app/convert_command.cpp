@@ -1,11 +1,13 @@
 #include "app/convert_command.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/convert_terminal.h"
+#include "app/part_outputs.h"
 #include "colour/chart_files.h"
 #include "convert/conversion.h"
 #include "convert/stores.h"
@@ -15,6 +17,8 @@
 #include "design/formats/jef_writer.h"
 #include "design/home_files.h"
 #include "design/machine_check.h"
+#include "design/part_plan.h"
+#include "design/prepared_picture.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
 #include "image/picture_reader.h"
@@ -123,7 +127,9 @@ class PictureRun {
     PictureBytesSource bytes(bytes_.data(), bytes_.size());
     MeasuredSource source(bytes);
     bool previewsWritten = true;
-    const ColourOutputs colourOutputs = ThreadOutputs();
+    ColourOutputs colourOutputs = ThreadOutputs();
+    PreparedPicture prepared;
+    if (options_.split) colourOutputs.prepared = &prepared;
     const int exitCode =
         RunUntilEnd([&] { previewsWritten = ConvertPicture(answers, source, colourOutputs); });
     CloseRunFiles();
@@ -132,12 +138,18 @@ class PictureRun {
       DropOutputs();
       return Fail(terminal_.failure().empty() ? "převod se nezdařil" : terminal_.failure());
     }
-    if (!WriteHomeFiles()) return false;
+    if (options_.split && !FitsHoop()) {
+      if (!WriteParts(prepared)) return false;
+    } else if (!WriteHomeFiles()) {
+      return false;
+    }
     const std::string report = options_.json ? Json(source) : "";
     if (!CommitOutputs()) return false;
     ShowThreadNotes();
     if (options_.json) {
       streams_.out << report << "\n";
+    } else if (!options_.quiet && !parts_.empty()) {
+      streams_.out << PartsSummary();
     } else if (!options_.quiet) {
       streams_.out << ProductionSummaryLine().c_str() << "\n";
     }
@@ -336,7 +348,7 @@ class PictureRun {
     const Design& design = WrittenDesign();
     const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
     ReportInput report;
-    report.fileName = outputs_[0].path;
+    report.fileName = parts_.empty() ? outputs_[0].path : wholeDst_;
     report.design = &design;
     report.summary = &summary;
     for (const DesignWarning& w : design.warnings) report.warnings.push_back(WarningText(w));
@@ -364,7 +376,116 @@ class PictureRun {
       }
       j += "]";
     }
+    if (!parts_.empty()) j += ", \"parts\": " + PartsJson(parts_);
     return j + "}";
+  }
+
+  // --split: does the whole design fit the hoop upright around its origin, as the machine
+  // check asks? Then it is written as without --split.
+  bool FitsHoop() {
+    MachineCheckOptions check;
+    check.hoop = options_.home.hoop;
+    for (const CheckMessage& m : CheckForMachine(WrittenDesign(), DesignFormat::Dst, check)) {
+      if (m.kind == CheckKind::TooBig || m.kind == CheckKind::FitsTurned) return false;
+    }
+    return true;
+  }
+
+  // --split for a design larger than the hoop: the whole design's DST and home files give way
+  // to each part's, converted from the prepared picture; the colour list stays the whole's.
+  bool WriteParts(const PreparedPicture& prepared) {
+    PartsRequest request;
+    request.picture = &prepared;
+    request.plan = PlanParts(prepared, CellPitch(), JobOptions.compensation, *options_.home.hoop);
+    if (!request.plan.fault.empty()) {
+      DropOutputs();
+      return Fail(request.plan.fault);
+    }
+    request.marks = !options_.noMarks;
+    request.label = DstLabel.c_str();
+    request.colourList = ReadWhole(files_, outputs_[1].temporary.path);
+    request.check.hoop = options_.home.hoop;
+    request.check.force = options_.home.force;
+    request.jefDate = JefDateNow();
+    wholeDst_ = outputs_[0].path;
+    std::vector<Output> kept;
+    for (size_t i = 0; i < outputs_.size(); ++i) {
+      Output& out = outputs_[i];
+      if (i != 0 && !out.home) {
+        kept.push_back(out);
+        continue;
+      }
+      files_.Remove(out.temporary.path.c_str());
+      ForgetTemporary(out.temporary.path);
+    }
+    outputs_ = kept;
+    for (size_t k = 0; k < request.plan.parts.size(); ++k) {
+      const int32_t number = static_cast<int32_t>(k + 1);
+      PartResult part;
+      part.number = number;
+      part.rect = request.plan.parts[k];
+      if (!AddPartFile(part, std::nullopt, PartPath(wholeDst_, number))) return false;
+      for (size_t i = 0; i < kHomeFormatCount; ++i) {
+        if (!options_.home.asked[i]) continue;
+        const std::string& given = options_.home.paths[i];
+        const std::string path =
+            given.empty() ? HomeFileName(PartPath(baseName.c_str(), number), kHomeFormats[i])
+                          : PartPath(given, number);
+        if (!AddPartFile(part, kHomeFormats[i], path)) return false;
+      }
+      parts_.push_back(part);
+    }
+    const std::string fault = ConvertParts(request, parts_);
+    for (const PartResult& part : parts_) {
+      for (const HomeFileFinding& finding : part.findings)
+        streams_.err << "nitovka: " << picture_ << ": " << FindingLine(finding) << "\n";
+    }
+    if (!fault.empty()) {
+      DropOutputs();
+      return Fail(fault);
+    }
+    for (const PartResult& part : parts_) {
+      for (size_t i = 1; i < part.files.size(); ++i) {
+        for (Output& out : outputs_) {
+          if (out.path != part.files[i].path) continue;
+          if (!WriteTemporary(out, part.homeBytes[i - 1])) {
+            DropOutputs();
+            return Fail(out.what + " " + out.path + " nelze zapsat");
+          }
+        }
+      }
+    }
+    return true;
+  }
+
+  // One file of a part among the outputs, with its empty temporary beside it.
+  bool AddPartFile(PartResult& part, std::optional<DesignFormat> home, const std::string& path) {
+    const std::string what = home ? HomeWhat(*home) : "program DST";
+    if (!FitsText(path)) {
+      DropOutputs();
+      return Fail(path + ": cesta je delší než 255 znaků");
+    }
+    outputs_.push_back({what, path, {}, home});
+    Output& out = outputs_.back();
+    if (SameFile(path, picture_) || !CreateTemporaryBeside(path.c_str(), out.temporary)) {
+      DropOutputs();
+      return Fail(what + " " + path + " nelze zapsat");
+    }
+    CloseFile(out.temporary);
+    part.files.push_back({home, path, out.temporary.path.c_str()});
+    return true;
+  }
+
+  // One line for each part: its number, its DST, its size and stitches.
+  std::string PartsSummary() const {
+    std::string lines;
+    for (const PartResult& part : parts_) {
+      char size[64];
+      std::snprintf(size, sizeof size, "%.1f x %.1f mm", part.widthMm, part.heightMm);
+      lines += "Díl " + std::to_string(part.number) + ": " + part.files[0].path + "; Velikost: " +
+               size + "; Počet stehů: " + std::to_string(part.stitches) + " st.\n";
+    }
+    return lines;
   }
 
   // --threads: the colour list and, with --snap, the colour preview through the chart.
@@ -408,6 +529,8 @@ class PictureRun {
   std::vector<Output> outputs_;
   std::optional<Design> writtenDesign_;
   std::vector<HomeFileFinding> findings_;  // the machine checks' messages
+  std::vector<PartResult> parts_;          // --split, when the design was cut into parts
+  std::string wholeDst_;                   // --split: the whole design's DST, not written
   std::vector<uint8_t> bytes_;             // the picture file
 };
 
