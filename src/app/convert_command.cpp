@@ -138,7 +138,7 @@ class PictureRun {
       DropOutputs();
       return Fail(terminal_.failure().empty() ? "převod se nezdařil" : terminal_.failure());
     }
-    if (options_.split && !FitsHoop()) {
+    if (options_.split && !StoredDesignFitsHoop(*options_.home.hoop)) {
       if (!WriteParts(prepared)) return false;
     } else if (!WriteHomeFiles()) {
       return false;
@@ -378,17 +378,6 @@ class PictureRun {
     }
     if (!parts_.empty()) j += ", \"parts\": " + PartsJson(parts_);
     return j + "}";
-  }
-
-  // --split: does the whole design fit the hoop upright around its origin, as the machine
-  // check asks? Then it is written as without --split.
-  bool FitsHoop() {
-    MachineCheckOptions check;
-    check.hoop = options_.home.hoop;
-    for (const CheckMessage& m : CheckForMachine(WrittenDesign(), DesignFormat::Dst, check)) {
-      if (m.kind == CheckKind::TooBig || m.kind == CheckKind::FitsTurned) return false;
-    }
-    return true;
   }
 
   // --split for a design larger than the hoop: the whole design's DST and home files give way

@@ -27,6 +27,19 @@ std::string Decimal(double value) {
 
 }  // namespace
 
+bool StoredDesignFitsHoop(const HoopSize& hoop) {
+  // The machine check's hoop rule on the stored extents' corners: its verdict on the design.
+  Design corners;
+  corners.records = {{DesignRecordKind::Stitch, DesignExtents.minX, DesignExtents.minY},
+                     {DesignRecordKind::Stitch, DesignExtents.maxX, DesignExtents.maxY}};
+  MachineCheckOptions check;
+  check.hoop = hoop;
+  for (const CheckMessage& m : CheckForMachine(corners, DesignFormat::Dst, check)) {
+    if (m.kind == CheckKind::TooBig || m.kind == CheckKind::FitsTurned) return false;
+  }
+  return true;
+}
+
 std::string PartPath(const std::string& path, int32_t number) {
   const size_t slash = path.find_last_of('/');
   const size_t dot = path.find_last_of('.');

@@ -14,6 +14,10 @@
 #include "design/part_plan.h"
 #include "design/prepared_picture.h"
 
+// Does the design in the stitch store, just converted, fit `hoop` upright around its origin, as
+// the machine check asks? Its verdict without reading the design back.
+bool StoredDesignFitsHoop(const HoopSize& hoop);
+
 // "OBRAZKY/KVET.DST" -> "OBRAZKY/KVET-2.DST": the number before the name's extension.
 std::string PartPath(const std::string& path, int32_t number);
 

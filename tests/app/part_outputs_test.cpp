@@ -140,6 +140,17 @@ TEST_P(PartsExact, TheirCellsTogetherAreTheWholeDesignsOnce) {
   ASSERT_EQ(wholeCells.twice, 0);
   ASSERT_EQ(wholeCells.offGrid, 0);
   const std::vector<std::string> wholeLines = Lines(whole.colourList);
+  // The stored design's verdict is the machine check's on the design read back.
+  const Design wholeDesign = ConvertedDesign(reinterpret_cast<const uint8_t*>(whole.dst.data()),
+                                             whole.dst.size(), whole.colourList);
+  for (const HoopSize hoop : {c.hoop, HoopSize{2000, 2000}, HoopSize{c.hoop.heightMm, 2000}}) {
+    MachineCheckOptions check;
+    check.hoop = hoop;
+    EXPECT_EQ(StoredDesignFitsHoop(hoop),
+              !Refused(CheckForMachine(wholeDesign, DesignFormat::Dst, check)))
+        << hoop.widthMm << "x" << hoop.heightMm;
+  }
+  EXPECT_FALSE(StoredDesignFitsHoop(c.hoop));
 
   PartsRequest request;
   request.picture = &whole.prepared;
