@@ -65,6 +65,9 @@ target_include_directories(nitovka_draw PUBLIC src ${NITOVKA_GENERATED})
 find_package(Threads REQUIRED)
 target_link_libraries(nitovka_draw PUBLIC nitovka_design PkgConfig::CAIRO PkgConfig::LIBDEFLATE
   Threads::Threads)
+# The converter draws the layout sheet of a design cut into parts (--split) with it too.
+target_link_libraries(nitovka_core PUBLIC nitovka_draw)
+target_compile_definitions(nitovka_core PUBLIC NITOVKA_HAVE_PART_SHEET)
 
 file(GLOB NITOVKA_VIEW_APP_SOURCES CONFIGURE_DEPENDS src/app/view_*.cpp)
 add_executable(nitovka-view ${NITOVKA_VIEW_APP_SOURCES})

@@ -10,6 +10,7 @@
 #include "app/part_outputs.h"
 #include "colour/chart_files.h"
 #include "convert/conversion.h"
+#include "convert/part_stitching.h"
 #include "convert/stores.h"
 #include "design/design.h"
 #include "design/design_report.h"
@@ -21,6 +22,9 @@
 #include "design/prepared_picture.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
+#ifdef NITOVKA_HAVE_PART_SHEET
+#include "draw/part_sheet.h"
+#endif
 #include "image/picture_reader.h"
 #include "image/raster.h"
 #include "output/colour_list.h"
@@ -424,6 +428,10 @@ class PictureRun {
       }
       parts_.push_back(part);
     }
+#ifdef NITOVKA_HAVE_PART_SHEET
+    if (!AddPartFile(sheet_, std::nullopt, PartSheetPath(wholeDst_))) return false;
+    outputs_.back().what = "list dílů";
+#endif
     const std::string fault = ConvertParts(request, parts_);
     for (const PartResult& part : parts_) {
       for (const HomeFileFinding& finding : part.findings)
@@ -444,8 +452,40 @@ class PictureRun {
         }
       }
     }
+#ifdef NITOVKA_HAVE_PART_SHEET
+    PartSheetInput sheet = PartSheet(prepared, request.plan, request.label);
+    const std::string pdf = PartSheetPdf(sheet);
+    Output& sheetOut = outputs_.back();
+    if (pdf.empty() ||
+        !WriteTemporary(sheetOut, std::vector<uint8_t>(pdf.begin(), pdf.end()))) {
+      DropOutputs();
+      return Fail(sheetOut.what + " " + sheetOut.path + " nelze zapsat");
+    }
+#endif
     return true;
   }
+
+#ifdef NITOVKA_HAVE_PART_SHEET
+  // The layout sheet's parts: each with its file, header name, marks and figures.
+  PartSheetInput PartSheet(const PreparedPicture& prepared, const PartPlan& plan,
+                           const std::string& label) const {
+    PartSheetInput sheet;
+    // The design's name: the label given, else the DST's.
+    sheet.title = PrintableText(
+        options_.label.empty() ? fs::path(wholeDst_).stem().string() : options_.label);
+    sheet.picture = &prepared;
+    sheet.cellTenths = CellPitch();
+    sheet.hoop = *options_.home.hoop;
+    for (const PartResult& part : parts_) {
+      sheet.parts.push_back({part.rect, PrintableText(part.files[0].path),
+                             PartLabel(label.c_str(), part.number).c_str(),
+                             options_.noMarks ? std::vector<GridPoint>{}
+                                              : PartMarks(part.rect, plan.parts),
+                             part.widthMm, part.heightMm, part.stitches});
+    }
+    return sheet;
+  }
+#endif
 
   // One file of a part among the outputs, with its empty temporary beside it.
   bool AddPartFile(PartResult& part, std::optional<DesignFormat> home, const std::string& path) {
@@ -520,6 +560,7 @@ class PictureRun {
   std::vector<HomeFileFinding> findings_;  // the machine checks' messages
   std::vector<PartResult> parts_;          // --split, when the design was cut into parts
   std::string wholeDst_;                   // --split: the whole design's DST, not written
+  PartResult sheet_;                       // --split: the layout sheet's file
   std::vector<uint8_t> bytes_;             // the picture file
 };
 

@@ -48,6 +48,13 @@ std::string PartPath(const std::string& path, int32_t number) {
   return path.substr(0, cut) + "-" + std::to_string(number) + path.substr(cut);
 }
 
+std::string PartSheetPath(const std::string& dstPath) {
+  const size_t slash = dstPath.find_last_of('/');
+  const size_t dot = dstPath.find_last_of('.');
+  const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return dstPath.substr(0, extension ? dot : dstPath.size()) + "-parts.pdf";
+}
+
 std::string PartColourList(const std::string& wholeList, const int32_t* lines, int32_t count,
                            bool marksBlock) {
   std::vector<std::string> listed;

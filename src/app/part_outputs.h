@@ -21,6 +21,9 @@ bool StoredDesignFitsHoop(const HoopSize& hoop);
 // "OBRAZKY/KVET.DST" -> "OBRAZKY/KVET-2.DST": the number before the name's extension.
 std::string PartPath(const std::string& path, int32_t number);
 
+// "OBRAZKY/KVET.DST" -> "OBRAZKY/KVET-parts.pdf": the layout sheet beside the parts.
+std::string PartSheetPath(const std::string& dstPath);
+
 // One file of a part, as the command line writes it through a temporary.
 struct PartFile {
   std::optional<DesignFormat> home;  // none: the part's DST

@@ -78,7 +78,7 @@ TEST(ConvertSplit, ALargerDesignBecomesPartsWithOneColourList) {
                                        "PASY", "--pes", "--json", "pasy.bmp"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // 44 x 43 cells at most a part: 3 x 3 parts.
-  std::vector<std::string> expected = {"PASY.TXT", "pasy.bmp"};
+  std::vector<std::string> expected = {"PASY.TXT", "PASY-parts.pdf", "pasy.bmp"};
   for (int k = 1; k <= 9; ++k) {
     expected.push_back("PASY-" + std::to_string(k) + ".DST");
     expected.push_back("PASY-" + std::to_string(k) + ".PES");
@@ -86,6 +86,7 @@ TEST(ConvertSplit, ALargerDesignBecomesPartsWithOneColourList) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(split.Names(), expected);
   EXPECT_EQ(split.Text("PASY.TXT"), whole.Text("PASY.TXT"));
+  EXPECT_EQ(split.Text("PASY-parts.pdf").substr(0, 5), "%PDF-");
   EXPECT_NE(run.out.find("\"parts\": [{\"number\": 1, \"x\": 0, \"y\": 0, \"width\": 40, "
                          "\"height\": 30, \"files\": [\"PASY-1.DST\", \"PASY-1.PES\"]"),
             std::string::npos)
