@@ -494,6 +494,12 @@ class PictureRun {
       DropOutputs();
       return Fail(path + ": cesta je delší než 255 znaků");
     }
+    for (const Written& earlier : written_) {
+      if (SameFile(path, earlier.output)) {
+        DropOutputs();
+        return Fail(path + " už zapsal obrázek " + earlier.picture + "; nepřepisuji ho");
+      }
+    }
     outputs_.push_back({what, path, {}, home});
     Output& out = outputs_.back();
     if (SameFile(path, picture_) || !CreateTemporaryBeside(path.c_str(), out.temporary)) {

@@ -25,6 +25,14 @@ std::string Decimal(double value) {
   return text;
 }
 
+// Where the file name's extension begins in `path`, or its end without one.
+size_t StemEnd(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return extension ? dot : path.size();
+}
+
 }  // namespace
 
 bool StoredDesignFitsHoop(const HoopSize& hoop) {
@@ -41,18 +49,12 @@ bool StoredDesignFitsHoop(const HoopSize& hoop) {
 }
 
 std::string PartPath(const std::string& path, int32_t number) {
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  const size_t cut = extension ? dot : path.size();
+  const size_t cut = StemEnd(path);
   return path.substr(0, cut) + "-" + std::to_string(number) + path.substr(cut);
 }
 
 std::string PartSheetPath(const std::string& dstPath) {
-  const size_t slash = dstPath.find_last_of('/');
-  const size_t dot = dstPath.find_last_of('.');
-  const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  return dstPath.substr(0, extension ? dot : dstPath.size()) + "-parts.pdf";
+  return dstPath.substr(0, StemEnd(dstPath)) + "-parts.pdf";
 }
 
 std::string PartColourList(const std::string& wholeList, const int32_t* lines, int32_t count,
