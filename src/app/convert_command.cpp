@@ -401,6 +401,8 @@ class PictureRun {
     request.check.force = options_.home.force;
     request.jefDate = JefDateNow();
     wholeDst_ = outputs_[0].path;
+    // The JSON reports the whole design too: read it back before its files go.
+    if (options_.json) WrittenDesign();
     std::vector<Output> kept;
     for (size_t i = 0; i < outputs_.size(); ++i) {
       Output& out = outputs_[i];

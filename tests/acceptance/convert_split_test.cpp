@@ -87,6 +87,12 @@ TEST(ConvertSplit, ALargerDesignBecomesPartsWithOneColourList) {
   EXPECT_EQ(split.Names(), expected);
   EXPECT_EQ(split.Text("PASY.TXT"), whole.Text("PASY.TXT"));
   EXPECT_EQ(split.Text("PASY-parts.pdf").substr(0, 5), "%PDF-");
+  // The whole design's figures first, as without --split, then its parts.
+  const ChildOutcome forced = Cli(whole, {"--machine", "brother-se600", "--force", "--label",
+                                          "PASY", "--json", "pasy.bmp"});
+  ASSERT_EQ(forced.exitCode, 0);
+  const std::string figures = forced.out.substr(0, forced.out.find("\"picture\""));
+  EXPECT_EQ(run.out.substr(0, figures.size()), figures);
   EXPECT_NE(run.out.find("\"parts\": [{\"number\": 1, \"x\": 0, \"y\": 0, \"width\": 40, "
                          "\"height\": 30, \"files\": [\"PASY-1.DST\", \"PASY-1.PES\"]"),
             std::string::npos)
