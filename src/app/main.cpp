@@ -15,6 +15,9 @@
 #include "platform/codepage.h"
 #include "platform/files_posix.h"
 #include "platform/terminal_posix.h"
+#ifdef NITOVKA_HAVE_PART_SHEET
+#include "draw/drawing_caches.h"
+#endif
 
 namespace {
 
@@ -118,6 +121,10 @@ int main(int argc, char** argv) {
     std::cerr.rdbuf(&err);
   }
   const int exitCode = RunCommandLine(Arguments(argc, argv, cp852), files, cp852);
+#ifdef NITOVKA_HAVE_PART_SHEET
+  // The layout sheet of --split is drawn by Cairo: its font caches go with the program.
+  ReleaseDrawingCaches();
+#endif
   std::cout.flush();
   std::cerr.flush();
   std::cout.rdbuf(stdoutBuffer);
