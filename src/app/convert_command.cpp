@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/convert_terminal.h"
-#include "app/part_outputs.h"
 #include "colour/chart_files.h"
 #include "convert/conversion.h"
+#include "convert/part_outputs.h"
 #include "convert/part_stitching.h"
 #include "convert/stores.h"
 #include "design/design.h"

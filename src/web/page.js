@@ -96,6 +96,29 @@
     'které píše dialog.</p>';
   form.append(labelField);
   $('opt-label').addEventListener('change', () => changed());
+  // A design larger than the hoop in parts, as --split with --hoop gives them; "" none.
+  const HOOPS = ['100x100', '130x180', '160x260', '200x200', '200x280'];
+  const splitField = document.createElement('div');
+  splitField.className = 'field';
+  splitField.id = 'field-split';
+  splitField.innerHTML = '<label for="opt-split">Rozdělit na díly pro rámeček</label>' +
+    '<select id="opt-split" aria-describedby="opt-split-help"><option value="">ne</option>' +
+    HOOPS.map((h) => `<option value="${h}">${h.replace('x', ' × ')} mm</option>`).join('') +
+    '</select><label class="check"><input type="checkbox" id="opt-split-marks" checked>' +
+    'Značky pro napojení dílů</label>' +
+    '<p class="help" id="opt-split-help">Vzor větší než rámeček se rozdělí na díly po celých ' +
+    'bodech, každý na jedno vypnutí; vzor, který se vejde, zůstane celý.</p>';
+  form.append(splitField);
+  $('opt-split').addEventListener('change', () => changed());
+  $('opt-split-marks').addEventListener('change', () => changed());
+
+  // The hoop to split for, as the worker takes it; null for none.
+  function splitRequest() {
+    const hoop = $('opt-split').value;
+    if (!hoop) return null;
+    const [width, height] = hoop.split('x').map(Number);
+    return { width, height, marks: $('opt-split-marks').checked };
+  }
   form.addEventListener('submit', (e) => {
     e.preventDefault();
     changed();
@@ -305,7 +328,8 @@
     const order = ORDER.map((key) => a[key]);
     waiting = { id: ++requestId, picture: { kind: picture.kind, width: picture.width,
       height: picture.height, bytes: picture.bytes.slice().buffer },
-      answers: order, fileName: picture.name, label: $('opt-label').value };
+      answers: order, fileName: picture.name, label: $('opt-label').value,
+      split: splitRequest() };
     if (!running) send();
   }
 
@@ -482,7 +506,30 @@
     $('get-preview').hidden = result.preview.length === 0;
     if (result.preview.length) link('get-preview', `${stem}_NAHLED.BMP`, result.preview, 'image/bmp');
     $('downloads').hidden = false;
+    showParts(result);
     Preview.show($('preview-box'), result);
+  }
+
+  // The parts of a design split for the hoop: one download for each part's file.
+  function showParts(result) {
+    const box = $('part-downloads');
+    const parts = result.parts || [];
+    const links = parts.map((file) => {
+      const a = document.createElement('a');
+      a.className = 'button';
+      const url = URL.createObjectURL(new Blob([file.bytes], { type: 'application/octet-stream' }));
+      downloads.push(url);
+      a.href = url;
+      a.download = file.name;
+      a.textContent = file.name;
+      return a;
+    });
+    const note = document.createElement('p');
+    note.textContent = result.partsFault ||
+      (parts.length ? `Díly v pořadí vypínání (${JSON.parse(result.partsJson).length}); ` +
+        'společný seznam barev je výše.' : '');
+    box.replaceChildren(note, ...links);
+    box.hidden = !result.partsFault && parts.length === 0;
   }
 
   // ---- Printing: a sheet like the production sheet's first page ----

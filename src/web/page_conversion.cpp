@@ -3,7 +3,12 @@
 #include <utility>
 
 #include "convert/conversion.h"
+#include "convert/part_outputs.h"
 #include "convert/stores.h"
+#include "design/formats/jef_writer.h"
+#include "design/home_files.h"
+#include "design/part_plan.h"
+#include "design/prepared_picture.h"
 #include "image/picture_reader.h"
 #include "image/raster.h"
 #include "output/dst_writer.h"
@@ -81,9 +86,48 @@ bool IsDesignLabel(const std::string& label) {
   return printable;
 }
 
+// The parts of the design just converted, where it does not fit `split.hoop`: each part's
+// files in memory, as the command line's --split with every home format makes them.
+void SplitInMemory(const PreparedPicture& prepared, const PageSplit& split,
+                   MemoryFileSystem& files, PageOutcome& out) {
+  if (StoredDesignFitsHoop(split.hoop)) return;
+  PartsRequest request;
+  request.picture = &prepared;
+  request.plan = PlanParts(prepared, CellPitch(), JobOptions.compensation, split.hoop);
+  if (!request.plan.fault.empty()) {
+    out.partsFault = request.plan.fault;
+    return;
+  }
+  request.marks = split.marks;
+  request.label = DstLabel.c_str();
+  request.colourList.assign(out.colourList.begin(), out.colourList.end());
+  request.check.hoop = split.hoop;
+  request.jefDate = JefDateNow();
+  std::vector<PartResult> parts;
+  for (size_t k = 0; k < request.plan.parts.size(); ++k) {
+    const int32_t number = static_cast<int32_t>(k + 1);
+    PartResult part;
+    part.number = number;
+    part.rect = request.plan.parts[k];
+    const std::string dst = PartPath(out.dstName, number);
+    part.files.push_back({std::nullopt, dst, dst});
+    for (DesignFormat format : kHomeFormats)
+      part.files.push_back({format, HomeFileName(PartPath(baseName.c_str(), number), format), ""});
+    parts.push_back(part);
+  }
+  out.partsFault = ConvertParts(request, parts);
+  if (!out.partsFault.empty()) return;
+  for (PartResult& part : parts) {
+    out.parts.push_back({part.files[0].path, std::move(files.files[part.files[0].path])});
+    for (size_t i = 1; i < part.files.size(); ++i)
+      out.parts.push_back({part.files[i].path, std::move(part.homeBytes[i - 1])});
+  }
+  out.partsJson = PartsJson(parts);
+}
+
 template <typename Convert>
 PageOutcome RunInMemory(const PageNames& names, const uint8_t* bytes, size_t size,
-                        Convert&& convert) {
+                        const PageSplit& split, Convert&& convert) {
   MemoryFileSystem files;
   MessageTerminal terminal;
   UseTerminal(&terminal);
@@ -97,6 +141,9 @@ PageOutcome RunInMemory(const PageNames& names, const uint8_t* bytes, size_t siz
   files.files[kPreviewPath];
 
   PageOutcome out;
+  PreparedPicture prepared;
+  ColourOutputs outputs;
+  if (split.hoop.widthMm > 0) outputs.prepared = &prepared;
   out.exitCode = RunUntilEnd([&] {
     if (!names.label.empty()) {
       if (!IsDesignLabel(names.label)) {
@@ -104,7 +151,7 @@ PageOutcome RunInMemory(const PageNames& names, const uint8_t* bytes, size_t siz
       }
       DstLabel = names.label.c_str();
     }
-    convert(out);
+    convert(out, outputs);
   });
   CloseRunFiles();
   out.message = terminal.failure();
@@ -120,6 +167,7 @@ PageOutcome RunInMemory(const PageNames& names, const uint8_t* bytes, size_t siz
     out.needles = JobOptions.needleCount;
     out.trims = TrimCount;
     out.preview = std::move(files.files[kPreviewPath]);
+    if (outputs.prepared != nullptr) SplitInMemory(prepared, split, files, out);
   }
   return out;
 }
@@ -127,21 +175,22 @@ PageOutcome RunInMemory(const PageNames& names, const uint8_t* bytes, size_t siz
 }  // namespace
 
 PageOutcome ConvertBmp(const PageNames& names, const uint8_t* bytes, size_t size,
-                       FixedAnswers& answers) {
-  return RunInMemory(names, bytes, size, [&](PageOutcome& out) {
+                       FixedAnswers& answers, const PageSplit& split) {
+  return RunInMemory(names, bytes, size, split, [&](PageOutcome& out, ColourOutputs& outputs) {
     if (!OpenPictureFile()) FatalExit("Obrazek " + pictureName + " nelze otevřít!");
     PreviewFile = FileObject{kPreviewPath, -1};
     BmpFileSource bmp;
     MeasuredSource picture(bmp, out);
-    ConvertPicture(answers, picture);
+    ConvertPicture(answers, picture, outputs);
   });
 }
 
-PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, FixedAnswers& answers) {
-  return RunInMemory(names, nullptr, 0, [&](PageOutcome& out) {
+PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, FixedAnswers& answers,
+                          const PageSplit& split) {
+  return RunInMemory(names, nullptr, 0, split, [&](PageOutcome& out, ColourOutputs& outputs) {
     PreviewFile = FileObject{kPreviewPath, -1};
     PixelsSource decoded(pixels);
     MeasuredSource picture(decoded, out);
-    ConvertPicture(answers, picture);
+    ConvertPicture(answers, picture, outputs);
   });
 }

@@ -1,11 +1,13 @@
 // The page's worker: runs the converter's WebAssembly on the picture and the answers it is
 // sent, and sends back the design's files and the converter's messages.
 //
-// Message in: { id, picture, answers: [14 numbers], fileName, label }; the picture is
+// Message in: { id, picture, answers: [14 numbers], fileName, label, split }; the picture is
 // { kind: 'bmp', bytes } (the file) or { kind: 'pixels', bytes, width, height } (R G B A).
 // Message out: { id, exitCode, message, summary, figures, dst, colourList, preview (empty when
-// not asked for), playerPage, json, ms }, or { id, exitCode: -1, message } when the module
-// itself failed.
+// not asked for), playerPage, json, parts, partsJson, partsFault, ms }, or { id, exitCode: -1,
+// message } when the module itself failed. `split` ({ width, height, marks } or null) asks for
+// a design larger than that hoop in parts: `parts` are their files [{ name, bytes }], none
+// where it fits.
 //
 // The home machines' files are made only when asked for: { id, kind: 'home', dst, colourList,
 // dstName } gives { id, kind: 'home', files: [{ name, bytes }] (PES, JEF, EXP, VP3; none when a
@@ -44,6 +46,8 @@ function convert(m, request) {
   const nameAt = place(m, new TextEncoder().encode(request.fileName + '\0'));
   const labelAt = place(m, new TextEncoder().encode(request.label + '\0'));
   let exitCode;
+  const split = request.split || { width: 0, height: 0, marks: true };
+  m._nitovka_set_split(split.width, split.height, split.marks ? 1 : 0);
   try {
     exitCode = picture.kind === 'bmp'
       ? m._nitovka_convert_bmp(nameAt, labelAt, pictureAt, picture.bytes.byteLength, answersAt)
@@ -69,6 +73,13 @@ function convert(m, request) {
     out.preview = copyOut(m, m._nitovka_preview(), m._nitovka_preview_size());
     out.playerPage = m.UTF8ToString(m._nitovka_player_page());
     out.json = m.UTF8ToString(m._nitovka_json());
+    out.parts = [];
+    for (let i = 0; i < m._nitovka_part_file_count(); i++) {
+      out.parts.push({ name: m.UTF8ToString(m._nitovka_part_file_name(i)),
+        bytes: copyOut(m, m._nitovka_part_file(i), m._nitovka_part_file_size(i)) });
+    }
+    out.partsJson = m.UTF8ToString(m._nitovka_parts_json());
+    out.partsFault = m.UTF8ToString(m._nitovka_parts_fault());
   }
   return out;
 }
@@ -110,7 +121,8 @@ self.onmessage = (e) => {
         message: String(error && error.message || error) };
     }
     out.ms = performance.now() - began;
-    const transfer = [out.dst, out.colourList, out.preview, ...(out.files || []).map((f) => f.bytes)]
+    const transfer = [out.dst, out.colourList, out.preview,
+      ...(out.files || []).map((f) => f.bytes), ...(out.parts || []).map((f) => f.bytes)]
       .filter(Boolean).map((b) => b.buffer);
     self.postMessage(out, transfer);
   }, (error) => {

@@ -1,6 +1,6 @@
 // A design cut into parts for the hoop: each part's DST read back into cells, the parts' cells
 // laid at their rectangles together are the whole design's cells, each in its own colour, once.
-#include "app/part_outputs.h"
+#include "convert/part_outputs.h"
 
 #include <gtest/gtest.h>
 

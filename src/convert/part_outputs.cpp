@@ -1,4 +1,4 @@
-#include "app/part_outputs.h"
+#include "convert/part_outputs.h"
 
 #include <cstdio>
 
