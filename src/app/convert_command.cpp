@@ -1,6 +1,5 @@
 #include "app/convert_command.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -513,14 +512,15 @@ class PictureRun {
     return true;
   }
 
-  // One line for each part: its number, its DST, its size and stitches.
+  // One line for each part, as the summary line gives the whole design: its number, its DST,
+  // its size in whole mm and its stitches.
   std::string PartsSummary() const {
     std::string lines;
     for (const PartResult& part : parts_) {
-      char size[64];
-      std::snprintf(size, sizeof size, "%.1f x %.1f mm", part.widthMm, part.heightMm);
-      lines += "Díl " + std::to_string(part.number) + ": " + part.files[0].path + "; Velikost: " +
-               size + "; Počet stehů: " + std::to_string(part.stitches) + " st.\n";
+      lines += "Díl " + std::to_string(part.number) + ": " + part.files[0].path +
+               "; Velikost: " + std::to_string(static_cast<int>(part.widthMm)) + "x" +
+               std::to_string(static_cast<int>(part.heightMm)) +
+               " mm; Počet stehů: " + std::to_string(part.stitches) + " st.\n";
     }
     return lines;
   }

@@ -79,6 +79,8 @@ struct SplitCase {
   int compensation;
   HoopSize hoop;
   bool marks;
+  bool fullTracing = true;
+  LockMode lock = LockMode::StartAndEnd;
 };
 
 struct Converted {
@@ -103,6 +105,8 @@ class PartsExact : public testing::TestWithParam<SplitCase> {
     answers.stitch = GetParam().stitch;
     answers.economicalCrosses = GetParam().economical;
     answers.compensation = GetParam().compensation;
+    answers.fullTracing = GetParam().fullTracing;
+    answers.lock = GetParam().lock;
     return answers;
   }
 
@@ -224,6 +228,10 @@ const SplitCase kCases[] = {
     {"SpecklesMini", Speckles, 90, 40, 2, StitchType::Mini, false, 2, {100, 100}, false},
     {"SpecklesChair", Speckles, 50, 60, 4, StitchType::Chair, false, 0, {100, 100}, true},
     {"RingsV1mm", Rings, 130, 70, 1, StitchType::V, false, 0, {50, 50}, true},
+    {"SpecklesRowsNoLock", Speckles, 80, 70, 2, StitchType::Cross, true, 0, {100, 100}, true,
+     false, LockMode::None},
+    {"RingsRowsEndLock", Rings, 100, 100, 2, StitchType::Satin, false, 3, {130, 180}, true, false,
+     LockMode::EndOnly},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PartsExact, testing::ValuesIn(kCases),
