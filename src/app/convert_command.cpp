@@ -430,8 +430,7 @@ class PictureRun {
       parts_.push_back(part);
     }
 #ifdef NITOVKA_HAVE_PART_SHEET
-    if (!AddPartFile(sheet_, std::nullopt, PartSheetPath(wholeDst_))) return false;
-    outputs_.back().what = "list dílů";
+    if (!AddPartFile(sheet_, std::nullopt, PartSheetPath(wholeDst_), "list dílů")) return false;
 #endif
     const std::string fault = ConvertParts(request, parts_);
     for (const PartResult& part : parts_) {
@@ -488,9 +487,11 @@ class PictureRun {
   }
 #endif
 
-  // One file of a part among the outputs, with its empty temporary beside it.
-  bool AddPartFile(PartResult& part, std::optional<DesignFormat> home, const std::string& path) {
-    const std::string what = home ? HomeWhat(*home) : "program DST";
+  // One file of a part among the outputs, with its empty temporary beside it; `what` for the
+  // messages, where it is neither a DST nor a home file.
+  bool AddPartFile(PartResult& part, std::optional<DesignFormat> home, const std::string& path,
+                   const std::string& named = "") {
+    const std::string what = !named.empty() ? named : home ? HomeWhat(*home) : "program DST";
     if (!FitsText(path)) {
       DropOutputs();
       return Fail(path + ": cesta je delší než 255 znaků");

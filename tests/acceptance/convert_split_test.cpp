@@ -135,6 +135,16 @@ TEST(ConvertSplit, WithoutMarksAPartHasOnlyItsColoursBlocks) {
   EXPECT_TRUE(std::equal(b.begin() + 512, b.end(), a.end() - (b.size() - 512)));
 }
 
+TEST(ConvertSplit, AHoopSmallerThanACellWithItsMarginWritesNothing) {
+  Folder folder;
+  fs::copy_file(kKvet, folder.File("kvet.bmp"));
+  const ChildOutcome run = Cli(folder, {"--split", "--hoop", "12x12", "--pes", "kvet.bmp"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("kvet.bmp: rámeček je menší než jedna buňka"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"kvet.bmp"});
+}
+
 TEST(ConvertSplit, UsageErrors) {
   Folder folder;
   fs::copy_file(kKvet, folder.File("kvet.bmp"));
