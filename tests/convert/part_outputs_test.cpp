@@ -11,6 +11,7 @@
 
 #include "convert/conversion.h"
 #include "convert/fixed_answers.h"
+#include "convert/part_stitching.h"
 #include "convert/silent_terminal.h"
 #include "convert/stores.h"
 #include "design/design.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-std::string Text_(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string BytesText(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 // Colour list lines (without CR LF) in order.
 std::vector<std::string> Lines(const std::string& list) {
@@ -120,8 +121,8 @@ class PartsExact : public testing::TestWithParam<SplitCase> {
     PictureBytesSource source(bmp.data(), bmp.size());
     EXPECT_EQ(RunUntilEnd([&] { ConvertPicture(answers, source, outputs); }), 0);
     CloseRunFiles();
-    whole.dst = Text_(files_.files[DstFile.path.c_str()]);
-    whole.colourList = Text_(files_.files[ColourListFile.path.c_str()]);
+    whole.dst = BytesText(files_.files[DstFile.path.c_str()]);
+    whole.colourList = BytesText(files_.files[ColourListFile.path.c_str()]);
     return whole;
   }
 
@@ -238,5 +239,33 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PartsExact, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<SplitCase>& testInfo) {
                            return std::string(testInfo.param.name);
                          });
+
+}  // namespace
+
+namespace {
+
+TEST(PartNames, TheNumberBeforeTheExtensionAndTheLabelCutToHoldIt) {
+  EXPECT_EQ(PartPath("OBRAZKY/KVET.DST", 2), "OBRAZKY/KVET-2.DST");
+  EXPECT_EQ(PartPath("a.b/KVET", 12), "a.b/KVET-12");
+  EXPECT_EQ(PartPath("kvet.pes", 1), "kvet-1.pes");
+  EXPECT_EQ(PartSheetPath("OBRAZKY/KVET.DST"), "OBRAZKY/KVET-parts.pdf");
+  EXPECT_EQ(PartSheetPath("x.y/KVET"), "x.y/KVET-parts.pdf");
+  EXPECT_EQ(std::string(PartLabel("KVET", 3).c_str()), "KVET-3");
+  EXPECT_EQ(std::string(PartLabel("ABCDEFGHIJKLMNOP", 2).c_str()), "ABCDEFGHIJKLMN-2");
+  EXPECT_EQ(std::string(PartLabel("ABCDEFGHIJKLMNOP", 12).c_str()), "ABCDEFGHIJKLM-12");
+}
+
+TEST(PartNames, APartsColourListHasTheMarksOwnColourFirst) {
+  const std::string whole =
+      "R=000 G=000 B=000  000000\r\nR=200 G=000 B=000  C80000\r\nR=000 G=000 B=200  0000C8\r\n";
+  const int32_t lines[] = {0, 2};
+  EXPECT_EQ(PartColourList(whole, lines, 2, false),
+            "R=000 G=000 B=000  000000\r\nR=000 G=000 B=200  0000C8\r\n");
+  // Before a black first colour the marks are white; else black.
+  EXPECT_EQ(PartColourList(whole, lines, 2, true),
+            "R=255 G=255 B=255  FFFFFF\r\nR=000 G=000 B=000  000000\r\nR=000 G=000 B=200  0000C8\r\n");
+  EXPECT_EQ(PartColourList(whole, lines + 1, 1, true),
+            "R=000 G=000 B=000  000000\r\nR=000 G=000 B=200  0000C8\r\n");
+}
 
 }  // namespace
