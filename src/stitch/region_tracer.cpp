@@ -168,10 +168,6 @@ void TraceRegion() {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The stage's set-up: its message, the trims, the tracer and the start index.
 void BeginGeneration(ColourListSink& colourList) {
   WriteColoured(kColourStage, "Vytvářím vyšívací program...");
