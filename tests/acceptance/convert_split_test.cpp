@@ -53,18 +53,26 @@ ChildOutcome Cli(const Folder& folder, const std::vector<std::string>& args) {
 }
 
 TEST(ConvertSplit, ADesignThatFitsIsWrittenAsWithoutIt) {
-  Folder plain, split;
-  fs::copy_file(kKvet, plain.File("kvet.bmp"));
-  fs::copy_file(kKvet, split.File("kvet.bmp"));
-  const ChildOutcome a = Cli(plain, {"--machine", "brother-se600", "--pes", "--exp", "kvet.bmp"});
-  const ChildOutcome b =
-      Cli(split, {"--split", "--machine", "brother-se600", "--pes", "--exp", "kvet.bmp"});
-  ASSERT_EQ(a.exitCode, 0) << a.err;
-  EXPECT_EQ(b.exitCode, 0) << b.err;
-  EXPECT_EQ(b.out, a.out);
-  EXPECT_EQ(b.err, a.err);
-  ASSERT_EQ(split.Names(), plain.Names());
-  for (const std::string& name : plain.Names()) EXPECT_EQ(split.Text(name), plain.Text(name)) << name;
+  for (const std::vector<std::string>& extra :
+       {std::vector<std::string>{}, std::vector<std::string>{"--json"}}) {
+    Folder plain, split;
+    fs::copy_file(kKvet, plain.File("kvet.bmp"));
+    fs::copy_file(kKvet, split.File("kvet.bmp"));
+    std::vector<std::string> args = {"--machine", "brother-se600", "--pes", "--exp"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back("kvet.bmp");
+    const ChildOutcome a = Cli(plain, args);
+    args.insert(args.begin(), "--split");
+    const ChildOutcome b = Cli(split, args);
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    EXPECT_EQ(b.exitCode, 0) << b.err;
+    EXPECT_EQ(b.out, a.out);
+    EXPECT_EQ(b.err, a.err);
+    ASSERT_EQ(split.Names(), plain.Names());
+    for (const std::string& name : plain.Names()) {
+      EXPECT_EQ(split.Text(name), plain.Text(name)) << name;
+    }
+  }
 }
 
 TEST(ConvertSplit, ALargerDesignBecomesPartsWithOneColourList) {
