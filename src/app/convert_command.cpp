@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "app/convert_terminal.h"
+#include "base/text.h"
 #include "colour/chart_files.h"
-#include "convert/conversion.h"
+#include "convert/convert.h"
 #include "convert/part_outputs.h"
-#include "convert/part_stitching.h"
-#include "convert/stores.h"
 #include "design/design.h"
 #include "design/design_report.h"
 #include "design/design_summary.h"
@@ -24,16 +23,9 @@
 #ifdef NITOVKA_HAVE_PART_SHEET
 #include "draw/part_sheet.h"
 #endif
-#include "image/picture_reader.h"
-#include "image/raster.h"
-#include "output/colour_list.h"
-#include "output/dst_writer.h"
-#include "output/thread_colour_list.h"
 #include "platform/files.h"
 #include "platform/signals_held.h"
 #include "platform/temporary_cleanup.h"
-#include "run/job_options.h"
-#include "run/run_files.h"
 
 namespace fs = std::filesystem;
 
@@ -42,29 +34,11 @@ namespace {
 // Larger files are no pictures for embroidery; reading them would only exhaust the memory.
 constexpr size_t kMaxPictureBytes = size_t{1} << 30;
 
-// Remembers the picture's own size, before any shrinking.
-class MeasuredSource final : public PictureSource {
- public:
-  explicit MeasuredSource(PictureSource& inner) : inner_(inner) {}
-  int32_t width = 0;
-  int32_t height = 0;
-
-  void ReadHeader() override {
-    inner_.ReadHeader();
-    width = BmpHeader.biWidth;
-    height = BmpHeader.biHeight;
-  }
-  void Load(int32_t reduceFactor) override { inner_.Load(reduceFactor); }
-
- private:
-  PictureSource& inner_;
-};
-
 // One file the conversion writes: its name, and the temporary it is written under.
 struct Output {
   std::string what;  // for messages
   std::string path;
-  FileObject temporary;
+  std::string temporary;               // "" until reserved, and once renamed or removed
   std::optional<DesignFormat> home;  // a home machine's format, written from the design model
 };
 
@@ -80,17 +54,6 @@ bool SameFile(const std::string& a, const std::string& b) {
   const fs::path ca = fs::weakly_canonical(fs::absolute(a, ea), ea).lexically_normal();
   const fs::path cb = fs::weakly_canonical(fs::absolute(b, eb), eb).lexically_normal();
   return !ea && !eb && ca == cb;
-}
-
-std::string ReadWhole(FileSystem& files, const Text& path) {
-  std::string bytes;
-  int handle = files.Open(path.c_str(), OpenMode::ReadOnly);
-  if (handle < 0) return bytes;
-  char piece[1 << 16];
-  int64_t n = 0;
-  while ((n = files.Read(handle, piece, sizeof piece)) > 0) bytes.append(piece, n);
-  files.Close(handle);
-  return bytes;
 }
 
 std::string PictureFault(const std::string& picture) {
@@ -120,33 +83,39 @@ class PictureRun {
         terminal_(streams.progress && !options.quiet ? &streams.err : nullptr, picture) {}
 
   bool Run() {
-    UseTerminal(&terminal_);
-    UseFiles(&files_);
-    ResetStores();
     if (!NameFiles() || !ReadPicture() || !ReserveOutputs()) return false;
     FixedAnswers answers = options_.answers;
     answers.colourPreview = !options_.preview.empty();
-    if (!options_.label.empty()) DstLabel = options_.label.c_str();
-    PictureBytesSource bytes(bytes_.data(), bytes_.size());
-    MeasuredSource source(bytes);
-    bool previewsWritten = true;
-    ColourOutputs colourOutputs = ThreadOutputs();
-    PreparedPicture prepared;
-    if (options_.split) colourOutputs.prepared = &prepared;
-    const int exitCode =
-        RunUntilEnd([&] { previewsWritten = ConvertPicture(answers, source, colourOutputs); });
-    CloseRunFiles();
+    ConversionRequest request;
+    request.input = PictureInput::Bytes;
+    request.picture = picture_;
+    request.bytes = bytes_.data();
+    request.size = bytes_.size();
+    request.label = options_.label;
+    request.dstPath = outputs_[0].temporary;
+    request.colourListPath = outputs_[1].temporary;
+    if (!options_.preview.empty()) request.previewPath = outputs_[2].temporary;
+    request.threads = chart_;
+    request.snap = options_.snap;
+    request.design = options_.json || options_.home.AnyFormat() || options_.home.hoop;
+    if (options_.split) request.split = SplitRequest{*options_.home.hoop, !options_.noMarks};
+    result_ = Convert(request, answers, terminal_, files_);
     terminal_.EndProgress();
-    if (exitCode != 0 || !previewsWritten) {
+    if (!result_.written || !result_.previewsWritten) {
       DropOutputs();
-      return Fail(terminal_.failure().empty() ? "převod se nezdařil" : terminal_.failure());
+      const std::string failure = MessageTexts(result_.messages, MessageKind::Failure, false, " ");
+      return Fail(failure.empty() ? "převod se nezdařil" : failure);
     }
-    if (options_.split && !StoredDesignFitsHoop(*options_.home.hoop)) {
-      if (!WriteParts(prepared)) return false;
+    if (!result_.partsFault.empty()) {
+      DropOutputs();
+      return Fail(result_.partsFault);
+    }
+    if (!result_.parts.empty()) {
+      if (!WriteParts()) return false;
     } else if (!WriteHomeFiles()) {
       return false;
     }
-    const std::string report = options_.json ? Json(source) : "";
+    const std::string report = options_.json ? Json() : "";
     if (!CommitOutputs()) return false;
     ShowThreadNotes();
     if (options_.json) {
@@ -154,7 +123,7 @@ class PictureRun {
     } else if (!options_.quiet && !parts_.empty()) {
       streams_.out << PartsSummary();
     } else if (!options_.quiet) {
-      streams_.out << ProductionSummaryLine().c_str() << "\n";
+      streams_.out << result_.summaryLine << "\n";
     }
     return true;
   }
@@ -173,18 +142,12 @@ class PictureRun {
   // The outputs' names: as the dialogue makes them from the picture's name, or as given.
   bool NameFiles() {
     if (!FitsText(picture_)) return Fail("cesta je delší než 255 znaků");
-    MakeFileNames(picture_.c_str());
+    const DialogueNames names = FileNamesOf(picture_);
+    outputs_.push_back({"program DST", options_.dst.empty() ? names.dst : options_.dst, {}, {}});
     outputs_.push_back(
-        {"program DST", options_.dst.empty() ? DstFile.path.c_str() : options_.dst, {}, {}});
-    outputs_.push_back({"seznam barev",
-                        options_.colours.empty() ? ColourListFile.path.c_str() : options_.colours,
-                        {},
-                        {}});
+        {"seznam barev", options_.colours.empty() ? names.colourList : options_.colours, {}, {}});
     if (!options_.preview.empty()) outputs_.push_back({"náhled", options_.preview, {}, {}});
-    NameHomeFiles();
-    pictureName = picture_.c_str();
-    PictureFile = FileObject{pictureName, -1};
-    PreviewFile = FileObject{};
+    NameHomeFiles(names.base);
     for (size_t i = 0; i < outputs_.size(); ++i) {
       const Output& out = outputs_[i];
       if (!FitsText(out.path)) return Fail(out.path + ": cesta je delší než 255 znaků");
@@ -206,13 +169,13 @@ class PictureRun {
   }
 
   // --pes, --jef, --exp and --vp3: as given, or beside the DST named as it is.
-  void NameHomeFiles() {
+  void NameHomeFiles(const std::string& base) {
     for (size_t i = 0; i < kHomeFormatCount; ++i) {
       if (!options_.home.asked[i]) continue;
       const DesignFormat format = kHomeFormats[i];
       const std::string& given = options_.home.paths[i];
       outputs_.push_back({HomeWhat(format),
-                          given.empty() ? HomeFileName(baseName.c_str(), format) : given,
+                          given.empty() ? HomeFileName(base, format) : given,
                           {},
                           format});
     }
@@ -239,7 +202,7 @@ class PictureRun {
     MachineCheckOptions check;
     check.hoop = home.hoop;
     check.force = home.force;
-    const HomeFiles prepared = PrepareHomeFiles(WrittenDesign(), requests, check, JefDateNow());
+    const HomeFiles prepared = PrepareHomeFiles(result_.design, requests, check, JefDateNow());
     findings_ = prepared.findings;
     for (const HomeFileFinding& finding : findings_)
       streams_.err << "nitovka: " << picture_ << ": " << FindingLine(finding) << "\n";
@@ -256,20 +219,9 @@ class PictureRun {
     return true;
   }
 
-  // The design just written, as the home files and the JSON take it: its DST and colour list
-  // read back from their temporaries, once.
-  const Design& WrittenDesign() {
-    if (!writtenDesign_) {
-      const std::string dst = ReadWhole(files_, outputs_[0].temporary.path);
-      writtenDesign_ = ConvertedDesign(reinterpret_cast<const uint8_t*>(dst.data()), dst.size(),
-                                       ReadWhole(files_, outputs_[1].temporary.path));
-    }
-    return *writtenDesign_;
-  }
-
   // The bytes into the output's (empty) temporary, whole or not at all.
   bool WriteTemporary(Output& out, const std::vector<uint8_t>& bytes) {
-    const int handle = files_.Open(out.temporary.path.c_str(), OpenMode::Create);
+    const int handle = files_.Open(out.temporary.c_str(), OpenMode::Create);
     if (handle < 0) return false;
     const bool written = files_.Write(handle, bytes.data(), static_cast<int64_t>(bytes.size())) ==
                          static_cast<int64_t>(bytes.size());
@@ -278,21 +230,22 @@ class PictureRun {
 
   // The whole picture file into memory: the decoders read from bytes.
   bool ReadPicture() {
-    if (!OpenFile(PictureFile, OpenMode::ReadOnly)) return Fail(PictureFault(picture_));
+    const int handle = files_.Open(picture_.c_str(), OpenMode::ReadOnly);
+    if (handle < 0) return Fail(PictureFault(picture_));
     // Room for the whole file at once, so that a large BMP is not copied as the store grows.
     std::error_code ec;
     const uintmax_t size = fs::file_size(picture_, ec);
     if (!ec && size <= kMaxPictureBytes) bytes_.reserve(size);
     uint8_t piece[1 << 16];
     int64_t n = 0;
-    while ((n = files_.Read(PictureFile.handle, piece, sizeof piece)) > 0) {
+    while ((n = files_.Read(handle, piece, sizeof piece)) > 0) {
       if (bytes_.size() + n > kMaxPictureBytes) {
-        CloseFile(PictureFile);
+        files_.Close(handle);
         return Fail("obrázek je větší než " + std::to_string(kMaxPictureBytes >> 20) + " MB");
       }
       bytes_.insert(bytes_.end(), piece, piece + n);
     }
-    CloseFile(PictureFile);
+    files_.Close(handle);
     if (n < 0) return Fail("obrázek nelze přečíst");
     return true;
   }
@@ -307,24 +260,21 @@ class PictureRun {
         usable = handle >= 0;
         if (usable) files_.Close(handle);
       }
-      if (!usable || !CreateTemporaryBeside(path, out.temporary)) {
+      if (usable) out.temporary = CreateTemporaryOutput(files_, out.path);
+      if (out.temporary.empty()) {
         DropOutputs();
         return Fail(out.what + " " + out.path + " nelze zapsat");
       }
-      CloseFile(out.temporary);
     }
-    DstFile = FileObject{outputs_[0].temporary.path, -1};
-    ColourListFile = FileObject{outputs_[1].temporary.path, -1};
-    if (!options_.preview.empty()) PreviewFile = FileObject{outputs_[2].temporary.path, -1};
     return true;
   }
 
   void DropOutputs() {
     for (Output& out : outputs_) {
-      if (out.temporary.path.empty()) continue;
-      files_.Remove(out.temporary.path.c_str());
-      ForgetTemporary(out.temporary.path);
-      out.temporary = FileObject{};
+      if (out.temporary.empty()) continue;
+      files_.Remove(out.temporary.c_str());
+      ForgetTemporaryOutput(out.temporary);
+      out.temporary.clear();
     }
   }
 
@@ -334,12 +284,12 @@ class PictureRun {
     SignalsHeld held;
     for (size_t i = outputs_.size(); i-- > 0;) {
       Output& out = outputs_[i];
-      if (!files_.Rename(out.temporary.path.c_str(), out.path.c_str())) {
+      if (!files_.Rename(out.temporary.c_str(), out.path.c_str())) {
         DropOutputs();
         return Fail(out.what + " " + out.path + " nelze zapsat");
       }
-      ForgetTemporary(out.temporary.path);
-      out.temporary = FileObject{};
+      ForgetTemporaryOutput(out.temporary);
+      out.temporary.clear();
       written_.push_back({out.path, picture_});
     }
     return true;
@@ -347,8 +297,8 @@ class PictureRun {
 
   // The written design's figures as nitovka-view --json gives them, with the picture, the
   // needles and the outputs.
-  std::string Json(const MeasuredSource& source) {
-    const Design& design = WrittenDesign();
+  std::string Json() {
+    const Design& design = result_.design;
     const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
     ReportInput report;
     report.fileName = parts_.empty() ? outputs_[0].path : wholeDst_;
@@ -357,16 +307,15 @@ class PictureRun {
     for (const DesignWarning& w : design.warnings) report.warnings.push_back(WarningText(w));
     // Each colour's thread matched on the needle's colour, as the viewer matches the colours of
     // a list; the design shows the colours as the list gives them (the threads' own with --snap).
-    if (threads_)
-      MatchReportThreads(report, *chart_,
-                         BlockColours(ListedColours(false), summary.blocks.size()));
+    if (chart_)
+      MatchReportThreads(report, *chart_, BlockColours(result_.needleColours, summary.blocks.size()));
     // The viewer's object without its closing brace and line end, then the converter's members.
     std::string j = SummaryJson(report);
     j.resize(j.rfind('}'));
     j += ", \"picture\": {\"file\": " + JsonString(PrintableText(picture_)) +
-         ", \"width\": " + std::to_string(source.width) +
-         ", \"height\": " + std::to_string(source.height) + "}";
-    j += ", \"needles\": " + std::to_string(JobOptions.needleCount);
+         ", \"width\": " + std::to_string(result_.pictureWidth) +
+         ", \"height\": " + std::to_string(result_.pictureHeight) + "}";
+    j += ", \"needles\": " + std::to_string(result_.figures.needles);
     j += ", \"outputs\": [";
     for (size_t i = 0; i < outputs_.size(); ++i)
       j += std::string(i ? ", " : "") + JsonString(PrintableText(outputs_[i].path));
@@ -384,24 +333,9 @@ class PictureRun {
   }
 
   // --split for a design larger than the hoop: the whole design's DST and home files give way
-  // to each part's, converted from the prepared picture; the colour list stays the whole's.
-  bool WriteParts(const PreparedPicture& prepared) {
-    PartsRequest request;
-    request.picture = &prepared;
-    request.plan = PlanParts(prepared, CellPitch(), JobOptions.compensation, *options_.home.hoop);
-    if (!request.plan.fault.empty()) {
-      DropOutputs();
-      return Fail(request.plan.fault);
-    }
-    request.marks = !options_.noMarks;
-    request.label = DstLabel.c_str();
-    request.colourList = ReadWhole(files_, outputs_[1].temporary.path);
-    request.check.hoop = options_.home.hoop;
-    request.check.force = options_.home.force;
-    request.jefDate = JefDateNow();
+  // to each part's, as the conversion made them; the colour list stays the whole's.
+  bool WriteParts() {
     wholeDst_ = outputs_[0].path;
-    // The JSON reports the whole design too: read it back before its files go.
-    if (options_.json) WrittenDesign();
     std::vector<Output> kept;
     for (size_t i = 0; i < outputs_.size(); ++i) {
       Output& out = outputs_[i];
@@ -409,22 +343,25 @@ class PictureRun {
         kept.push_back(out);
         continue;
       }
-      files_.Remove(out.temporary.path.c_str());
-      ForgetTemporary(out.temporary.path);
+      files_.Remove(out.temporary.c_str());
+      ForgetTemporaryOutput(out.temporary);
     }
     outputs_ = kept;
-    for (size_t k = 0; k < request.plan.parts.size(); ++k) {
-      const int32_t number = static_cast<int32_t>(k + 1);
+    const std::string base = FileNamesOf(picture_).base;
+    for (const ConversionPart& converted : result_.parts) {
       PartResult part;
-      part.number = number;
-      part.rect = request.plan.parts[k];
-      if (!AddPartFile(part, std::nullopt, PartPath(wholeDst_, number))) return false;
+      part.number = converted.number;
+      part.rect = converted.rect;
+      part.widthMm = converted.widthMm;
+      part.heightMm = converted.heightMm;
+      part.stitches = converted.stitches;
+      if (!AddPartFile(part, std::nullopt, PartPath(wholeDst_, part.number))) return false;
       for (size_t i = 0; i < kHomeFormatCount; ++i) {
         if (!options_.home.asked[i]) continue;
         const std::string& given = options_.home.paths[i];
         const std::string path =
-            given.empty() ? HomeFileName(PartPath(baseName.c_str(), number), kHomeFormats[i])
-                          : PartPath(given, number);
+            given.empty() ? HomeFileName(PartPath(base, part.number), kHomeFormats[i])
+                          : PartPath(given, part.number);
         if (!AddPartFile(part, kHomeFormats[i], path)) return false;
       }
       parts_.push_back(part);
@@ -432,20 +369,26 @@ class PictureRun {
 #ifdef NITOVKA_HAVE_PART_SHEET
     if (!AddPartFile(sheet_, std::nullopt, PartSheetPath(wholeDst_), "list dílů")) return false;
 #endif
-    const std::string fault = ConvertParts(request, parts_);
-    for (const PartResult& part : parts_) {
-      for (const HomeFileFinding& finding : part.findings)
+    MachineCheckOptions check;
+    check.hoop = options_.home.hoop;
+    check.force = options_.home.force;
+    const std::string jefDate = JefDateNow();
+    std::string fault;
+    for (size_t k = 0; k < parts_.size() && fault.empty(); ++k) {
+      fault = PartHomeFiles(result_.parts[k].design, check, jefDate, parts_[k]);
+      for (const HomeFileFinding& finding : parts_[k].findings)
         streams_.err << "nitovka: " << picture_ << ": " << FindingLine(finding) << "\n";
     }
     if (!fault.empty()) {
       DropOutputs();
       return Fail(fault);
     }
-    for (const PartResult& part : parts_) {
-      for (size_t i = 1; i < part.files.size(); ++i) {
+    for (size_t k = 0; k < parts_.size(); ++k) {
+      const PartResult& part = parts_[k];
+      for (size_t i = 0; i < part.files.size(); ++i) {
         for (Output& out : outputs_) {
           if (out.path != part.files[i].path) continue;
-          if (!WriteTemporary(out, part.homeBytes[i - 1])) {
+          if (!WriteTemporary(out, i == 0 ? result_.parts[k].dst : part.homeBytes[i - 1])) {
             DropOutputs();
             return Fail(out.what + " " + out.path + " nelze zapsat");
           }
@@ -453,8 +396,7 @@ class PictureRun {
       }
     }
 #ifdef NITOVKA_HAVE_PART_SHEET
-    PartSheetInput sheet = PartSheet(prepared, request.plan, request.label);
-    const std::string pdf = PartSheetPdf(sheet);
+    const std::string pdf = PartSheetPdf(PartSheet());
     Output& sheetOut = outputs_.back();
     if (pdf.empty() ||
         !WriteTemporary(sheetOut, std::vector<uint8_t>(pdf.begin(), pdf.end()))) {
@@ -467,21 +409,18 @@ class PictureRun {
 
 #ifdef NITOVKA_HAVE_PART_SHEET
   // The layout sheet's parts: each with its file, header name, marks and figures.
-  PartSheetInput PartSheet(const PreparedPicture& prepared, const PartPlan& plan,
-                           const std::string& label) const {
+  PartSheetInput PartSheet() const {
     PartSheetInput sheet;
     // The design's name: the label given, else the DST's.
     sheet.title = PrintableText(
         options_.label.empty() ? fs::path(wholeDst_).stem().string() : options_.label);
-    sheet.picture = &prepared;
-    sheet.cellTenths = CellPitch();
+    sheet.picture = &result_.prepared;
+    sheet.cellTenths = result_.cellPitch;
     sheet.hoop = *options_.home.hoop;
-    for (const PartResult& part : parts_) {
-      sheet.parts.push_back({part.rect, PrintableText(part.files[0].path),
-                             PartLabel(label.c_str(), part.number).c_str(),
-                             options_.noMarks ? std::vector<GridPoint>{}
-                                              : PartMarks(part.rect, plan.parts),
-                             part.widthMm, part.heightMm, part.stitches});
+    for (size_t k = 0; k < parts_.size(); ++k) {
+      const ConversionPart& part = result_.parts[k];
+      sheet.parts.push_back({part.rect, PrintableText(parts_[k].files[0].path), part.label,
+                             part.marks, part.widthMm, part.heightMm, part.stitches});
     }
     return sheet;
   }
@@ -504,12 +443,12 @@ class PictureRun {
     }
     outputs_.push_back({what, path, {}, home});
     Output& out = outputs_.back();
-    if (SameFile(path, picture_) || !CreateTemporaryBeside(path.c_str(), out.temporary)) {
+    if (!SameFile(path, picture_)) out.temporary = CreateTemporaryOutput(files_, path);
+    if (out.temporary.empty()) {
       DropOutputs();
       return Fail(what + " " + path + " nelze zapsat");
     }
-    CloseFile(out.temporary);
-    part.files.push_back({home, path, out.temporary.path.c_str()});
+    part.files.push_back({home, path, out.temporary});
     return true;
   }
 
@@ -526,38 +465,20 @@ class PictureRun {
     return lines;
   }
 
-  // --threads: the colour list and, with --snap, the colour preview through the chart.
-  ColourOutputs ThreadOutputs() {
-    if (!chart_) return {};
-    threads_.emplace(*chart_, options_.snap);
-    return {&*threads_, options_.snap ? &*threads_ : nullptr};
-  }
-
   bool OverwritesChart(const std::string& path) const {
     return chart_ && !BuiltInChart(options_.threads) && SameFile(path, options_.threads);
   }
 
-  // The colours of the list's lines: the needles' own, or as the list gives them.
-  std::vector<ThreadColour> ListedColours(bool shown) const {
-    std::vector<ThreadColour> colours;
-    for (const ThreadColourList::Line& line : threads_->lines()) {
-      const Pixel p = shown ? line.shown : line.needle;
-      colours.push_back({p.red, p.green, p.blue});
-    }
-    return colours;
-  }
-
   // The warnings on the threads, as the viewer words them; -q keeps them back with the rest.
   void ShowThreadNotes() const {
-    if (!threads_ || options_.quiet) return;
+    if (!chart_ || options_.quiet) return;
     ReportInput needles;
-    MatchReportThreads(needles, *chart_, ListedColours(false));
+    MatchReportThreads(needles, *chart_, result_.needleColours);
     for (const std::string& note : needles.threadWarnings)
       streams_.err << "nitovka: " << picture_ << ": poznámka: " << note << "\n";
   }
 
   const ThreadChart* chart_;  // --threads, else nullptr
-  std::optional<ThreadColourList> threads_;
   std::vector<Written>& written_;
   const std::string& picture_;
   const ConvertOptions& options_;
@@ -565,7 +486,7 @@ class PictureRun {
   CommandStreams& streams_;
   ConvertTerminal terminal_;
   std::vector<Output> outputs_;
-  std::optional<Design> writtenDesign_;
+  ConversionResult result_;
   std::vector<HomeFileFinding> findings_;  // the machine checks' messages
   std::vector<PartResult> parts_;          // --split, when the design was cut into parts
   std::string wholeDst_;                   // --split: the whole design's DST, not written
@@ -576,8 +497,8 @@ class PictureRun {
 }  // namespace
 
 std::string ReadableFormats() {
-  const bool png = PictureDecodersAvailable(PictureFormat::Png);
-  const bool jpeg = PictureDecodersAvailable(PictureFormat::Jpeg);
+  const bool png = ReadsPicturesOf(PictureKind::Png);
+  const bool jpeg = ReadsPicturesOf(PictureKind::Jpeg);
   if (png && jpeg) return "BMP, PNG a JPEG";
   if (png) return "BMP a PNG (JPEG ne: program byl sestaven bez knihovny libjpeg)";
   if (jpeg) return "BMP a JPEG (PNG ne: program byl sestaven bez knihovny libpng)";

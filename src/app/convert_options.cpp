@@ -5,7 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/machine_options.h"
-#include "output/dst_writer.h"
+#include "convert/convert.h"
 
 namespace {
 
@@ -70,11 +70,9 @@ std::string FileName(const std::string& name, const std::string& value, std::str
 }
 
 std::string Label(const std::string& name, const std::string& value, std::string& field) {
-  bool printable = !value.empty() && value.size() <= static_cast<size_t>(kDstLabelChars);
-  for (char c : value) printable = printable && c >= 0x20 && c <= 0x7E;
-  if (!printable) {
+  if (!IsDesignLabel(value)) {
     return "volba " + name + ": \"" + value + "\" není jméno vzoru (1 až " +
-           std::to_string(kDstLabelChars) + " tisknutelných znaků ASCII)";
+           std::to_string(kDesignLabelChars) + " tisknutelných znaků ASCII)";
   }
   field = value;
   return "";

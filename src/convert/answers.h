@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "run/job_options.h"
+#include "run/stitch_choices.h"
 
 class Answers {
  public:

@@ -3,6 +3,7 @@
 #include "base/key_set.h"
 #include "image/raster.h"
 #include "run/console.h"
+#include "run/job_options.h"
 
 namespace {
 

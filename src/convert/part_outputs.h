@@ -1,6 +1,6 @@
 // The files of a design cut into parts (--split): each part's DST and home machines' files,
-// named after the whole design's with the part's number, converted, checked for the hoop and
-// read back, and the parts in the JSON report.
+// named after the whole design's with the part's number, checked for the hoop and read back, and
+// the parts in the JSON report. The parts themselves come with the conversion (ConversionPart).
 #pragma once
 
 #include <cstdint>
@@ -12,11 +12,6 @@
 #include "design/formats/design_formats.h"
 #include "design/home_files.h"
 #include "design/part_plan.h"
-#include "design/prepared_picture.h"
-
-// Does the design in the stitch store, just converted, fit `hoop` upright around its origin, as
-// the machine check asks? Its verdict without reading the design back.
-bool StoredDesignFitsHoop(const HoopSize& hoop);
 
 // "OBRAZKY/KVET.DST" -> "OBRAZKY/KVET-2.DST": the number before the name's extension.
 std::string PartPath(const std::string& path, int32_t number);
@@ -38,32 +33,16 @@ struct PartResult {
   double widthMm = 0;
   double heightMm = 0;
   long stitches = 0;
-  std::string colourList;  // the colours of its blocks, as a colour list file holds them
   std::vector<HomeFileFinding> findings;
   std::vector<std::vector<uint8_t>> homeBytes;  // one per file after the DST
 };
 
-struct PartsRequest {
-  const PreparedPicture* picture = nullptr;
-  PartPlan plan;
-  bool marks = true;
-  std::string label;       // the whole design's header name
-  std::string colourList;  // the whole design's colour list file
-  MachineCheckOptions check;
-  std::string jefDate;
-};
-
-// Converts each part of `request.plan` into its DST file (at the DST's temporary) and its home
-// files' bytes, each checked against the hoop and read back. "" when all are made; else the
-// fault (a refused file, a stage's failure), and nothing of the parts is to be kept.
-// Requires the stores as the whole conversion left them; `parts` holds each part's files.
-std::string ConvertParts(const PartsRequest& request, std::vector<PartResult>& parts);
-
-// The colour list of one part for the design model: the whole list's lines that the part sews,
-// after the marks' block (where there is one) in a colour of its own: black, or white where the
-// part's first colour is black.
-std::string PartColourList(const std::string& wholeList, const int32_t* lines, int32_t count,
-                           bool marksBlock);
+// The home files of `part` (its files after the DST) from its design, each checked against the
+// hoop of `check` and read back; without a home format the DST is checked, as for a whole
+// design. "" when all are made; else the fault (a refused file), and nothing of the parts is to
+// be kept.
+std::string PartHomeFiles(const Design& design, const MachineCheckOptions& check,
+                          const std::string& jefDate, PartResult& part);
 
 // The parts as JSON: [{"number": 1, "x": ..., "y": ..., "width": ..., "height": ...,
 // "files": [...], "width_mm": ..., "height_mm": ..., "stitches": ..., "checks": [...]}, ...].

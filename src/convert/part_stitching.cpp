@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "convert/conversion.h"
+#include "design/design.h"
 #include "image/raster.h"
 #include "output/dst_writer.h"
 #include "run/job_options.h"
@@ -132,19 +133,46 @@ PartColours StitchPart(const PreparedPicture& picture, const ColourOrder& order,
 }
 
 int ConvertPart(const PreparedPicture& picture, const ColourOrder& order, const PartRect& part,
-                const std::vector<GridPoint>& marks, const Text& dstPath, const Text& label,
-                PartColours& colours) {
+                const std::vector<GridPoint>& marks, const Text& label, PartColours& colours,
+                std::vector<uint8_t>& dst) {
   const Text wholeLabel = DstLabel;
   const int exitCode = RunUntilEnd([&] {
     colours = StitchPart(picture, order, part, marks);
-    DstFile = FileObject{dstPath, -1};
     DstLabel = label;
-    WriteDstFile();
+    BuildDstHeader();
+    dst = DstFileBytes();
   });
   DstLabel = wholeLabel;
   BmpHeader.biWidth = picture.width;
   BmpHeader.biHeight = picture.height;
   return exitCode;
+}
+
+bool StoredDesignFitsHoop(const HoopSize& hoop) {
+  // The machine check's hoop rule on the stored extents' corners: its verdict on the design.
+  Design corners;
+  corners.records = {{DesignRecordKind::Stitch, DesignExtents.minX, DesignExtents.minY},
+                     {DesignRecordKind::Stitch, DesignExtents.maxX, DesignExtents.maxY}};
+  MachineCheckOptions check;
+  check.hoop = hoop;
+  for (const CheckMessage& m : CheckForMachine(corners, DesignFormat::Dst, check)) {
+    if (m.kind == CheckKind::TooBig || m.kind == CheckKind::FitsTurned) return false;
+  }
+  return true;
+}
+
+std::vector<ThreadColour> PartBlockColours(const std::vector<ThreadColour>& whole,
+                                           const PartColours& colours, bool marksBlock) {
+  std::vector<ThreadColour> blocks;
+  for (int32_t i = 0; i < colours.count; ++i) {
+    const size_t line = static_cast<size_t>(colours.lines[i]);
+    if (line < whole.size()) blocks.push_back(whole[line]);
+  }
+  if (!marksBlock) return blocks;
+  const ThreadColour black{0, 0, 0}, white{255, 255, 255};
+  const bool firstBlack = !blocks.empty() && blocks.front() == black;
+  blocks.insert(blocks.begin(), firstBlack ? white : black);
+  return blocks;
 }
 
 Text PartLabel(const Text& label, int32_t number) {

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "design/part_plan.h"
 #include "design/prepared_picture.h"
+#include "design/thread_colours.h"
 
 // The most colours a design has: the needles.
 constexpr int32_t kMostPartColours = 16;
@@ -35,11 +36,21 @@ struct PartColours {
 PartColours StitchPart(const PreparedPicture& picture, const ColourOrder& order,
                        const PartRect& part, const std::vector<GridPoint>& marks);
 
-// StitchPart, then the DST file at `dstPath` with `label` in its header; the exit code of the run
-// (0 when written). The header's size is the whole picture's again afterwards.
+// StitchPart, then the DST file's bytes with `label` in its header into `dst`; the exit code of
+// the run (0 when made). The header's size and name are the whole picture's again afterwards.
 int ConvertPart(const PreparedPicture& picture, const ColourOrder& order, const PartRect& part,
-                const std::vector<GridPoint>& marks, const Text& dstPath, const Text& label,
-                PartColours& colours);
+                const std::vector<GridPoint>& marks, const Text& label, PartColours& colours,
+                std::vector<uint8_t>& dst);
+
+// Does the design in the stitch store, just converted, fit `hoop` upright around its origin, as
+// the machine check asks? Its verdict without reading the design back.
+bool StoredDesignFitsHoop(const HoopSize& hoop);
+
+// The colours of a part's blocks: the whole design's colour of each line it sews, after the
+// marks' block (where there is one) in a colour of its own: black, or white where the part's
+// first colour is black, so that the machine stops between the marks and the design.
+std::vector<ThreadColour> PartBlockColours(const std::vector<ThreadColour>& whole,
+                                           const PartColours& colours, bool marksBlock);
 
 // The part's name in a header: `label` cut so that "-N" (the part's number) fits after it.
 Text PartLabel(const Text& label, int32_t number);

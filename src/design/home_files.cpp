@@ -36,16 +36,3 @@ std::string FindingLine(const HomeFileFinding& finding) {
 std::string HomeFileName(const std::string& stem, DesignFormat format) {
   return stem + "." + std::string(FormatName(format));
 }
-
-Design ConvertedDesign(const uint8_t* dst, size_t dstSize, const std::string& colourList) {
-  Design design = DesignFromDst(ReadDst(dst, dstSize), {});
-  const ColourListRead list = ParseColourList(colourList, "");
-  if (list.ok) SetListedColours(design, list.colours, list.threads);
-  return design;
-}
-
-HomeFiles ConvertedHomeFiles(const uint8_t* dst, size_t dstSize, const std::string& colourList,
-                             const std::vector<HomeFileRequest>& requests,
-                             const MachineCheckOptions& check, const std::string& jefDate) {
-  return PrepareHomeFiles(ConvertedDesign(dst, dstSize, colourList), requests, check, jefDate);
-}

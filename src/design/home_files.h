@@ -52,14 +52,3 @@ std::string FindingLine(const HomeFileFinding& finding);
 
 // The home format's file beside a DST named from the same stem: "OBRAZEK" -> "OBRAZEK.PES".
 std::string HomeFileName(const std::string& stem, DesignFormat format);
-
-// The home files of a conversion, as the command line and the browser page make them: the
-// design of its DST and colour list (ConvertedDesign), then PrepareHomeFiles.
-HomeFiles ConvertedHomeFiles(const uint8_t* dst, size_t dstSize, const std::string& colourList,
-                             const std::vector<HomeFileRequest>& requests,
-                             const MachineCheckOptions& check, const std::string& jefDate);
-
-// The converter's design as the writers take it: its DST file's records (DesignFromDst) with
-// the colour list's needle colours for its blocks (and their threads' names where a chart gave
-// them), named by the DST's label. A colour list that cannot be read leaves the fixed palette.
-Design ConvertedDesign(const uint8_t* dst, size_t dstSize, const std::string& colourList);

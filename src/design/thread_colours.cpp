@@ -53,26 +53,6 @@ bool SkipBlanks(const std::string& line, size_t& at) {
   return at > start;
 }
 
-// The thread after a line's hex: "5 Red" (code and name), "1747" (a code alone) or "Very Red"
-// (a name alone: its first word holds no digit); blanks at its end dropped.
-ListedThread ParseThread(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-  ListedThread thread;
-  const size_t space = text.find_first_of(" \t");
-  const std::string first = text.substr(0, space);
-  if (first.find_first_of("0123456789") == std::string::npos) {
-    thread.name = text;
-    return thread;
-  }
-  thread.code = first;
-  if (space != std::string::npos) {
-    size_t at = space;
-    SkipBlanks(text, at);
-    thread.name = text.substr(at);
-  }
-  return thread;
-}
-
 // "R=200 G=000 B=000" and an optional "C80000" that must name the same colour, then optionally
 // the thread.
 bool ParseLine(const std::string& line, ThreadColour& colour, ListedThread& thread,
@@ -109,7 +89,7 @@ bool ParseLine(const std::string& line, ThreadColour& colour, ListedThread& thre
       fault = kForm;
       return false;
     }
-    thread = ParseThread(line.substr(at));
+    thread = ListedThreadOf(line.substr(at));
   }
   if (hex[0] * 16 + hex[1] != colour.r || hex[2] * 16 + hex[3] != colour.g ||
       hex[4] * 16 + hex[5] != colour.b) {
@@ -120,6 +100,24 @@ bool ParseLine(const std::string& line, ThreadColour& colour, ListedThread& thre
 }
 
 }  // namespace
+
+ListedThread ListedThreadOf(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+  ListedThread thread;
+  const size_t space = text.find_first_of(" \t");
+  const std::string first = text.substr(0, space);
+  if (first.find_first_of("0123456789") == std::string::npos) {
+    thread.name = text;
+    return thread;
+  }
+  thread.code = first;
+  if (space != std::string::npos) {
+    size_t at = space;
+    SkipBlanks(text, at);
+    thread.name = text.substr(at);
+  }
+  return thread;
+}
 
 std::string HexColour(ThreadColour colour) {
   static constexpr char kDigits[] = "0123456789abcdef";

@@ -23,6 +23,11 @@ struct ListedThread {
   friend bool operator==(const ListedThread&, const ListedThread&) = default;
 };
 
+// The thread of a colour list line's text after its hex and blanks: "5 Red" (code and name),
+// "1747" (a code alone) or "Very Red" (a name alone: its first word holds no digit); blanks at
+// its end dropped.
+ListedThread ListedThreadOf(std::string text);
+
 struct ColourListRead {
   bool ok = false;
   std::string error;                  // "FILE:LINE: what is wrong" when !ok

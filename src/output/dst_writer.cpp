@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "colour/needle_palette.h"
 #include "platform/safe_file.h"
 #include "run/console.h"
 #include "run/job_options.h"
@@ -71,7 +72,7 @@ void BuildDstHeader() {
   const int32_t height = DesignHeight();
   AddHeaderField("LA", DstLabel, kDstLabelChars);
   AddHeaderField("ST", SpacePadded(StitchBufferFill / 3, 7), 7);
-  AddHeaderField("CO", SpacePadded(JobOptions.needleCount, 3), 3);
+  AddHeaderField("CO", SpacePadded(NeedlesUsed(), 3), 3);
   AddHeaderField("+X", SpacePadded(width / 2, 5), 5);
   AddHeaderField("-X", SpacePadded(width - width / 2, 5), 5);
   AddHeaderField("+Y", SpacePadded(height / 2, 5), 5);
@@ -107,4 +108,13 @@ void WriteDstFile() {
   // The design is complete without the closing byte; its failure is not tested.
   target.Write(&kEndOfFile, 1);
   if (!target.Commit()) FatalExit(kDiskWriteFailed);
+}
+
+std::vector<uint8_t> DstFileBytes() {
+  const size_t records = static_cast<size_t>(StitchBufferFill);
+  std::vector<uint8_t> bytes(kDstHeaderBytes + records + 1);
+  std::memcpy(bytes.data(), DstHeader, kDstHeaderBytes);
+  if (records > 0) std::memcpy(bytes.data() + kDstHeaderBytes, StitchBuffer, records);
+  bytes.back() = kEndOfFile;
+  return bytes;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/text.h"
 
@@ -36,3 +37,5 @@ void BuildDstHeader();
 // limit), the DST is created or replaced in place instead, and a failed write cuts it to zero
 // length.
 void WriteDstFile();
+// The bytes WriteDstFile writes: the header it built, the records and the closing byte.
+std::vector<uint8_t> DstFileBytes();

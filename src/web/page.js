@@ -362,14 +362,11 @@
   function homeFiles() {
     if (!current) return Promise.resolve({ files: [], fault: '' });
     if (!current.home) {
-      const { result, summary } = current;
+      const { result } = current;
       const id = ++requestId;
       current.home = new Promise((resolve, reject) => homeWaits.set(id, { resolve, reject }));
       if (!worker) startWorker();
-      const dst = result.dst.slice();
-      const colourList = result.colourList.slice();
-      worker.postMessage({ id, kind: 'home', dst: dst.buffer, colourList: colourList.buffer,
-        dstName: summary.outputs[0] }, [dst.buffer, colourList.buffer]);
+      worker.postMessage({ id, kind: 'home', of: result.id });
       // A failed making may be asked again.
       const shown = current;
       current.home.catch(() => { shown.home = null; });

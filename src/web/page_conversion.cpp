@@ -2,22 +2,12 @@
 
 #include <utility>
 
-#include "convert/conversion.h"
+#include "convert/convert.h"
 #include "convert/part_outputs.h"
-#include "convert/stores.h"
+#include "convert/silent_terminal.h"
 #include "design/formats/jef_writer.h"
 #include "design/home_files.h"
-#include "design/part_plan.h"
-#include "design/prepared_picture.h"
-#include "image/picture_reader.h"
-#include "image/raster.h"
-#include "output/dst_writer.h"
 #include "platform/memory_files.h"
-#include "run/job_options.h"
-#include "run/run_files.h"
-#include "stitch/dst_encoder.h"
-#include "stitch/movement.h"
-#include "web/message_terminal.h"
 
 FixedAnswers AnswersFromNumbers(const int32_t n[kPageAnswerCount]) {
   FixedAnswers a;
@@ -40,134 +30,77 @@ FixedAnswers AnswersFromNumbers(const int32_t n[kPageAnswerCount]) {
 
 namespace {
 
-// Pixels decoded elsewhere, loaded as the command line loads a decoded picture.
-class PixelsSource final : public PictureSource {
- public:
-  explicit PixelsSource(const PagePixels& pixels) : pixels_(pixels) {}
-  void ReadHeader() override {
-    BmpHeader.biWidth = pixels_.width;
-    BmpHeader.biHeight = pixels_.height;
-  }
-  void Load(int32_t reduceFactor) override {
-    const PictureLoad load =
-        LoadPicturePixels(pixels_.rgba, pixels_.width, pixels_.height, reduceFactor);
-    if (!load.ok) FatalExit(load.error.c_str());
-  }
-
- private:
-  const PagePixels& pixels_;
-};
-
-// The picture's own size, before any shrinking, noted as the header is read.
-class MeasuredSource final : public PictureSource {
- public:
-  MeasuredSource(PictureSource& inner, PageOutcome& out) : inner_(inner), out_(out) {}
-  void ReadHeader() override {
-    inner_.ReadHeader();
-    out_.pictureWidth = BmpHeader.biWidth;
-    out_.pictureHeight = BmpHeader.biHeight;
-  }
-  void Load(int32_t reduceFactor) override { inner_.Load(reduceFactor); }
-
- private:
-  PictureSource& inner_;
-  PageOutcome& out_;
-};
-
-// One run on an in-memory file system holding the picture's bytes (none for pixels): the
-// outputs named from `fileName` as the dialogue names them, the converter's texts kept.
 // Where the colour preview goes: a new file, as the command line's --preview makes it.
 constexpr const char* kPreviewPath = "NAHLED.BMP";
 
-// A design's name as the command line takes it: 1 to 16 printable ASCII characters.
-bool IsDesignLabel(const std::string& label) {
-  bool printable = !label.empty() && label.size() <= static_cast<size_t>(kDstLabelChars);
-  for (char c : label) printable = printable && c >= 0x20 && c <= 0x7E;
-  return printable;
-}
-
-// The parts of the design just converted, where it does not fit `split.hoop`: each part's
-// files in memory, as the command line's --split with every home format makes them.
-void SplitInMemory(const PreparedPicture& prepared, const PageSplit& split,
-                   MemoryFileSystem& files, PageOutcome& out) {
-  if (StoredDesignFitsHoop(split.hoop)) return;
-  PartsRequest request;
-  request.picture = &prepared;
-  request.plan = PlanParts(prepared, CellPitch(), JobOptions.compensation, split.hoop);
-  if (!request.plan.fault.empty()) {
-    out.partsFault = request.plan.fault;
-    return;
-  }
-  request.marks = split.marks;
-  request.label = DstLabel.c_str();
-  request.colourList.assign(out.colourList.begin(), out.colourList.end());
-  request.check.hoop = split.hoop;
-  request.jefDate = JefDateNow();
+// The parts of the design, where it does not fit the hoop it was split for: each part's files
+// in memory, as the command line's --split with every home format makes them.
+void OfferParts(const ConversionResult& result, const PageSplit& split, const DialogueNames& names,
+                PageOutcome& out) {
+  out.partsFault = result.partsFault;
+  if (result.parts.empty()) return;
+  MachineCheckOptions check;
+  check.hoop = split.hoop;
+  const std::string jefDate = JefDateNow();
   std::vector<PartResult> parts;
-  for (size_t k = 0; k < request.plan.parts.size(); ++k) {
-    const int32_t number = static_cast<int32_t>(k + 1);
+  for (const ConversionPart& converted : result.parts) {
     PartResult part;
-    part.number = number;
-    part.rect = request.plan.parts[k];
-    const std::string dst = PartPath(out.dstName, number);
-    part.files.push_back({std::nullopt, dst, dst});
+    part.number = converted.number;
+    part.rect = converted.rect;
+    part.widthMm = converted.widthMm;
+    part.heightMm = converted.heightMm;
+    part.stitches = converted.stitches;
+    part.files.push_back({std::nullopt, PartPath(names.dst, part.number), ""});
     for (DesignFormat format : kHomeFormats)
-      part.files.push_back({format, HomeFileName(PartPath(baseName.c_str(), number), format), ""});
-    parts.push_back(part);
-  }
-  out.partsFault = ConvertParts(request, parts);
-  if (!out.partsFault.empty()) return;
-  for (PartResult& part : parts) {
-    out.parts.push_back({part.files[0].path, std::move(files.files[part.files[0].path])});
+      part.files.push_back({format, HomeFileName(PartPath(names.base, part.number), format), ""});
+    out.partsFault = PartHomeFiles(converted.design, check, jefDate, part);
+    if (!out.partsFault.empty()) {
+      out.parts.clear();
+      return;
+    }
+    out.parts.push_back({part.files[0].path, converted.dst});
     for (size_t i = 1; i < part.files.size(); ++i)
       out.parts.push_back({part.files[i].path, std::move(part.homeBytes[i - 1])});
+    parts.push_back(std::move(part));
   }
   out.partsJson = PartsJson(parts);
 }
 
-template <typename Convert>
-PageOutcome RunInMemory(const PageNames& names, const uint8_t* bytes, size_t size,
-                        const PageSplit& split, Convert&& convert) {
+// One run on an in-memory file system holding the picture's bytes (none for pixels): the
+// outputs named from `fileName` as the dialogue names them, the converter's texts kept.
+PageOutcome RunInMemory(ConversionRequest& request, const PageNames& names, const uint8_t* bmp,
+                        size_t size, FixedAnswers& answers, const PageSplit& split) {
   MemoryFileSystem files;
-  MessageTerminal terminal;
-  UseTerminal(&terminal);
-  UseFiles(&files);
-  ResetStores();
+  SilentTerminal terminal;
   // The chosen name without anything that would make it a path.
-  std::string name;
-  for (char c : names.fileName) name += c == '/' || c == '\0' ? '_' : c;
-  MakeFileNames(Text(name.c_str()));
-  if (bytes != nullptr) files.files[pictureName.c_str()].assign(bytes, bytes + size);
+  for (char c : names.fileName) request.picture += c == '/' || c == '\0' ? '_' : c;
+  request.label = names.label;
+  request.previewPath = kPreviewPath;
+  if (split.hoop.widthMm > 0) request.split = SplitRequest{split.hoop, split.marks};
+  const DialogueNames dialogue = FileNamesOf(request.picture);
+  if (bmp != nullptr) files.files[dialogue.picture].assign(bmp, bmp + size);
   files.files[kPreviewPath];
 
+  ConversionResult result = Convert(request, answers, terminal, files);
   PageOutcome out;
-  PreparedPicture prepared;
-  ColourOutputs outputs;
-  if (split.hoop.widthMm > 0) outputs.prepared = &prepared;
-  out.exitCode = RunUntilEnd([&] {
-    if (!names.label.empty()) {
-      if (!IsDesignLabel(names.label)) {
-        FatalExit("Jméno vzoru musí mít 1 až 16 tisknutelných znaků ASCII");
-      }
-      DstLabel = names.label.c_str();
-    }
-    convert(out, outputs);
-  });
-  CloseRunFiles();
-  out.message = terminal.failure();
-  out.summary = terminal.result();
-  out.dstName = baseName.c_str() + std::string(".DST");
-  out.colourListName = baseName.c_str() + std::string(".TXT");
-  if (out.exitCode == 0) {
-    out.dst = files.files[DstFile.path.c_str()];
-    out.colourList = files.files[ColourListFile.path.c_str()];
-    out.widthMm = DesignWidth() / 10;
-    out.heightMm = DesignHeight() / 10;
-    out.stitches = StitchBufferFill / 3;
-    out.needles = JobOptions.needleCount;
-    out.trims = TrimCount;
-    out.preview = std::move(files.files[kPreviewPath]);
-    if (outputs.prepared != nullptr) SplitInMemory(prepared, split, files, out);
+  out.exitCode = result.exitCode;
+  out.message = MessageTexts(result.messages, MessageKind::Failure, true, "\n");
+  out.summary = MessageTexts(result.messages, MessageKind::Result, true, "\n");
+  out.dstName = dialogue.dst;
+  out.colourListName = dialogue.colourList;
+  out.pictureWidth = result.pictureWidth;
+  out.pictureHeight = result.pictureHeight;
+  if (out.exitCode == 0 && result.written) {
+    OfferParts(result, split, dialogue, out);
+    out.dst = std::move(result.dst);
+    out.colourList = std::move(result.colourList);
+    out.preview = std::move(result.preview);
+    out.widthMm = result.figures.widthMm;
+    out.heightMm = result.figures.heightMm;
+    out.stitches = result.figures.stitches;
+    out.needles = result.figures.needles;
+    out.trims = result.figures.trims;
+    out.design = std::move(result.design);
   }
   return out;
 }
@@ -176,21 +109,17 @@ PageOutcome RunInMemory(const PageNames& names, const uint8_t* bytes, size_t siz
 
 PageOutcome ConvertBmp(const PageNames& names, const uint8_t* bytes, size_t size,
                        FixedAnswers& answers, const PageSplit& split) {
-  return RunInMemory(names, bytes, size, split, [&](PageOutcome& out, ColourOutputs& outputs) {
-    if (!OpenPictureFile()) FatalExit("Obrazek " + pictureName + " nelze otevřít!");
-    PreviewFile = FileObject{kPreviewPath, -1};
-    BmpFileSource bmp;
-    MeasuredSource picture(bmp, out);
-    ConvertPicture(answers, picture, outputs);
-  });
+  ConversionRequest request;
+  request.input = PictureInput::BmpFile;
+  return RunInMemory(request, names, bytes, size, answers, split);
 }
 
 PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, FixedAnswers& answers,
                           const PageSplit& split) {
-  return RunInMemory(names, nullptr, 0, split, [&](PageOutcome& out, ColourOutputs& outputs) {
-    PreviewFile = FileObject{kPreviewPath, -1};
-    PixelsSource decoded(pixels);
-    MeasuredSource picture(decoded, out);
-    ConvertPicture(answers, picture, outputs);
-  });
+  ConversionRequest request;
+  request.input = PictureInput::Pixels;
+  request.bytes = pixels.rgba;
+  request.width = pixels.width;
+  request.height = pixels.height;
+  return RunInMemory(request, names, nullptr, 0, answers, split);
 }

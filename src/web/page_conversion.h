@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/fixed_answers.h"
+#include "design/design.h"
 #include "design/machine_check.h"
 
 // The answers as the page sends them: one number each, in this order (the command line's
@@ -35,6 +36,7 @@ struct PageOutcome {
   // picture's size in pixels before shrinking (0 when its header was not read).
   int32_t widthMm = 0, heightMm = 0, stitches = 0, needles = 0, trims = 0;
   int32_t pictureWidth = 0, pictureHeight = 0;
+  Design design;  // the design of the DST and its colour list, as the conversion made it
   // With a hoop to split for (PageSplit), a design larger than it: each part's DST, PES, JEF,
   // EXP and VP3 in order (KVET-1.DST, KVET-1.PES, ..., KVET-2.DST, ...), as nitovka --split
   // --pes --jef --exp --vp3 makes them, and the parts as its JSON gives them; none where the

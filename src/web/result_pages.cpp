@@ -3,20 +3,14 @@
 #include "design/design.h"
 #include "design/design_report.h"
 #include "design/design_summary.h"
-#include "design/dst_reader.h"
 #include "design/home_files.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
 #include "draw/player_page.h"
 
-ResultPages ResultPagesOf(const std::vector<uint8_t>& dst, const std::vector<uint8_t>& colourList,
-                          const std::string& fileName, const ConversionFacts& facts) {
+ResultPages ResultPagesOf(const Design& design, const std::string& fileName,
+                          const ConversionFacts& facts) {
   ResultPages pages;
-  const DstDesign read = ReadDst(dst);
-  if (!read.ok) return pages;
-  ColourListRead list =
-      ParseColourList(std::string(colourList.begin(), colourList.end()), fileName);
-  const Design design = DesignFromDst(read, list.ok ? list.colours : std::vector<ThreadColour>{});
   DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
   ReportInput report;
   report.fileName = fileName;
@@ -41,8 +35,8 @@ ResultPages ResultPagesOf(const std::vector<uint8_t>& dst, const std::vector<uin
   return pages;
 }
 
-HomeDownloads HomeDownloadsOf(const uint8_t* dst, size_t dstSize, const std::string& colourList,
-                              const std::string& fileName, const std::string& jefDate) {
+HomeDownloads HomeDownloadsOf(const Design& design, const std::string& fileName,
+                              const std::string& jefDate) {
   // The command line's own making of the files, with no machine named.
   const std::string stem =
       fileName.size() > 4 && fileName.compare(fileName.size() - 4, 4, ".DST") == 0
@@ -50,8 +44,7 @@ HomeDownloads HomeDownloadsOf(const uint8_t* dst, size_t dstSize, const std::str
           : fileName;
   std::vector<HomeFileRequest> requests;
   for (DesignFormat format : kHomeFormats) requests.push_back({format, HomeFileName(stem, format)});
-  HomeFiles home =
-      ConvertedHomeFiles(dst, dstSize, colourList, requests, MachineCheckOptions{}, jefDate);
+  HomeFiles home = PrepareHomeFiles(design, requests, MachineCheckOptions{}, jefDate);
   HomeDownloads downloads;
   downloads.fault = home.fault;
   if (home.fault.empty()) {

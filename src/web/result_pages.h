@@ -1,11 +1,14 @@
 // What the page shows of a converted design, made by the viewer's own code: the player page
 // and the JSON summary, as nitovka-view writes them for the DST and its colour list; and the
-// home machines' files, as the command line writes them.
+// home machines' files, as the command line writes them. All are made from the design the
+// conversion returned.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "design/design.h"
 
 // The conversion's facts that the command line's JSON adds to the design's.
 struct ConversionFacts {
@@ -23,14 +26,14 @@ struct HomeDownload {
 };
 
 struct ResultPages {
-  bool ok = false;         // false when the DST cannot be read
+  bool ok = false;         // true once made
   std::string playerPage;  // nitovka-view --html
   std::string json;        // nitovka --json: nitovka-view --json's members and the facts
 };
 
 // `fileName`: the DST file's name as the pages show it ("KVET.DST").
-ResultPages ResultPagesOf(const std::vector<uint8_t>& dst, const std::vector<uint8_t>& colourList,
-                          const std::string& fileName, const ConversionFacts& facts);
+ResultPages ResultPagesOf(const Design& design, const std::string& fileName,
+                          const ConversionFacts& facts);
 
 // PES, JEF, EXP and VP3 as nitovka --pes --jef --exp --vp3 writes them, named after the DST's
 // stem; none when a writer refuses the design (`fault` says why). Made only when asked for:
@@ -39,5 +42,5 @@ struct HomeDownloads {
   std::vector<HomeDownload> files;
   std::string fault;
 };
-HomeDownloads HomeDownloadsOf(const uint8_t* dst, size_t dstSize, const std::string& colourList,
-                              const std::string& fileName, const std::string& jefDate);
+HomeDownloads HomeDownloadsOf(const Design& design, const std::string& fileName,
+                              const std::string& jefDate);

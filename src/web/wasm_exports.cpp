@@ -16,13 +16,23 @@ ResultPages pages;
 HomeDownloads home;
 PageSplit split;  // for the conversions from nitovka_set_split on
 int32_t figures[7];
+// The designs of the last two good conversions, newest first, for their home files: the page
+// asks for those of the result it shows, and at most one conversion ends after it.
+struct KeptDesign {
+  Design design;
+  std::string dstName;
+};
+KeptDesign kept[2];
+
 int Keep(PageOutcome outcome, const char* pictureName) {
   last = std::move(outcome);
   pages = ResultPages{};
   if (last.exitCode == 0) {
     const ConversionFacts facts{pictureName, last.pictureWidth, last.pictureHeight, last.needles,
                                 last.colourListName};
-    pages = ResultPagesOf(last.dst, last.colourList, last.dstName, facts);
+    pages = ResultPagesOf(last.design, last.dstName, facts);
+    kept[1] = std::move(kept[0]);
+    kept[0] = {std::move(last.design), last.dstName};
   }
   return last.exitCode;
 }
@@ -85,17 +95,13 @@ EMSCRIPTEN_KEEPALIVE const char* nitovka_message() { return last.message.c_str()
 EMSCRIPTEN_KEEPALIVE const char* nitovka_summary() { return last.summary.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_player_page() { return pages.playerPage.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_json() { return pages.json.c_str(); }
-// The home machines' files (PES, JEF, EXP, VP3) of a design the page shows: its DST and
-// colour list as a conversion gave them, `dstName` its DST's name ("KVET.DST"). Returns how
+// The home machines' files (PES, JEF, EXP, VP3) of a design the page shows: that of the last
+// good conversion (`which` 0) or of the one before it (1), named after its DST. Returns how
 // many were made: none when a writer refused the design (nitovka_home_fault says why). They
 // stay here until the next call.
-EMSCRIPTEN_KEEPALIVE int nitovka_make_home_files(const uint8_t* dst, int dstSize,
-                                                 const uint8_t* colourList, int colourListSize,
-                                                 const char* dstName) {
-  home = HomeDownloadsOf(dst, static_cast<size_t>(dstSize),
-                         std::string(reinterpret_cast<const char*>(colourList),
-                                     static_cast<size_t>(colourListSize)),
-                         dstName, JefDateNow());
+EMSCRIPTEN_KEEPALIVE int nitovka_make_home_files(int which) {
+  const KeptDesign& design = kept[which == 1 ? 1 : 0];
+  home = HomeDownloadsOf(design.design, design.dstName, JefDateNow());
   return static_cast<int>(home.files.size());
 }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_home_fault() { return home.fault.c_str(); }

@@ -9,13 +9,16 @@
 // a design larger than that hoop in parts: `parts` are their files [{ name, bytes }], none
 // where it fits.
 //
-// The home machines' files are made only when asked for: { id, kind: 'home', dst, colourList,
-// dstName } gives { id, kind: 'home', files: [{ name, bytes }] (PES, JEF, EXP, VP3; none when a
-// writer refused the design), fault }, or { id, kind: 'home', exitCode: -1, message }.
+// The home machines' files are made only when asked for, from the design the module kept of a
+// good conversion: { id, kind: 'home', of: the conversion's id } gives { id, kind: 'home',
+// files: [{ name, bytes }] (PES, JEF, EXP, VP3; none when a writer refused the design), fault },
+// or { id, kind: 'home', exitCode: -1, message }.
 'use strict';
 
 let converter = null;
 let starting = null;
+// The ids of the last two good conversions, newest first: the module keeps their designs.
+let keptIds = [];
 
 function start() {
   if (!starting) {
@@ -68,6 +71,7 @@ function convert(m, request) {
     figures: Array.from(m.HEAP32.subarray(figuresAt, figuresAt + 7)),
   };
   if (exitCode === 0) {
+    keptIds = [request.id, keptIds[0]];
     out.dst = copyOut(m, m._nitovka_dst(), m._nitovka_dst_size());
     out.colourList = copyOut(m, m._nitovka_colour_list(), m._nitovka_colour_list_size());
     out.preview = copyOut(m, m._nitovka_preview(), m._nitovka_preview_size());
@@ -85,18 +89,12 @@ function convert(m, request) {
 }
 
 function homeFiles(m, request) {
-  const dstAt = place(m, new Uint8Array(request.dst));
-  const listAt = place(m, new Uint8Array(request.colourList));
-  const nameAt = place(m, new TextEncoder().encode(request.dstName + '\0'));
-  let count;
-  try {
-    count = m._nitovka_make_home_files(dstAt, request.dst.byteLength, listAt,
-      request.colourList.byteLength, nameAt);
-  } finally {
-    m._nitovka_free(nameAt);
-    m._nitovka_free(listAt);
-    m._nitovka_free(dstAt);
+  const which = keptIds.indexOf(request.of);
+  if (which < 0) {
+    return { id: request.id, kind: 'home', exitCode: -1,
+      message: 'vzor už převodník nemá; převeďte obrázek znovu' };
   }
+  const count = m._nitovka_make_home_files(which);
   const out = { id: request.id, kind: 'home', fault: m.UTF8ToString(m._nitovka_home_fault()),
     files: [] };
   for (let i = 0; i < count; i++) {
@@ -117,6 +115,7 @@ self.onmessage = (e) => {
       // A trap leaves the module unusable: the next request starts a new one.
       converter = null;
       starting = null;
+      keptIds = [];
       out = { id: request.id, kind: request.kind, exitCode: -1,
         message: String(error && error.message || error) };
     }

@@ -5,22 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "convert/conversion.h"
+#include "convert/convert.h"
 #include "convert/fixed_answers.h"
 #include "convert/part_stitching.h"
 #include "convert/silent_terminal.h"
-#include "convert/stores.h"
 #include "design/design.h"
 #include "design/home_files.h"
 #include "design/machine_check.h"
-#include "output/dst_writer.h"
 #include "platform/memory_files.h"
-#include "run/job_options.h"
-#include "run/run_files.h"
 #include "support/bmp_builder.h"
 #include "support/dst_cells.h"
 
@@ -84,22 +81,8 @@ struct SplitCase {
   LockMode lock = LockMode::StartAndEnd;
 };
 
-struct Converted {
-  std::string dst;
-  std::string colourList;
-  PreparedPicture prepared;
-};
-
 class PartsExact : public testing::TestWithParam<SplitCase> {
  protected:
-  void SetUp() override {
-    UseTerminal(&quiet_);
-    UseFiles(&files_);
-    ResetStores();
-    MakeFileNames("VZOR");
-  }
-  void TearDown() override { CloseRunFiles(); }
-
   FixedAnswers Answers() const {
     FixedAnswers answers;
     answers.crossSize = GetParam().crossSize;
@@ -111,19 +94,22 @@ class PartsExact : public testing::TestWithParam<SplitCase> {
     return answers;
   }
 
-  Converted Whole() {
+  // The picture converted through the entry point, split for `split` where given.
+  ConversionResult Convert(std::optional<SplitRequest> split) {
     const SplitCase& c = GetParam();
-    const std::vector<uint8_t> bmp = EncodeBmp(c.picture(c.width, c.height));
+    bmp_ = EncodeBmp(c.picture(c.width, c.height));
+    ConversionRequest request;
+    request.input = PictureInput::Bytes;
+    request.picture = "vzor.bmp";
+    request.bytes = bmp_.data();
+    request.size = bmp_.size();
+    request.label = "VZOR";
+    request.split = split;
     FixedAnswers answers = Answers();
-    Converted whole;
-    ColourOutputs outputs;
-    outputs.prepared = &whole.prepared;
-    PictureBytesSource source(bmp.data(), bmp.size());
-    EXPECT_EQ(RunUntilEnd([&] { ConvertPicture(answers, source, outputs); }), 0);
-    CloseRunFiles();
-    whole.dst = BytesText(files_.files[DstFile.path.c_str()]);
-    whole.colourList = BytesText(files_.files[ColourListFile.path.c_str()]);
-    return whole;
+    ConversionResult result = ::Convert(request, answers, quiet_, files_);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.written);
+    return result;
   }
 
   CellGrid Grid(int width, int height) const {
@@ -132,86 +118,85 @@ class PartsExact : public testing::TestWithParam<SplitCase> {
             c.economical && c.stitch == StitchType::Cross, width, height};
   }
 
+  std::vector<uint8_t> bmp_;
   MemoryFileSystem files_;
   SilentTerminal quiet_;
 };
 
 TEST_P(PartsExact, TheirCellsTogetherAreTheWholeDesignsOnce) {
   const SplitCase& c = GetParam();
-  const Converted whole = Whole();
-  const DesignCells wholeCells =
-      CellsOfDst(reinterpret_cast<const uint8_t*>(whole.dst.data()), whole.dst.size(),
-                 Grid(whole.prepared.width, whole.prepared.height));
-  ASSERT_EQ(wholeCells.twice, 0);
-  ASSERT_EQ(wholeCells.offGrid, 0);
-  const std::vector<std::string> wholeLines = Lines(whole.colourList);
+  const ConversionResult plain = Convert(std::nullopt);
   // The stored design's verdict is the machine check's on the design read back.
-  const Design wholeDesign = ConvertedDesign(reinterpret_cast<const uint8_t*>(whole.dst.data()),
-                                             whole.dst.size(), whole.colourList);
   for (const HoopSize hoop : {c.hoop, HoopSize{2000, 2000}, HoopSize{c.hoop.heightMm, 2000}}) {
     MachineCheckOptions check;
     check.hoop = hoop;
     EXPECT_EQ(StoredDesignFitsHoop(hoop),
-              !Refused(CheckForMachine(wholeDesign, DesignFormat::Dst, check)))
+              !Refused(CheckForMachine(plain.design, DesignFormat::Dst, check)))
         << hoop.widthMm << "x" << hoop.heightMm;
   }
   EXPECT_FALSE(StoredDesignFitsHoop(c.hoop));
+  EXPECT_TRUE(plain.parts.empty());
 
-  PartsRequest request;
-  request.picture = &whole.prepared;
-  request.plan = PlanParts(whole.prepared, CellPitch(), JobOptions.compensation, c.hoop);
-  ASSERT_EQ(request.plan.fault, "");
-  ASSERT_GT(request.plan.parts.size(), 1u);
-  request.marks = c.marks;
-  request.label = "VZOR";
-  request.colourList = whole.colourList;
-  request.check.hoop = c.hoop;
-  request.jefDate = "20270102120000";
-  std::vector<PartResult> parts;
-  for (size_t k = 0; k < request.plan.parts.size(); ++k) {
-    PartResult part;
-    part.number = static_cast<int32_t>(k + 1);
-    part.rect = request.plan.parts[k];
-    const std::string stem = "VZOR-" + std::to_string(k + 1);
-    part.files = {{std::nullopt, stem + ".DST", stem + ".tmp"},
-                  {DesignFormat::Pes, stem + ".PES", ""},
-                  {DesignFormat::Jef, stem + ".JEF", ""}};
-    parts.push_back(part);
-  }
-  ASSERT_EQ(ConvertParts(request, parts), "");
+  const ConversionResult whole = Convert(SplitRequest{c.hoop, c.marks});
+  // The whole design's outputs are those of the run without the request.
+  EXPECT_EQ(whole.dst, plain.dst);
+  EXPECT_EQ(whole.colourList, plain.colourList);
+  const DesignCells wholeCells =
+      CellsOfDst(whole.dst.data(), whole.dst.size(), Grid(whole.prepared.width, whole.prepared.height));
+  ASSERT_EQ(wholeCells.twice, 0);
+  ASSERT_EQ(wholeCells.offGrid, 0);
+  const std::vector<std::string> wholeLines = Lines(BytesText(whole.colourList));
+  ASSERT_EQ(whole.partsFault, "");
+  EXPECT_EQ(whole.partPlan.parts.size(), whole.parts.size());
+  ASSERT_GT(whole.parts.size(), 1u);
+  MachineCheckOptions check;
+  check.hoop = c.hoop;
 
   std::map<std::pair<int, int>, std::string> sewn;  // cell -> its colour's list line
-  for (const PartResult& part : parts) {
+  for (const ConversionPart& part : whole.parts) {
     SCOPED_TRACE("part " + std::to_string(part.number));
-    const std::vector<uint8_t>& dst = files_.files[part.files[0].temporary];
+    EXPECT_EQ(part.label, "VZOR-" + std::to_string(part.number));
+    EXPECT_EQ(part.marks.empty(), !c.marks);
     const DesignCells cells =
-        CellsOfDst(dst.data(), dst.size(), Grid(part.rect.width, part.rect.height));
+        CellsOfDst(part.dst.data(), part.dst.size(), Grid(part.rect.width, part.rect.height));
     EXPECT_EQ(cells.twice, 0);
     EXPECT_EQ(cells.offGrid, 0);
     // The part's blocks: the marks' own first (where there are marks), then lines of the whole
-    // list in its order.
-    const std::vector<std::string> partLines = Lines(part.colourList);
-    ASSERT_GT(partLines.size(), c.marks ? 1u : 0u);
-    size_t next = 0;
-    for (size_t i = c.marks ? 1 : 0; i < partLines.size(); ++i) {
-      while (next < wholeLines.size() && wholeLines[next] != partLines[i]) ++next;
-      EXPECT_LT(next, wholeLines.size()) << "a colour out of the whole list's order";
+    // list in its order, each in the whole design's colour of its line.
+    const size_t first = c.marks ? 1 : 0;
+    ASSERT_GT(part.colourLines.size(), 0u);
+    for (size_t i = 1; i < part.colourLines.size(); ++i)
+      EXPECT_LT(part.colourLines[i - 1], part.colourLines[i]) << "a colour out of the list's order";
+    EXPECT_EQ(BlockCount(part.design), part.colourLines.size() + first);
+    for (size_t i = 0; i < part.colourLines.size(); ++i) {
+      EXPECT_EQ(ThreadOf(part.design, i + first).rgb,
+                ThreadOf(whole.design, static_cast<size_t>(part.colourLines[i])).rgb);
     }
-    // Every part fits its hoop by the machine check; its home files were made and read back.
-    const Design design = ConvertedDesign(dst.data(), dst.size(), part.colourList);
-    EXPECT_FALSE(Refused(CheckForMachine(design, DesignFormat::Dst, request.check)));
-    EXPECT_EQ(BlockCount(design), partLines.size());
-    EXPECT_EQ(part.homeBytes.size(), 2u);
-    for (const HomeFileFinding& f : part.findings) EXPECT_NE(f.check.level, CheckLevel::Refuse);
+    if (c.marks) {
+      const ThreadColour black{0, 0, 0}, white{255, 255, 255};
+      const bool firstBlack = ThreadOf(part.design, 1).rgb == black;
+      EXPECT_EQ(ThreadOf(part.design, 0).rgb, firstBlack ? white : black);
+    }
+    // Every part fits its hoop by the machine check; its home files are made and read back.
+    EXPECT_FALSE(Refused(CheckForMachine(part.design, DesignFormat::Dst, check)));
+    PartResult files;
+    const std::string stem = "VZOR-" + std::to_string(part.number);
+    files.files = {{std::nullopt, stem + ".DST", ""},
+                   {DesignFormat::Pes, stem + ".PES", ""},
+                   {DesignFormat::Jef, stem + ".JEF", ""}};
+    EXPECT_EQ(PartHomeFiles(part.design, check, "20270102120000", files), "");
+    EXPECT_EQ(files.homeBytes.size(), 2u);
+    for (const HomeFileFinding& f : files.findings) EXPECT_NE(f.check.level, CheckLevel::Refuse);
     for (const auto& [cell, block] : cells.blocks) {
       EXPECT_TRUE(cell.first >= 0 && cell.second >= 0 && cell.first < part.rect.width &&
                   cell.second < part.rect.height)
           << "a cell outside the part";
-      ASSERT_LT(static_cast<size_t>(block), partLines.size());
       EXPECT_FALSE(c.marks && block == 0) << "a cell in the marks' block";
+      const size_t line = static_cast<size_t>(block) - first;
+      ASSERT_LT(line, part.colourLines.size());
       const std::pair<int, int> at{cell.first + part.rect.x, cell.second + part.rect.y};
       EXPECT_EQ(sewn.count(at), 0u) << "cell sewn in two parts";
-      sewn[at] = partLines[static_cast<size_t>(block)];
+      sewn[at] = wholeLines.at(static_cast<size_t>(part.colourLines[line]));
     }
   }
   // The parts' cells together are the whole design's, each in the colour the whole gives it.
@@ -255,17 +240,21 @@ TEST(PartNames, TheNumberBeforeTheExtensionAndTheLabelCutToHoldIt) {
   EXPECT_EQ(std::string(PartLabel("ABCDEFGHIJKLMNOP", 12).c_str()), "ABCDEFGHIJKLM-12");
 }
 
-TEST(PartNames, APartsColourListHasTheMarksOwnColourFirst) {
-  const std::string whole =
-      "R=000 G=000 B=000  000000\r\nR=200 G=000 B=000  C80000\r\nR=000 G=000 B=200  0000C8\r\n";
-  const int32_t lines[] = {0, 2};
-  EXPECT_EQ(PartColourList(whole, lines, 2, false),
-            "R=000 G=000 B=000  000000\r\nR=000 G=000 B=200  0000C8\r\n");
+TEST(PartNames, APartsColoursHaveTheMarksOwnColourFirst) {
+  const std::vector<ThreadColour> whole = {{0, 0, 0}, {200, 0, 0}, {0, 0, 200}};
+  PartColours colours;
+  colours.lines[0] = 0;
+  colours.lines[1] = 2;
+  colours.count = 2;
+  EXPECT_EQ(PartBlockColours(whole, colours, false),
+            (std::vector<ThreadColour>{{0, 0, 0}, {0, 0, 200}}));
   // Before a black first colour the marks are white; else black.
-  EXPECT_EQ(PartColourList(whole, lines, 2, true),
-            "R=255 G=255 B=255  FFFFFF\r\nR=000 G=000 B=000  000000\r\nR=000 G=000 B=200  0000C8\r\n");
-  EXPECT_EQ(PartColourList(whole, lines + 1, 1, true),
-            "R=000 G=000 B=000  000000\r\nR=000 G=000 B=200  0000C8\r\n");
+  EXPECT_EQ(PartBlockColours(whole, colours, true),
+            (std::vector<ThreadColour>{{255, 255, 255}, {0, 0, 0}, {0, 0, 200}}));
+  colours.lines[0] = 2;
+  colours.count = 1;
+  EXPECT_EQ(PartBlockColours(whole, colours, true),
+            (std::vector<ThreadColour>{{0, 0, 0}, {0, 0, 200}}));
 }
 
 }  // namespace

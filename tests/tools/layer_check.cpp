@@ -2,8 +2,10 @@
 //
 // Each folder of src/ may include its own files and the folders it is given below; nothing
 // includes app/ or web/ (the browser page's module, beside app/) from outside it. No two modules (a
-// header with its .cpp) include each other through any chain. Outside src/, no build, test or CI
-// file names the folder beside the project, so a clone stands alone.
+// header with its .cpp) include each other through any chain. The converter's stores (the
+// headers that declare an extern variable) are reached only from below the front ends: no file of
+// app/ or web/ includes a header that declares one or leads to one through its includes. Outside
+// src/, no build, test or CI file names the folder beside the project, so a clone stands alone.
 //
 // Usage: nitovka_layer_check PROJECT_ROOT; prints every finding and exits 1 when there is one.
 #include <algorithm>
@@ -34,12 +36,9 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"convert", {"base", "platform", "run", "image", "colour", "stitch", "output", "design"}},
     {"design", {"base"}},
     {"draw", {"base", "design"}},
-    {"app",
-     {"base", "platform", "run", "image", "colour", "stitch", "output", "convert", "design",
-      "draw"}},
-    {"web",
-     {"base", "platform", "run", "image", "colour", "stitch", "output", "convert", "design",
-      "draw"}},
+    // The front ends reach the conversion through convert/ alone.
+    {"app", {"base", "platform", "convert", "design", "draw"}},
+    {"web", {"base", "platform", "convert", "design", "draw"}},
 };
 
 // Single modules a folder may include from a folder it may not use: the thread charts and their
@@ -47,9 +46,15 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
 // (Reading a user's chart, colour/chart_files, is for the programs in app/.)
 const std::set<std::string> kThreadModules = {"colour/ciede2000", "colour/thread_chart",
                                               "colour/thread_matching"};
+std::set<std::string> WithChartFiles(std::set<std::string> modules) {
+  modules.insert("colour/chart_files");
+  return modules;
+}
 const std::map<std::string, std::set<std::string>> kAllowedModules = {
     {"design", kThreadModules},
     {"draw", kThreadModules},
+    {"app", WithChartFiles(kThreadModules)},
+    {"web", kThreadModules},
 };
 
 bool ModuleAllowed(const std::string& folder, const std::string& module) {
@@ -77,6 +82,22 @@ std::vector<Include> QuotedIncludes(const fs::path& file) {
   return includes;
 }
 
+// The headers of convert/ that work on the stores themselves, for the stages' tests and the
+// entry point: a front end takes a conversion through convert/convert.h instead.
+const std::set<std::string> kStoreWork = {"convert/conversion.h", "convert/stores.h",
+                                          "convert/prepared_capture.h"};
+
+// A header that declares a store: an extern variable (not an extern "C" block).
+bool DeclaresStore(const fs::path& header) {
+  static const std::regex kExtern(R"re(^\s*extern\s+(?!"C"))re");
+  std::ifstream in(header);
+  std::string text;
+  while (std::getline(in, text)) {
+    if (std::regex_search(text, kExtern)) return true;
+  }
+  return false;
+}
+
 // "image/raster.h" -> "image/raster": a header and its .cpp are one module.
 std::string ModuleOf(const std::string& path) { return path.substr(0, path.find_last_of('.')); }
 
@@ -98,6 +119,16 @@ class Checker {
         files.push_back(fs::relative(entry.path(), src).generic_string());
     }
     std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+      if (file.size() > 2 && file.compare(file.size() - 2, 2, ".h") == 0) {
+        if (DeclaresStore(src / file) || kStoreWork.count(file)) storeHeaders_.insert(file);
+        for (const Include& include : QuotedIncludes(src / file)) {
+          std::string target = include.target;
+          if (target.find('/') == std::string::npos) target = FolderOf(file) + "/" + target;
+          headerIncludes_[file].insert(target);
+        }
+      }
+    }
     for (const std::string& file : files) {
       const std::string folder = FolderOf(file);
       auto allowed = kAllowed.find(folder);
@@ -121,6 +152,15 @@ class Checker {
         }
         if (fs::exists(src / target) && ModuleOf(target) != ModuleOf(file))
           uses_[ModuleOf(file)].insert(ModuleOf(target));
+        if (kTops.count(folder) && !kTops.count(targetFolder)) {
+          std::set<std::string> seen;
+          const std::string store = StoreReached(target, seen);
+          if (!store.empty())
+            Finding(where + "includes " + include.target + ", which " +
+                    (store == target ? "declares or works on stores"
+                                     : "leads to the store header " + store) +
+                    ": " + folder + "/ takes a conversion's results from convert/convert.h");
+        }
       }
     }
     for (const auto& [module, used] : uses_) {
@@ -173,6 +213,19 @@ class Checker {
     ++findings_;
   }
 
+  // The first header declaring a store that `header` is or includes through headers, or "".
+  std::string StoreReached(const std::string& header, std::set<std::string>& seen) {
+    if (!seen.insert(header).second) return "";
+    if (storeHeaders_.count(header)) return header;
+    auto included = headerIncludes_.find(header);
+    if (included == headerIncludes_.end()) return "";
+    for (const std::string& next : included->second) {
+      const std::string store = StoreReached(next, seen);
+      if (!store.empty()) return store;
+    }
+    return "";
+  }
+
   // True when `goal` is reached from `from` through the uses; `path` then holds the way.
   bool FindCycle(const std::string& from, const std::string& goal, std::vector<std::string>& path,
                  std::set<std::string>& seen) {
@@ -189,6 +242,8 @@ class Checker {
 
   fs::path root_;
   std::map<std::string, std::set<std::string>> uses_;
+  std::set<std::string> storeHeaders_;
+  std::map<std::string, std::set<std::string>> headerIncludes_;  // header -> headers it includes
   int findings_ = 0;
 };
 
