@@ -1,10 +1,13 @@
 # ---- The design viewer: src/design (the design model and its formats), src/draw (Cairo), nitovka-view ----
-# src/design needs only the thread charts and is linked by the converter's tests as well; the
-# drawing layer and the program need Cairo. Without it the converter and its tests still build.
-file(GLOB NITOVKA_DESIGN_SOURCES CONFIGURE_DEPENDS src/design/*.cpp src/design/formats/*.cpp)
+# src/design needs only its thread charts (nitovka_threads) and is linked by the converter's tests
+# as well; the drawing layer and the program need Cairo. Without it the converter and its tests
+# still build.
+file(GLOB NITOVKA_DESIGN_SOURCES CONFIGURE_DEPENDS src/design/*.cpp src/design/formats/*.cpp
+  src/design/threads/*.cpp)
+list(REMOVE_ITEM NITOVKA_DESIGN_SOURCES ${NITOVKA_THREAD_SOURCES})
 add_library(nitovka_design STATIC ${NITOVKA_DESIGN_SOURCES})
 target_include_directories(nitovka_design PUBLIC src)
-# The thread charts and their matching (src/colour), for the names of a design's threads.
+# The thread charts and their matching (src/design/threads), for the names of a design's threads.
 target_link_libraries(nitovka_design PUBLIC nitovka_threads)
 
 # The reader's fuzz target needs no Cairo (see the fuzz targets in CMakeLists.txt).
@@ -79,6 +82,9 @@ target_sources(nitovka-view PRIVATE src/app/command_line.cpp)
 if(NITOVKA_TESTS)
   file(GLOB NITOVKA_VIEW_TEST_SOURCES CONFIGURE_DEPENDS
     tests/design/*.cpp tests/design/formats/*.cpp tests/draw/*.cpp tests/acceptance/view_*_test.cpp)
+  # The page's home downloads and result pages, natively: the same code as its module's.
+  list(APPEND NITOVKA_VIEW_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/result_pages_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/web/result_pages.cpp)
   add_executable(nitovka_view_tests ${NITOVKA_VIEW_TEST_SOURCES})
   target_include_directories(nitovka_view_tests PRIVATE tests)
   target_link_libraries(nitovka_view_tests PRIVATE nitovka_draw GTest::gtest GTest::gtest_main)

@@ -7,7 +7,6 @@
 
 #include "app/convert_terminal.h"
 #include "base/text.h"
-#include "colour/chart_files.h"
 #include "convert/convert.h"
 #include "convert/part_outputs.h"
 #include "design/design.h"
@@ -20,6 +19,7 @@
 #include "design/prepared_picture.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
+#include "design/threads/chart_files.h"
 #ifdef NITOVKA_HAVE_PART_SHEET
 #include "draw/part_sheet.h"
 #endif
@@ -349,12 +349,7 @@ class PictureRun {
     outputs_ = kept;
     const std::string base = FileNamesOf(picture_).base;
     for (const ConversionPart& converted : result_.parts) {
-      PartResult part;
-      part.number = converted.number;
-      part.rect = converted.rect;
-      part.widthMm = converted.widthMm;
-      part.heightMm = converted.heightMm;
-      part.stitches = converted.stitches;
+      PartResult part = PartResultOf(converted);
       if (!AddPartFile(part, std::nullopt, PartPath(wholeDst_, part.number))) return false;
       for (size_t i = 0; i < kHomeFormatCount; ++i) {
         if (!options_.home.asked[i]) continue;

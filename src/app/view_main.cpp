@@ -20,13 +20,14 @@
 #include "app/view_formats.h"
 #include "app/view_options.h"
 #include "app/view_output.h"
-#include "colour/chart_files.h"
 #include "design/design.h"
 #include "design/design_report.h"
 #include "design/design_summary.h"
+#include "design/formats/colour_list_reader.h"
 #include "design/formats/design_formats.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
+#include "design/threads/chart_files.h"
 #include "draw/drawing_caches.h"
 #include "draw/player_page.h"
 #include "draw/production_sheet.h"
@@ -150,18 +151,17 @@ bool SameFile(const std::string& a, const std::string& b) {
 // none.
 bool ReadAnyDesign(const ViewOptions& o, const std::string& bytes, Design& design) {
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  std::string why;
-  const std::optional<DesignFormat> format = RecogniseFormat(data, bytes.size(), why);
-  if (!format) {
+  const RecognisedFormat format = RecogniseFormat(data, bytes.size());
+  if (!format.ok) {
     // A DST cut inside its header is named as one.
     Error(o.design + (bytes.size() < 512 && bytes.compare(0, 3, "LA:") == 0
                           ? ": není soubor DST (kratší než hlavička 512 bajtů)"
-                          : ": není soubor DST, PES, JEF, EXP ani VP3 (" + why + ")"));
+                          : ": není soubor DST, PES, JEF, EXP ani VP3 (" + format.error + ")"));
     return false;
   }
-  DesignRead read = ReadDesignAs(*format, data, bytes.size());
+  DesignRead read = ReadDesignAs(format.format, data, bytes.size());
   if (!read.ok) {
-    Error(o.design + ": " + std::string(FormatName(*format)) + ": " + read.error);
+    Error(o.design + ": " + std::string(FormatName(format.format)) + ": " + read.error);
     return false;
   }
   design = std::move(read.design);

@@ -6,11 +6,14 @@
 
 #include "colour/needle_palette.h"
 #include "convert/conversion.h"
+#include "convert/fixed_answers.h"
 #include "convert/part_stitching.h"
 #include "convert/prepared_capture.h"
 #include "convert/stores.h"
 #include "design/design_summary.h"
-#include "design/dst_reader.h"
+#include "design/formats/colour_list_reader.h"
+#include "design/formats/dst_design.h"
+#include "design/formats/dst_reader.h"
 #include "image/picture_reader.h"
 #include "image/raster.h"
 #include "output/colour_list.h"
@@ -399,6 +402,20 @@ std::string CreateTemporaryOutput(FileSystem& files, const std::string& path) {
 
 void ForgetTemporaryOutput(const std::string& temporary) { ForgetTemporary(temporary.c_str()); }
 
+std::string DesignLabelFault() {
+  return "Jméno vzoru musí mít 1 až " + std::to_string(kDesignLabelChars) +
+         " tisknutelných znaků ASCII";
+}
+
+std::string PictureCutShortFault(const uint8_t* bytes, size_t size) {
+  return CutShortFault(bytes, size);
+}
+
+int32_t LargestPictureSide() {
+  const int32_t largest = kShrinkFactors[sizeof kShrinkFactors / sizeof kShrinkFactors[0] - 1];
+  return largest * (kRasterSize + 1) - 1;
+}
+
 bool ReadsPicturesOf(PictureKind kind) {
   switch (kind) {
     case PictureKind::Png: return PictureDecodersAvailable(PictureFormat::Png);
@@ -444,7 +461,7 @@ ConversionResult Convert(const ConversionRequest& request, Answers& answers, Ter
       NameFiles(request);
       if (!request.label.empty()) {
         if (!IsDesignLabel(request.label))
-          FatalExit("Jméno vzoru musí mít 1 až 16 tisknutelných znaků ASCII");
+          FatalExit(DesignLabelFault().c_str());
         DstLabel = request.label.c_str();
       }
       if (request.input == PictureInput::BmpFile) OpenNamedPicture();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "colour/thread_chart.h"
+#include "design/threads/thread_chart.h"
 #include "convert/answers.h"
 #include "design/design.h"
 #include "design/part_plan.h"
@@ -164,6 +164,8 @@ MessageKind MessageKindOfColour(int colour);
 // A design's name for the DST header: 1 to kDesignLabelChars printable ASCII characters.
 constexpr int kDesignLabelChars = 16;
 bool IsDesignLabel(const std::string& label);
+// Why a label is refused: "Jméno vzoru musí mít 1 až 16 tisknutelných znaků ASCII".
+std::string DesignLabelFault();
 
 // The outputs' names as the dialogue makes them from a picture's name: the directory kept, the
 // file's name in capitals up to its first ".": "obr/kvet.png" -> "obr/KVET" (+ ".BMP" ...).
@@ -184,3 +186,11 @@ void ForgetTemporaryOutput(const std::string& temporary);
 // Whether this build reads pictures of `kind` (BMP always; PNG and JPEG with their libraries).
 enum class PictureKind : uint8_t { Bmp, Png, Jpeg };
 bool ReadsPicturesOf(PictureKind kind);
+
+// The widest or tallest picture that the largest shrink brings into the converter.
+int32_t LargestPictureSide();
+
+// The converter's own fault for a PNG or JPEG that another decoder refused, where the file's
+// structure shows it cut short ("Soubor PNG je zkrácený: data končí po 174 bajtech"); ""
+// otherwise.
+std::string PictureCutShortFault(const uint8_t* bytes, size_t size);

@@ -33,6 +33,16 @@ std::string PartSheetPath(const std::string& dstPath) {
   return dstPath.substr(0, StemEnd(dstPath)) + "-parts.pdf";
 }
 
+PartResult PartResultOf(const ConversionPart& part) {
+  PartResult result;
+  result.number = part.number;
+  result.rect = part.rect;
+  result.widthMm = part.widthMm;
+  result.heightMm = part.heightMm;
+  result.stitches = part.stitches;
+  return result;
+}
+
 std::string PartHomeFiles(const Design& design, const MachineCheckOptions& check,
                           const std::string& jefDate, PartResult& part) {
   std::vector<HomeFileRequest> requests;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/convert.h"
 #include "design/design.h"
 #include "design/formats/design_formats.h"
 #include "design/home_files.h"
@@ -36,6 +37,9 @@ struct PartResult {
   std::vector<HomeFileFinding> findings;
   std::vector<std::vector<uint8_t>> homeBytes;  // one per file after the DST
 };
+
+// A converted part's number, rectangle and figures, without files yet.
+PartResult PartResultOf(const ConversionPart& part);
 
 // The home files of `part` (its files after the DST) from its design, each checked against the
 // hoop of `check` and read back; without a home format the DST is checked, as for a whole

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "design/dst_reader.h"
 #include "design/thread_colours.h"
 
 enum class DesignRecordKind : uint8_t {
@@ -132,13 +131,6 @@ std::vector<DesignThread> ThreadsPerBlock(const Design& design);
 void FitThreads(Design& design);
 // The end of every reader: FitThreads and SetExtents.
 void FinishDesign(Design& design);
-
-// The model of a DST file read by ReadDst, with the colours of its colour list (`listed`, may be
-// empty) for its blocks and the fixed palette past the list's end. Stitches, jumps, colour
-// changes, sequin records and the end map one to one; a zero-length jump (the converter's trim
-// marker, and how DST writers mark a trim) becomes a Trim. The name is the LA field without its
-// trailing spaces; the reader's warnings and notes come along.
-Design DesignFromDst(const DstDesign& dst, const std::vector<ThreadColour>& listed);
 
 // The warning as a Czech sentence for the user, e.g. "soubor končí uprostřed záznamu (bajt 530)".
 std::string DescribeWarning(const DesignWarning& warning);

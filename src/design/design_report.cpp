@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "colour/thread_matching.h"
-#include "design/block_threads.h"
 #include "design/text_bytes.h"
+#include "design/threads/block_threads.h"
+#include "design/threads/thread_matching.h"
 
 namespace {
 

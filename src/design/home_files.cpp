@@ -1,6 +1,7 @@
 #include "design/home_files.h"
 
-#include "design/dst_reader.h"
+#include "design/formats/colour_list_reader.h"
+#include "design/formats/dst_design.h"
 #include "design/thread_colours.h"
 
 HomeFiles PrepareHomeFiles(const Design& design, const std::vector<HomeFileRequest>& requests,

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "design/block_threads.h"
 #include "design/design.h"
 #include "design/design_summary.h"
+#include "design/threads/block_threads.h"
 #include "draw/thread_drawing.h"
 
 struct SheetOptions {

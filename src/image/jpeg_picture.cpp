@@ -2,7 +2,7 @@
 // YCCK are turned into colours without colour management (an Adobe marker means the stored
 // values are inverted, as Adobe's programs write them). A warning about damaged data is a
 // fault: no picture with invented rows is converted.
-#include "image/picture_decoders.h"
+#include "image/jpeg_picture.h"
 
 #if defined(NITOVKA_HAVE_LIBJPEG)
 
@@ -14,6 +14,7 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "image/bmp_format.h"
 #include "image/picture_rows.h"
 
 #if !defined(JCS_EXTENSIONS)
@@ -113,7 +114,7 @@ bool ReadJpegRows(jpeg_decompress_struct& cinfo, int32_t f, DecodedPicture& out)
     }
   }
   jpeg_finish_decompress(&cinfo);
-  SetPlainBmpHeader(width, height);
+  out.header = PlainBmpHeader(width, height);
   return true;
 }
 
@@ -147,7 +148,7 @@ bool DecodeJpeg(const uint8_t* bytes, size_t size, int32_t f, bool headerOnly,
         "Soubor JPEG je poškozen (víc než " + std::to_string(kMaxJpegScans) + " průchodů obrazu)";
   } else if (fault.manager.msg_code == JWRN_JPEG_EOF || fault.manager.msg_code == JERR_INPUT_EOF ||
              fault.manager.msg_code == JERR_INPUT_EMPTY) {
-    out.error = "Soubor JPEG je zkrácený: data končí po " + std::to_string(size) + " bajtech";
+    out.error = CutShortText("JPEG", size);
   } else if (fault.manager.msg_code == JERR_NO_BACKING_STORE ||
              fault.manager.msg_code == JERR_OUT_OF_MEMORY) {
     out.error = "Soubor JPEG je příliš velký pro čtení (potřeboval by víc než " +
@@ -164,13 +165,13 @@ bool DecodeJpeg(const uint8_t* bytes, size_t size, int32_t f, bool headerOnly,
 bool JpegDecoderAvailable() { return true; }
 
 DecodedSize ProbeJpeg(const uint8_t* bytes, size_t size) {
-  DecodedPicture picture{false, 0, 0, ""};
+  DecodedPicture picture{false, 0, 0, "", {}};
   const bool ok = DecodeJpeg(bytes, size, 1, true, picture);
   return DecodedSize{ok, picture.width, picture.height, picture.error};
 }
 
 DecodedPicture LoadJpeg(const uint8_t* bytes, size_t size, int32_t f) {
-  DecodedPicture picture{false, 0, 0, ""};
+  DecodedPicture picture{false, 0, 0, "", {}};
   picture.ok = DecodeJpeg(bytes, size, f, false, picture);
   return picture;
 }
@@ -182,7 +183,7 @@ bool JpegDecoderAvailable() { return false; }
 DecodedSize ProbeJpeg(const uint8_t*, size_t) { return DecodedSize{false, 0, 0, "no libjpeg"}; }
 
 DecodedPicture LoadJpeg(const uint8_t*, size_t, int32_t) {
-  return DecodedPicture{false, 0, 0, "no libjpeg"};
+  return DecodedPicture{false, 0, 0, "no libjpeg", {}};
 }
 
 #endif

@@ -29,9 +29,11 @@ struct PictureProbe {
 // The format and size from the header alone.
 PictureProbe ProbePicture(const uint8_t* bytes, size_t size);
 
-// The smallest shrink (1, 2, 4 or 8) that brings a width x height picture into 2048 x 2048,
-// or 0 when none does.
-int32_t SmallestFittingShrink(int64_t width, int64_t height);
+// The fault that the converter's own decoder reports for a PNG or JPEG that ends before its
+// data does, told from the file's structure alone ("Soubor PNG je zkrácený: data končí po 174
+// bajtech"), for a front end whose other decoder refused the picture; "" when the structure
+// shows no such end.
+std::string CutShortFault(const uint8_t* bytes, size_t size);
 
 struct PictureLoad {
   bool ok;

@@ -13,7 +13,9 @@
 // background colour that no placed opaque pixel has and fixes it as the background.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "image/raster.h"
 
@@ -28,6 +30,17 @@ struct RowBuffersStore {
   uint8_t transparent[kMaxPictureSide];
 };
 extern RowBuffersStore RowBuffers;
+
+// The smallest shrink (1, 2, 4 or 8) that brings a width x height picture into 2048 x 2048,
+// or 0 when none does.
+int32_t SmallestFittingShrink(int64_t width, int64_t height);
+
+// Checks that a width x height picture shrunk by `shrink` fits the Raster: the error gives the
+// size and the smallest shrink that fits.
+bool AcceptPictureSize(int64_t width, int64_t height, int32_t shrink, std::string& error);
+
+// "Soubor PNG je zkrácený: data končí po 174 bajtech": `format` ends after `size` bytes.
+std::string CutShortText(const char* format, size_t size);
 
 struct RowPlacement {
   int32_t width;        // of the picture, at most kMaxPictureSide

@@ -2,7 +2,7 @@
 // BGR, with no gamma or colour profile applied (the stored values are the pixels); alpha below
 // 128 and the tRNS colour are transparent. Interlaced pictures are taken pass by pass, so that
 // no whole picture is ever held.
-#include "image/picture_decoders.h"
+#include "image/png_picture.h"
 
 #if defined(NITOVKA_HAVE_LIBPNG)
 
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "image/bmp_format.h"
 #include "image/picture_rows.h"
 
 namespace {
@@ -105,7 +106,7 @@ bool ReadPngRows(png_structp png, png_infop info, int32_t f, DecodedPicture& out
   }
   png_read_end(png, nullptr);
   FinishTransparency(plan);
-  SetPlainBmpHeader(width, height);
+  out.header = PlainBmpHeader(width, height);
   return true;
 }
 
@@ -133,8 +134,7 @@ bool DecodePng(PngReading& reading, int32_t f, bool headerOnly, DecodedPicture& 
       done = ReadPngRows(png, info, f, out);
     }
   } else if (reading.truncated) {
-    out.error =
-        "Soubor PNG je zkrácený: data končí po " + std::to_string(reading.size) + " bajtech";
+    out.error = CutShortText("PNG", reading.size);
   } else {
     out.error = std::string("Soubor PNG je poškozen (") + reading.fault + ")";
   }
@@ -148,14 +148,14 @@ bool PngDecoderAvailable() { return true; }
 
 DecodedSize ProbePng(const uint8_t* bytes, size_t size) {
   PngReading reading{bytes, size, 0, false, {}};
-  DecodedPicture picture{false, 0, 0, ""};
+  DecodedPicture picture{false, 0, 0, "", {}};
   const bool ok = DecodePng(reading, 1, true, picture);
   return DecodedSize{ok, picture.width, picture.height, picture.error};
 }
 
 DecodedPicture LoadPng(const uint8_t* bytes, size_t size, int32_t f) {
   PngReading reading{bytes, size, 0, false, {}};
-  DecodedPicture picture{false, 0, 0, ""};
+  DecodedPicture picture{false, 0, 0, "", {}};
   picture.ok = DecodePng(reading, f, false, picture);
   return picture;
 }
@@ -167,7 +167,7 @@ bool PngDecoderAvailable() { return false; }
 DecodedSize ProbePng(const uint8_t*, size_t) { return DecodedSize{false, 0, 0, "no libpng"}; }
 
 DecodedPicture LoadPng(const uint8_t*, size_t, int32_t) {
-  return DecodedPicture{false, 0, 0, "no libpng"};
+  return DecodedPicture{false, 0, 0, "no libpng", {}};
 }
 
 #endif

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "colour/needle_palette.h"
+#include "design/formats/dst_format.h"
 #include "platform/safe_file.h"
 #include "run/console.h"
 #include "run/job_options.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr const char* kDiskWriteFailed = "Chyba při zápisu na disk!";
 constexpr const char* kHeaderWriteFailed = "Chyba při zápisu hlavičky na disk!";
 constexpr const char* kDataWriteFailed = "Chyba při zápisu dat na disk!";
-constexpr uint8_t kEndOfFile = 0x1A;
+constexpr uint8_t kEndOfFile = dst_format::kEndOfText;
 
 Text SpacePadded(int32_t value, int width) { return PadLeft(IntToText(value), width, ' '); }
 
@@ -49,7 +50,7 @@ SafeWriteRules DstWriteRules() {
 void AppendEndRecord() {
   StitchBuffer[StitchBufferFill] = 0x00;
   StitchBuffer[StitchBufferFill + 1] = 0x00;
-  StitchBuffer[StitchBufferFill + 2] = 0xF3;
+  StitchBuffer[StitchBufferFill + 2] = dst_format::kEndMask;
   StitchBufferFill += 3;
 }
 

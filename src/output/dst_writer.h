@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "base/text.h"
+#include "design/formats/dst_format.h"
 
-constexpr int kDstHeaderBytes = 512;
+constexpr int kDstHeaderBytes = dst_format::kHeaderBytes;
 extern uint8_t DstHeader[kDstHeaderBytes];
 extern int32_t DstHeaderFill;
 

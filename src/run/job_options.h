@@ -33,16 +33,4 @@ inline int32_t CellPitch() { return JobOptions.crossSize * 10; }
 // previews, isolated pixels left, locks at start and end with the full end lock, the optimal
 // route and a trim after every lock. Sets those fields of `options`.
 void TakeProfiChoices(JobOptionsStore& options);
-// Economical crosses are a choice for crosses only; other stitches never take them.
-inline bool EconomicalCrossesApply(StitchType stitch) { return stitch == StitchType::Cross; }
-// A picture that shrinking by `reduceFactor` would leave without a row or a column is loaded at
-// full size instead (factor 1).
-inline bool TooSmallToShrink(int32_t width, int32_t height, int32_t reduceFactor) {
-  return width / reduceFactor == 0 || height / reduceFactor == 0;
-}
-// The full end lock is a choice only where pieces are tied at their end.
-inline bool FullEndLockApplies(LockMode lock) {
-  return lock == LockMode::StartAndEnd || lock == LockMode::EndOnly;
-}
-// The route search is a choice of full tracing only.
-inline bool OptimalRouteApplies(bool fullTracing) { return fullTracing; }
+// Which other questions apply: convert/answers.h.

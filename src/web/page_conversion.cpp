@@ -44,12 +44,7 @@ void OfferParts(const ConversionResult& result, const PageSplit& split, const Di
   const std::string jefDate = JefDateNow();
   std::vector<PartResult> parts;
   for (const ConversionPart& converted : result.parts) {
-    PartResult part;
-    part.number = converted.number;
-    part.rect = converted.rect;
-    part.widthMm = converted.widthMm;
-    part.heightMm = converted.heightMm;
-    part.stitches = converted.stitches;
+    PartResult part = PartResultOf(converted);
     part.files.push_back({std::nullopt, PartPath(names.dst, part.number), ""});
     for (DesignFormat format : kHomeFormats)
       part.files.push_back({format, HomeFileName(PartPath(names.base, part.number), format), ""});

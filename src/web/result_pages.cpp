@@ -20,12 +20,13 @@ ResultPages ResultPagesOf(const Design& design, const std::string& fileName,
   // The viewer's object without its closing brace and line end, then the conversion's members.
   pages.json = SummaryJson(report);
   pages.json.resize(pages.json.rfind('}'));
-  pages.json += ", \"picture\": {\"file\": " + JsonString(PrintableText(facts.picture)) +
-                ", \"width\": " + std::to_string(facts.width) +
-                ", \"height\": " + std::to_string(facts.height) +
-                "}, \"needles\": " + std::to_string(facts.needles) + ", \"outputs\": [" +
-                JsonString(PrintableText(fileName)) + ", " +
-                JsonString(PrintableText(facts.colourList)) + "]}";
+  pages.json +=
+      ", \"picture\": {\"file\": " + JsonString(PrintableText(facts.picture)) +
+      ", \"width\": " + std::to_string(facts.width) +
+      ", \"height\": " + std::to_string(facts.height) +
+      "}, \"needles\": " + std::to_string(facts.needles) + ", \"outputs\": [" +
+      JsonString(PrintableText(fileName)) + ", " + JsonString(PrintableText(facts.colourList)) +
+      (facts.preview.empty() ? "" : ", " + JsonString(PrintableText(facts.preview))) + "]}";
 
   PlayerOptions options;
   options.fileName = fileName;
@@ -42,14 +43,15 @@ HomeDownloads HomeDownloadsOf(const Design& design, const std::string& fileName,
       fileName.size() > 4 && fileName.compare(fileName.size() - 4, 4, ".DST") == 0
           ? fileName.substr(0, fileName.size() - 4)
           : fileName;
-  std::vector<HomeFileRequest> requests;
-  for (DesignFormat format : kHomeFormats) requests.push_back({format, HomeFileName(stem, format)});
-  HomeFiles home = PrepareHomeFiles(design, requests, MachineCheckOptions{}, jefDate);
   HomeDownloads downloads;
-  downloads.fault = home.fault;
-  if (home.fault.empty()) {
-    for (size_t i = 0; i < requests.size(); ++i)
-      downloads.files.push_back({requests[i].path, std::move(home.bytes[i])});
+  for (DesignFormat format : kHomeFormats) {
+    const HomeFileRequest request{format, HomeFileName(stem, format)};
+    HomeFiles home = PrepareHomeFiles(design, {request}, MachineCheckOptions{}, jefDate);
+    for (const HomeFileFinding& finding : home.findings)
+      downloads.notes.push_back(FindingLine(finding));
+    downloads.files.push_back(
+        {request.path, home.fault.empty() ? std::move(home.bytes[0]) : std::vector<uint8_t>{}});
+    downloads.faults.push_back(home.fault);
   }
   return downloads;
 }

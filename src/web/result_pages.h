@@ -17,6 +17,7 @@ struct ConversionFacts {
   int32_t height = 0;
   int32_t needles = 0;     // the needle count of the run
   std::string colourList;  // the colour list's file name (the DST's is the pages' file name)
+  std::string preview;     // the colour preview's file name; "" when none was asked for
 };
 
 // A home machine's file of the design, named as the command line names it (KVET.PES).
@@ -35,12 +36,14 @@ struct ResultPages {
 ResultPages ResultPagesOf(const Design& design, const std::string& fileName,
                           const ConversionFacts& facts);
 
-// PES, JEF, EXP and VP3 as nitovka --pes --jef --exp --vp3 writes them, named after the DST's
-// stem; none when a writer refuses the design (`fault` says why). Made only when asked for:
-// they cost a conversion's time again on large designs. `jefDate` as WriteJef takes it.
+// PES, JEF, EXP and VP3, each as nitovka writes it when asked for that format alone (--pes,
+// ...), named after the DST's stem: one per format, each checked against its machine on its own,
+// so that one format's refusal leaves the others. Made only when asked for: they cost a
+// conversion's time again on large designs. `jefDate` as WriteJef takes it.
 struct HomeDownloads {
-  std::vector<HomeDownload> files;
-  std::string fault;
+  std::vector<HomeDownload> files;  // in kHomeFormats' order; no bytes where `faults` has one
+  std::vector<std::string> faults;  // "" or why that file is not made, as the command line says it
+  std::vector<std::string> notes;   // the machine check's findings, as the command line prints them
 };
 HomeDownloads HomeDownloadsOf(const Design& design, const std::string& fileName,
                               const std::string& jefDate);

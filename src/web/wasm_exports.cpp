@@ -4,14 +4,18 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
+#include "convert/convert.h"
 #include "design/formats/jef_writer.h"
 #include "web/page_conversion.h"
+#include "web/page_options.h"
 #include "web/result_pages.h"
 
 namespace {
 PageOutcome last;
+ConversionFacts facts;
 ResultPages pages;
 HomeDownloads home;
 PageSplit split;  // for the conversions from nitovka_set_split on
@@ -27,10 +31,13 @@ KeptDesign kept[2];
 int Keep(PageOutcome outcome, const char* pictureName) {
   last = std::move(outcome);
   pages = ResultPages{};
+  facts = ConversionFacts{};
   if (last.exitCode == 0) {
-    const ConversionFacts facts{pictureName, last.pictureWidth, last.pictureHeight, last.needles,
-                                last.colourListName};
-    pages = ResultPagesOf(last.design, last.dstName, facts);
+    // The colour preview as the page offers it, beside the DST: "KVET_NAHLED.BMP".
+    const std::string stem = last.dstName.substr(0, last.dstName.rfind('.'));
+    facts = ConversionFacts{pictureName,         last.pictureWidth,
+                            last.pictureHeight,  last.needles,
+                            last.colourListName, last.preview.empty() ? "" : stem + "_NAHLED.BMP"};
     kept[1] = std::move(kept[0]);
     kept[0] = {std::move(last.design), last.dstName};
   }
@@ -93,18 +100,41 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_preview() { return last.preview.data
 EMSCRIPTEN_KEEPALIVE int nitovka_preview_size() { return static_cast<int>(last.preview.size()); }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_message() { return last.message.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_summary() { return last.summary.c_str(); }
+// The outputs' names, one a line: the DST's, the colour list's, the colour preview's (if any).
+EMSCRIPTEN_KEEPALIVE const char* nitovka_output_names() {
+  static std::string names;
+  names = last.dstName + "\n" + last.colourListName + (facts.preview.empty() ? "" : "\n") +
+          facts.preview;
+  return names.c_str();
+}
+// The player page and the JSON of the last conversion, made when asked for: after the design's
+// files are offered, so that they wait for nothing. Returns 0, or 1 when there is none.
+EMSCRIPTEN_KEEPALIVE int nitovka_make_pages() {
+  if (last.exitCode != 0) return 1;
+  pages = ResultPagesOf(kept[0].design, last.dstName, facts);
+  return pages.ok ? 0 : 1;
+}
 EMSCRIPTEN_KEEPALIVE const char* nitovka_player_page() { return pages.playerPage.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_json() { return pages.json.c_str(); }
 // The home machines' files (PES, JEF, EXP, VP3) of a design the page shows: that of the last
 // good conversion (`which` 0) or of the one before it (1), named after its DST. Returns how
-// many were made: none when a writer refused the design (nitovka_home_fault says why). They
-// stay here until the next call.
+// many there are (one per format, each checked on its own): nitovka_home_fault(i) says why one
+// was not made, nitovka_home_notes the machine check's findings, one a line. They stay here
+// until the next call.
 EMSCRIPTEN_KEEPALIVE int nitovka_make_home_files(int which) {
   const KeptDesign& design = kept[which == 1 ? 1 : 0];
   home = HomeDownloadsOf(design.design, design.dstName, JefDateNow());
   return static_cast<int>(home.files.size());
 }
-EMSCRIPTEN_KEEPALIVE const char* nitovka_home_fault() { return home.fault.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* nitovka_home_fault(int i) {
+  return home.faults.at(static_cast<size_t>(i)).c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* nitovka_home_notes() {
+  static std::string lines;
+  lines.clear();
+  for (const std::string& note : home.notes) lines += note + "\n";
+  return lines.c_str();
+}
 EMSCRIPTEN_KEEPALIVE const char* nitovka_home_name(int i) {
   return home.files.at(static_cast<size_t>(i)).name.c_str();
 }
@@ -113,6 +143,18 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_home_file(int i) {
 }
 EMSCRIPTEN_KEEPALIVE int nitovka_home_size(int i) {
   return static_cast<int>(home.files.at(static_cast<size_t>(i)).bytes.size());
+}
+// The converter's fault for a PNG or JPEG that the browser could not decode, where its structure
+// shows it cut short; "" otherwise.
+EMSCRIPTEN_KEEPALIVE const char* nitovka_cut_short(const uint8_t* bytes, int size) {
+  static std::string fault;
+  fault = PictureCutShortFault(bytes, static_cast<size_t>(size));
+  return fault.c_str();
+}
+// The page's options as data (PageOptionsJson): the page's build embeds them.
+EMSCRIPTEN_KEEPALIVE const char* nitovka_page_options() {
+  static const std::string json = PageOptionsJson();
+  return json.c_str();
 }
 // Width and height in mm, stitches, needles, trims, the picture's width and height in pixels.
 EMSCRIPTEN_KEEPALIVE const int32_t* nitovka_figures() {

@@ -13,8 +13,9 @@
 
 #include "acceptance/child_process.h"
 #include "design/design.h"
-#include "design/dst_reader.h"
+#include "design/formats/colour_list_reader.h"
 #include "design/formats/design_formats.h"
+#include "design/formats/dst_design.h"
 #include "design/formats/format_moves.h"
 #include "design/thread_colours.h"
 #include "support/bmp_builder.h"

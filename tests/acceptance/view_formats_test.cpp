@@ -15,9 +15,9 @@
 
 #include "design/design.h"
 #include "design/design_builder.h"
-#include "design/dst_reader.h"
 #include "design/formats/damaged_files.h"
 #include "design/formats/design_formats.h"
+#include "design/formats/dst_design.h"
 #include "design/formats/format_moves.h"
 
 namespace fs = std::filesystem;

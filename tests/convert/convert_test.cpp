@@ -13,7 +13,9 @@
 
 #include "convert/fixed_answers.h"
 #include "convert/silent_terminal.h"
-#include "design/dst_reader.h"
+#include "design/formats/colour_list_reader.h"
+#include "design/formats/dst_design.h"
+#include "design/formats/dst_reader.h"
 #include "platform/memory_files.h"
 #include "support/bmp_builder.h"
 #include "support/scripted_terminal.h"

@@ -1,6 +1,6 @@
 #include "support/dst_cells.h"
 
-#include "design/dst_reader.h"
+#include "design/formats/dst_reader.h"
 
 std::vector<std::pair<int, int>> CellMoves(int type, int S, int C, bool economical, int d) {
   int h = S / 2, k = h + C, W = S + 2 * C;

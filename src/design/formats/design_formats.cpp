@@ -2,8 +2,9 @@
 
 #include <cctype>
 
-#include "design/dst_design_writer.h"
-#include "design/dst_reader.h"
+#include "design/formats/dst_design.h"
+#include "design/formats/dst_format.h"
+#include "design/formats/dst_writer.h"
 #include "design/formats/exp_reader.h"
 #include "design/formats/exp_writer.h"
 #include "design/formats/format_bytes.h"
@@ -49,7 +50,7 @@ DesignFormat DetectFormat(const uint8_t* data, size_t size) {
   if (file.StartsWith(0, pes::kPesAnyVersion) || file.StartsWith(0, pes::kPecMagic))
     return DesignFormat::Pes;
   if (file.StartsWith(0, vp3::kMagic)) return DesignFormat::Vp3;
-  if (size >= 512 && file.StartsWith(0, "LA:")) return DesignFormat::Dst;
+  if (size >= dst_format::kHeaderBytes && file.StartsWith(0, "LA:")) return DesignFormat::Dst;
   if (file.Has(0, jef::kFixedHeader)) {
     const uint64_t offset = file.U32Le(0), colours = file.U32Le(jef::kColoursAt);
     if (offset == jef::kFixedHeader + 8 * colours && offset <= size) return DesignFormat::Jef;
@@ -65,12 +66,12 @@ DesignFormat DetectFormat(const uint8_t* data, size_t size) {
   return DesignFormat::Exp;
 }
 
-std::optional<DesignFormat> RecogniseFormat(const uint8_t* data, size_t size, std::string& why) {
-  const DesignFormat format = DetectFormat(data, size);
-  if (format != DesignFormat::Exp) return format;
-  why = NotExpReason(data, size);
-  if (!why.empty()) return std::nullopt;
-  return format;
+RecognisedFormat RecogniseFormat(const uint8_t* data, size_t size) {
+  RecognisedFormat recognised;
+  recognised.format = DetectFormat(data, size);
+  if (recognised.format == DesignFormat::Exp) recognised.error = NotExpReason(data, size);
+  recognised.ok = recognised.error.empty();
+  return recognised;
 }
 
 DesignRead ReadDesignAs(DesignFormat format, const uint8_t* data, size_t size) {

@@ -4,7 +4,7 @@
 
 #include "design/formats/format_bytes.h"
 #include "design/formats/jef_format.h"
-#include "design/formats/palette_match.h"
+#include "design/threads/palette_match.h"
 
 DesignRead ReadJef(const uint8_t* data, size_t size) {
   DesignRead result;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "design/formats/format_bytes.h"
-#include "design/formats/palette_match.h"
 #include "design/formats/pes_format.h"
+#include "design/threads/palette_match.h"
 
 namespace {
 

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "design/design_builder.h"
-#include "design/dst_reader.h"
+#include "design/formats/colour_list_reader.h"
 #include "design/formats/damaged_files.h"
+#include "design/formats/dst_design.h"
 
 namespace {
 

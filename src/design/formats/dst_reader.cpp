@@ -1,14 +1,15 @@
-#include "design/dst_reader.h"
+#include "design/formats/dst_reader.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "design/dst_format.h"
+#include "design/formats/dst_format.h"
 
 namespace {
 
 using dst_format::BitPair;
 using dst_format::kEndMask;
+using dst_format::kEndOfText;
 using dst_format::kHeaderBytes;
 using dst_format::kJumpBit;
 using dst_format::kSetBits;
@@ -60,12 +61,12 @@ void ReadHeader(const uint8_t* bytes, DstDesign& design) {
   size_t at = 0;
   design.fieldsEnd = -1;
   while (at < kHeaderBytes) {
-    if (bytes[at] == 0x1A) {
+    if (bytes[at] == kEndOfText) {
       design.fieldsEnd = static_cast<int>(at);
       break;
     }
     size_t cr = at;
-    while (cr < kHeaderBytes && bytes[cr] != 13 && bytes[cr] != 0x1A) ++cr;
+    while (cr < kHeaderBytes && bytes[cr] != 13 && bytes[cr] != kEndOfText) ++cr;
     if (cr - at >= 3 && bytes[at + 2] == ':') {
       design.fields.push_back(
           {std::string(bytes + at, bytes + at + 2), std::string(bytes + at + 3, bytes + cr)});
@@ -237,9 +238,9 @@ DstDesign ReadDst(const uint8_t* bytes, size_t size) {
     // The header describes the whole design; its figures say nothing of a part of it.
     return design;
   } else if (pos < size) {
-    design.closingByte = bytes[pos] == 0x1A && pos + 1 == size;
+    design.closingByte = bytes[pos] == kEndOfText && pos + 1 == size;
     if (!design.closingByte) {
-      size_t first = bytes[pos] == 0x1A ? pos + 1 : pos;
+      size_t first = bytes[pos] == kEndOfText ? pos + 1 : pos;
       design.warnings.push_back({DstWarningKind::TrailingBytes, first, "", 0, 0});
     }
   }

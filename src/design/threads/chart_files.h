@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "colour/thread_chart.h"
+#include "design/threads/thread_chart.h"
 #include "platform/files.h"
 
 // A GIMP palette as GIMP, Inkscape and the embroidery extensions keep thread charts:

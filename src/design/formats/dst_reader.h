@@ -1,8 +1,8 @@
 // Reading a Tajima DST file: the 512-byte header's fields and the 3-byte records, by meaning.
 //
-// The reader stands on the bytes alone, with the format's facts (design/dst_format.h), and is
-// independent of the converter's encoder, so that it checks what the converter produced instead
-// of mirroring it.
+// The reader stands on the bytes alone, with the format's facts (design/formats/dst_format.h), and
+// is independent of the converter's encoder, so that it checks what the converter produced instead
+// of mirroring it. The two share only those facts, which the scenarios' expected files pin down.
 // Header extents: +X the largest x reached and -X the size of the smallest (likewise Y, which
 // some writers count downwards, so +Y and -Y may be swapped), or half the size each way.
 // Positions are in 0.1 mm in the record frame: x right, y up, starting at the origin (0, 0).

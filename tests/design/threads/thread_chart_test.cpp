@@ -1,4 +1,4 @@
-#include "colour/thread_chart.h"
+#include "design/threads/thread_chart.h"
 
 #include <gtest/gtest.h>
 

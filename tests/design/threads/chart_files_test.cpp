@@ -1,4 +1,4 @@
-#include "colour/chart_files.h"
+#include "design/threads/chart_files.h"
 
 #include <gtest/gtest.h>
 

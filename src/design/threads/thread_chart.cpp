@@ -1,4 +1,4 @@
-#include "colour/thread_chart.h"
+#include "design/threads/thread_chart.h"
 
 #include <algorithm>
 #include <array>
@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <map>
 
-#include "colour/chart_lines.h"
-#include "colour/ciede2000.h"
-#include "colour/embedded_brother_pec.h"
-#include "colour/embedded_husqvarna_hus.h"
-#include "colour/embedded_husqvarna_shv.h"
-#include "colour/embedded_janome_jef.h"
-#include "colour/embedded_janome_sew.h"
+#include "design/threads/chart_lines.h"
+#include "design/threads/ciede2000.h"
+#include "design/threads/embedded_brother_pec.h"
+#include "design/threads/embedded_husqvarna_hus.h"
+#include "design/threads/embedded_husqvarna_shv.h"
+#include "design/threads/embedded_janome_jef.h"
+#include "design/threads/embedded_janome_sew.h"
 
 namespace {
 

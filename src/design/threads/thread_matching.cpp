@@ -1,4 +1,4 @@
-#include "colour/thread_matching.h"
+#include "design/threads/thread_matching.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +10,22 @@ std::vector<ThreadMatch> MatchNeedleThreads(const ThreadChart& chart,
   for (const NeedleColour& needle : needles)
     matches.push_back(NearestThread(chart, needle.r, needle.g, needle.b));
   return matches;
+}
+
+ThreadMatch NeedleThreadMatcher::MatchOf(NeedleColour colour) {
+  for (int i = 0; i < knownCount_; ++i) {
+    const NeedleColour& known = known_[i].colour;
+    if (known.r == colour.r && known.g == colour.g && known.b == colour.b) return known_[i].match;
+  }
+  const ThreadMatch match = NearestThread(chart_, colour.r, colour.g, colour.b);
+  if (knownCount_ < kKnownColours) known_[knownCount_++] = {colour, match};
+  return match;
+}
+
+NeedleColour NeedleThreadMatcher::Shown(NeedleColour colour, const ThreadMatch& match) const {
+  if (!snap_ || match.thread < 0) return colour;
+  const Thread& thread = chart_.threads[static_cast<size_t>(match.thread)];
+  return NeedleColour{thread.r, thread.g, thread.b};
 }
 
 std::vector<ThreadWarning> NeedleThreadWarnings(std::span<const NeedleColour> needles,

@@ -1,6 +1,6 @@
 // Palette indices for PES (Brother) and JEF (Janome) on a table of colours, and the threads
 // the readers give for stored indices.
-#include "design/formats/palette_match.h"
+#include "design/threads/palette_match.h"
 
 #include <gtest/gtest.h>
 

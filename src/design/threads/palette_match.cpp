@@ -1,8 +1,8 @@
-#include "design/formats/palette_match.h"
+#include "design/threads/palette_match.h"
 
 #include <algorithm>
 
-#include "colour/thread_chart.h"
+#include "design/threads/thread_chart.h"
 
 DesignThread PaletteThread(std::string_view chartName, int index, size_t block) {
   DesignThread t;

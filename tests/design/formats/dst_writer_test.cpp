@@ -1,6 +1,6 @@
 // The design model written as DST: hand-checked bytes of a small design, and every scenario
 // design through the writer and the reader.
-#include "design/dst_design_writer.h"
+#include "design/formats/dst_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "design/design_builder.h"
-#include "design/dst_reader.h"
 #include "design/formats/design_formats.h"
+#include "design/formats/dst_design.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "colour/thread_chart.h"
 #include "design/design.h"
 #include "design/thread_colours.h"
+#include "design/threads/thread_chart.h"
 
 struct BlockThread {
   bool named = false;    // false: nothing to show for this block

@@ -1,4 +1,4 @@
-#include "colour/thread_matching.h"
+#include "design/threads/thread_matching.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +85,36 @@ TEST(NeedleThreadWarnings, FarMeansMoreThanSix) {
   const ThreadMatch far[] = {{0, kFarThreadDeltaE + 0.01}};
   EXPECT_TRUE(NeedleThreadWarnings(needle, near).empty());
   EXPECT_EQ(NeedleThreadWarnings(needle, far).size(), 1u);
+}
+
+// The matcher gives what NearestThread gives, for the colours it keeps and for those past them,
+// and shows a colour as its thread's only with snapping.
+TEST(NeedleThreadMatcher, MatchesAsTheChartAndSnapsOnlyWhenAsked) {
+  NeedleThreadMatcher plain(kChart, false);
+  NeedleThreadMatcher snapping(kChart, true);
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < NeedleThreadMatcher::kKnownColours + 4; ++i) {
+      const NeedleColour colour{static_cast<uint8_t>(12 * i), 40,
+                                static_cast<uint8_t>(250 - 9 * i)};
+      const ThreadMatch expected = NearestThread(kChart, colour.r, colour.g, colour.b);
+      for (NeedleThreadMatcher* matcher : {&plain, &snapping}) {
+        const ThreadMatch match = matcher->MatchOf(colour);
+        ASSERT_EQ(match.thread, expected.thread) << i;
+        EXPECT_EQ(match.deltaE, expected.deltaE) << i;
+      }
+      const Thread& thread = kChart.threads[static_cast<size_t>(expected.thread)];
+      const NeedleColour kept = plain.Shown(colour, expected);
+      const NeedleColour snapped = snapping.Shown(colour, expected);
+      EXPECT_EQ((std::vector<int>{kept.r, kept.g, kept.b}),
+                (std::vector<int>{colour.r, colour.g, colour.b}));
+      EXPECT_EQ((std::vector<int>{snapped.r, snapped.g, snapped.b}),
+                (std::vector<int>{thread.r, thread.g, thread.b}));
+    }
+  }
+  // No thread chosen: the colour stays, snapping or not.
+  const NeedleColour white{255, 255, 255};
+  const NeedleColour shown = snapping.Shown(white, ThreadMatch{});
+  EXPECT_EQ((std::vector<int>{shown.r, shown.g, shown.b}), (std::vector<int>{255, 255, 255}));
 }
 
 TEST(ThreadLabel, JoinsCodeAndName) {

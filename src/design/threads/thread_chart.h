@@ -2,7 +2,7 @@
 // the nearest thread to a colour by CIEDE2000.
 //
 // The five machine palettes are built in (their TSV files embedded at build time); a user's
-// chart is read with colour/chart_files.h.
+// chart is read with design/threads/chart_files.h.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "design/block_threads.h"
+#include "design/threads/block_threads.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "colour/chart_files.h"
+#include "design/threads/chart_files.h"
 
 #include <cctype>
 #include <charconv>
 #include <vector>
 
-#include "colour/chart_lines.h"
+#include "design/threads/chart_lines.h"
 
 namespace {
 

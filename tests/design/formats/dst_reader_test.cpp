@@ -1,5 +1,5 @@
 // The DST reader on a table of small files: record kinds, positions and what it warns about.
-#include "design/dst_reader.h"
+#include "design/formats/dst_reader.h"
 
 #include <gtest/gtest.h>
 

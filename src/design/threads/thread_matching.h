@@ -6,10 +6,36 @@
 #include <string>
 #include <vector>
 
-#include "colour/thread_chart.h"
+#include "design/threads/thread_chart.h"
 
 struct NeedleColour {
   uint8_t r, g, b;
+};
+
+// Each needle colour's nearest thread of a chart, as a conversion's colour list and preview ask
+// for it colour by colour: found once for each of the first kKnownColours colours (more are
+// matched anew) and kept in a fixed store. With snapping a colour shows as its thread's.
+class NeedleThreadMatcher {
+ public:
+  // `chart` must outlive the matcher.
+  NeedleThreadMatcher(const ThreadChart& chart, bool snap) : chart_(chart), snap_(snap) {}
+
+  ThreadMatch MatchOf(NeedleColour colour);
+  // The colour shown for `colour` with its `match`: the thread's with snapping, else `colour`.
+  NeedleColour Shown(NeedleColour colour, const ThreadMatch& match) const;
+  const ThreadChart& chart() const { return chart_; }
+
+  static constexpr int kKnownColours = 16;
+
+ private:
+  struct Known {
+    NeedleColour colour;
+    ThreadMatch match;
+  };
+  const ThreadChart& chart_;
+  bool snap_;
+  Known known_[kKnownColours];
+  int knownCount_ = 0;
 };
 
 // A thread further than this (CIEDE2000) from its colour looks different on the fabric.

@@ -1,11 +1,11 @@
-#include "design/dst_design_writer.h"
+#include "design/formats/dst_writer.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
-#include "design/dst_format.h"
-#include "design/dst_reader.h"
+#include "design/formats/dst_format.h"
+#include "design/formats/dst_reader.h"
 #include "design/formats/format_bytes.h"
 #include "design/formats/pes_writer.h"
 

@@ -1,6 +1,6 @@
 // The thread each output names for a colour block: the chart's nearest, else the design's own,
 // never a name that only repeats the colour or the code.
-#include "design/block_threads.h"
+#include "design/threads/block_threads.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,10 @@
+// BMP pictures from bytes in memory (bmp_picture.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "image/picture_decoders.h"
+
+DecodedSize ProbeBmp(const uint8_t* bytes, size_t size);
+DecodedPicture LoadBmp(const uint8_t* bytes, size_t size, int32_t shrink);
