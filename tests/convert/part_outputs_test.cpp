@@ -17,6 +17,7 @@
 #include "design/design.h"
 #include "design/home_files.h"
 #include "design/machine_check.h"
+#include "design/threads/thread_chart.h"
 #include "platform/memory_files.h"
 #include "support/bmp_builder.h"
 #include "support/dst_cells.h"
@@ -224,6 +225,43 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PartsExact, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<SplitCase>& testInfo) {
                            return std::string(testInfo.param.name);
                          });
+
+// With a thread chart, each part's block has the thread (code, name, colour) of the whole
+// design's block of its colour list line; the marks' block names none.
+TEST(PartThreads, AreTheWholeDesignsForTheLinesTheySew) {
+  for (const bool snap : {false, true}) {
+    SCOPED_TRACE(snap ? "snapped" : "needle colours");
+    const std::vector<uint8_t> bmp = EncodeBmp(Rings(110, 90));
+    ConversionRequest request;
+    request.input = PictureInput::Bytes;
+    request.picture = "vzor.bmp";
+    request.bytes = bmp.data();
+    request.size = bmp.size();
+    request.threads = BuiltInChart("brother");
+    request.snap = snap;
+    request.split = SplitRequest{{100, 100}, true};
+    FixedAnswers answers;
+    answers.crossSize = 2;
+    MemoryFileSystem files;
+    SilentTerminal quiet;
+    const ConversionResult whole = Convert(request, answers, quiet, files);
+    ASSERT_TRUE(whole.written);
+    ASSERT_GT(whole.parts.size(), 1u);
+    for (const ConversionPart& part : whole.parts) {
+      SCOPED_TRACE("part " + std::to_string(part.number));
+      EXPECT_EQ(ThreadOf(part.design, 0).name, "");
+      EXPECT_EQ(ThreadOf(part.design, 0).code, "");
+      for (size_t i = 0; i < part.colourLines.size(); ++i) {
+        const DesignThread a = ThreadOf(part.design, i + 1);
+        const DesignThread b = ThreadOf(whole.design, static_cast<size_t>(part.colourLines[i]));
+        EXPECT_FALSE(b.name.empty());
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.code, b.code);
+        EXPECT_EQ(a.rgb, b.rgb);
+      }
+    }
+  }
+}
 
 }  // namespace
 
