@@ -97,7 +97,9 @@ class PictureRun {
     if (!options_.preview.empty()) request.previewPath = outputs_[2].temporary;
     request.threads = chart_;
     request.snap = options_.snap;
-    request.design = options_.json || options_.home.AnyFormat() || options_.home.hoop;
+    // With --split, Convert gives the design wherever it is written whole.
+    request.design = options_.json || (!options_.split && (options_.home.AnyFormat() ||
+                                                            options_.home.hoop));
     if (options_.split) request.split = SplitRequest{*options_.home.hoop, !options_.noMarks};
     result_ = Convert(request, answers, terminal_, files_);
     terminal_.EndProgress();

@@ -294,9 +294,12 @@ void TakeOutputs(ConversionResult& result, const ConversionRequest& request,
   }
   result.cellPitch = CellPitch();
   listedColours = {listed, named};
-  if (!request.design) return;
+}
+
+// The design of the DST file written, in the colour list's colours.
+void ReadDesign(ConversionResult& result, const ListedColours& listed) {
   result.design = DesignFromDst(ReadDst(result.dst.data(), result.dst.size()), {});
-  SetListedColours(result.design, listed, named);
+  SetListedColours(result.design, listed.colours, listed.threads);
 }
 
 // The threads of a part's blocks: none for the marks' block, then each line's it sews.
@@ -481,8 +484,10 @@ ConversionResult Convert(const ConversionRequest& request, Answers& answers, Ter
   if (!result.written) {
     result.colourList.clear();
     result.preview.clear();
-  } else if (request.split) {
-    SplitIntoParts(result, *request.split, listed);
+  } else {
+    if (request.split) SplitIntoParts(result, *request.split, listed);
+    // A design cut into parts is written as its parts: the whole one only where asked for.
+    if (request.design || (request.split && result.parts.empty())) ReadDesign(result, listed);
   }
   UseTerminal(nullptr);
   UseFiles(nullptr);

@@ -63,7 +63,8 @@ struct ConversionRequest {
   // False leaves ConversionResult::design empty, for a caller that uses neither the design nor
   // anything made of it: reading the records back into the model costs more than making them.
   bool design = true;
-  // The parts for this hoop, where the design does not fit it (ConversionResult::parts).
+  // The parts for this hoop, where the design does not fit it (ConversionResult::parts). Where
+  // it fits, the design is set whatever `design` says: it is written whole.
   std::optional<SplitRequest> split;
 };
 
