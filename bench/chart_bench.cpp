@@ -6,7 +6,7 @@
 #include "design/chart_pictures.h"
 #include "design/cross_stitch_chart.h"
 #include "design/formats/oxs_writer.h"
-#ifdef NITOVKA_HAVE_CHART_PDF
+#ifdef NITOVKA_HAVE_DRAWING
 #include "draw/chart_pdf.h"
 #endif
 
@@ -24,7 +24,7 @@ void BM_ChartKey(benchmark::State& state) {
 }
 BENCHMARK(BM_ChartKey)->Unit(benchmark::kMillisecond);
 
-#ifdef NITOVKA_HAVE_CHART_PDF
+#ifdef NITOVKA_HAVE_DRAWING
 int Pages(const std::string& pdf) {
   int pages = 0;
   for (size_t at = pdf.find("/Type /Page"); at != std::string::npos;

@@ -8,6 +8,7 @@
 #include "app/convert_terminal.h"
 #include "base/text.h"
 #include "convert/convert.h"
+#include "convert/part_outputs.h"
 #include "design/design.h"
 #include "design/design_report.h"
 #include "design/design_summary.h"
@@ -15,15 +16,19 @@
 #include "design/formats/oxs_writer.h"
 #include "design/home_files.h"
 #include "design/machine_check.h"
+#include "design/part_plan.h"
 #include "design/prepared_picture.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
 #include "design/threads/chart_files.h"
 #include "design/threads/thread_matching.h"
+#ifdef NITOVKA_HAVE_DRAWING
+#include "draw/part_sheet.h"
+#endif
 #include "platform/files.h"
 #include "platform/signals_held.h"
 #include "platform/temporary_cleanup.h"
-#ifdef NITOVKA_HAVE_CHART_PDF
+#ifdef NITOVKA_HAVE_DRAWING
 #include "draw/chart_pdf.h"
 #endif
 
@@ -101,7 +106,10 @@ class PictureRun {
     if (!options_.preview.empty()) request.previewPath = outputs_[2].temporary;
     request.threads = chart_;
     request.snap = options_.snap;
-    request.design = options_.json || options_.home.AnyFormat() || options_.home.hoop;
+    // With --split, Convert gives the design wherever it is written whole.
+    request.design = options_.json || (!options_.split && (options_.home.AnyFormat() ||
+                                                            options_.home.hoop));
+    if (options_.split) request.split = SplitRequest{*options_.home.hoop, !options_.noMarks};
     result_ = Convert(request, answers, terminal_, files_);
     terminal_.EndProgress();
     if (!result_.written || !result_.previewsWritten) {
@@ -109,13 +117,24 @@ class PictureRun {
       const std::string failure = MessageTexts(result_.messages, MessageKind::Failure, false, " ");
       return Fail(failure.empty() ? "převod se nezdařil" : failure);
     }
-    if (!WriteHomeFiles() || !WriteChartFiles()) return false;
+    if (!result_.partsFault.empty()) {
+      DropOutputs();
+      return Fail(result_.partsFault);
+    }
+    if (!result_.parts.empty()) {
+      if (!WriteParts()) return false;
+    } else if (!WriteHomeFiles()) {
+      return false;
+    }
+    if (!WriteChartFiles()) return false;
     const std::string report = options_.json ? Json() : "";
     if (!CommitOutputs()) return false;
     ShowThreadNotes();
     ShowFlossNotes();
     if (options_.json) {
       streams_.out << report << "\n";
+    } else if (!options_.quiet && !parts_.empty()) {
+      streams_.out << PartsSummary();
     } else if (!options_.quiet) {
       streams_.out << result_.summaryLine << "\n";
     }
@@ -212,7 +231,7 @@ class PictureRun {
       if (out.chart == Output::Chart::Oxs) {
         bytes = OxsFile(result_.prepared, key_, chart);
       } else {
-#ifdef NITOVKA_HAVE_CHART_PDF
+#ifdef NITOVKA_HAVE_DRAWING
         bytes = CrossStitchChartPdf(result_.prepared, key_, chart);
 #endif
         if (bytes.empty()) {
@@ -384,7 +403,7 @@ class PictureRun {
     const Design& design = result_.design;
     const DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
     ReportInput report;
-    report.fileName = outputs_[0].path;
+    report.fileName = parts_.empty() ? outputs_[0].path : wholeDst_;
     report.design = &design;
     report.summary = &summary;
     for (const DesignWarning& w : design.warnings) report.warnings.push_back(WarningText(w));
@@ -415,7 +434,136 @@ class PictureRun {
       }
       j += "]";
     }
+    if (!parts_.empty()) j += ", \"parts\": " + PartsJson(parts_);
     return j + "}";
+  }
+
+  // --split for a design larger than the hoop: the whole design's DST and home files give way
+  // to each part's, as the conversion made them; the colour list stays the whole's.
+  bool WriteParts() {
+    wholeDst_ = outputs_[0].path;
+    std::vector<Output> kept;
+    for (size_t i = 0; i < outputs_.size(); ++i) {
+      Output& out = outputs_[i];
+      if (i != 0 && !out.home) {
+        kept.push_back(out);
+        continue;
+      }
+      files_.Remove(out.temporary.c_str());
+      ForgetTemporaryOutput(out.temporary);
+    }
+    outputs_ = kept;
+    const std::string base = FileNamesOf(picture_).base;
+    for (const ConversionPart& converted : result_.parts) {
+      PartResult part = PartResultOf(converted);
+      if (!AddPartFile(part, std::nullopt, PartPath(wholeDst_, part.number))) return false;
+      for (size_t i = 0; i < kHomeFormatCount; ++i) {
+        if (!options_.home.asked[i]) continue;
+        const std::string& given = options_.home.paths[i];
+        const std::string path =
+            given.empty() ? HomeFileName(PartPath(base, part.number), kHomeFormats[i])
+                          : PartPath(given, part.number);
+        if (!AddPartFile(part, kHomeFormats[i], path)) return false;
+      }
+      parts_.push_back(part);
+    }
+#ifdef NITOVKA_HAVE_DRAWING
+    if (!AddPartFile(sheet_, std::nullopt, PartSheetPath(wholeDst_), "list dílů")) return false;
+#endif
+    MachineCheckOptions check;
+    check.hoop = options_.home.hoop;
+    check.force = options_.home.force;
+    const std::string jefDate = JefDateNow();
+    std::string fault;
+    for (size_t k = 0; k < parts_.size() && fault.empty(); ++k) {
+      fault = PartHomeFiles(result_.parts[k].design, check, jefDate, parts_[k]);
+      for (const HomeFileFinding& finding : parts_[k].findings)
+        streams_.err << "nitovka: " << picture_ << ": " << FindingLine(finding) << "\n";
+    }
+    if (!fault.empty()) {
+      DropOutputs();
+      return Fail(fault);
+    }
+    for (size_t k = 0; k < parts_.size(); ++k) {
+      const PartResult& part = parts_[k];
+      for (size_t i = 0; i < part.files.size(); ++i) {
+        for (Output& out : outputs_) {
+          if (out.path != part.files[i].path) continue;
+          if (!WriteTemporary(out, i == 0 ? result_.parts[k].dst : part.homeBytes[i - 1])) {
+            DropOutputs();
+            return Fail(out.what + " " + out.path + " nelze zapsat");
+          }
+        }
+      }
+    }
+#ifdef NITOVKA_HAVE_DRAWING
+    const std::string pdf = PartSheetPdf(PartSheet());
+    Output& sheetOut = outputs_.back();
+    if (pdf.empty() ||
+        !WriteTemporary(sheetOut, std::vector<uint8_t>(pdf.begin(), pdf.end()))) {
+      DropOutputs();
+      return Fail(sheetOut.what + " " + sheetOut.path + " nelze zapsat");
+    }
+#endif
+    return true;
+  }
+
+#ifdef NITOVKA_HAVE_DRAWING
+  // The layout sheet's parts: each with its file, header name, marks and figures.
+  PartSheetInput PartSheet() const {
+    PartSheetInput sheet;
+    // The design's name: the label given, else the DST's.
+    sheet.title = PrintableText(
+        options_.label.empty() ? fs::path(wholeDst_).stem().string() : options_.label);
+    sheet.picture = &result_.prepared;
+    sheet.cellTenths = result_.cellPitch;
+    sheet.hoop = *options_.home.hoop;
+    for (size_t k = 0; k < parts_.size(); ++k) {
+      const ConversionPart& part = result_.parts[k];
+      sheet.parts.push_back({part.rect, PrintableText(parts_[k].files[0].path), part.label,
+                             part.marks, part.widthMm, part.heightMm, part.stitches});
+    }
+    return sheet;
+  }
+#endif
+
+  // One file of a part among the outputs, with its empty temporary beside it; `what` for the
+  // messages, where it is neither a DST nor a home file.
+  bool AddPartFile(PartResult& part, std::optional<DesignFormat> home, const std::string& path,
+                   const std::string& named = "") {
+    const std::string what = !named.empty() ? named : home ? HomeWhat(*home) : "program DST";
+    if (!FitsText(path)) {
+      DropOutputs();
+      return Fail(path + ": cesta je delší než 255 znaků");
+    }
+    for (const Written& earlier : written_) {
+      if (SameFile(path, earlier.output)) {
+        DropOutputs();
+        return Fail(path + " už zapsal obrázek " + earlier.picture + "; nepřepisuji ho");
+      }
+    }
+    outputs_.push_back({what, path, {}, home});
+    Output& out = outputs_.back();
+    if (!SameFile(path, picture_)) out.temporary = CreateTemporaryOutput(files_, path);
+    if (out.temporary.empty()) {
+      DropOutputs();
+      return Fail(what + " " + path + " nelze zapsat");
+    }
+    part.files.push_back({home, path, out.temporary});
+    return true;
+  }
+
+  // One line for each part, as the summary line gives the whole design: its number, its DST,
+  // its size in whole mm and its stitches.
+  std::string PartsSummary() const {
+    std::string lines;
+    for (const PartResult& part : parts_) {
+      lines += "Díl " + std::to_string(part.number) + ": " + part.files[0].path +
+               "; Velikost: " + std::to_string(static_cast<int>(part.widthMm)) + "x" +
+               std::to_string(static_cast<int>(part.heightMm)) +
+               " mm; Počet stehů: " + std::to_string(part.stitches) + " st.\n";
+    }
+    return lines;
   }
 
   bool OverwritesChart(const std::string& path) const {
@@ -446,6 +594,9 @@ class PictureRun {
   std::vector<Output> outputs_;
   ConversionResult result_;
   std::vector<HomeFileFinding> findings_;  // the machine checks' messages
+  std::vector<PartResult> parts_;          // --split, when the design was cut into parts
+  std::string wholeDst_;                   // --split: the whole design's DST, not written
+  PartResult sheet_;                       // --split: the layout sheet's file
   std::vector<uint8_t> bytes_;             // the picture file
 };
 
@@ -484,7 +635,7 @@ int RunConvertCommand(const ConvertOptions& options, FileSystem& files, CommandS
     flossFile = std::move(read.chart);
     floss = &*flossFile;
   }
-#ifndef NITOVKA_HAVE_CHART_PDF
+#ifndef NITOVKA_HAVE_DRAWING
   if (options.charts.chart) {
     streams.err << "nitovka: předlohu PDF (--chart) nelze vytvořit: program byl sestaven bez "
                    "knihovny Cairo\n";

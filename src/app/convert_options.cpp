@@ -269,6 +269,8 @@ constexpr OptionRule kOptions[] = {
     {"--hoop", Takes::Value, HoopOrMachine},
     {"--machine", Takes::Value, HoopOrMachine},
     {"--force", Takes::Nothing, Force},
+    {"--split", Takes::Nothing, SetFlag<&ConvertOptions::split>},
+    {"--no-marks", Takes::Nothing, SetFlag<&ConvertOptions::noMarks>},
     {"--threads", Takes::Value,
      [](const std::string& n, const std::string& v, ConvertOptions& o) {
        return Chart(n, v, o.threads);
@@ -343,6 +345,14 @@ ParsedConvertCommandLine ParseConvertCommandLine(const std::vector<std::string>&
   if (!parsed.error.empty()) return parsed;
   parsed.error = ChartOptionsFault(o);
   if (!parsed.error.empty()) return parsed;
+  if (o.split && !o.home.hoop) {
+    parsed.error = "volba --split potřebuje rámeček (--hoop nebo --machine)";
+    return parsed;
+  }
+  if (o.noMarks && !o.split) {
+    parsed.error = "volba --no-marks patří k --split";
+    return parsed;
+  }
   if (o.json && o.quiet) {
     parsed.error = "volby --json a -q nejdou spolu";
     return parsed;
@@ -411,6 +421,11 @@ std::string ConvertHelpText(const std::string& formats) {
          MachineNamesText(23, 56) +
          "\n"
          "  --force              zapsat i vzor, který se do rámečku nevejde (jen varování)\n"
+         "  --split              vzor větší než rámeček rozdělit na díly po celých buňkách,\n"
+         "                       každý pro jedno vypnutí: KVET-1.DST, KVET-2.DST, ... (a\n"
+         "                       domácí formáty), jeden seznam barev KVET.TXT a list dílů\n"
+         "                       KVET-parts.pdf; každý díl začíná značkami pro napojení\n"
+         "  --no-marks           díly bez značek pro napojení (jen s --split)\n"
          "Každý soubor se před zapsáním zkontroluje pro stroj (rámeček kolem počátku vzoru,\n"
          "počet barev, vzdálený počátek, příliš krátké stehy, jméno vzoru) a přečte zpět.\n"
          "Odmítne-li ho kontrola, nezapíše se pro obrázek nic, ani DST a seznam barev.\n"

@@ -53,6 +53,8 @@ struct ConvertOptions {
   ChartFileOptions charts;
   std::string threads;  // --threads: a built-in chart's name or a chart file
   bool snap = false;    // --snap: the needles take their threads' colours
+  bool split = false;     // --split: a design larger than the hoop is cut into parts
+  bool noMarks = false;   // --no-marks: the parts without alignment marks
   bool json = false;
   bool quiet = false;
   bool help = false;

@@ -7,8 +7,10 @@
 #include "colour/needle_palette.h"
 #include "convert/conversion.h"
 #include "convert/fixed_answers.h"
+#include "convert/part_stitching.h"
 #include "convert/prepared_capture.h"
 #include "convert/stores.h"
+#include "design/design_summary.h"
 #include "design/formats/colour_list_reader.h"
 #include "design/formats/dst_design.h"
 #include "design/formats/dst_reader.h"
@@ -263,9 +265,16 @@ std::vector<ListedThread> NamedThreads(const ThreadColourList& list, const Threa
   return named;
 }
 
+// Each colour list line's colour as the list shows it, and its thread as the list names it
+// (none without a chart): the colours of the design's blocks.
+struct ListedColours {
+  std::vector<ThreadColour> colours;
+  std::vector<ListedThread> threads;
+};
+
 // The outputs of a run that wrote its DST file, from the stores and what was kept of it.
 void TakeOutputs(ConversionResult& result, const ConversionRequest& request,
-                 const std::optional<ThreadColourList>& threads) {
+                 const std::optional<ThreadColourList>& threads, ListedColours& listedColours) {
   result.written = true;
   result.dstPath = DstFile.path.c_str();
   result.colourListPath = ColourListFile.path.c_str();
@@ -283,9 +292,66 @@ void TakeOutputs(ConversionResult& result, const ConversionRequest& request,
     }
     named = NamedThreads(*threads, *request.threads);
   }
-  if (!request.design) return;
+  result.cellPitch = CellPitch();
+  listedColours = {listed, named};
+}
+
+// The design of the DST file written, in the colour list's colours.
+void ReadDesign(ConversionResult& result, const ListedColours& listed) {
   result.design = DesignFromDst(ReadDst(result.dst.data(), result.dst.size()), {});
-  SetListedColours(result.design, listed, named);
+  SetListedColours(result.design, listed.colours, listed.threads);
+}
+
+// The threads of a part's blocks: none for the marks' block, then each line's it sews.
+std::vector<ListedThread> PartThreads(const std::vector<ListedThread>& whole,
+                                      const PartColours& colours, bool marksBlock) {
+  std::vector<ListedThread> threads;
+  if (whole.empty()) return threads;
+  if (marksBlock) threads.emplace_back();
+  for (int32_t i = 0; i < colours.count; ++i) {
+    const size_t line = static_cast<size_t>(colours.lines[i]);
+    threads.push_back(line < whole.size() ? whole[line] : ListedThread{});
+  }
+  return threads;
+}
+
+// A design written whole that does not fit the split request's hoop, cut into parts: each
+// converted from the prepared picture by the stitch stages on the stores the whole conversion
+// left. A part's failure leaves no parts and says why.
+void SplitIntoParts(ConversionResult& result, const SplitRequest& split,
+                    const ListedColours& listed) {
+  if (StoredDesignFitsHoop(split.hoop)) return;
+  result.partPlan = PlanParts(result.prepared, CellPitch(), JobOptions.compensation, split.hoop);
+  if (!result.partPlan.fault.empty()) {
+    result.partsFault = result.partPlan.fault;
+    return;
+  }
+  const ColourOrder order = WholeColourOrder(result.prepared);
+  const Text wholeLabel = DstLabel;
+  for (size_t k = 0; k < result.partPlan.parts.size(); ++k) {
+    ConversionPart part;
+    part.number = static_cast<int32_t>(k + 1);
+    part.rect = result.partPlan.parts[k];
+    if (split.marks) part.marks = PartMarks(part.rect, result.partPlan.parts);
+    const Text label = PartLabel(wholeLabel, part.number);
+    part.label = label.c_str();
+    PartColours colours;
+    if (ConvertPart(result.prepared, order, part.rect, part.marks, label, colours, part.dst) != 0) {
+      result.parts.clear();
+      result.partsFault = "díl " + std::to_string(part.number) + " nelze převést";
+      return;
+    }
+    part.colourLines.assign(colours.lines, colours.lines + colours.count);
+    const bool marksBlock = !part.marks.empty();
+    part.design = DesignFromDst(ReadDst(part.dst.data(), part.dst.size()), {});
+    SetListedColours(part.design, PartBlockColours(listed.colours, colours, marksBlock),
+                     PartThreads(listed.threads, colours, marksBlock));
+    const DesignSummary summary = SummariseDesign(part.design, kDefaultSpeed);
+    part.widthMm = summary.widthMm;
+    part.heightMm = summary.heightMm;
+    part.stitches = summary.stitches;
+    result.parts.push_back(std::move(part));
+  }
 }
 
 }  // namespace
@@ -389,6 +455,7 @@ ConversionResult Convert(const ConversionRequest& request, Answers& answers, Ter
   if (request.input == PictureInput::Pixels) inner = &pixels;
   MeasuredSource picture(*inner, result);
 
+  ListedColours listed;
   result.exitCode = RunUntilEnd([&] {
     if (dialogue) {
       StartConsole();
@@ -406,7 +473,7 @@ ConversionResult Convert(const ConversionRequest& request, Answers& answers, Ter
     kept.Watch(ColourListFile.path, result.colourList);
     kept.Watch(PreviewFile.path, result.preview);
     result.previewsWritten = ConvertPicture(answers, picture, outputs);
-    TakeOutputs(result, request, threads);
+    TakeOutputs(result, request, threads, listed);
     if (dialogue) WaitForTheEnd();
   });
   CloseRunFiles();
@@ -417,6 +484,10 @@ ConversionResult Convert(const ConversionRequest& request, Answers& answers, Ter
   if (!result.written) {
     result.colourList.clear();
     result.preview.clear();
+  } else {
+    if (request.split) SplitIntoParts(result, *request.split, listed);
+    // A design cut into parts is written as its parts: the whole one only where asked for.
+    if (request.design || (request.split && result.parts.empty())) ReadDesign(result, listed);
   }
   UseTerminal(nullptr);
   UseFiles(nullptr);

@@ -6,12 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "design/threads/thread_chart.h"
 #include "convert/answers.h"
 #include "design/design.h"
+#include "design/part_plan.h"
 #include "design/prepared_picture.h"
 
 class FileSystem;
@@ -29,6 +31,13 @@ enum class PictureInput : uint8_t {
   Bytes,
   // `bytes`: `width` x `height` pixels, R G B A, rows top-down, decoded elsewhere.
   Pixels,
+};
+
+// A design larger than a hoop cut into parts of whole cells (the command line's --split), each
+// sewn in a hooping of its own.
+struct SplitRequest {
+  HoopSize hoop;
+  bool marks = true;  // alignment marks first in each part, in a colour block of their own
 };
 
 struct ConversionRequest {
@@ -54,6 +63,9 @@ struct ConversionRequest {
   // False leaves ConversionResult::design empty, for a caller that uses neither the design nor
   // anything made of it: reading the records back into the model costs more than making them.
   bool design = true;
+  // The parts for this hoop, where the design does not fit it (ConversionResult::parts). Where
+  // it fits, the design is set whatever `design` says: it is written whole.
+  std::optional<SplitRequest> split;
 };
 
 // What a message of the run is, as the dialogue colours it.
@@ -75,6 +87,25 @@ struct ProductionFigures {
   int32_t needles = 0;  // the needles used: at most as many as asked, one per colour
   int32_t trims = 0;
   friend bool operator==(const ProductionFigures&, const ProductionFigures&) = default;
+};
+
+// One part of a design cut for a hoop: the conversion of its rectangle of the prepared picture
+// with the whole picture's needles in the whole design's order, its origin at its own centre.
+struct ConversionPart {
+  int32_t number = 0;  // from 1, in sewing order
+  PartRect rect;       // its cells in the whole picture
+  std::vector<GridPoint> marks;  // where its alignment marks are sewn (none without marks)
+  std::string label;             // its header name: the design's with "-N"
+  std::vector<uint8_t> dst;      // its DST file's bytes
+  // The design as its DST holds it: the marks' block first (where there are marks), then each
+  // colour it sews in the colour the whole design's colour list gives it.
+  Design design;
+  // The line (from 0) of the whole design's colour list for each block after the marks.
+  std::vector<int32_t> colourLines;
+  // Its figures as the viewer gives them.
+  double widthMm = 0;
+  double heightMm = 0;
+  long stitches = 0;
 };
 
 struct ConversionResult {
@@ -107,6 +138,14 @@ struct ConversionResult {
   std::vector<uint8_t> dst;         // the DST file's bytes
   std::vector<uint8_t> colourList;  // the colour list's bytes
   std::vector<uint8_t> preview;     // the colour preview's bytes, where one was written
+
+  int32_t cellPitch = 0;  // the cell's edge in 0.1 mm, as stitched
+  // With a split request, a design that does not fit the hoop: its parts and the plan they were
+  // cut by. None where it fits (it is written as without the request), or where `partsFault`
+  // says why none could be made; the whole design's outputs above are set all the same.
+  PartPlan partPlan;
+  std::vector<ConversionPart> parts;
+  std::string partsFault;
 };
 
 // Runs one whole conversion on `terminal` and `files` (the terminal sees every text as the

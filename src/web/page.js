@@ -78,6 +78,42 @@
   labelField.append(labelLabel, labelInput, labelError, labelHelp);
   form.append(labelField);
   labelInput.addEventListener('change', () => changed());
+  // A design larger than the hoop in parts, as --split with --hoop gives them; "" none. The
+  // hoops and the texts are the converter's data.
+  const splitData = DATA.split;
+  const splitField = document.createElement('div');
+  splitField.className = 'field';
+  splitField.id = 'field-split';
+  const splitLabel = document.createElement('label');
+  splitLabel.htmlFor = 'opt-split';
+  splitLabel.textContent = splitData.label;
+  const splitSelect = document.createElement('select');
+  splitSelect.id = 'opt-split';
+  splitSelect.setAttribute('aria-describedby', 'opt-split-help');
+  splitSelect.add(new Option(splitData.none, ''));
+  for (const [width, height] of splitData.hoops)
+    splitSelect.add(new Option(`${width} × ${height} mm`, `${width}x${height}`));
+  const marksLabel = document.createElement('label');
+  marksLabel.className = 'check';
+  const marksBox = document.createElement('input');
+  Object.assign(marksBox, { type: 'checkbox', id: 'opt-split-marks', checked: true });
+  marksLabel.append(marksBox, document.createTextNode(splitData.marks));
+  const splitHelp = document.createElement('p');
+  splitHelp.className = 'help';
+  splitHelp.id = 'opt-split-help';
+  splitHelp.textContent = splitData.help;
+  splitField.append(splitLabel, splitSelect, marksLabel, splitHelp);
+  form.append(splitField);
+  splitSelect.addEventListener('change', () => changed());
+  marksBox.addEventListener('change', () => changed());
+
+  // The hoop to split for, as the worker takes it; null for none.
+  function splitRequest() {
+    const hoop = splitSelect.value;
+    if (!hoop) return null;
+    const [width, height] = hoop.split('x').map(Number);
+    return { width, height, marks: marksBox.checked };
+  }
   form.addEventListener('submit', (e) => {
     e.preventDefault();
     changed();
@@ -350,7 +386,8 @@
     // `message` goes to the worker; `source` is the picture it converts.
     waiting = { source: picture, message: { id: ++requestId, picture: { kind: picture.kind,
       width: picture.width, height: picture.height, serial: picture.serial },
-    answers: order, fileName: picture.name, label: labelInput.value } };
+    answers: order, fileName: picture.name, label: labelInput.value,
+    split: splitRequest() } };
     if (!running) send();
   }
 
@@ -516,6 +553,7 @@
     for (const url of downloads.splice(0)) URL.revokeObjectURL(url);
     for (const a of $('downloads').querySelectorAll('a')) a.removeAttribute('href');
     $('downloads').hidden = true;
+    $('part-downloads').hidden = true;
     $('home-notes').hidden = true;
     showHomeMessage('', '');
     $('withdrawn').hidden = !current;
@@ -612,6 +650,7 @@
     $('get-preview').hidden = !previewName;
     if (previewName) link('get-preview', previewName, result.preview, 'image/bmp');
     $('downloads').hidden = false;
+    showParts(result);
     $('withdrawn').hidden = true;
   }
 
@@ -632,6 +671,28 @@
     link('get-player', `${stem}.html`, pages.playerPage, 'text/html');
     for (const id of ['get-json', 'get-player']) $(id).hidden = false;
     Preview.show($('preview-box'), result);
+  }
+
+  // The parts of a design split for the hoop: one download for each part's file.
+  function showParts(result) {
+    const box = $('part-downloads');
+    const parts = result.parts || [];
+    const links = parts.map((file) => {
+      const a = document.createElement('a');
+      a.className = 'button';
+      const url = URL.createObjectURL(new Blob([file.bytes], { type: 'application/octet-stream' }));
+      downloads.push(url);
+      a.href = url;
+      a.download = file.name;
+      a.textContent = file.name;
+      return a;
+    });
+    const note = document.createElement('p');
+    note.textContent = result.partsFault ||
+      (parts.length ? `Díly v pořadí vypínání (${JSON.parse(result.partsJson).length}); ` +
+        'společný seznam barev je výše.' : '');
+    box.replaceChildren(note, ...links);
+    box.hidden = !result.partsFault && parts.length === 0;
   }
 
   // ---- Printing: a sheet like the production sheet's first page ----

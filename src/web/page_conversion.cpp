@@ -4,9 +4,12 @@
 
 #include "design/threads/thread_chart.h"
 #include "convert/convert.h"
+#include "convert/part_outputs.h"
 #include "convert/silent_terminal.h"
 #include "design/cross_stitch_chart.h"
 #include "design/formats/oxs_writer.h"
+#include "design/formats/jef_writer.h"
+#include "design/home_files.h"
 #include "platform/memory_files.h"
 
 FixedAnswers AnswersFromNumbers(const int32_t n[kPageAnswerCount]) {
@@ -46,16 +49,45 @@ void AddChart(PageOutcome& out, const PreparedPicture& prepared, const PageNames
   out.oxsName = out.dstName.substr(0, out.dstName.size() - 4) + ".oxs";
 }
 
+// The parts of the design, where it does not fit the hoop it was split for: each part's files
+// in memory, as the command line's --split with every home format makes them.
+void OfferParts(const ConversionResult& result, const PageSplit& split, const DialogueNames& names,
+                PageOutcome& out) {
+  out.partsFault = result.partsFault;
+  if (result.parts.empty()) return;
+  MachineCheckOptions check;
+  check.hoop = split.hoop;
+  const std::string jefDate = JefDateNow();
+  std::vector<PartResult> parts;
+  for (const ConversionPart& converted : result.parts) {
+    PartResult part = PartResultOf(converted);
+    part.files.push_back({std::nullopt, PartPath(names.dst, part.number), ""});
+    for (DesignFormat format : kHomeFormats)
+      part.files.push_back({format, HomeFileName(PartPath(names.base, part.number), format), ""});
+    out.partsFault = PartHomeFiles(converted.design, check, jefDate, part);
+    if (!out.partsFault.empty()) {
+      out.parts.clear();
+      return;
+    }
+    out.parts.push_back({part.files[0].path, converted.dst});
+    for (size_t i = 1; i < part.files.size(); ++i)
+      out.parts.push_back({part.files[i].path, std::move(part.homeBytes[i - 1])});
+    parts.push_back(std::move(part));
+  }
+  out.partsJson = PartsJson(parts);
+}
+
 // One run on an in-memory file system holding the picture's bytes (none for pixels): the
 // outputs named from `fileName` as the dialogue names them, the converter's texts kept.
 PageOutcome RunInMemory(ConversionRequest& request, const PageNames& names, const uint8_t* bmp,
-                        size_t size, FixedAnswers& answers) {
+                        size_t size, FixedAnswers& answers, const PageSplit& split) {
   MemoryFileSystem files;
   SilentTerminal terminal;
   // The chosen name without anything that would make it a path.
   for (char c : names.fileName) request.picture += c == '/' || c == '\0' ? '_' : c;
   request.label = names.label;
   request.previewPath = kPreviewPath;
+  if (split.hoop.widthMm > 0) request.split = SplitRequest{split.hoop, split.marks};
   const DialogueNames dialogue = FileNamesOf(request.picture);
   if (bmp != nullptr) files.files[dialogue.picture].assign(bmp, bmp + size);
   files.files[kPreviewPath];
@@ -70,6 +102,7 @@ PageOutcome RunInMemory(ConversionRequest& request, const PageNames& names, cons
   out.pictureWidth = result.pictureWidth;
   out.pictureHeight = result.pictureHeight;
   if (out.exitCode == 0 && result.written) {
+    OfferParts(result, split, dialogue, out);
     out.dst = std::move(result.dst);
     out.colourList = std::move(result.colourList);
     out.preview = std::move(result.preview);
@@ -87,17 +120,18 @@ PageOutcome RunInMemory(ConversionRequest& request, const PageNames& names, cons
 }  // namespace
 
 PageOutcome ConvertBmp(const PageNames& names, const uint8_t* bytes, size_t size,
-                       FixedAnswers& answers) {
+                       FixedAnswers& answers, const PageSplit& split) {
   ConversionRequest request;
   request.input = PictureInput::BmpFile;
-  return RunInMemory(request, names, bytes, size, answers);
+  return RunInMemory(request, names, bytes, size, answers, split);
 }
 
-PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, FixedAnswers& answers) {
+PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, FixedAnswers& answers,
+                          const PageSplit& split) {
   ConversionRequest request;
   request.input = PictureInput::Pixels;
   request.bytes = pixels.rgba;
   request.width = pixels.width;
   request.height = pixels.height;
-  return RunInMemory(request, names, nullptr, 0, answers);
+  return RunInMemory(request, names, nullptr, 0, answers, split);
 }

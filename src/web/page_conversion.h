@@ -8,6 +8,7 @@
 
 #include "convert/fixed_answers.h"
 #include "design/design.h"
+#include "design/machine_check.h"
 
 // The answers as the page sends them: one number each, in this order (the command line's
 // options): cell, stitch, economical, shrink, full tracing, reduce shades, isolated pixels (the
@@ -15,6 +16,12 @@
 // the colour preview (the command line's --preview: the prepared picture as a new BMP).
 constexpr int kPageAnswerCount = 14;
 FixedAnswers AnswersFromNumbers(const int32_t numbers[kPageAnswerCount]);
+
+// A file of the outcome for download: its name and bytes.
+struct PageFile {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
 
 struct PageOutcome {
   int exitCode = 0;          // 0 converted, 1 failed (message says why)
@@ -34,6 +41,19 @@ struct PageOutcome {
   int32_t widthMm = 0, heightMm = 0, stitches = 0, needles = 0, trims = 0;
   int32_t pictureWidth = 0, pictureHeight = 0;
   Design design;  // the design of the DST and its colour list, as the conversion made it
+  // With a hoop to split for (PageSplit), a design larger than it: each part's DST, PES, JEF,
+  // EXP and VP3 in order (KVET-1.DST, KVET-1.PES, ..., KVET-2.DST, ...), as nitovka --split
+  // --pes --jef --exp --vp3 makes them, and the parts as its JSON gives them; none where the
+  // design fits. `partsFault` says why there are none where the parts could not be made.
+  std::vector<PageFile> parts;
+  std::string partsJson;
+  std::string partsFault;
+};
+
+// The command line's --split: the hoop (none: no split) and the alignment marks.
+struct PageSplit {
+  HoopSize hoop;  // 0 x 0: no split
+  bool marks = true;
 };
 
 // Decoded pixels: width x height, 4 bytes a pixel (R G B A), rows top-down.
@@ -53,7 +73,8 @@ struct PageNames {
 
 // Converts a BMP file's bytes through the converter's own loader.
 PageOutcome ConvertBmp(const PageNames& names, const uint8_t* bytes, size_t size,
-                       FixedAnswers& answers);
+                       FixedAnswers& answers, const PageSplit& split = {});
 // Converts pixels that the browser decoded (PNG, JPEG, ...) as the command line converts the
 // same pixels from a PNG with an alpha channel.
-PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, FixedAnswers& answers);
+PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, FixedAnswers& answers,
+                          const PageSplit& split = {});

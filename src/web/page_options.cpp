@@ -1,12 +1,14 @@
 #include "web/page_options.h"
 
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
 #include "convert/console_answers.h"
 #include "convert/fixed_answers.h"
 #include "convert/convert.h"
+#include "design/machine_check.h"
 #include "design/text_bytes.h"
 
 namespace {
@@ -137,6 +139,8 @@ std::vector<PageOption> Options() {
   return options;
 }
 
+constexpr HoopSize kSplitHoops[] = {{100, 100}, {130, 180}, {160, 260}, {200, 200}, {200, 280}};
+
 std::string Numbers(const std::vector<int32_t>& values) {
   std::string out = "[";
   for (size_t i = 0; i < values.size(); ++i) {
@@ -186,6 +190,16 @@ std::string PageOptionsJson() {
           ",\"fault\":" + JsonString(DesignLabelFault()) + "}";
   json += ",\"shrink\":{\"before\":" + JsonString(kShrinkQuestionBefore) +
           ",\"after\":" + JsonString(kShrinkQuestionAfter) + ",\"shrunk\":\"Po zmenšení \"}";
+  // The hoops a design larger than them is split for (--split --hoop): the common home hoops.
+  json += ",\"split\":{\"label\":\"Rozdělit na díly pro rámeček\",\"none\":\"ne\",\"hoops\":[";
+  for (size_t i = 0; i < std::size(kSplitHoops); ++i) {
+    json += (i ? ",[" : "[") + std::to_string(kSplitHoops[i].widthMm) + "," +
+            std::to_string(kSplitHoops[i].heightMm) + "]";
+  }
+  json += "],\"marks\":\"Značky pro napojení dílů\",\"help\":" +
+          JsonString("Vzor větší než rámeček se rozdělí na díly po celých bodech, každý na jedno "
+                     "vypnutí; vzor, který se vejde, zůstane celý.") +
+          "}";
   json += ",\"maxPictureSide\":" + std::to_string(LargestPictureSide()) + "}";
   return json;
 }

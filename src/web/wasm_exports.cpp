@@ -18,6 +18,7 @@ PageOutcome last;
 ConversionFacts facts;
 ResultPages pages;
 HomeDownloads home;
+PageSplit split;  // for the conversions from nitovka_set_split on
 int32_t figures[7];
 // The designs of the last two good conversions, newest first, for their home files: the page
 // asks for those of the result it shows, and at most one conversion ends after it.
@@ -60,7 +61,7 @@ EMSCRIPTEN_KEEPALIVE int nitovka_convert_bmp(const char* name, const char* label
                                              const uint8_t* bytes, int size,
                                              const int32_t* answers) {
   FixedAnswers fixed = AnswersFromNumbers(answers);
-  return Keep(ConvertBmp({name, label}, bytes, static_cast<size_t>(size), fixed), name);
+  return Keep(ConvertBmp({name, label}, bytes, static_cast<size_t>(size), fixed, split), name);
 }
 
 // The same for decoded pixels: width x height, R G B A, rows top-down.
@@ -68,8 +69,27 @@ EMSCRIPTEN_KEEPALIVE int nitovka_convert_pixels(const char* name, const char* la
                                                 const uint8_t* rgba, int width, int height,
                                                 const int32_t* answers) {
   FixedAnswers fixed = AnswersFromNumbers(answers);
-  return Keep(ConvertPixels({name, label}, PagePixels{rgba, width, height}, fixed), name);
+  return Keep(ConvertPixels({name, label}, PagePixels{rgba, width, height}, fixed, split), name);
 }
+
+// The hoop that the next conversions split a larger design for (--split; 0 x 0: none) and
+// whether the parts get alignment marks (--no-marks when 0).
+EMSCRIPTEN_KEEPALIVE void nitovka_set_split(int widthMm, int heightMm, int marks) {
+  split = PageSplit{HoopSize{widthMm, heightMm}, marks != 0};
+}
+// The last conversion's parts: their files in order, their JSON and why there are none.
+EMSCRIPTEN_KEEPALIVE int nitovka_part_file_count() { return static_cast<int>(last.parts.size()); }
+EMSCRIPTEN_KEEPALIVE const char* nitovka_part_file_name(int i) {
+  return last.parts.at(static_cast<size_t>(i)).name.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_part_file(int i) {
+  return last.parts.at(static_cast<size_t>(i)).bytes.data();
+}
+EMSCRIPTEN_KEEPALIVE int nitovka_part_file_size(int i) {
+  return static_cast<int>(last.parts.at(static_cast<size_t>(i)).bytes.size());
+}
+EMSCRIPTEN_KEEPALIVE const char* nitovka_parts_json() { return last.partsJson.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* nitovka_parts_fault() { return last.partsFault.c_str(); }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_dst() { return last.dst.data(); }
 EMSCRIPTEN_KEEPALIVE int nitovka_dst_size() { return static_cast<int>(last.dst.size()); }

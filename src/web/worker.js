@@ -1,14 +1,16 @@
 // The page's worker: runs the converter's WebAssembly on the picture and the answers it is
 // sent, and sends back the design's files and the converter's messages.
 //
-// Message in: { id, picture, answers: [14 numbers], fileName, label }; the picture is
+// Message in: { id, picture, answers: [14 numbers], fileName, label, split }; the picture is
 // { kind: 'bmp', serial, bytes } (the file) or { kind: 'pixels', serial, bytes, width, height }
 // (R G B A). The worker keeps the last picture: `bytes` may be left out when `serial` is its.
+// `split` ({ width, height, marks } or null) asks for a design larger than that hoop in parts.
 // Message out: { id, exitCode, message, summary, figures, names (the DST's, the colour list's
 // and the colour preview's), dst, colourList, preview (empty when not asked for), oxs (the
-// cross-stitch chart), oxsName, ms } as soon as the design is converted, then { id, kind:
-// 'pages', playerPage, json, ms }; or { id, exitCode: -1, message } when the module itself
-// failed.
+// cross-stitch chart), oxsName, parts, partsJson, partsFault, ms } as soon as the design is
+// converted, then { id, kind: 'pages', playerPage, json, ms }; or { id, exitCode: -1, message }
+// when the module itself failed.
+// `parts` are the parts' files [{ name, bytes }], none where the design fits the hoop.
 //
 // The home machines' files are made only when asked for, from the design the module kept of a
 // good conversion: { id, kind: 'home', of: the conversion's id } gives { id, kind: 'home', files:
@@ -66,6 +68,8 @@ function convert(m, request) {
   const nameAt = place(m, new TextEncoder().encode(request.fileName + '\0'));
   const labelAt = place(m, new TextEncoder().encode(request.label + '\0'));
   let exitCode;
+  const split = request.split || { width: 0, height: 0, marks: true };
+  m._nitovka_set_split(split.width, split.height, split.marks ? 1 : 0);
   try {
     exitCode = picture.kind === 'bmp'
       ? m._nitovka_convert_bmp(nameAt, labelAt, pictureAt, pictureSize, answersAt)
@@ -92,6 +96,13 @@ function convert(m, request) {
     out.names = m.UTF8ToString(m._nitovka_output_names()).split('\n');
     out.oxs = m.UTF8ToString(m._nitovka_oxs());
     out.oxsName = m.UTF8ToString(m._nitovka_oxs_name());
+    out.parts = [];
+    for (let i = 0; i < m._nitovka_part_file_count(); i++) {
+      out.parts.push({ name: m.UTF8ToString(m._nitovka_part_file_name(i)),
+        bytes: copyOut(m, m._nitovka_part_file(i), m._nitovka_part_file_size(i)) });
+    }
+    out.partsJson = m.UTF8ToString(m._nitovka_parts_json());
+    out.partsFault = m.UTF8ToString(m._nitovka_parts_fault());
   }
   return out;
 }
@@ -149,7 +160,8 @@ function answer(m, request, work) {
       message: String(error && error.message || error) };
   }
   out.ms = performance.now() - began;
-  const transfer = [out.dst, out.colourList, out.preview, ...(out.files || []).map((f) => f.bytes)]
+  const transfer = [out.dst, out.colourList, out.preview,
+    ...(out.files || []).map((f) => f.bytes), ...(out.parts || []).map((f) => f.bytes)]
     .filter(Boolean).map((b) => b.buffer);
   self.postMessage(out, transfer);
   return out;

@@ -53,7 +53,7 @@ std::vector<std::array<int, 3>> OxsStitches(const std::string& xml) {
 }
 
 TEST(CliChart, BesideThePictureAndTheDstUnchanged) {
-#ifndef NITOVKA_HAVE_CHART_PDF
+#ifndef NITOVKA_HAVE_DRAWING
   GTEST_SKIP() << "built without Cairo: no chart PDF";
 #endif
   Folder plain;
@@ -103,7 +103,7 @@ TEST(CliChart, OxsStitchesAreThePicturesCells) {
 }
 
 TEST(CliChart, NamedFilesAndNoDst) {
-#ifndef NITOVKA_HAVE_CHART_PDF
+#ifndef NITOVKA_HAVE_DRAWING
   GTEST_SKIP() << "built without Cairo: no chart PDF";
 #endif
   Folder folder;

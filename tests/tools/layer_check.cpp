@@ -85,7 +85,8 @@ std::vector<Include> QuotedIncludes(const fs::path& file) {
 // The headers of convert/ that work on the stores themselves, for the stages' tests and the
 // entry point: a front end takes a conversion through convert/convert.h instead.
 const std::set<std::string> kStoreWork = {"convert/conversion.h", "convert/stores.h",
-                                          "convert/prepared_capture.h"};
+                                          "convert/prepared_capture.h",
+                                          "convert/part_stitching.h"};
 
 // A header that declares a store: an extern variable (not an extern "C" block).
 bool DeclaresStore(const fs::path& header) {

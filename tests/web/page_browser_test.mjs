@@ -332,6 +332,46 @@ async function checkDecoded(ui, dir) {
   }
 }
 
+// A design larger than the hoop chosen for parts: one download for each part's file, the files
+// those of nitovka --split --pes --jef --exp --vp3; without a hoop, no parts.
+async function checkSplit(ui, dir) {
+  const file = 'pasy.png';
+  const picture = path.join(dir, file);
+  fs.writeFileSync(picture, pngFile(120, 90, (x, y) => {
+    if ((Math.floor(x / 9) + Math.floor(y / 7)) % 3 === 0) return [255, 255, 255];
+    return Math.floor(x / 9) % 2 ? [200, 0, 0] : [0, 0, 200];
+  }));
+  await ui.setQuietly({ ...DEFAULTS, label: '', split: '100x100' });
+  await ui.choose(picture);
+  assert.equal(await ui.text('message'), '', `${file}: no message`);
+  const parts = await ui.page.evaluate(`window.nitovkaPage.result().parts.map((f) => ({
+    name: f.name, bytes: Array.from(f.bytes) }))`);
+  const names = [];
+  for (let k = 1; k <= 9; k++) {
+    for (const ext of ['DST', 'PES', 'JEF', 'EXP', 'VP3']) names.push(`PASY-${k}.${ext}`);
+  }
+  assert.deepEqual(parts.map((f) => f.name), names, `${file}: the parts' files`);
+  assert.deepEqual(await ui.page.evaluate(`Array.from(
+    document.querySelectorAll('#part-downloads a'), (a) => a.download)`), names,
+  `${file}: a download for each part's file`);
+  execFileSync(nitovka, [...commandLine({}), '--split', '--hoop', '100x100', '--pes', '--jef',
+    '--exp', '--vp3', '-q', picture], { stdio: 'pipe' });
+  for (const part of parts) {
+    const written = fs.readFileSync(path.join(dir, part.name));
+    const page = Buffer.from(part.bytes);
+    if (part.name.endsWith('.JEF')) {
+      written.fill(0, 8, 22);
+      page.fill(0, 8, 22);
+    }
+    assert.ok(page.equals(written), `${file}: ${part.name} as the command line writes it`);
+  }
+  await ui.change('split', '');
+  assert.equal((await ui.page.evaluate('window.nitovkaPage.result().parts')).length, 0,
+    `${file}: no parts without a hoop`);
+  assert.ok(await ui.page.evaluate('document.getElementById("part-downloads").hidden'),
+    `${file}: no part downloads without a hoop`);
+}
+
 // Printing gives one A4 page like the production sheet's first: the design's name, the picture,
 // the figures and the colour table, without the controls.
 async function checkPrint(ui, dir) {
@@ -644,6 +684,7 @@ async function main() {
     await checkLastChoiceWins(ui, dir);
     await checkPreviewInView(ui);
     await checkRefused(ui, dir);
+    await checkSplit(ui, dir);
     await checkPrint(ui, dir);
     for (const r of requests) {
       assert.ok(r === url || r.startsWith('blob:'),

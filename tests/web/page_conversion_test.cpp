@@ -128,3 +128,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A hoop for parts: a design that fits is the same as without it, with no parts; one that no
+// part of a cell fits has the plan's fault and no parts, the design itself still converted.
+TEST(PageSplit, ADesignThatFitsHasNoPartsAndAHoopTooSmallSaysWhy) {
+  const std::vector<uint8_t> bmp = ReadFile(kScenarios / "example-profi" / "input" / "KVET.BMP");
+  FixedAnswers plain;
+  const PageOutcome whole = ConvertBmp({"KVET.BMP", ""}, bmp.data(), bmp.size(), plain);
+  for (const HoopSize hoop : {HoopSize{100, 100}, HoopSize{4, 4}}) {
+    FixedAnswers answers;
+    const PageOutcome out =
+        ConvertBmp({"KVET.BMP", ""}, bmp.data(), bmp.size(), answers, PageSplit{hoop, true});
+    ASSERT_EQ(0, out.exitCode) << out.message;
+    EXPECT_EQ(out.dst, whole.dst);
+    EXPECT_EQ(out.colourList, whole.colourList);
+    EXPECT_TRUE(out.parts.empty());
+    EXPECT_EQ(out.partsFault.empty(), hoop.widthMm == 100);
+  }
+}
+
+}  // namespace

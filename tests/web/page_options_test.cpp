@@ -116,4 +116,13 @@ TEST(PageOptions, LabelLimitsAreTheHeaders) {
   EXPECT_NE(std::string::npos, out.message.find(DesignLabelFault())) << out.message;
 }
 
+// The hoops the page splits for are the home hoops, smallest first, with none first.
+TEST(PageOptions, SplitHoopsAreTheHomeHoops) {
+  const std::string json = PageOptionsJson();
+  EXPECT_NE(std::string::npos,
+            json.find("\"split\":{\"label\":\"Rozdělit na díly pro rámeček\",\"none\":\"ne\","
+                      "\"hoops\":[[100,100],[130,180],[160,260],[200,200],[200,280]]"))
+      << json;
+}
+
 }  // namespace
