@@ -22,22 +22,27 @@ struct BuiltInTable {
   std::string_view title;
   std::string_view file;  // under data/threads, for errors in the table itself
   std::string_view tsv;
-  int stopIndex;  // an index that is a machine function, not a thread colour; -1 for none
+  // Rows that hold a place in the palette but are no thread: a machine function or a
+  // placeholder; -1 for none. Every other row is a thread, black included.
+  int notThreads[2];
 };
 
 constexpr std::string_view Embedded(const char* bytes, size_t size) { return {bytes, size - 1}; }
 
-// Brother's index 64 "Applique" is the machine's appliqué stop.
+// Brother's PEC palette counts from 1 (index 0 is absent) and its 64 "Applique" is the
+// machine's appliqué stop; the SEW palette's 0 is "Unknown", a placeholder. The JEF palette
+// counts from 1, and every row of the HUS and SHV palettes, their 0 "Black" first, is a thread.
 constexpr BuiltInTable kBuiltIns[] = {
     {"brother", "Brother (PES, PEC)", "brother-pec.tsv",
-     Embedded(kBrotherPecTsv, sizeof kBrotherPecTsv), 64},
-    {"janome", "Janome (JEF)", "janome-jef.tsv", Embedded(kJanomeJefTsv, sizeof kJanomeJefTsv), -1},
+     Embedded(kBrotherPecTsv, sizeof kBrotherPecTsv), {0, 64}},
+    {"janome", "Janome (JEF)", "janome-jef.tsv", Embedded(kJanomeJefTsv, sizeof kJanomeJefTsv),
+     {0, -1}},
     {"janome-sew", "Janome (SEW)", "janome-sew.tsv", Embedded(kJanomeSewTsv, sizeof kJanomeSewTsv),
-     -1},
+     {0, -1}},
     {"husqvarna", "Husqvarna Viking (HUS)", "husqvarna-hus.tsv",
-     Embedded(kHusqvarnaHusTsv, sizeof kHusqvarnaHusTsv), -1},
+     Embedded(kHusqvarnaHusTsv, sizeof kHusqvarnaHusTsv), {-1, -1}},
     {"husqvarna-shv", "Husqvarna Viking (SHV)", "husqvarna-shv.tsv",
-     Embedded(kHusqvarnaShvTsv, sizeof kHusqvarnaShvTsv), -1},
+     Embedded(kHusqvarnaShvTsv, sizeof kHusqvarnaShvTsv), {-1, -1}},
 };
 constexpr size_t kBuiltInCount = std::size(kBuiltIns);
 
@@ -55,7 +60,9 @@ std::array<ThreadChart, kBuiltInCount> ParseBuiltIns() {
       std::abort();
     }
     for (Thread& thread : read.chart.threads) {
-      if (thread.index == table.stopIndex) thread.matchable = false;
+      for (int index : table.notThreads) {
+        if (thread.index == index) thread.matchable = false;
+      }
     }
     charts[i] = std::move(read.chart);
   }
@@ -141,7 +148,6 @@ ThreadChartRead ParseThreadTsv(std::string_view bytes, std::string_view fileName
     thread.name = std::string(TrimBlanks(fields[2]));
     thread.code = std::string(TrimBlanks(fields[3]));
     thread.index = index;
-    thread.matchable = index != 0;
     if (!ParseHexColour(fields[1], thread.r, thread.g, thread.b))
       return fail("barva není ve tvaru #rrggbb");
     if (thread.name.empty()) return fail("nit nemá název");
