@@ -483,6 +483,35 @@ TEST(ViewCli, OutputModeFollowsTheUmask) {
   }
 }
 
+// A replaced output keeps its permission bits whatever the umask: a private picture stays
+// private, a shared one shared; a new one beside them gets 0666 less the umask.
+TEST(ViewCli, ReplacedOutputKeepsItsModes) {
+  for (mode_t kept : {mode_t{0600}, mode_t{0640}, mode_t{0664}}) {
+    Folder f;
+    StandardFolder(f);
+    for (const char* name : {"m.png", "m.svg", "m.pdf"}) {
+      WriteText(f / name, "old");
+      chmod((f / name).c_str(), kept);
+    }
+    const mode_t old = umask(022);
+    Outcome o = RunView({"--png", "m.png", "--svg", "m.svg", "--pdf", "m.pdf", "--html", "n.html",
+                         "D.DST"},
+                        f.path());
+    umask(old);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    for (const char* name : {"m.png", "m.svg", "m.pdf"}) {
+      struct stat info;
+      ASSERT_EQ(stat((f / name).c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, kept) << name << " " << std::oct << kept;
+      EXPECT_EQ(info.st_uid, geteuid()) << name;
+      EXPECT_NE(ReadText(f / name), "old") << name;
+    }
+    struct stat fresh;
+    ASSERT_EQ(stat((f / "n.html").c_str(), &fresh), 0);
+    EXPECT_EQ(fresh.st_mode & 0777, 0644u);
+  }
+}
+
 TEST(ViewCli, DrawingOptionsReachThePicture) {
   Folder f;
   WriteBytes(f / "D.DST", GoodDesign());
@@ -761,12 +790,12 @@ TEST(ViewCli, ThreadsErrorsNameTheChart) {
   const CliCase cases[] = {
       {"no such chart",
        {"--threads", "madeira", "D.DST"},
-       1,
+       2,
        "madeira: tabulku nití nelze přečíst (soubor neexistuje); vestavěné tabulky jsou brother, "
        "janome, janome-sew, husqvarna, husqvarna-shv",
        {}},
-      {"a bad line", {"--threads", "bad.gpl", "D.DST"}, 1, "bad.gpl:3: řádek není ve tvaru", {}},
-      {"a folder", {"--threads", ".", "D.DST"}, 1, ".: tabulku nití nelze přečíst", {}},
+      {"a bad line", {"--threads", "bad.gpl", "D.DST"}, 2, "bad.gpl:3: řádek není ve tvaru", {}},
+      {"a folder", {"--threads", ".", "D.DST"}, 2, ".: tabulku nití nelze přečíst", {}},
       {"no chart named", {"--threads=", "D.DST"}, 2, "volba --threads potřebuje tabulku nití", {}},
       {"the output over the chart",
        {"--threads", "good.gpl", "--png", "good.gpl", "D.DST"},
@@ -962,10 +991,11 @@ TEST(ViewCli, LargeFilesOfHardShapesFinish) {
   huge.resize(huge.size() - 6 * 999999);
   huge.insert(huge.end(), {0x00, 0x00, 0xF3});
   WriteBytes(f / "HUGE.DST", huge);
-  for (const char* output : {"--svg", "--pdf"}) {
+  for (const char* output : {"--svg", "--pdf", "--html"}) {
     Outcome refused = RunView({output, "huge.out", "HUGE.DST"}, f.path());
     EXPECT_EQ(refused.exitCode, 1) << output;
-    EXPECT_NE(refused.err.find("vzor má 2000003 záznamů; SVG a PDF se kreslí nejvýš z 2000000"),
+    EXPECT_NE(refused.err.find("vzor má 2000003 záznamů; SVG, PDF a stránka přehrávače se kreslí "
+                               "nejvýš z 2000000"),
               std::string::npos)
         << refused.err;
     EXPECT_FALSE(fs::exists(f / "huge.out"));
