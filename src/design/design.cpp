@@ -54,6 +54,16 @@ DesignRecord LastPosition(const Design& design) {
 
 void AddWarning(Design& design, DesignWarningKind kind, size_t offset, std::string field,
                 long expected, long actual) {
+  if (kind == DesignWarningKind::Malformed || kind == DesignWarningKind::BadOffset) {
+    // One line for them all, however many records are at fault: the first, and the count.
+    for (DesignWarning& w : design.warnings) {
+      if (w.kind == kind) {
+        ++w.actual;
+        return;
+      }
+    }
+    actual = 1;
+  }
   design.warnings.push_back({kind, offset, std::move(field), expected, actual});
 }
 
@@ -151,6 +161,11 @@ Design DesignFromDst(const DstDesign& dst, const std::vector<ThreadColour>& list
   return design;
 }
 
+// " (celkem N)" for a warning that stands for N > 1 faults.
+static std::string RepeatedText(long count) {
+  return count > 1 ? " (celkem " + std::to_string(count) + ")" : "";
+}
+
 std::string DescribeWarning(const DesignWarning& w) {
   const std::string at = " (bajt " + std::to_string(w.offset) + ")";
   switch (w.kind) {
@@ -163,9 +178,11 @@ std::string DescribeWarning(const DesignWarning& w) {
     case DesignWarningKind::BadCount:
       return "počet " + w.field + " v hlavičce je " + std::to_string(w.expected) + ", v datech " +
              std::to_string(w.actual) + at;
-    case DesignWarningKind::BadOffset: return "odkaz " + w.field + " míří mimo soubor" + at;
+    case DesignWarningKind::BadOffset:
+      return "odkaz " + w.field + " míří mimo soubor" + at + RepeatedText(w.actual);
     case DesignWarningKind::Malformed:
-      return "neplatné bajty" + (w.field.empty() ? "" : " (" + w.field + ")") + at;
+      return "neplatné bajty" + (w.field.empty() ? "" : " (" + w.field + ")") + at +
+             RepeatedText(w.actual);
     case DesignWarningKind::PositionRange: return "poloha jehly mimo rozsah, čtení zastaveno" + at;
     case DesignWarningKind::RecordCount:
       return "hlavička: " + w.field + " udává " + std::to_string(w.expected) + ", záznamů je " +

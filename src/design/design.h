@@ -39,9 +39,9 @@ struct DesignRecord {
   friend bool operator==(const DesignRecord&, const DesignRecord&) = default;
 };
 
-// The largest |x| or |y| of a position (about 107 km): far beyond any machine, small enough that
-// a difference of two positions fits int32.
-constexpr int32_t kPositionLimit = (1 << 30) - 1;
+// The largest |x| or |y| of a position: 10 m, as for a DST file, far beyond any machine's field,
+// in every format alike; a difference or product of two positions fits easily.
+constexpr int32_t kPositionLimit = kMaxReach;
 
 struct DesignThread {
   ThreadColour rgb;
@@ -60,8 +60,8 @@ enum class DesignWarningKind : uint8_t {
   NoEnd,           // the records end without an end record
   TrailingBytes,   // bytes after the end
   BadCount,        // a count in the header disagrees with the data or is impossible
-  BadOffset,       // an offset or length points outside the file
-  Malformed,       // bytes that no writer makes (actual: how many records, where counted)
+  BadOffset,       // an offset or length points outside the file (actual: how many)
+  Malformed,       // bytes that no writer makes (actual: how many records)
   PositionRange,   // a position would leave ±expected (0.1 mm): reading stopped there
   HeaderMismatch,  // note: a header figure disagrees with the records (field: which)
   RecordCount,     // note: the header's record count (field) disagrees; actual: all records,
@@ -115,6 +115,8 @@ DesignThread ThreadOf(const Design& design, size_t block);
 void SetListedColours(Design& design, const std::vector<ThreadColour>& listed,
                       const std::vector<ListedThread>& named = {});
 
+// A Malformed or BadOffset warning folds into the design's first of its kind, whose `actual`
+// counts them all (a file of millions of bad records gives one warning, not millions).
 void AddWarning(Design& design, DesignWarningKind kind, size_t offset, std::string field = "",
                 long expected = 0, long actual = 0);
 
