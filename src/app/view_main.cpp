@@ -184,6 +184,15 @@ int Run(const ViewOptions& o) {
   if (!ReadAnyDesign(o, bytes, model)) return kCannotRead;
   // Nothing of the file is needed past this point: the records are decoded.
   std::string().swap(bytes);
+  // The drawings that hold every record are refused from the count alone, before any figure
+  // of the design is worked out.
+  if ((!o.svg.empty() || !o.pdf.empty() || !o.html.empty()) &&
+      model.records.size() > static_cast<size_t>(kMaxVectorRecords)) {
+    Error(o.design + ": vzor má " + std::to_string(model.records.size()) +
+          " záznamů; SVG, PDF a stránka přehrávače se kreslí nejvýš z " +
+          std::to_string(kMaxVectorRecords));
+    return kCannotRead;
+  }
   FitThreads(model);
 
   // A colour list for a design without colours of its own (DST, EXP): the one given, else the
@@ -225,8 +234,9 @@ int Run(const ViewOptions& o) {
   if (!o.threads.empty()) {
     ThreadChartRead read = LoadThreadChart(o.threads, ReadWholeFile);
     if (!read.ok) {
+      // A chart that cannot be had is a fault of the command line, as in the converter.
       Error(read.error);
-      return kCannotRead;
+      return kUsage;
     }
     chart = std::move(read.chart);
     if (!BuiltInChart(o.threads)) chartPath = o.threads;
@@ -289,17 +299,13 @@ int Run(const ViewOptions& o) {
   if (!png.empty()) {
     const PictureSize size = PictureSizeOf(summary.bounds, draw);
     if (size.width > kMaxPictureSide || size.height > kMaxPictureSide) {
+      const double fits = LargestScale(summary.bounds, draw);
       Error(o.design + ": obrázek by měl víc než " + std::to_string(kMaxPictureSide) +
-            " px na stranu; vejde se --scale " +
-            DecimalText(LargestScale(summary.bounds, draw), 1, ','));
+            " px na stranu; " +
+            (fits > 0 ? "vejde se --scale " + DecimalText(fits, 1, ',')
+                      : std::string("nevejde se při žádném měřítku")));
       return kUsage;
     }
-  }
-  if ((!o.svg.empty() || !o.pdf.empty()) &&
-      model.records.size() > static_cast<size_t>(kMaxVectorRecords)) {
-    Error(o.design + ": vzor má " + std::to_string(model.records.size()) +
-          " záznamů; SVG a PDF se kreslí nejvýš z " + std::to_string(kMaxVectorRecords));
-    return kCannotRead;
   }
 
   std::vector<OutputFile> files;

@@ -60,7 +60,8 @@ DesignFormat DetectFormat(const uint8_t* data, size_t size) {
       const uint8_t c = file.U8(jef::kDateAt + i);
       dated = dated && c >= '0' && c <= '9';
     }
-    if (dated && offset >= jef::kFixedHeader && offset <= size) return DesignFormat::Jef;
+    // Dated, it is a JEF even when the offset points past the end: the JEF reader says so.
+    if (dated && offset >= jef::kFixedHeader) return DesignFormat::Jef;
   }
   return DesignFormat::Exp;
 }
