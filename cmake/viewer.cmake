@@ -26,6 +26,9 @@ if(NITOVKA_TESTS)
   # Seeds for those fuzz targets: DST files written in the four formats (.ci/run).
   add_executable(nitovka_design_seeds fuzz/design_seeds.cpp)
   target_link_libraries(nitovka_design_seeds PRIVATE nitovka_design)
+  # The largest costly shapes in every format (64 MB each), made rather than kept.
+  add_executable(nitovka_large_seeds fuzz/large_seeds.cpp)
+  target_link_libraries(nitovka_large_seeds PRIVATE nitovka_testsupport)
 endif()
 
 find_package(PkgConfig QUIET)
@@ -76,7 +79,8 @@ target_sources(nitovka-view PRIVATE src/app/command_line.cpp)
 if(NITOVKA_TESTS)
   file(GLOB NITOVKA_VIEW_TEST_SOURCES CONFIGURE_DEPENDS
     tests/design/*.cpp tests/design/formats/*.cpp tests/draw/*.cpp tests/acceptance/view_*_test.cpp)
-  add_executable(nitovka_view_tests ${NITOVKA_VIEW_TEST_SOURCES})
+  # The costly shapes, made in memory (the support library is the converter's).
+  add_executable(nitovka_view_tests ${NITOVKA_VIEW_TEST_SOURCES} tests/support/large_designs.cpp)
   target_include_directories(nitovka_view_tests PRIVATE tests)
   target_link_libraries(nitovka_view_tests PRIVATE nitovka_draw GTest::gtest GTest::gtest_main)
   target_compile_definitions(nitovka_view_tests PRIVATE

@@ -34,7 +34,7 @@ DesignThread ThreadOf(const Design& design, size_t block) {
 
 void SetListedColours(Design& design, const std::vector<ThreadColour>& listed,
                       const std::vector<ListedThread>& named) {
-  const size_t blocks = BlockCount(design);
+  const size_t blocks = std::min(BlockCount(design), listed.size());
   design.threads.clear();
   for (size_t i = 0; i < blocks; ++i) {
     DesignThread t;
@@ -94,8 +94,13 @@ std::vector<DesignThread> ThreadsPerBlock(const Design& design) {
 
 void FitThreads(Design& design) { design.threads = ThreadsPerBlock(design); }
 
+void TrimThreads(Design& design) {
+  const size_t blocks = BlockCount(design);
+  if (design.threads.size() > blocks) design.threads.resize(blocks);
+}
+
 void FinishDesign(Design& design) {
-  FitThreads(design);
+  TrimThreads(design);
   SetExtents(design);
 }
 

@@ -90,7 +90,9 @@ struct Design {
   std::string format;  // the format the design was read from: "DST", "PES", "JEF", "EXP", "VP3"
   std::string name;    // the design's name as the file gives it (UTF-8 or bytes), may be empty
   std::vector<DesignRecord> records;
-  std::vector<DesignThread> threads;  // one per colour block
+  // The file's own threads, one per colour block from the first, at most one per block; blocks
+  // past them take the fixed palette's colour (ThreadOf), which costs nothing to keep.
+  std::vector<DesignThread> threads;
   DesignExtents extents;              // of the records, set by the reader (SetExtents)
   std::vector<DesignWarning> warnings;
   std::vector<DesignWarning> notes;  // header figures that disagree with the records
@@ -111,7 +113,8 @@ void SetExtents(Design& design);
 // The thread of colour block `block`: the design's, or the fixed palette's (unknown) past them.
 DesignThread ThreadOf(const Design& design, size_t block);
 // Gives each block the colour of a colour list (`listed`, known) or the fixed palette's past
-// its end (unknown); `named`, where given, the thread's code and name of each listed colour.
+// its end (unknown, as ThreadOf gives it: no thread kept); `named`, where given, the thread's
+// code and name of each listed colour.
 void SetListedColours(Design& design, const std::vector<ThreadColour>& listed,
                       const std::vector<ListedThread>& named = {});
 
@@ -132,7 +135,10 @@ DesignRecord LastPosition(const Design& design);
 std::vector<DesignThread> ThreadsPerBlock(const Design& design);
 // Gives the design those threads.
 void FitThreads(Design& design);
-// The end of every reader: FitThreads and SetExtents.
+// Drops threads past the block count, and adds none: a design of millions of blocks keeps only
+// the threads its file gives.
+void TrimThreads(Design& design);
+// The end of every reader: TrimThreads and SetExtents.
 void FinishDesign(Design& design);
 
 // The model of a DST file read by ReadDst, with the colours of its colour list (`listed`, may be

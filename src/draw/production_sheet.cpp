@@ -392,14 +392,17 @@ std::string ProductionSheetPdf(const Design& design, const DesignSummary& summar
     }
   }
 
-  const std::vector<BlockThread> threads = BlockThreads(design, shown, options.threads);
+  // The table lists the first kMaxTableRows colours: a sheet of a million colour blocks would
+  // be tens of thousands of pages, and no one reads them.
+  const size_t listed = std::min(shown, kMaxTableRows);
+  const std::vector<BlockThread> threads = BlockThreads(design, listed, options.threads);
   Table table = AnyNamed(threads) ? kThreadTable : kPlainTable;
   table.matched =
       std::any_of(threads.begin(), threads.end(), [](const BlockThread& t) { return t.matched; });
   y += 10;
   TableHeader(cr, table, y);
   y += kRowHeight + 2;
-  for (size_t i = 0; i < shown; ++i) {
+  for (size_t i = 0; i < listed; ++i) {
     if (y > kPageHeight - kMargin) {
       cairo_show_page(cr);
       Text(cr, kMargin, kMargin + 12, 12, "Barvy (pokračování)", true);
@@ -409,6 +412,12 @@ std::string ProductionSheetPdf(const Design& design, const DesignSummary& summar
     }
     TableRow(cr, table, y, i + 1, ThreadOf(design, i).rgb, threads[i], s.blocks[i]);
     y += kRowHeight;
+  }
+  if (listed < shown) {
+    Text(cr, kMargin, y + 12, 9.5,
+         "… a " + CountText(static_cast<long>(shown - listed), "další barva", "další barvy",
+                            "dalších barev") +
+             " (tabulka uvádí nejvýš " + std::to_string(kMaxTableRows) + ")");
   }
   cairo_show_page(cr);
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "design/dst_file_builder.h"
+#include "support/large_designs.h"
 
 namespace fs = std::filesystem;
 
@@ -1001,6 +1002,62 @@ TEST(ViewCli, LargeFilesOfHardShapesFinish) {
     EXPECT_FALSE(fs::exists(f / "huge.out"));
   }
   EXPECT_EQ(RunView({"--png", "huge.png", "HUGE.DST"}, f.path()).exitCode, 0);
+}
+
+// Each format is held to the same limits and blamed in its own name: a position past 10 m
+// warned of in any format, bad records counted in one line, bytes of no format no design, a JEF
+// that points past its end or counts colours it cannot hold named as a JEF with the header's
+// figure, and a design of more colour blocks than the viewer takes refused before any work.
+TEST(ViewCli, EveryFormatsLimitsAndFaultsInItsOwnName) {
+  Folder f;
+  WriteBytes(f / "FAR.JEF", LargeDesign(LargeShape::FarWalk, "JEF", 4000));
+  WriteBytes(f / "FAR.VP3", LargeDesign(LargeShape::FarWalk, "VP3", 4000));
+  WriteBytes(f / "BAD.VP3", LargeDesign(LargeShape::BadRecords, "VP3", 20000));
+  WriteBytes(f / "BAD.EXP", LargeDesign(LargeShape::BadRecords, "EXP", 20000));
+  WriteBytes(f / "FF.EXP", std::vector<uint8_t>(300000, 0xFF));  // 15 m one way
+  std::vector<uint8_t> past = LargeDesign(LargeShape::Stitches, "JEF", 400);
+  past[0] = 0x88;  // the stitches at 5000, past the end
+  past[1] = 0x13;
+  WriteBytes(f / "PAST.JEF", past);
+  std::vector<uint8_t> count = LargeDesign(LargeShape::Stitches, "JEF", 400);
+  count[24] = count[25] = count[26] = 0xFF;  // 2147483647 colours in 8 bytes
+  count[27] = 0x7F;
+  WriteBytes(f / "COUNT.JEF", count);
+  std::vector<std::vector<uint8_t>> changes(399999, Record(0, 0, kChange));
+  changes.push_back(kEnd);
+  WriteBytes(f / "EDGE.DST", dst_test::File("LA:EDGE\r", changes));
+  changes.back() = Record(0, 0, kChange);
+  changes.push_back(kEnd);
+  WriteBytes(f / "MANY.DST", dst_test::File("LA:MANY\r", changes));
+  const struct {
+    const char* design;
+    int exitCode;
+    std::string message;  // a part of stderr
+    int lines;            // of stderr; 0: any
+  } cases[] = {
+      {"FAR.JEF", 3, "poloha jehly by byla dál než 10 m od počátku; další záznamy se nečtou", 0},
+      {"FAR.VP3", 3, "poloha jehly by byla dál než 10 m od počátku; další záznamy se nečtou", 0},
+      {"BAD.VP3", 3, "neplatné bajty (0x80 7) (9916 takových záznamů)", 1},
+      {"BAD.EXP", 3, "neplatné bajty (0x80 7) (2500 takových záznamů)", 2},
+      {"FF.EXP", 1,
+       "FF.EXP: není soubor DST, PES, JEF, EXP ani VP3 (samé stehy, které vedou dál než 10 m od "
+       "počátku)",
+       1},
+      {"PAST.JEF", 1, "PAST.JEF: JEF: odkaz na stehy (5000) míří mimo soubor", 1},
+      {"COUNT.JEF", 3, "bajt 24: počet barev v seznamu v hlavičce je 2147483647, v datech 1", 0},
+      {"EDGE.DST", 0, "", 0},
+      {"MANY.DST", 1,
+       "MANY.DST: vzor má 400001 barevných bloků; nitovka-view zpracuje nejvýš 400000", 1},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = RunView({"--json", c.design}, f.path());
+    EXPECT_EQ(o.exitCode, c.exitCode) << c.design << "\n" << o.err;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << c.design << "\n" << o.err;
+    if (c.lines > 0) {
+      EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), c.lines) << c.design << "\n" << o.err;
+    }
+    EXPECT_EQ(o.out.empty(), c.exitCode == 1) << c.design;
+  }
 }
 
 }  // namespace
