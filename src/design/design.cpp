@@ -137,6 +137,7 @@ DesignWarning FromDstWarning(const DstWarning& w) {
     case DstWarningKind::RecordCount: d.kind = DesignWarningKind::RecordCount; break;
     case DstWarningKind::Extent: d.kind = DesignWarningKind::HeaderMismatch; break;
     case DstWarningKind::BadFigure: d.kind = DesignWarningKind::BadFigure; break;
+    case DstWarningKind::BlankHeader: d.kind = DesignWarningKind::BlankHeader; break;
   }
   return d;
 }
@@ -193,6 +194,7 @@ std::string DescribeWarning(const DesignWarning& w) {
       return "hlavička: " + w.field + " udává " + std::to_string(w.expected) + ", záznamů je " +
              std::to_string(w.actual);
     case DesignWarningKind::BadFigure: return "hlavička: " + w.field + " neobsahuje číslo";
+    case DesignWarningKind::BlankHeader: return "hlavička je prázdná, bez názvu a údajů";
   }
   return "neznámá chyba" + at;
 }

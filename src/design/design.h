@@ -67,6 +67,7 @@ enum class DesignWarningKind : uint8_t {
   RecordCount,     // note: the header's record count (field) disagrees; actual: all records,
                    // withoutEnd: less the end record
   BadFigure,       // note: the header field `field` holds no figure
+  BlankHeader,     // note: a DST header of zero bytes or spaces only, read without its fields
 };
 
 struct DesignWarning {

@@ -78,6 +78,8 @@ std::string WarningText(const DesignWarning& w) {
       return at + "hlavička " + w.field + " uvádí " + std::to_string(w.expected) +
              " (0,1 mm), záznamy dávají " + std::to_string(w.actual);
     case DesignWarningKind::BadFigure: return at + "hlavička " + w.field + " neobsahuje číslo";
+    case DesignWarningKind::BlankHeader:
+      return at + "hlavička DST je prázdná (samé nulové bajty nebo mezery), bez názvu a údajů";
   }
   return at + "neznámé varování";
 }

@@ -1007,7 +1007,8 @@ TEST(ViewCli, LargeFilesOfHardShapesFinish) {
 // Each format is held to the same limits and blamed in its own name: a position past 10 m
 // warned of in any format, bad records counted in one line, bytes of no format no design, a JEF
 // that points past its end or counts colours it cannot hold named as a JEF with the header's
-// figure, and a design of more colour blocks than the viewer takes refused before any work.
+// figure, a blank DST header read as a DST with a note, and a design of more colour blocks than
+// the viewer takes refused before any work.
 TEST(ViewCli, EveryFormatsLimitsAndFaultsInItsOwnName) {
   Folder f;
   WriteBytes(f / "FAR.JEF", LargeDesign(LargeShape::FarWalk, "JEF", 4000));
@@ -1029,6 +1030,16 @@ TEST(ViewCli, EveryFormatsLimitsAndFaultsInItsOwnName) {
   changes.back() = Record(0, 0, kChange);
   changes.push_back(kEnd);
   WriteBytes(f / "MANY.DST", dst_test::File("LA:MANY\r", changes));
+  // Headers that other readers take: 512 zero bytes or spaces, then records; spaces alone are
+  // text.
+  const std::vector<uint8_t> records = {0x01, 0x00, 0x03, 0x00, 0x00, 0xC3,
+                                        0x02, 0x00, 0x03, 0x00, 0x00, 0xF3};
+  for (const auto& [name, fill] : {std::pair{"ZERO.DST", 0x00}, std::pair{"SPACE.DST", 0x20}}) {
+    std::vector<uint8_t> blank(512, static_cast<uint8_t>(fill));
+    for (uint8_t b : records) blank.push_back(b);
+    WriteBytes(f / name, blank);
+  }
+  WriteBytes(f / "SPACES.DST", std::vector<uint8_t>(2000, ' '));
   const struct {
     const char* design;
     int exitCode;
@@ -1046,6 +1057,10 @@ TEST(ViewCli, EveryFormatsLimitsAndFaultsInItsOwnName) {
       {"PAST.JEF", 1, "PAST.JEF: JEF: odkaz na stehy (5000) míří mimo soubor", 1},
       {"COUNT.JEF", 3, "bajt 24: počet barev v seznamu v hlavičce je 2147483647, v datech 1", 0},
       {"EDGE.DST", 0, "", 0},
+      {"ZERO.DST", 0, "poznámka: bajt 0: hlavička DST je prázdná (samé nulové bajty nebo mezery)", 2},
+      {"SPACE.DST", 0, "poznámka: bajt 0: hlavička DST je prázdná (samé nulové bajty nebo mezery)",
+       2},
+      {"SPACES.DST", 1, "není soubor DST, PES, JEF, EXP ani VP3 (je to text)", 1},
       {"MANY.DST", 1,
        "MANY.DST: vzor má 400001 barevných bloků; nitovka-view zpracuje nejvýš 400000", 1},
   };

@@ -50,6 +50,7 @@ DesignFormat DetectFormat(const uint8_t* data, size_t size) {
     return DesignFormat::Pes;
   if (file.StartsWith(0, vp3::kMagic)) return DesignFormat::Vp3;
   if (size >= 512 && file.StartsWith(0, "LA:")) return DesignFormat::Dst;
+  if (IsBlankDstHeader(data, size)) return DesignFormat::Dst;
   if (file.Has(0, jef::kFixedHeader)) {
     const uint64_t offset = file.U32Le(0), colours = file.U32Le(jef::kColoursAt);
     if (offset == jef::kFixedHeader + 8 * colours && offset <= size) return DesignFormat::Jef;
