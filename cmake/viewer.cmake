@@ -116,5 +116,12 @@ if(NITOVKA_BENCH AND benchmark_FOUND)
   target_compile_definitions(nitovka_view_bench PRIVATE NITOVKA_BINARY="$<TARGET_FILE:nitovka>"
     NITOVKA_VIEW_BINARY="$<TARGET_FILE:nitovka-view>")
   add_dependencies(nitovka_view_bench nitovka nitovka-view)
+  # nitovka-view on 64 MB files of the costliest shapes in every format and output.
+  add_executable(nitovka_view_large_bench bench/view_large_bench.cpp)
+  target_link_libraries(nitovka_view_large_bench PRIVATE nitovka_testsupport
+    benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(nitovka_view_large_bench PRIVATE
+    NITOVKA_VIEW_BINARY="$<TARGET_FILE:nitovka-view>")
+  add_dependencies(nitovka_view_large_bench nitovka-view)
 endif()
 # ---- end of the design viewer ----
