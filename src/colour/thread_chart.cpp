@@ -165,18 +165,30 @@ ThreadChartRead ParseThreadTsv(std::string_view bytes, std::string_view fileName
   return read;
 }
 
+std::vector<Lab> ThreadLabs(const ThreadChart& chart) {
+  std::vector<Lab> labs;
+  labs.reserve(chart.threads.size());
+  for (const Thread& thread : chart.threads) labs.push_back(SrgbToLab(thread.r, thread.g, thread.b));
+  return labs;
+}
+
 ThreadMatch NearestThread(const ThreadChart& chart, uint8_t r, uint8_t g, uint8_t b,
                           std::span<const int> excludedIndices) {
+  return NearestThread(chart, ThreadLabs(chart), r, g, b, excludedIndices);
+}
+
+ThreadMatch NearestThread(const ThreadChart& chart, std::span<const Lab> labs, uint8_t r,
+                          uint8_t g, uint8_t b, std::span<const int> excludedIndices) {
   const Lab target = SrgbToLab(r, g, b);
   ThreadMatch best;
-  for (size_t i = 0; i < chart.threads.size(); ++i) {
+  for (size_t i = 0; i < chart.threads.size() && i < labs.size(); ++i) {
     const Thread& thread = chart.threads[i];
     if (!thread.matchable) continue;
     if (std::find(excludedIndices.begin(), excludedIndices.end(), thread.index) !=
         excludedIndices.end()) {
       continue;
     }
-    const double deltaE = DeltaE2000(target, SrgbToLab(thread.r, thread.g, thread.b));
+    const double deltaE = DeltaE2000(target, labs[i]);
     if (best.thread < 0 || deltaE < best.deltaE) best = {static_cast<int>(i), deltaE};
   }
   return best;

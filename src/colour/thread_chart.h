@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "colour/ciede2000.h"
+
 struct Thread {
   uint8_t r, g, b;
   std::string name;  // "Red"
@@ -59,3 +61,7 @@ struct ThreadMatch {
 // equals, skipping threads whose index is in `excludedIndices`.
 ThreadMatch NearestThread(const ThreadChart& chart, uint8_t r, uint8_t g, uint8_t b,
                           std::span<const int> excludedIndices = {});
+// The same with the chart's threads in CIELAB worked out once (ThreadLabs), for many colours.
+std::vector<Lab> ThreadLabs(const ThreadChart& chart);
+ThreadMatch NearestThread(const ThreadChart& chart, std::span<const Lab> labs, uint8_t r,
+                          uint8_t g, uint8_t b, std::span<const int> excludedIndices = {});

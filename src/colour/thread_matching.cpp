@@ -19,9 +19,10 @@ std::vector<ThreadMatch> MatchNeedleThreads(const ThreadChart& chart,
   matches.reserve(needles.size());
   // A design may sew one colour in many blocks: each colour is matched once.
   std::unordered_map<uint32_t, ThreadMatch> matched;
+  const std::vector<Lab> labs = ThreadLabs(chart);
   for (const NeedleColour& needle : needles) {
     const auto [at, added] = matched.try_emplace(ColourKey(needle));
-    if (added) at->second = NearestThread(chart, needle.r, needle.g, needle.b);
+    if (added) at->second = NearestThread(chart, labs, needle.r, needle.g, needle.b);
     matches.push_back(at->second);
   }
   return matches;
