@@ -32,7 +32,7 @@ DesignThread ThreadOf(const Design& design, size_t block) {
 
 void SetListedColours(Design& design, const std::vector<ThreadColour>& listed,
                       const std::vector<ListedThread>& named) {
-  const size_t blocks = BlockCount(design);
+  const size_t blocks = std::min(BlockCount(design), listed.size());
   design.threads.clear();
   for (size_t i = 0; i < blocks; ++i) {
     DesignThread t;
@@ -52,6 +52,16 @@ DesignRecord LastPosition(const Design& design) {
 
 void AddWarning(Design& design, DesignWarningKind kind, size_t offset, std::string field,
                 long expected, long actual) {
+  if (kind == DesignWarningKind::Malformed || kind == DesignWarningKind::BadOffset) {
+    // One line for them all, however many records are at fault: the first, and the count.
+    for (DesignWarning& w : design.warnings) {
+      if (w.kind == kind) {
+        ++w.actual;
+        return;
+      }
+    }
+    actual = 1;
+  }
   design.warnings.push_back({kind, offset, std::move(field), expected, actual});
 }
 
@@ -82,9 +92,19 @@ std::vector<DesignThread> ThreadsPerBlock(const Design& design) {
 
 void FitThreads(Design& design) { design.threads = ThreadsPerBlock(design); }
 
+void TrimThreads(Design& design) {
+  const size_t blocks = BlockCount(design);
+  if (design.threads.size() > blocks) design.threads.resize(blocks);
+}
+
 void FinishDesign(Design& design) {
-  FitThreads(design);
+  TrimThreads(design);
   SetExtents(design);
+}
+
+// " (celkem N)" for a warning that stands for N > 1 faults.
+static std::string RepeatedText(long count) {
+  return count > 1 ? " (celkem " + std::to_string(count) + ")" : "";
 }
 
 std::string DescribeWarning(const DesignWarning& w) {
@@ -99,14 +119,17 @@ std::string DescribeWarning(const DesignWarning& w) {
     case DesignWarningKind::BadCount:
       return "počet " + w.field + " v hlavičce je " + std::to_string(w.expected) + ", v datech " +
              std::to_string(w.actual) + at;
-    case DesignWarningKind::BadOffset: return "odkaz " + w.field + " míří mimo soubor" + at;
+    case DesignWarningKind::BadOffset:
+      return "odkaz " + w.field + " míří mimo soubor" + at + RepeatedText(w.actual);
     case DesignWarningKind::Malformed:
-      return "neplatné bajty" + (w.field.empty() ? "" : " (" + w.field + ")") + at;
+      return "neplatné bajty" + (w.field.empty() ? "" : " (" + w.field + ")") + at +
+             RepeatedText(w.actual);
     case DesignWarningKind::PositionRange: return "poloha jehly mimo rozsah, čtení zastaveno" + at;
     case DesignWarningKind::RecordCount:
       return "hlavička: " + w.field + " udává " + std::to_string(w.expected) + ", záznamů je " +
              std::to_string(w.actual);
     case DesignWarningKind::BadFigure: return "hlavička: " + w.field + " neobsahuje číslo";
+    case DesignWarningKind::BlankHeader: return "hlavička je prázdná, bez názvu a údajů";
   }
   return "neznámá chyba" + at;
 }

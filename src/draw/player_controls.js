@@ -831,6 +831,8 @@
 
   const fromHash = D.recordFromHash(location.hash, total);
   state.record = fromHash === null ? total : fromHash;
+  // A record past the end opens at the end, and the address says which.
+  if (fromHash !== null) followAddress();
   jumpCanvas.hidden = !showJumps.checked;
   resize();
   redrawAll();
@@ -838,6 +840,7 @@
   window.addEventListener('hashchange', () => {
     const n = D.recordFromHash(location.hash, total);
     if (n !== null && n !== state.record) moveTo(n);
+    else if (n !== null) followAddress();
   });
   let resizePending = false;
   window.addEventListener('resize', () => {

@@ -23,8 +23,10 @@
 
 namespace {
 
-// Memory for the coefficients of multi-scan pictures; beyond it libjpeg reports a fault.
-constexpr long kMaxJpegMemory = 512L * 1024 * 1024;
+// All the memory libjpeg may take for one picture: the coefficients of the largest picture
+// read (2048 x 2048 pixels, four components at full size: 32 MB, for a multi-scan picture) and
+// its buffers; beyond it libjpeg reports a fault instead of taking more than the pixels need.
+constexpr long kMaxJpegMemory = 64L * 1024 * 1024;
 // More scans than any encoder writes; a file with more is refused before it takes long.
 constexpr int kMaxJpegScans = 500;
 
@@ -133,6 +135,7 @@ bool DecodeJpeg(const uint8_t* bytes, size_t size, int32_t f, bool headerOnly,
   volatile bool done = false;
   if (setjmp(fault.jump) == 0) {
     jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = kMaxJpegMemory;
     cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, bytes, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);

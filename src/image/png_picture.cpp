@@ -17,6 +17,11 @@
 
 namespace {
 
+// Past this length a chunk is checked against the bytes left (PngWarning); and the most
+// ancillary chunks kept.
+constexpr png_alloc_size_t kMaxPngChunkBytes = 1 << 20;
+constexpr png_uint_32 kMaxPngChunks = 1000;
+
 // The data being read, and the fault that stopped it.
 struct PngReading {
   const uint8_t* bytes;
@@ -42,7 +47,23 @@ void ReadPngBytes(png_structp png, png_bytep out, size_t count) {
   png_longjmp(png, 1);
 }
 
-void PngWarning(png_structp, png_const_charp) {}
+// libpng only warns of a chunk longer than the limit, then allocates it whole. One that claims
+// more bytes than the file still holds is the file cut short, said before anything is
+// allocated; one within the file costs no more than the file.
+void PngWarning(png_structp png, png_const_charp message) {
+  // As libpng words it, after the chunk's name ("tEXt: chunk data is too large").
+  if (std::strstr(message, "chunk data is too large") == nullptr) return;
+  auto* reading = static_cast<PngReading*>(png_get_io_ptr(png));
+  if (reading->at < 8) return;
+  const uint8_t* header = reading->bytes + reading->at - 8;  // the chunk's length and type
+  const uint32_t length = static_cast<uint32_t>(header[0]) << 24 |
+                          static_cast<uint32_t>(header[1]) << 16 |
+                          static_cast<uint32_t>(header[2]) << 8 | header[3];
+  if (length > reading->size - reading->at) {
+    reading->truncated = true;
+    png_error(png, "truncated");
+  }
+}
 
 Pixel DecodedPixel(int32_t i, int channels) {
   const uint8_t* p = RowBuffers.decoded + i * channels;
@@ -125,6 +146,10 @@ bool DecodePng(PngReading& reading, int32_t f, bool headerOnly, DecodedPicture& 
     // Any size the format allows is read from the header, so that a picture too large is
     // refused with its size rather than as damaged.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    // A chunk that declares more than the file holds (a text chunk of 2 GB in 141 bytes) is
+    // never allocated; the rows are read into fixed stores.
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+    png_set_chunk_cache_max(png, kMaxPngChunks);
     png_read_info(png, info);
     out.width = static_cast<int32_t>(png_get_image_width(png, info));
     out.height = static_cast<int32_t>(png_get_image_height(png, info));

@@ -24,6 +24,20 @@ TEST(AppendMove, StopsWithAWarningWherePositionsLeaveTheRange) {
   EXPECT_EQ(ExtentsOf(d.records).Width(), kPositionLimit);
 }
 
+// The readers' end keeps no thread past the blocks and adds none.
+TEST(TrimThreads, DropsThreadsPastTheBlocksAndAddsNone) {
+  Design d;
+  d.records = {{K::ColourChange, 0, 0}, {K::ColourChange, 0, 0}};
+  d.threads.resize(5);
+  TrimThreads(d);
+  EXPECT_EQ(d.threads.size(), 3u);
+  d.records.push_back({K::ColourChange, 0, 0});
+  TrimThreads(d);
+  EXPECT_EQ(d.threads.size(), 3u);
+  EXPECT_FALSE(ThreadOf(d, 3).known);
+  EXPECT_EQ(ThreadOf(d, 3).rgb, PaletteColour(3));
+}
+
 TEST(FitThreads, OneThreadPerBlock) {
   Design d;
   d.records = {{K::ColourChange, 0, 0}, {K::ColourChange, 0, 0}};

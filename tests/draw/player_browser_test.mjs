@@ -209,6 +209,17 @@ async function checkRecords(browser, kvet, messages) {
     await withPage(browser, messages, kvet.url + '#record=' + n,
       (page) => checkAt(page, n, kvet.records, kvet.colours, total, kvet.blocks));
   }
+  // Past the end: the page opens at the end, and the address comes to say so.
+  await withPage(browser, messages, kvet.url + '#record=' + (total + 5000), async (page) => {
+    assert.equal(await shownRecord(page), total, 'past the end');
+    const hash = await page.evaluate(`new Promise((resolve) => {
+      const until = performance.now() + 5000;
+      const wait = () => location.hash === '#record=${total}' || performance.now() > until
+        ? resolve(location.hash) : setTimeout(wait, 20);
+      wait();
+    })`);
+    assert.equal(hash, '#record=' + total, 'the address past the end');
+  });
 }
 
 async function checkKeysAndPointer(browser, kvet, messages) {

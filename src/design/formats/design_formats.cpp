@@ -67,6 +67,7 @@ DesignFormat DetectFormat(const uint8_t* data, size_t size) {
     return DesignFormat::Pes;
   if (file.StartsWith(0, vp3::kMagic)) return DesignFormat::Vp3;
   if (size >= dst_format::kHeaderBytes && file.StartsWith(0, "LA:")) return DesignFormat::Dst;
+  if (IsBlankDstHeader(data, size)) return DesignFormat::Dst;
   if (file.Has(0, jef::kFixedHeader)) {
     const uint64_t offset = file.U32Le(0), colours = file.U32Le(jef::kColoursAt);
     if (offset == jef::kFixedHeader + 8 * colours && offset <= size) return DesignFormat::Jef;
@@ -77,7 +78,8 @@ DesignFormat DetectFormat(const uint8_t* data, size_t size) {
       const uint8_t c = file.U8(jef::kDateAt + i);
       dated = dated && c >= '0' && c <= '9';
     }
-    if (dated && offset >= jef::kFixedHeader && offset <= size) return DesignFormat::Jef;
+    // Dated, it is a JEF even when the offset points past the end: the JEF reader says so.
+    if (dated && offset >= jef::kFixedHeader) return DesignFormat::Jef;
   }
   if (CutJefHeader(file)) return DesignFormat::Jef;
   return DesignFormat::Exp;

@@ -2,6 +2,9 @@
 
 #include "design/formats/dst_format.h"
 
+// The model holds every position a DST file can reach, and no more.
+static_assert(kPositionLimit == kMaxReach);
+
 namespace {
 
 DesignRecordKind KindOf(const DstRecord& r) {
@@ -35,6 +38,7 @@ DesignWarning FromDstWarning(const DstWarning& w) {
     case DstWarningKind::RecordCount: d.kind = DesignWarningKind::RecordCount; break;
     case DstWarningKind::Extent: d.kind = DesignWarningKind::HeaderMismatch; break;
     case DstWarningKind::BadFigure: d.kind = DesignWarningKind::BadFigure; break;
+    case DstWarningKind::BlankHeader: d.kind = DesignWarningKind::BlankHeader; break;
   }
   return d;
 }

@@ -12,6 +12,7 @@ using dst_format::kEndMask;
 using dst_format::kEndOfText;
 using dst_format::kHeaderBytes;
 using dst_format::kJumpBit;
+using dst_format::kRecordBytes;
 using dst_format::kSetBits;
 using dst_format::kStopBit;
 using dst_format::kX;
@@ -185,18 +186,34 @@ bool DstDesign::HasField(const std::string& key) const {
                      [&](const DstHeaderField& f) { return f.key == key; });
 }
 
+bool IsBlankDstHeader(const uint8_t* bytes, size_t size) {
+  if (size < kHeaderBytes + kRecordBytes) return false;
+  const uint8_t fill = bytes[0];
+  if (fill != 0x00 && fill != ' ') return false;
+  if (!std::all_of(bytes, bytes + kHeaderBytes, [fill](uint8_t b) { return b == fill; }))
+    return false;
+  // More of the same is no record: blank bytes, not a design.
+  return !std::all_of(bytes + kHeaderBytes, bytes + kHeaderBytes + kRecordBytes,
+                      [fill](uint8_t b) { return b == fill; });
+}
+
 DstDesign ReadDst(const uint8_t* bytes, size_t size) {
   DstDesign design;
   if (size < kHeaderBytes) {
     design.error = "shorter than the 512-byte header";
     return design;
   }
-  if (bytes[0] != 'L' || bytes[1] != 'A' || bytes[2] != ':') {
+  const bool blank = IsBlankDstHeader(bytes, size);
+  if (!blank && (bytes[0] != 'L' || bytes[1] != 'A' || bytes[2] != ':')) {
     design.error = "the header does not start with LA:";
     return design;
   }
   design.ok = true;
-  ReadHeader(bytes, design);
+  if (blank) {
+    design.notes.push_back({DstWarningKind::BlankHeader, 0, "", 0, 0, 0});
+  } else {
+    ReadHeader(bytes, design);
+  }
 
   size_t pos = kHeaderBytes;
   design.records.reserve((size - kHeaderBytes) / 3);

@@ -62,6 +62,7 @@ enum class DstWarningKind : uint8_t {
   RecordCount,    // note: ST disagrees; header: ST, records: all records, withoutEnd: less the end
   Extent,         // note: +X, -X, +Y or -Y disagrees; key says which
   BadFigure,      // note: the header field `key` holds no figure
+  BlankHeader,    // note: the header is all zero bytes or all spaces (no fields), offset 0
 };
 
 struct DstWarning {
@@ -95,8 +96,13 @@ struct DstDesign {
   bool HasField(const std::string& key) const;
 };
 
+// A header of 512 zero bytes or 512 spaces, as some writers leave it, before records that are
+// not more of the same: a DST without fields, which other readers take as one.
+bool IsBlankDstHeader(const uint8_t* bytes, size_t size);
+
 // Reads a whole file from memory. Never reads outside [bytes, bytes + size).
-// Not a DST file (ok false): fewer than 512 bytes, or a header that does not start with "LA:".
+// Not a DST file (ok false): fewer than 512 bytes, or a header that does not start with "LA:"
+// and is not blank (IsBlankDstHeader: read with a BlankHeader note).
 DstDesign ReadDst(const uint8_t* bytes, size_t size);
 inline DstDesign ReadDst(const std::vector<uint8_t>& file) {
   return ReadDst(file.data(), file.size());

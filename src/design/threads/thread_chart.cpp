@@ -24,22 +24,27 @@ struct BuiltInTable {
   std::string_view title;
   std::string_view file;  // under data/threads, for errors in the table itself
   std::string_view tsv;
-  int stopIndex;  // an index that is a machine function, not a thread colour; -1 for none
+  // Rows that hold a place in the palette but are no thread: a machine function or a
+  // placeholder; -1 for none. Every other row is a thread, black included.
+  int notThreads[2];
 };
 
 constexpr std::string_view Embedded(const char* bytes, size_t size) { return {bytes, size - 1}; }
 
-// Brother's index 64 "Applique" is the machine's appliqué stop.
+// Brother's PEC palette counts from 1 (index 0 is absent) and its 64 "Applique" is the
+// machine's appliqué stop; the SEW palette's 0 is "Unknown", a placeholder. The JEF palette
+// counts from 1, and every row of the HUS and SHV palettes, their 0 "Black" first, is a thread.
 constexpr BuiltInTable kBuiltIns[] = {
     {"brother", "Brother (PES, PEC)", "brother-pec.tsv",
-     Embedded(kBrotherPecTsv, sizeof kBrotherPecTsv), 64},
-    {"janome", "Janome (JEF)", "janome-jef.tsv", Embedded(kJanomeJefTsv, sizeof kJanomeJefTsv), -1},
+     Embedded(kBrotherPecTsv, sizeof kBrotherPecTsv), {0, 64}},
+    {"janome", "Janome (JEF)", "janome-jef.tsv", Embedded(kJanomeJefTsv, sizeof kJanomeJefTsv),
+     {0, -1}},
     {"janome-sew", "Janome (SEW)", "janome-sew.tsv", Embedded(kJanomeSewTsv, sizeof kJanomeSewTsv),
-     -1},
+     {0, -1}},
     {"husqvarna", "Husqvarna Viking (HUS)", "husqvarna-hus.tsv",
-     Embedded(kHusqvarnaHusTsv, sizeof kHusqvarnaHusTsv), -1},
+     Embedded(kHusqvarnaHusTsv, sizeof kHusqvarnaHusTsv), {-1, -1}},
     {"husqvarna-shv", "Husqvarna Viking (SHV)", "husqvarna-shv.tsv",
-     Embedded(kHusqvarnaShvTsv, sizeof kHusqvarnaShvTsv), -1},
+     Embedded(kHusqvarnaShvTsv, sizeof kHusqvarnaShvTsv), {-1, -1}},
 };
 constexpr size_t kBuiltInCount = std::size(kBuiltIns);
 
@@ -48,8 +53,9 @@ constexpr std::array<std::string_view, kBuiltInCount> kBuiltInNames = {
 
 // The hand-embroidery floss: its `title` is the brand a chart names it by.
 constexpr BuiltInTable kFlossTables[] = {
-    {"dmc", "DMC", "dmc-floss.tsv", Embedded(kDmcFlossTsv, sizeof kDmcFlossTsv), -1},
-    {"anchor", "Anchor", "anchor-floss.tsv", Embedded(kAnchorFlossTsv, sizeof kAnchorFlossTsv), -1},
+    {"dmc", "DMC", "dmc-floss.tsv", Embedded(kDmcFlossTsv, sizeof kDmcFlossTsv), {-1, -1}},
+    {"anchor", "Anchor", "anchor-floss.tsv", Embedded(kAnchorFlossTsv, sizeof kAnchorFlossTsv),
+     {-1, -1}},
 };
 constexpr size_t kFlossCount = std::size(kFlossTables);
 
@@ -65,7 +71,9 @@ std::array<ThreadChart, N> ParseBuiltIns(const BuiltInTable (&tables)[N]) {
       std::abort();
     }
     for (Thread& thread : read.chart.threads) {
-      if (thread.index == table.stopIndex) thread.matchable = false;
+      for (int index : table.notThreads) {
+        if (thread.index == index) thread.matchable = false;
+      }
     }
     charts[i] = std::move(read.chart);
   }
@@ -166,7 +174,6 @@ ThreadChartRead ParseThreadTsv(std::string_view bytes, std::string_view fileName
     thread.name = std::string(TrimBlanks(fields[2]));
     thread.code = std::string(TrimBlanks(fields[3]));
     thread.index = index;
-    thread.matchable = index != 0;
     if (!ParseHexColour(fields[1], thread.r, thread.g, thread.b))
       return fail("barva není ve tvaru #rrggbb");
     if (thread.name.empty()) return fail("nit nemá název");
@@ -184,18 +191,30 @@ ThreadChartRead ParseThreadTsv(std::string_view bytes, std::string_view fileName
   return read;
 }
 
+std::vector<Lab> ThreadLabs(const ThreadChart& chart) {
+  std::vector<Lab> labs;
+  labs.reserve(chart.threads.size());
+  for (const Thread& thread : chart.threads) labs.push_back(SrgbToLab(thread.r, thread.g, thread.b));
+  return labs;
+}
+
 ThreadMatch NearestThread(const ThreadChart& chart, uint8_t r, uint8_t g, uint8_t b,
                           std::span<const int> excludedIndices) {
+  return NearestThread(chart, ThreadLabs(chart), r, g, b, excludedIndices);
+}
+
+ThreadMatch NearestThread(const ThreadChart& chart, std::span<const Lab> labs, uint8_t r,
+                          uint8_t g, uint8_t b, std::span<const int> excludedIndices) {
   const Lab target = SrgbToLab(r, g, b);
   ThreadMatch best;
-  for (size_t i = 0; i < chart.threads.size(); ++i) {
+  for (size_t i = 0; i < chart.threads.size() && i < labs.size(); ++i) {
     const Thread& thread = chart.threads[i];
     if (!thread.matchable) continue;
     if (std::find(excludedIndices.begin(), excludedIndices.end(), thread.index) !=
         excludedIndices.end()) {
       continue;
     }
-    const double deltaE = DeltaE2000(target, SrgbToLab(thread.r, thread.g, thread.b));
+    const double deltaE = DeltaE2000(target, labs[i]);
     if (best.thread < 0 || deltaE < best.deltaE) best = {static_cast<int>(i), deltaE};
   }
   return best;

@@ -11,13 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "design/threads/ciede2000.h"
+
 struct Thread {
   uint8_t r, g, b;
   std::string name;  // "Red"
   std::string code;  // the catalogue number, "5"; empty when the chart gives none
   int index;         // the palette index a file stores (a user chart: the thread's position)
-  // False for entries that hold a place in a palette but are no thread colour (a palette's
-  // index 0, Brother's "Applique" stop): never chosen for a colour.
+  // False for entries that hold a place in a built-in palette but are no thread colour
+  // (Brother's "Applique" stop, the SEW palette's "Unknown" at 0): never chosen for a colour.
   bool matchable = true;
 };
 
@@ -52,7 +54,7 @@ std::string_view BuiltInFlossBrand(std::string_view name);
 
 // A chart in the built-in tables' form: "#" comment lines, an optional header line
 // "index<TAB>rgb<TAB>name<TAB>code", then one thread a line: decimal index, #rrggbb, name, code,
-// separated by tabs; CR LF or LF. Index 0 is a placeholder, not a thread colour. The chart is
+// separated by tabs; CR LF or LF. Every row is a thread, index 0 too. The chart is
 // named `chartName`; `fileName` names the file in errors.
 ThreadChartRead ParseThreadTsv(std::string_view bytes, std::string_view fileName,
                                std::string_view chartName);
@@ -66,3 +68,7 @@ struct ThreadMatch {
 // equals, skipping threads whose index is in `excludedIndices`.
 ThreadMatch NearestThread(const ThreadChart& chart, uint8_t r, uint8_t g, uint8_t b,
                           std::span<const int> excludedIndices = {});
+// The same with the chart's threads in CIELAB worked out once (ThreadLabs), for many colours.
+std::vector<Lab> ThreadLabs(const ThreadChart& chart);
+ThreadMatch NearestThread(const ThreadChart& chart, std::span<const Lab> labs, uint8_t r,
+                          uint8_t g, uint8_t b, std::span<const int> excludedIndices = {});

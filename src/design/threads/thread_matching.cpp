@@ -2,13 +2,29 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+uint32_t ColourKey(const NeedleColour& c) {
+  return static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
+}
+
+}  // namespace
 
 std::vector<ThreadMatch> MatchNeedleThreads(const ThreadChart& chart,
                                             std::span<const NeedleColour> needles) {
   std::vector<ThreadMatch> matches;
   matches.reserve(needles.size());
-  for (const NeedleColour& needle : needles)
-    matches.push_back(NearestThread(chart, needle.r, needle.g, needle.b));
+  // A design may sew one colour in many blocks: each colour is matched once.
+  std::unordered_map<uint32_t, ThreadMatch> matched;
+  const std::vector<Lab> labs = ThreadLabs(chart);
+  for (const NeedleColour& needle : needles) {
+    const auto [at, added] = matched.try_emplace(ColourKey(needle));
+    if (added) at->second = NearestThread(chart, labs, needle.r, needle.g, needle.b);
+    matches.push_back(at->second);
+  }
   return matches;
 }
 
@@ -30,27 +46,23 @@ NeedleColour NeedleThreadMatcher::Shown(NeedleColour colour, const ThreadMatch& 
 
 std::vector<ThreadWarning> NeedleThreadWarnings(std::span<const NeedleColour> needles,
                                                 std::span<const ThreadMatch> matches) {
-  auto sameColour = [&](size_t i, size_t j) {
-    return needles[i].r == needles[j].r && needles[i].g == needles[j].g &&
-           needles[i].b == needles[j].b;
-  };
   std::vector<ThreadWarning> warnings;
   const size_t count = std::min(needles.size(), matches.size());
+  // The colours met so far, and the first needle of each thread: one pass, however many
+  // needles.
+  std::unordered_set<uint32_t> seen;
+  std::unordered_map<int, int> firstOfThread;
   for (size_t i = 0; i < count; ++i) {
     const ThreadMatch& match = matches[i];
     if (match.thread < 0) continue;
-    bool repeated = false;
-    for (size_t earlier = 0; earlier < i && !repeated; ++earlier) repeated = sameColour(earlier, i);
-    if (repeated) continue;
     const int needle = static_cast<int>(i);
+    const auto [first, newThread] = firstOfThread.try_emplace(match.thread, needle);
+    if (!seen.insert(ColourKey(needles[i])).second) continue;
     if (match.deltaE > kFarThreadDeltaE)
       warnings.push_back({ThreadWarningKind::FarThread, needle, -1, match.thread, match.deltaE});
-    for (size_t earlier = 0; earlier < i; ++earlier) {
-      if (matches[earlier].thread == match.thread) {
-        warnings.push_back({ThreadWarningKind::SharedThread, needle, static_cast<int>(earlier),
-                            match.thread, match.deltaE});
-        break;
-      }
+    if (!newThread) {
+      warnings.push_back(
+          {ThreadWarningKind::SharedThread, needle, first->second, match.thread, match.deltaE});
     }
   }
   return warnings;

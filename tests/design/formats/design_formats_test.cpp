@@ -79,16 +79,15 @@ TEST(DesignFormats, EveryScenarioDesignThroughEachWriterAndReader) {
       EXPECT_EQ(CompareSewn(design, back.design, FormatRange(format).stitch), "");
       // The DST's stitches are all within every format's range: the same points, unsplit.
       EXPECT_EQ(SewnPoints(back.design, kPositionLimit), SewnPoints(design, kPositionLimit));
-      ASSERT_EQ(back.design.threads.size(), design.threads.size());
-      for (size_t i = 0; i < design.threads.size(); ++i) {
-        const DesignThread& t = back.design.threads[i];
+      for (size_t i = 0; i < BlockCount(design); ++i) {
+        const DesignThread t = ThreadOf(back.design, i);
         if (format == DesignFormat::Vp3) {
-          EXPECT_EQ(t.rgb, design.threads[i].rgb);
+          EXPECT_EQ(t.rgb, ThreadOf(design, i).rgb);
         }
         if (format == DesignFormat::Pes || format == DesignFormat::Jef) {
           EXPECT_TRUE(t.known);
           if (i > 0) {
-            EXPECT_NE(t.code, back.design.threads[i - 1].code) << "block " << i;
+            EXPECT_NE(t.code, ThreadOf(back.design, i - 1).code) << "block " << i;
           }
         }
       }

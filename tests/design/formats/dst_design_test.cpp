@@ -30,11 +30,12 @@ TEST(DesignFromDst, KindsPositionsThreadsAndName) {
       {K::Stitch, 5, 0},         {K::Jump, 25, -3},  {K::Trim, 25, -3}, {K::Sequin, 26, -2},
       {K::ColourChange, 26, -2}, {K::Stitch, 24, 2}, {K::End, 24, 2}};
   EXPECT_EQ(d.records, want);
-  ASSERT_EQ(d.threads.size(), 2u);
-  EXPECT_TRUE(d.threads[0].known);
-  EXPECT_EQ(d.threads[0].rgb, (ThreadColour{10, 20, 30}));
-  EXPECT_FALSE(d.threads[1].known);
-  EXPECT_EQ(d.threads[1].rgb, PaletteColour(1));
+  // The listed colour is kept; the block past the list takes the palette's, kept as nothing.
+  ASSERT_EQ(d.threads.size(), 1u);
+  EXPECT_TRUE(ThreadOf(d, 0).known);
+  EXPECT_EQ(ThreadOf(d, 0).rgb, (ThreadColour{10, 20, 30}));
+  EXPECT_FALSE(ThreadOf(d, 1).known);
+  EXPECT_EQ(ThreadOf(d, 1).rgb, PaletteColour(1));
   EXPECT_EQ(ExtentsOf(d.records), (DesignExtents{0, -3, 26, 2}));
   EXPECT_EQ(BlockCount(d), 2u);
 }

@@ -38,7 +38,7 @@ TEST(ExpReader, OtherWritersTrimAndUnknownCommands) {
   ASSERT_EQ(r.design.warnings.size(), 1u);
   EXPECT_EQ(r.design.warnings[0].kind, DesignWarningKind::Malformed);
   EXPECT_EQ(r.design.warnings[0].offset, 10u);
-  EXPECT_FALSE(r.design.threads[0].known);
+  EXPECT_FALSE(ThreadOf(r.design, 0).known);
 }
 
 }  // namespace

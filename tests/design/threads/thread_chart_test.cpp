@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,13 +39,17 @@ TEST_P(BuiltInCharts, HoldTheirTables) {
   EXPECT_EQ(BuiltInChart(expected.name), chart);
 }
 
-// No chart ever gives index 0 (a placeholder) for any colour, not even its own.
-TEST_P(BuiltInCharts, NeverMatchIndexZero) {
+// No chart ever gives a row that is no thread (a placeholder, a machine stop) for any colour,
+// not even its own; every thread's own colour gets a thread of that colour.
+TEST_P(BuiltInCharts, NeverMatchARowThatIsNoThread) {
   const ThreadChart& chart = *BuiltInChart(GetParam().name);
   for (const Thread& thread : chart.threads) {
     const ThreadMatch match = NearestThread(chart, thread.r, thread.g, thread.b);
     ASSERT_GE(match.thread, 0);
-    EXPECT_NE(chart.threads[match.thread].index, 0) << thread.name;
+    EXPECT_TRUE(chart.threads[match.thread].matchable) << thread.name;
+    if (thread.matchable) {
+      EXPECT_EQ(match.deltaE, 0) << thread.name;
+    }
   }
 }
 
@@ -56,6 +61,45 @@ TEST(BuiltInChart, KnowsOnlyItsNames) {
   EXPECT_EQ(BuiltInChart("brother-pec"), nullptr);
   EXPECT_EQ(BuiltInChartNames().size(), 5u);
 }
+
+// Pure black is a thread of every built-in chart: black gets a black thread at ΔE 0, whatever
+// the row it stands on (index 0 of the HUS and SHV palettes); only the rows that are no threads
+// are never chosen.
+struct ChartRows {
+  const char* chart;
+  int blackIndex;                // the index black gets
+  std::vector<int> notThreads;   // the indices never chosen
+};
+
+class BuiltInChartRows : public testing::TestWithParam<ChartRows> {};
+
+TEST_P(BuiltInChartRows, BlackIsAThreadAndOnlyTheNamedRowsAreNot) {
+  const ChartRows& c = GetParam();
+  const ThreadChart& chart = *BuiltInChart(c.chart);
+  const ThreadMatch black = NearestThread(chart, 0, 0, 0);
+  ASSERT_GE(black.thread, 0);
+  const Thread& got = chart.threads[black.thread];
+  EXPECT_EQ(got.index, c.blackIndex);
+  EXPECT_EQ(got.name, "Black");
+  EXPECT_EQ(black.deltaE, 0);
+  std::vector<int> notThreads;
+  for (const Thread& t : chart.threads) {
+    if (!t.matchable) notThreads.push_back(t.index);
+  }
+  EXPECT_EQ(notThreads, c.notThreads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Charts, BuiltInChartRows,
+                         testing::Values(ChartRows{"brother", 20, {64}},
+                                         ChartRows{"janome", 1, {}},
+                                         ChartRows{"janome-sew", 1, {0}},
+                                         ChartRows{"husqvarna", 0, {}},
+                                         ChartRows{"husqvarna-shv", 0, {}}),
+                         [](const testing::TestParamInfo<ChartRows>& param) {
+                           std::string name = param.param.chart;
+                           for (char& ch : name) ch = ch == '-' ? '_' : ch;
+                           return name;
+                         });
 
 TEST(BuiltInChart, BrotherApplique_IsNeverAThreadColour) {
   const ThreadChart& brother = *BuiltInChart("brother");
@@ -135,7 +179,8 @@ TEST(ParseThreadTsv, ReadsCrLfCommentsAndAnEmptyCode) {
   ASSERT_TRUE(read.ok) << read.error;
   EXPECT_EQ(read.chart.name, "mine");
   ASSERT_EQ(read.chart.threads.size(), 3u);
-  EXPECT_FALSE(read.chart.threads[0].matchable);
+  // A user's table says nothing of placeholders: its index 0 is a thread like the others.
+  EXPECT_TRUE(read.chart.threads[0].matchable);
   const Thread& blue = read.chart.threads[1];
   EXPECT_EQ(blue.index, 3);
   EXPECT_EQ(blue.r, 10);
