@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "design/text_bytes.h"
+#include "draw/cell_image.h"
 #include "draw/design_painter.h"
 
 namespace {
@@ -215,30 +217,13 @@ class ChartDocument {
     const double scale = std::min(width / picture_.width, height / picture_.height);
     const double w = picture_.width * scale, h = picture_.height * scale;
     const double x = left + (width - w) / 2, y = top + (height - h) / 2;
-    cairo_surface_t* image =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture_.width, picture_.height);
-    cairo_surface_flush(image);
-    unsigned char* data = cairo_image_surface_get_data(image);
-    const int stride = cairo_image_surface_get_stride(image);
-    for (int32_t row = 0; row < picture_.height && data; ++row) {
-      auto* pixels = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(row) * stride);
-      for (int32_t col = 0; col < picture_.width; ++col) {
-        const int entry = Entry(col, row);
-        const ThreadColour c = entry < 0 ? ThreadColour{255, 255, 255}
-                                         : FlossColour(key_.colours[static_cast<size_t>(entry)]);
-        pixels[col] = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-      }
+    // Each needle in its floss's colour.
+    std::vector<ThreadColour> colours(picture_.needles.size(), ThreadColour{255, 255, 255});
+    for (size_t n = 0; n < colours.size() && n < key_.entryOfNeedle.size(); ++n) {
+      const int entry = key_.entryOfNeedle[n];
+      if (entry >= 0) colours[n] = FlossColour(key_.colours[static_cast<size_t>(entry)]);
     }
-    cairo_surface_mark_dirty(image);
-    cairo_save(cr_);
-    cairo_translate(cr_, x, y);
-    cairo_scale(cr_, scale, scale);
-    cairo_set_source_surface(cr_, image, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
-    cairo_rectangle(cr_, 0, 0, picture_.width, picture_.height);
-    cairo_fill(cr_);
-    cairo_restore(cr_);
-    cairo_surface_destroy(image);
+    PaintCells(cr_, picture_, colours, x, y, scale);
     cairo_set_source_rgb(cr_, 0.5, 0.5, 0.5);
     cairo_set_line_width(cr_, 0.5);
     cairo_rectangle(cr_, x, y, w, h);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "draw/cell_image.h"
 #include "draw/design_painter.h"
 
 namespace {
@@ -45,34 +46,7 @@ std::string Mm(double mm) {
 // the box at (x, y) of `scale` pt per cell.
 void DrawLayout(cairo_t* cr, const PartSheetInput& in, double x, double y, double scale) {
   const PreparedPicture& p = *in.picture;
-  // The cells as an image of one pixel each, shown without smoothing: one picture in the file
-  // however many cells there are.
-  cairo_surface_t* cells = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.width, p.height);
-  cairo_surface_flush(cells);
-  unsigned char* data = cairo_image_surface_get_data(cells);
-  const int stride = cairo_image_surface_get_stride(cells);
-  for (int32_t row = 0; data != nullptr && row < p.height; ++row) {
-    uint32_t* line = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(row) * stride);
-    for (int32_t column = 0; column < p.width; ++column) {
-      const int8_t needle = p.At(column, row);
-      if (needle == PreparedPicture::kBackground) {
-        line[column] = 0;
-        continue;
-      }
-      const ThreadColour& c = p.needles[static_cast<size_t>(needle)];
-      line[column] = 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
-    }
-  }
-  cairo_surface_mark_dirty(cells);
-  cairo_save(cr);
-  cairo_translate(cr, x, y);
-  cairo_scale(cr, scale, scale);
-  cairo_set_source_surface(cr, cells, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_rectangle(cr, 0, 0, p.width, p.height);
-  cairo_fill(cr);
-  cairo_restore(cr);
-  cairo_surface_destroy(cells);
+  PaintCells(cr, p, p.needles, x, y, scale);
   cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
   cairo_set_line_width(cr, 0.5);
   cairo_rectangle(cr, x, y, p.width * scale, p.height * scale);
