@@ -8,6 +8,7 @@
 #include "app/convert_terminal.h"
 #include "colour/chart_files.h"
 #include "convert/conversion.h"
+#include "convert/photo_source.h"
 #include "convert/stores.h"
 #include "design/design.h"
 #include "design/design_report.h"
@@ -108,20 +109,25 @@ class PictureRun {
         written_(written),
         picture_(picture),
         options_(options),
+        photo_(options.photo),
         files_(files),
         streams_(streams),
-        terminal_(streams.progress && !options.quiet ? &streams.err : nullptr, picture) {}
+        terminal_(streams.progress && !options.quiet ? &streams.err : nullptr, picture) {
+    photo_.needles = options.answers.needleCount;
+    photo_.chart = options.photo.quantize ? chart : nullptr;
+  }
 
   bool Run() {
     UseTerminal(&terminal_);
     UseFiles(&files_);
     ResetStores();
-    if (!NameFiles() || !ReadPicture() || !ReserveOutputs()) return false;
+    if (!NameFiles() || !ReadPicture() || !FitToHoop() || !ReserveOutputs()) return false;
     FixedAnswers answers = options_.answers;
     answers.colourPreview = !options_.preview.empty();
     if (!options_.label.empty()) DstLabel = options_.label.c_str();
     PictureBytesSource bytes(bytes_.data(), bytes_.size());
-    MeasuredSource source(bytes);
+    PhotoSource photo(Photo(), photo_);
+    MeasuredSource source(photo_.Active() ? static_cast<PictureSource&>(photo) : bytes);
     bool previewsWritten = true;
     const ColourOutputs colourOutputs = ThreadOutputs();
     const int exitCode =
@@ -153,6 +159,23 @@ class PictureRun {
   // Texts hold 255 characters; a longer path would name another file.
   static bool FitsText(const std::string& path) {
     return static_cast<size_t>(Text(path.c_str()).size) == path.size();
+  }
+
+  PhotoPicture Photo() const { return PhotoPicture{bytes_.data(), bytes_.size(), nullptr, 0, 0}; }
+
+  // --fit: the cells found by converting in memory; the run's stores and names are then set
+  // again.
+  bool FitToHoop() {
+    if (!options_.fit) return true;
+    const HoopSize hoop = *options_.home.hoop;
+    photo_.widthMm = hoop.widthMm;
+    photo_.heightMm = hoop.heightMm;
+    photo_.grid = FitPhotoToHoop(Photo(), options_.answers, photo_, hoop.widthMm, hoop.heightMm);
+    UseTerminal(&terminal_);
+    UseFiles(&files_);
+    ResetStores();
+    outputs_.clear();
+    return NameFiles();
   }
 
   // The outputs' names: as the dialogue makes them from the picture's name, or as given.
@@ -402,6 +425,7 @@ class PictureRun {
   std::vector<Written>& written_;
   const std::string& picture_;
   const ConvertOptions& options_;
+  PhotoOptions photo_;  // as the options give them, with the chart and the fit's cells
   FileSystem& files_;
   CommandStreams& streams_;
   ConvertTerminal terminal_;

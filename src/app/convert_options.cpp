@@ -93,6 +93,43 @@ std::string Chart(const std::string& name, const std::string& value, std::string
   return "";
 }
 
+// A design side in mm: 1 to 2000, the largest hoop's range.
+std::string Millimetres(const std::string& name, const std::string& value, int32_t& field) {
+  return IntegerIn(name, value, 1, 2000, "rozměr v mm", field);
+}
+
+std::string Background(const std::string& name, const std::string& value, ConvertOptions& o) {
+  BackgroundChoice& b = o.photo.background;
+  o.photo.backgroundGiven = true;
+  if (value == "corner") {
+    b.mode = BackgroundMode::Corner;
+    return "";
+  }
+  if (value == "none") {
+    b.mode = BackgroundMode::None;
+    return "";
+  }
+  unsigned rgb = 0;
+  const bool hex = value.size() == 7 && value[0] == '#' &&
+                   value.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+  if (hex) rgb = static_cast<unsigned>(std::stoul(value.substr(1), nullptr, 16));
+  if (!hex) return "volba " + name + ": \"" + value + "\" není corner, none ani barva #rrggbb";
+  b.mode = BackgroundMode::Colour;
+  b.colour = Pixel{static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
+                   static_cast<uint8_t>(rgb >> 16)};
+  return "";
+}
+
+// The size options against one another and the shrink; "" when they fit.
+std::string PhotoOptionsFault(const ConvertOptions& o) {
+  const bool sized = o.photo.widthMm > 0 || o.photo.heightMm > 0;
+  if (o.fit && sized) return "volba --fit nejde s --width ani --height";
+  if (o.fit && !o.home.hoop) return "volba --fit potřebuje --hoop nebo --machine";
+  if ((sized || o.fit) && o.answers.reduceFactor != 1)
+    return "volba --shrink nejde s --width, --height ani --fit (velikost dává rozměr v mm)";
+  return "";
+}
+
 // The thread options that need one another; "" when they fit.
 std::string ThreadOptionsFault(const ConvertOptions& o) {
   if (o.snap && o.threads.empty()) return "volba --snap potřebuje --threads TABULKA";
@@ -219,6 +256,21 @@ constexpr OptionRule kOptions[] = {
        return Chart(n, v, o.threads);
      }},
     {"--snap", Takes::Nothing, SetFlag<&ConvertOptions::snap>},
+    {"--width", Takes::Value,
+     [](const std::string& n, const std::string& v, ConvertOptions& o) {
+       return Millimetres(n, v, o.photo.widthMm);
+     }},
+    {"--height", Takes::Value,
+     [](const std::string& n, const std::string& v, ConvertOptions& o) {
+       return Millimetres(n, v, o.photo.heightMm);
+     }},
+    {"--fit", Takes::Nothing, SetFlag<&ConvertOptions::fit>},
+    {"--background", Takes::Value, Background},
+    {"--quantize", Takes::Nothing,
+     [](const std::string&, const std::string&, ConvertOptions& o) {
+       o.photo.quantize = true;
+       return std::string();
+     }},
     {"--json", Takes::Nothing, SetFlag<&ConvertOptions::json>},
     {"--quiet", Takes::Nothing, SetFlag<&ConvertOptions::quiet>},
     {"--help", Takes::Nothing, SetFlag<&ConvertOptions::help>},
@@ -268,6 +320,8 @@ ParsedConvertCommandLine ParseConvertCommandLine(const std::vector<std::string>&
   if (!parsed.error.empty()) return parsed;
   parsed.error = ThreadOptionsFault(o);
   if (!parsed.error.empty()) return parsed;
+  parsed.error = PhotoOptionsFault(o);
+  if (!parsed.error.empty()) return parsed;
   if (o.json && o.quiet) {
     parsed.error = "volby --json a -q nejdou spolu";
     return parsed;
@@ -313,6 +367,24 @@ std::string ConvertHelpText(const std::string& formats) {
          "  --route TRASA        optimal (hledat optimální trasu, výchozí; jen při plném\n"
          "                       trasování) nebo plain\n"
          "  --trim-after N       stříhat po zapošití: 0 vždy, 1 až 9 počet (výchozí 1)\n"
+         "\n"
+         "Z fotky (obrázek s plynulými barvami, logo s měkkými okraji):\n"
+         "  --width MM           šířka vzoru v mm (1 až 2000); obrázek se převzorkuje na\n"
+         "                       křížky velikosti --cell, výška podle poměru stran\n"
+         "  --height MM          výška vzoru v mm; s --width se vzor vejde do obou\n"
+         "  --fit                největší vzor, který se vejde do rámečku --hoop nebo\n"
+         "                       --machine kolem svého počátku (neotočený)\n"
+         "                       Každý křížek je průměrem bodů, které pokrývá (ve světle,\n"
+         "                       ne v hodnotách sRGB); je pozadím, je-li méně než polovina\n"
+         "                       jeho plochy neprůhledná. Malý obrázek se zvětší\n"
+         "                       opakováním bodů, takže kresba po bodech zůstane ostrá.\n"
+         "  --background CO      pozadí: corner (barva bodu vlevo nahoře, výchozí), none\n"
+         "                       (šije se všechno) nebo #rrggbb (nejbližší barva je pozadím);\n"
+         "                       průhledné body jsou pozadím vždy\n"
+         "  --quantize           barvy jehel (--needles) vybrat okem: nejmenší rozdíl barev\n"
+         "                       CIEDE2000, bez rozptylování (každý křížek jedna nit); malá,\n"
+         "                       ale výrazná barva (tečka v logu) si jehlu ponechá.\n"
+         "                       S --threads jsou jehlami nitě z tabulky, vybrané spolu.\n"
          "\n"
          "Výstupy (jen pro jeden obrázek):\n"
          "  --dst SOUBOR         program DST jinam než vedle obrázku\n"

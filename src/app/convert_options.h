@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "convert/fixed_answers.h"
+#include "convert/photo_source.h"
 #include "design/home_files.h"
 #include "design/machine_check.h"
 
@@ -33,6 +34,8 @@ struct ConvertOptions {
   HomeFormatOptions home;
   std::string threads;  // --threads: a built-in chart's name or a chart file
   bool snap = false;    // --snap: the needles take their threads' colours
+  PhotoOptions photo;   // --width, --height, --background, --quantize (its chart set per run)
+  bool fit = false;     // --fit: the largest design that fits --hoop or --machine's hoop
   bool json = false;
   bool quiet = false;
   bool help = false;

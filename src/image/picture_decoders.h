@@ -39,5 +39,15 @@ bool JpegDecoderAvailable();
 DecodedSize ProbeJpeg(const uint8_t* bytes, size_t size);
 DecodedPicture LoadJpeg(const uint8_t* bytes, size_t size, int32_t shrink);
 
+class PictureRowVisitor;
+
+// Checks that a picture can be scanned row by row (picture_reader.h's ScanPictureBytes).
+bool AcceptScanSize(int64_t width, int64_t height, std::string& error);
+
+// Every row to `rows` at the picture's own size; the Raster is not touched.
+DecodedPicture ScanBmp(const uint8_t* bytes, size_t size, PictureRowVisitor& rows);
+DecodedPicture ScanPng(const uint8_t* bytes, size_t size, PictureRowVisitor& rows);
+DecodedPicture ScanJpeg(const uint8_t* bytes, size_t size, PictureRowVisitor& rows);
+
 // Decoded pixels, R G B A, rows top-down: a width x height picture of another decoder.
 DecodedPicture LoadRgba(const uint8_t* rgba, int32_t width, int32_t height, int32_t shrink);

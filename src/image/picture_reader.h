@@ -60,3 +60,33 @@ PictureLoad LoadPictureBytes(const uint8_t* bytes, size_t size, int32_t shrink);
 // bytes, R G B A, rows top-down with no gaps, as a PNG with an alpha channel (alpha below 128
 // is transparent). Both sides must be at least 1.
 PictureLoad LoadPicturePixels(const uint8_t* rgba, int32_t width, int32_t height, int32_t shrink);
+
+// Receives a picture's rows once each, top to bottom, at its own size: for a front end that
+// resamples the picture itself.
+class PictureRowVisitor {
+ public:
+  virtual ~PictureRowVisitor() = default;
+  // Before the first row: the picture's size.
+  virtual void Begin(int32_t width, int32_t height) = 0;
+  // Row y: `width` pixels in BMP byte order (blue, green, red), and one flag a pixel (not 0:
+  // transparent) or nullptr for a picture without transparency.
+  virtual void Row(int32_t y, const uint8_t* bgr, const uint8_t* transparent) = 0;
+};
+
+struct PictureScan {
+  bool ok;
+  std::string error;      // one Czech line naming the fault, when not ok
+  int32_t width, height;  // 0 until the header is read
+};
+
+// The widest picture a scan reads.
+constexpr int32_t kMaxScanWidth = 8 * kRasterSize + 7;
+
+// Reads every row of the picture to `rows`, whatever its size up to kMaxScanWidth pixels wide,
+// keeping only a row or two at a time (an interlaced PNG is held whole: its rows come in
+// passes). The Raster is not touched.
+PictureScan ScanPictureBytes(const uint8_t* bytes, size_t size, PictureRowVisitor& rows);
+// The same for pixels that another decoder made (R G B A, rows top-down, alpha below 128
+// transparent).
+PictureScan ScanPicturePixels(const uint8_t* rgba, int32_t width, int32_t height,
+                              PictureRowVisitor& rows);
