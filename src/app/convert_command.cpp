@@ -8,6 +8,7 @@
 #include "app/convert_terminal.h"
 #include "colour/chart_files.h"
 #include "convert/conversion.h"
+#include "convert/photo_advice.h"
 #include "convert/photo_source.h"
 #include "convert/stores.h"
 #include "design/design.h"
@@ -136,7 +137,9 @@ class PictureRun {
     terminal_.EndProgress();
     if (exitCode != 0 || !previewsWritten) {
       DropOutputs();
-      return Fail(terminal_.failure().empty() ? "převod se nezdařil" : terminal_.failure());
+      Fail(terminal_.failure().empty() ? "převod se nezdařil" : terminal_.failure());
+      Advise();
+      return false;
     }
     if (!WriteHomeFiles()) return false;
     const std::string report = options_.json ? Json(source) : "";
@@ -145,15 +148,48 @@ class PictureRun {
     if (options_.json) {
       streams_.out << report << "\n";
     } else if (!options_.quiet) {
+      // With several pictures each line says whose it is.
+      if (options_.pictures.size() > 1) streams_.out << picture_ << ": ";
       streams_.out << ProductionSummaryLine().c_str() << "\n";
     }
+    SingleCellsNote(photo.colours());
     return true;
+  }
+
+  // --json for a picture that failed: its file, the first fault, the advice and the machine
+  // checks made, with the exit status the program ends with.
+  std::string FailureJson() const {
+    std::string j = "{\"picture\": {\"file\": " + JsonString(PrintableText(picture_)) + "}";
+    j += ", \"error\": " + JsonString(PrintableText(error_));
+    if (!advice_.empty()) j += ", \"advice\": " + JsonString(PrintableText(advice_));
+    j += ", \"exit_status\": 1";
+    if (options_.home.AnyFormat() || options_.home.hoop) j += ", \"checks\": " + ChecksJson();
+    return j + "}";
   }
 
  private:
   bool Fail(const std::string& message) {
     streams_.err << "nitovka: " << picture_ << ": " << message << "\n";
+    if (error_.empty()) error_ = message;
     return false;
+  }
+
+  // After too many colours, the record limit or a picture too large: the second line, with
+  // the options that make this picture fit.
+  void Advise() {
+    advice_ = AdviceForFailure(error_, Photo(), options_.answers, photo_);
+    UseTerminal(&terminal_);
+    UseFiles(&files_);
+    if (!advice_.empty()) streams_.err << "nitovka: " << picture_ << ": " << advice_ << "\n";
+  }
+
+  // A photo whose chosen colours leave many single cells: each costs trims.
+  void SingleCellsNote(const PhotoColours& colours) const {
+    if (options_.quiet || !options_.photo.quantize || colours.stitchedCells == 0) return;
+    if (options_.answers.isolatedPixels != IsolatedPixelMode::Leave) return;
+    if (colours.singleCells * 20 < colours.stitchedCells) return;  // under 5 %
+    streams_.err << "nitovka: " << picture_ << ": poznámka: " << colours.singleCells
+                 << " osamocených křížků stojí odstřihy; zkuste --isolated replace\n";
   }
 
   // Texts hold 255 characters; a longer path would name another file.
@@ -379,15 +415,18 @@ class PictureRun {
     for (size_t i = 0; i < outputs_.size(); ++i)
       j += std::string(i ? ", " : "") + JsonString(PrintableText(outputs_[i].path));
     j += "]";
-    if (options_.home.AnyFormat() || options_.home.hoop) {
-      j += ", \"checks\": [";
-      for (size_t i = 0; i < findings_.size(); ++i) {
-        const std::string file = "\"file\": " + JsonString(PrintableText(findings_[i].path)) + ", ";
-        j += std::string(i ? ", " : "") + CheckMessageJson(findings_[i].check, file);
-      }
-      j += "]";
-    }
+    if (options_.home.AnyFormat() || options_.home.hoop) j += ", \"checks\": " + ChecksJson();
     return j + "}";
+  }
+
+  // The machine checks' messages as a JSON array.
+  std::string ChecksJson() const {
+    std::string j = "[";
+    for (size_t i = 0; i < findings_.size(); ++i) {
+      const std::string file = "\"file\": " + JsonString(PrintableText(findings_[i].path)) + ", ";
+      j += std::string(i ? ", " : "") + CheckMessageJson(findings_[i].check, file);
+    }
+    return j + "]";
   }
 
   // --threads: the colour list and, with --snap, the colour preview through the chart.
@@ -433,6 +472,8 @@ class PictureRun {
   std::optional<Design> writtenDesign_;
   std::vector<HomeFileFinding> findings_;  // the machine checks' messages
   std::vector<uint8_t> bytes_;             // the picture file
+  std::string error_;                      // the first fault, for --json
+  std::string advice_;                     // the line after it, when there is one
 };
 
 }  // namespace
@@ -463,7 +504,10 @@ int RunConvertCommand(const ConvertOptions& options, FileSystem& files, CommandS
   std::vector<PictureRun::Written> written;
   for (const std::string& picture : options.pictures) {
     PictureRun run(picture, options, files, streams, written, chart ? &*chart : nullptr);
-    if (!run.Run()) exitCode = 1;
+    if (!run.Run()) {
+      exitCode = 1;
+      if (options.json) streams.out << run.FailureJson() << "\n";
+    }
   }
   return exitCode;
 }

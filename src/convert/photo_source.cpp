@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
-#include "convert/silent_terminal.h"
-#include "convert/stores.h"
 #include "image/picture_decoders.h"
 #include "image/picture_reader.h"
-#include "platform/memory_files.h"
 #include "run/job_options.h"
-#include "run/run_files.h"
-#include "stitch/dst_encoder.h"
 
 void PhotoSource::ReadHeader() {
   if (picture_.bytes == nullptr) {
@@ -57,67 +52,4 @@ void PhotoSource::Load(int32_t reduceFactor) {
                                    IntToText(grid_.width * cell) + "x" +
                                    IntToText(grid_.height * cell) + " mm.");
   LineEnd();
-}
-
-namespace {
-
-// The design of `grid` converted in memory: its extents around the origin, or false when it
-// cannot be converted.
-bool ConvertedExtents(const PhotoPicture& picture, const FixedAnswers& answers,
-                      const PhotoOptions& options, CellGrid grid, Extents& extents) {
-  MemoryFileSystem files;
-  SilentTerminal terminal;
-  UseTerminal(&terminal);
-  UseFiles(&files);
-  ResetStores();
-  MakeFileNames(Text("FIT"));
-  PhotoOptions fixed = options;
-  fixed.grid = grid;
-  FixedAnswers a = answers;
-  a.colourPreview = false;
-  a.imagePreview = false;
-  PhotoSource source(picture, fixed);
-  const int code = RunUntilEnd([&] { ConvertPicture(a, source); });
-  CloseRunFiles();
-  extents = DesignExtents;
-  ResetStores();
-  UseTerminal(nullptr);
-  UseFiles(nullptr);
-  return code == 0;
-}
-
-}  // namespace
-
-std::optional<CellGrid> FitPhotoToHoop(const PhotoPicture& picture, const FixedAnswers& answers,
-                                       const PhotoOptions& options, int32_t hoopWidthMm,
-                                       int32_t hoopHeightMm) {
-  int32_t width = picture.width, height = picture.height;
-  if (picture.bytes != nullptr) {
-    const PictureProbe probe = ProbePicture(picture.bytes, picture.size);
-    if (!probe.ok) return std::nullopt;
-    width = probe.width;
-    height = probe.height;
-  }
-  CellGrid grid = GridForSize(width, height, hoopWidthMm, hoopHeightMm, answers.crossSize);
-  if (grid.width > kRasterSize || grid.height > kRasterSize) {
-    grid = ScaledGrid(grid, kRasterSize, std::max(grid.width, grid.height));
-  }
-  // Half the hoop each way from the origin, in 0.1 mm.
-  const int64_t halfW = int64_t{hoopWidthMm} * 5, halfH = int64_t{hoopHeightMm} * 5;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    Extents e{};
-    if (!ConvertedExtents(picture, answers, options, grid, e)) return std::nullopt;
-    const int64_t reachX = std::max<int64_t>({-int64_t{e.minX}, e.maxX, 1});
-    const int64_t reachY = std::max<int64_t>({-int64_t{e.minY}, e.maxY, 1});
-    if (reachX <= halfW && reachY <= halfH) return grid;
-    // Smaller in the proportion of the side that reaches farthest past the hoop.
-    const bool byWidth = halfW * reachY <= halfH * reachX;
-    CellGrid smaller = byWidth ? ScaledGrid(grid, halfW, reachX) : ScaledGrid(grid, halfH, reachY);
-    if (smaller == grid) {
-      if (grid.width <= 1 && grid.height <= 1) return grid;
-      smaller = ScaledGrid(grid, std::max(grid.width, grid.height) - 1, std::max(grid.width, grid.height));
-    }
-    grid = smaller;
-  }
-  return grid;
 }

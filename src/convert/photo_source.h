@@ -58,12 +58,3 @@ class PhotoSource final : public PictureSource {
   CellGrid grid_;
   PhotoColours colours_;
 };
-
-// The largest grid whose design, converted with `answers`, fits a hoop of hoopWidthMm x
-// hoopHeightMm around its origin (not turned), as the machine check measures it: found by
-// converting in memory, starting from the hoop's own size. Leaves the stores reset, with no
-// terminal or file system of the caller's bound: the caller binds its own again. Empty when
-// the picture cannot be read or converted at all (the real run then says why).
-std::optional<CellGrid> FitPhotoToHoop(const PhotoPicture& picture, const FixedAnswers& answers,
-                                       const PhotoOptions& options, int32_t hoopWidthMm,
-                                       int32_t hoopHeightMm);
