@@ -1,0 +1,145 @@
+// Photos to designs. The project ships no photographs (none in the public domain could be had
+// where it is built), so the photos are made in code: tests/support/synthetic_photo.h's
+// landscape (soft gradients, sensor noise, soft edges, a small red roof).
+//
+// Quality: the mean CIEDE2000 between a photo resampled to its cells and its colours chosen by
+// --quantize, at 8 and 16 needles, beside the dialogue's own reduction of the same cells (the
+// census and needle palette; with the shade reduction first where the cells have more colours
+// than the census holds). Counter mean_de2000, lower is better.
+// Speed: the whole command-line run of a 4032 x 3024 JPEG to a 130 x 180 mm design with
+// --quantize beside decoding that JPEG alone. Goal: the run under 3x the decoding.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/convert_command.h"
+#include "colour/census.h"
+#include "colour/ciede2000.h"
+#include "colour/needle_palette.h"
+#include "colour/photo_colours.h"
+#include "command_line_runs.h"
+#include "convert/silent_terminal.h"
+#include "convert/stores.h"
+#include "image/cell_resample.h"
+#include "image/picture_prep.h"
+#include "image/picture_reader.h"
+#include "image/raster.h"
+#include "run/console.h"
+#include "run/job_options.h"
+#include "support/bmp_builder.h"
+#include "support/picture_files.h"
+#include "support/synthetic_photo.h"
+
+namespace {
+
+// The landscape as a JPEG of quality 90, made once for each size.
+const std::vector<uint8_t>& PhotoJpeg(int width, int height) {
+  static std::map<std::pair<int, int>, std::vector<uint8_t>> files;
+  std::vector<uint8_t>& file = files[{width, height}];
+  if (file.empty()) file = EncodeJpeg(width, height, 3, LandscapeRgb(width, height), 90);
+  return file;
+}
+
+// The photo's cells for a design of 130 x 180 mm of `cell` mm, with nothing as background.
+CellGrid ResampledPhoto(int cell) {
+  const std::vector<uint8_t>& jpeg = PhotoJpeg(1600, 1200);
+  ResetStores();
+  const CellGrid grid = GridForSize(1600, 1200, 130, 180, cell);
+  CellResampler cells(grid);
+  ScanPictureBytes(jpeg.data(), jpeg.size(), cells);
+  BmpHeader.biWidth = grid.width;
+  BmpHeader.biHeight = grid.height;
+  FixPhotoBackground(grid.width, grid.height, BackgroundChoice{BackgroundMode::None, {}});
+  return grid;
+}
+
+double MeanDifference(const std::vector<Pixel>& before, CellGrid grid) {
+  double sum = 0;
+  for (int y = 0; y < grid.height; ++y) {
+    for (int x = 0; x < grid.width; ++x) {
+      const Pixel a = before[static_cast<size_t>(y) * grid.width + x], b = Raster[y][x];
+      sum += DeltaE2000(SrgbToLab(a.red, a.green, a.blue), SrgbToLab(b.red, b.green, b.blue));
+    }
+  }
+  return sum / (static_cast<double>(grid.width) * grid.height);
+}
+
+std::vector<Pixel> Cells(CellGrid grid) {
+  std::vector<Pixel> cells;
+  for (int y = 0; y < grid.height; ++y) cells.insert(cells.end(), Raster[y], Raster[y] + grid.width);
+  return cells;
+}
+
+// Arguments: needles, cell size in mm, and 1 for --quantize or 0 for the dialogue's reduction.
+void BM_PhotoColourError(benchmark::State& state) {
+  const int needles = static_cast<int>(state.range(0));
+  const int cell = static_cast<int>(state.range(1));
+  const bool quantize = state.range(2) != 0;
+  SilentTerminal terminal;
+  UseTerminal(&terminal);
+  double error = 0;
+  bool shades = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const CellGrid grid = ResampledPhoto(cell);
+    const std::vector<Pixel> before = Cells(grid);
+    state.ResumeTiming();
+    if (quantize) {
+      QuantizePhoto(grid.width, grid.height, needles, BackgroundChoice{BackgroundMode::None, {}},
+                    nullptr);
+    } else {
+      JobOptions.needleCount = needles;
+      const int code = RunUntilEnd([] { CountColours(); });
+      if (code != 0) {
+        // More colours than the census holds: the shade reduction first, as a user must.
+        shades = true;
+        ReduceShades();
+        RunUntilEnd([] { CountColours(); });
+      }
+      RunUntilEnd([] { ReduceColours(); });
+    }
+    state.PauseTiming();
+    error = MeanDifference(before, grid);
+    state.ResumeTiming();
+  }
+  UseTerminal(nullptr);
+  state.counters["mean_de2000"] = error;
+  state.SetLabel(quantize ? "quantize" : shades ? "shades+reduction" : "reduction");
+}
+BENCHMARK(BM_PhotoColourError)
+    ->ArgsProduct({{8, 16}, {2, 1}, {1, 0}})
+    ->ArgNames({"needles", "cell", "quantize"})
+    ->Unit(benchmark::kMillisecond);
+
+// nitovka -q --width 130 --height 180 --quantize on a 12 MP photo.
+void BM_PhotoWholeRun(benchmark::State& state) {
+  TempDir dir;
+  const std::string picture = dir.File("foto.jpg");
+  WriteFileBytes(picture, PhotoJpeg(4032, 3024));
+  ConvertOptions options;
+  options.pictures = {picture};
+  options.quiet = true;
+  options.photo.widthMm = 130;
+  options.photo.heightMm = 180;
+  options.photo.quantize = true;
+  options.answers.crossSize = static_cast<int32_t>(state.range(0));
+  TimeCommandLine(state, options);
+  state.SetLabel("cell " + std::to_string(state.range(0)) + " mm");
+}
+BENCHMARK(BM_PhotoWholeRun)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same JPEG decoded alone, every row, by libjpeg's plain reading.
+void BM_PhotoDecodeAlone(benchmark::State& state) {
+  const std::vector<uint8_t>& jpeg = PhotoJpeg(4032, 3024);
+  for (auto _ : state) {
+    int w = 0, h = 0, components = 0;
+    std::vector<uint8_t> samples = ReadJpegPlainly(jpeg, w, h, components);
+    benchmark::DoNotOptimize(samples.data());
+  }
+}
+BENCHMARK(BM_PhotoDecodeAlone)->Unit(benchmark::kMillisecond);
+
+}  // namespace
