@@ -96,6 +96,47 @@
     'které píše dialog.</p>';
   form.append(labelField);
   $('opt-label').addEventListener('change', () => changed());
+  // From a photo: the command line's --width, --height, --fit, --quantize (with --threads) and
+  // --background. Any of them set sends the photo numbers (page_conversion.h's order).
+  const HOOPS = ['100x100', '130x180', '160x260', '200x200', '200x300', '240x150', '360x200'];
+  const CHARTS = ['brother', 'janome', 'janome-sew', 'husqvarna', 'husqvarna-shv'];
+  const photoField = document.createElement('fieldset');
+  photoField.className = 'field';
+  photoField.id = 'field-photo';
+  photoField.innerHTML = '<legend>Z fotky</legend>' +
+    '<label for="opt-widthMm">Šířka vzoru v mm</label>' +
+    '<input type="number" id="opt-widthMm" min="1" max="2000" step="1" inputmode="numeric">' +
+    '<label for="opt-heightMm">Výška vzoru v mm</label>' +
+    '<input type="number" id="opt-heightMm" min="1" max="2000" step="1" inputmode="numeric">' +
+    '<label for="opt-fit">Vejít do mého rámečku</label><select id="opt-fit">' +
+    '<option value="">ne</option>' + HOOPS.map((h) => `<option value="${h}">${h} mm</option>`).join('') +
+    '</select>' +
+    '<label for="opt-quantize">Vybrat barvy</label><select id="opt-quantize">' +
+    '<option value="-1">ne</option><option value="0">okem</option>' +
+    CHARTS.map((c, i) => `<option value="${i + 1}">z tabulky nití ${c}</option>`).join('') +
+    '</select>' +
+    '<label for="opt-background">Pozadí</label><select id="opt-background">' +
+    '<option value="-1">barva vlevo nahoře</option><option value="1">žádné (šít vše)</option>' +
+    '<option value="2">barva</option></select>' +
+    '<label for="opt-backgroundColour">Barva pozadí</label>' +
+    '<input type="color" id="opt-backgroundColour" value="#ffffff">' +
+    '<p class="help" id="opt-photo-help">Velikost v mm převzorkuje obrázek na křížky; barvy ' +
+    'okem vybere jehly s nejmenším rozdílem barev (CIEDE2000).</p>' +
+    '<p class="help" id="opt-photo-advice" role="status"></p>';
+  form.append(photoField);
+  for (const id of ['opt-widthMm', 'opt-heightMm', 'opt-fit', 'opt-quantize', 'opt-background',
+    'opt-backgroundColour']) $(id).addEventListener('change', () => changed());
+
+  // The photo numbers, or null when none of the photo options is set.
+  function photo() {
+    const mm = (id) => Math.max(0, Math.min(2000, Math.floor(Number($(id).value) || 0)));
+    const fit = $('opt-fit').value ? $('opt-fit').value.split('x').map(Number) : [0, 0];
+    const numbers = [fit[0] ? 0 : mm('opt-widthMm'), fit[0] ? 0 : mm('opt-heightMm'), fit[0], fit[1],
+      Number($('opt-quantize').value), Number($('opt-background').value),
+      parseInt($('opt-backgroundColour').value.slice(1), 16) || 0, 0];
+    const active = numbers[0] || numbers[1] || numbers[2] || numbers[4] >= 0 || numbers[5] >= 0;
+    return active ? numbers : null;
+  }
   form.addEventListener('submit', (e) => {
     e.preventDefault();
     changed();
@@ -305,7 +346,7 @@
     const order = ORDER.map((key) => a[key]);
     waiting = { id: ++requestId, picture: { kind: picture.kind, width: picture.width,
       height: picture.height, bytes: picture.bytes.slice().buffer },
-      answers: order, fileName: picture.name, label: $('opt-label').value };
+      answers: order, photo: photo(), fileName: picture.name, label: $('opt-label').value };
     if (!running) send();
   }
 
@@ -389,12 +430,14 @@
       send();
       return;
     }
+    $('opt-photo-advice').textContent = result.advice || '';
     if (result.exitCode === 0) {
       show(result, request);
       showMessage('', '');
       Preview.drawn().then(() => settle());
     } else {
-      refused(result.message.trim() || `převod skončil s kódem ${result.exitCode}`);
+      const why = result.message.trim() || `převod skončil s kódem ${result.exitCode}`;
+      refused(result.advice ? `${why} ${result.advice}.` : why);
     }
   }
 

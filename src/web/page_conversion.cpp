@@ -1,12 +1,16 @@
 #include "web/page_conversion.h"
 
+#include <optional>
 #include <utility>
 
+#include "colour/thread_chart.h"
 #include "convert/conversion.h"
+#include "convert/photo_advice.h"
 #include "convert/stores.h"
 #include "image/picture_reader.h"
 #include "image/raster.h"
 #include "output/dst_writer.h"
+#include "output/thread_colour_list.h"
 #include "platform/memory_files.h"
 #include "run/job_options.h"
 #include "run/run_files.h"
@@ -144,4 +148,41 @@ PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, Fixe
     MeasuredSource picture(decoded, out);
     ConvertPicture(answers, picture);
   });
+}
+
+PhotoOptions PhotoFromNumbers(const int32_t n[kPagePhotoCount], int32_t needles) {
+  PhotoOptions photo;
+  photo.widthMm = n[0];
+  photo.heightMm = n[1];
+  photo.quantize = n[4] >= 0;
+  photo.needles = needles;
+  const auto charts = BuiltInChartNames();
+  if (n[4] >= 1 && static_cast<size_t>(n[4]) <= charts.size()) photo.chart = BuiltInChart(charts[n[4] - 1]);
+  photo.backgroundGiven = n[5] >= 0;
+  photo.background.mode = n[5] == 1 ? BackgroundMode::None : n[5] == 2 ? BackgroundMode::Colour : BackgroundMode::Corner;
+  const uint32_t rgb = static_cast<uint32_t>(n[6]);
+  photo.background.colour = Pixel{static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
+                                  static_cast<uint8_t>(rgb >> 16)};
+  return photo;
+}
+
+PageOutcome ConvertPhoto(const PageNames& names, const PhotoPicture& picture,
+                         FixedAnswers& answers, const int32_t numbers[kPagePhotoCount]) {
+  PhotoOptions photo = PhotoFromNumbers(numbers, answers.needleCount);
+  if (numbers[2] > 0 && numbers[3] > 0) {
+    photo.widthMm = numbers[2];
+    photo.heightMm = numbers[3];
+    photo.grid = FitPhotoToHoop(picture, answers, photo, numbers[2], numbers[3]);
+  }
+  PageOutcome outcome = RunInMemory(names, picture.bytes, picture.size, [&](PageOutcome& out) {
+    PreviewFile = FileObject{kPreviewPath, -1};
+    PhotoSource source(picture, photo);
+    MeasuredSource measured(source, out);
+    // Threads from a chart are named in the colour list, as --threads names them.
+    std::optional<ThreadColourList> threads;
+    if (photo.chart != nullptr) threads.emplace(*photo.chart, false);
+    ConvertPicture(answers, measured, threads ? ColourOutputs{&*threads} : ColourOutputs{});
+  });
+  if (outcome.exitCode != 0) outcome.advice = AdviceForFailure(outcome.message, picture, answers, photo);
+  return outcome;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/fixed_answers.h"
+#include "convert/photo_source.h"
 
 // The answers as the page sends them: one number each, in this order (the command line's
 // options): cell, stitch, economical, shrink, full tracing, reduce shades, isolated pixels (the
@@ -15,9 +16,17 @@
 constexpr int kPageAnswerCount = 14;
 FixedAnswers AnswersFromNumbers(const int32_t numbers[kPageAnswerCount]);
 
+// The photo options as the page sends them, one number each: width and height in mm (0: not
+// given), the hoop to fit, width and height in mm (0: no fit), the colours chosen (-1 no, 0 by
+// eye, 1 + i from the i-th built-in chart), the background (-1 not given, 0 corner, 1 none,
+// 2 the colour) and that colour as 0xRRGGBB.
+constexpr int kPagePhotoCount = 8;
+PhotoOptions PhotoFromNumbers(const int32_t numbers[kPagePhotoCount], int32_t needles);
+
 struct PageOutcome {
   int exitCode = 0;          // 0 converted, 1 failed (message says why)
   std::string message;       // the converter's failure text, one line each
+  std::string advice;        // after too many colours or records: the options that fit
   std::string summary;       // the production summary line(s)
   std::vector<uint8_t> dst;  // the DST file's bytes
   std::vector<uint8_t> colourList;
@@ -48,6 +57,10 @@ struct PageNames {
 // Converts a BMP file's bytes through the converter's own loader.
 PageOutcome ConvertBmp(const PageNames& names, const uint8_t* bytes, size_t size,
                        FixedAnswers& answers);
+// Converts a picture with the photo options, as the command line converts the same file (or
+// the same pixels from a PNG with an alpha channel) with the same options; --fit's search first.
+PageOutcome ConvertPhoto(const PageNames& names, const PhotoPicture& picture,
+                         FixedAnswers& answers, const int32_t photo[kPagePhotoCount]);
 // Converts pixels that the browser decoded (PNG, JPEG, ...) as the command line converts the
 // same pixels from a PNG with an alpha channel.
 PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, FixedAnswers& answers);

@@ -16,7 +16,9 @@ ResultPages ResultPagesOf(const std::vector<uint8_t>& dst, const std::vector<uin
   if (!read.ok) return pages;
   ColourListRead list =
       ParseColourList(std::string(colourList.begin(), colourList.end()), fileName);
-  const Design design = DesignFromDst(read, list.ok ? list.colours : std::vector<ThreadColour>{});
+  Design design = DesignFromDst(read, list.ok ? list.colours : std::vector<ThreadColour>{});
+  // Threads a chart named in the list (colours chosen from a chart) go with their blocks.
+  if (list.ok && !list.threads.empty()) SetListedColours(design, list.colours, list.threads);
   DesignSummary summary = SummariseDesign(design, kDefaultSpeed);
   ReportInput report;
   report.fileName = fileName;

@@ -53,6 +53,19 @@ EMSCRIPTEN_KEEPALIVE int nitovka_convert_pixels(const char* name, const char* la
   return Keep(ConvertPixels({name, label}, PagePixels{rgba, width, height}, fixed), name);
 }
 
+// With the photo options (kPagePhotoCount numbers, PhotoFromNumbers): the file's bytes, or
+// when `width` is not 0 decoded pixels (R G B A) of width x height.
+EMSCRIPTEN_KEEPALIVE int nitovka_convert_photo(const char* name, const char* label,
+                                               const uint8_t* bytes, int size, int width,
+                                               int height, const int32_t* answers,
+                                               const int32_t* photo) {
+  FixedAnswers fixed = AnswersFromNumbers(answers);
+  const PhotoPicture picture = width > 0 ? PhotoPicture{nullptr, 0, bytes, width, height}
+                                         : PhotoPicture{bytes, static_cast<size_t>(size), nullptr, 0, 0};
+  return Keep(ConvertPhoto({name, label}, picture, fixed, photo), name);
+}
+EMSCRIPTEN_KEEPALIVE const char* nitovka_advice() { return last.advice.c_str(); }
+
 EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_dst() { return last.dst.data(); }
 EMSCRIPTEN_KEEPALIVE int nitovka_dst_size() { return static_cast<int>(last.dst.size()); }
 EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_colour_list() { return last.colourList.data(); }

@@ -1,9 +1,10 @@
 // The page's worker: runs the converter's WebAssembly on the picture and the answers it is
 // sent, and sends back the design's files and the converter's messages.
 //
-// Message in: { id, picture, answers: [14 numbers], fileName, label }; the picture is
+// Message in: { id, picture, answers: [14 numbers], photo (8 numbers, or null: none of the
+// photo options), fileName, label }; the picture is
 // { kind: 'bmp', bytes } (the file) or { kind: 'pixels', bytes, width, height } (R G B A).
-// Message out: { id, exitCode, message, summary, figures, dst, colourList, preview (empty when
+// Message out: { id, exitCode, message, advice, summary, figures, dst, colourList, preview (empty when
 // not asked for), playerPage, json, ms }, or { id, exitCode: -1, message } when the module
 // itself failed.
 //
@@ -43,13 +44,21 @@ function convert(m, request) {
   const pictureAt = place(m, new Uint8Array(picture.bytes));
   const nameAt = place(m, new TextEncoder().encode(request.fileName + '\0'));
   const labelAt = place(m, new TextEncoder().encode(request.label + '\0'));
+  const photoAt = request.photo ? place(m, new Uint8Array(Int32Array.from(request.photo).buffer)) : 0;
   let exitCode;
   try {
-    exitCode = picture.kind === 'bmp'
-      ? m._nitovka_convert_bmp(nameAt, labelAt, pictureAt, picture.bytes.byteLength, answersAt)
-      : m._nitovka_convert_pixels(nameAt, labelAt, pictureAt, picture.width, picture.height,
-        answersAt);
+    if (photoAt) {
+      const pixels = picture.kind === 'bmp' ? [0, 0] : [picture.width, picture.height];
+      exitCode = m._nitovka_convert_photo(nameAt, labelAt, pictureAt, picture.bytes.byteLength,
+        pixels[0], pixels[1], answersAt, photoAt);
+    } else {
+      exitCode = picture.kind === 'bmp'
+        ? m._nitovka_convert_bmp(nameAt, labelAt, pictureAt, picture.bytes.byteLength, answersAt)
+        : m._nitovka_convert_pixels(nameAt, labelAt, pictureAt, picture.width, picture.height,
+          answersAt);
+    }
   } finally {
+    if (photoAt) m._nitovka_free(photoAt);
     m._nitovka_free(labelAt);
     m._nitovka_free(nameAt);
     m._nitovka_free(pictureAt);
@@ -60,6 +69,7 @@ function convert(m, request) {
     id: request.id,
     exitCode,
     message: m.UTF8ToString(m._nitovka_message()),
+    advice: m.UTF8ToString(m._nitovka_advice()),
     summary: m.UTF8ToString(m._nitovka_summary()),
     figures: Array.from(m.HEAP32.subarray(figuresAt, figuresAt + 7)),
   };
