@@ -118,14 +118,18 @@
     '<label for="opt-background">Pozadí</label><select id="opt-background">' +
     '<option value="-1">barva vlevo nahoře</option><option value="1">žádné (šít vše)</option>' +
     '<option value="2">barva</option></select>' +
-    '<label for="opt-backgroundColour">Barva pozadí</label>' +
-    '<input type="color" id="opt-backgroundColour" value="#ffffff">' +
+    '<div id="photo-colour" hidden><label for="opt-backgroundColour">Barva pozadí</label>' +
+    '<input type="color" id="opt-backgroundColour" value="#ffffff"></div>' +
     '<p class="help" id="opt-photo-help">Velikost v mm převzorkuje obrázek na křížky; barvy ' +
     'okem vybere jehly s nejmenším rozdílem barev (CIEDE2000).</p>' +
     '<p class="help" id="opt-photo-advice" role="status"></p>';
-  form.append(photoField);
+  form.prepend(photoField);
   for (const id of ['opt-widthMm', 'opt-heightMm', 'opt-fit', 'opt-quantize', 'opt-background',
     'opt-backgroundColour']) $(id).addEventListener('change', () => changed());
+  // The colour is asked for only when the background is a colour.
+  $('opt-background').addEventListener('change', () => {
+    $('photo-colour').hidden = $('opt-background').value !== '2';
+  });
 
   // The photo numbers, or null when none of the photo options is set.
   function photo() {
