@@ -6,10 +6,13 @@
 // --quantize, at 8 and 16 needles, beside the dialogue's own reduction of the same cells (the
 // census and needle palette; with the shade reduction first where the cells have more colours
 // than the census holds). Counter mean_de2000, lower is better.
+// Memory: the growth of the peak resident memory while the 12 MP JPEG is read into cells.
 // Speed: the whole command-line run of a 4032 x 3024 JPEG to a 130 x 180 mm design with
 // --quantize beside decoding that JPEG alone. Goal: the run under 3x the decoding.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -43,17 +46,36 @@ const std::vector<uint8_t>& PhotoJpeg(int width, int height) {
   return file;
 }
 
-// The photo's cells for a design of 130 x 180 mm of `cell` mm, with nothing as background.
+// The photo's cells for a design of 130 x 180 mm of `cell` mm, with nothing as background:
+// resampled once for each cell size, then put back into the Raster for each iteration.
+struct Resampled {
+  CellGrid grid;
+  std::vector<Pixel> cells;
+  FixedBackgroundStore background;
+};
+
 CellGrid ResampledPhoto(int cell) {
-  const std::vector<uint8_t>& jpeg = PhotoJpeg(1600, 1200);
+  static std::map<int, Resampled> made;
+  Resampled& r = made[cell];
+  if (r.cells.empty()) {
+    const std::vector<uint8_t>& jpeg = PhotoJpeg(1600, 1200);
+    ResetStores();
+    r.grid = GridForSize(1600, 1200, 130, 180, cell);
+    CellResampler cells(r.grid);
+    ScanPictureBytes(jpeg.data(), jpeg.size(), cells);
+    FixPhotoBackground(r.grid.width, r.grid.height, BackgroundChoice{BackgroundMode::None, {}});
+    for (int y = 0; y < r.grid.height; ++y) r.cells.insert(r.cells.end(), Raster[y], Raster[y] + r.grid.width);
+    r.background = FixedBackground;
+  }
   ResetStores();
-  const CellGrid grid = GridForSize(1600, 1200, 130, 180, cell);
-  CellResampler cells(grid);
-  ScanPictureBytes(jpeg.data(), jpeg.size(), cells);
-  BmpHeader.biWidth = grid.width;
-  BmpHeader.biHeight = grid.height;
-  FixPhotoBackground(grid.width, grid.height, BackgroundChoice{BackgroundMode::None, {}});
-  return grid;
+  for (int y = 0; y < r.grid.height; ++y) {
+    std::copy_n(&r.cells[static_cast<size_t>(y) * r.grid.width], r.grid.width, Raster[y]);
+    std::fill_n(CellTransparent[y], r.grid.width, 0);
+  }
+  FixedBackground = r.background;
+  BmpHeader.biWidth = r.grid.width;
+  BmpHeader.biHeight = r.grid.height;
+  return r.grid;
 }
 
 double MeanDifference(const std::vector<Pixel>& before, CellGrid grid) {
@@ -130,6 +152,32 @@ void BM_PhotoWholeRun(benchmark::State& state) {
   state.SetLabel("cell " + std::to_string(state.range(0)) + " mm");
 }
 BENCHMARK(BM_PhotoWholeRun)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A field of /proc/self/status in kB ("VmHWM": the peak resident memory, "VmRSS").
+long Kilobytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.compare(0, field.size() + 1, field + ":") == 0) return std::stol(line.substr(field.size() + 1));
+  }
+  return -1;
+}
+
+// The 12 MP JPEG read row by row into the cells of 130 x 180 mm at 1 mm: the growth of the peak
+// resident memory while it is read (the whole picture as RGB would be 36 MB).
+void BM_PhotoPeakMemory(benchmark::State& state) {
+  const std::vector<uint8_t>& jpeg = PhotoJpeg(4032, 3024);
+  long growth = 0;
+  for (auto _ : state) {
+    ResetPicture();
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    const long before = Kilobytes("VmRSS");
+    CellResampler cells(GridForSize(4032, 3024, 130, 180, 1));
+    if (!ScanPictureBytes(jpeg.data(), jpeg.size(), cells).ok) state.SkipWithError("not read");
+    growth = Kilobytes("VmHWM") - before;
+  }
+  state.counters["peak_growth_kB"] = static_cast<double>(growth);
+}
+BENCHMARK(BM_PhotoPeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The same JPEG decoded alone, every row, by libjpeg's plain reading.
 void BM_PhotoDecodeAlone(benchmark::State& state) {

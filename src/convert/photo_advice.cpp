@@ -120,7 +120,8 @@ std::string AdviceForFailure(const std::string& failure, const PhotoPicture& pic
                              const FixedAnswers& answers, const PhotoOptions& options) {
   const bool colours = StartsWith(failure, "V obrázku je více než");
   const bool records = StartsWith(failure, "Překročen max. počet");
-  const bool large = StartsWith(failure, "Příliš velké rozměry obrázku");
+  const bool large = StartsWith(failure, "Příliš velké rozměry obrázku") ||
+                     StartsWith(failure, "Vzor by měl");
   if (!colours && !records && !large) return "";
   const int64_t count = colours ? CountRasterColours() : 0;
   // The design's width as asked for, in mm.
