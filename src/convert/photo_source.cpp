@@ -6,6 +6,21 @@
 #include "image/picture_reader.h"
 #include "run/job_options.h"
 
+namespace {
+
+// Does any cell of the grid meet `test`?
+template <typename Test>
+bool AnyCell(CellGrid grid, Test test) {
+  for (int32_t y = 0; y < grid.height; ++y) {
+    for (int32_t x = 0; x < grid.width; ++x) {
+      if (test(x, y)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void PhotoSource::ReadHeader() {
   if (picture_.bytes == nullptr) {
     width_ = picture_.width;
@@ -40,12 +55,17 @@ void PhotoSource::Load(int32_t reduceFactor) {
           ? ScanPictureBytes(picture_.bytes, picture_.size, cells)
           : ScanPicturePixels(picture_.rgba, picture_.width, picture_.height, cells);
   if (!scan.ok) FatalExit(scan.error.c_str());
+  const bool opaque = AnyCell(grid_, [](int32_t x, int32_t y) { return CellTransparent[y][x] == 0; });
   if (options_.quantize) {
     colours_ = QuantizePhoto(grid_.width, grid_.height, options_.needles, options_.background,
                              options_.chart);
   } else {
     FixPhotoBackground(grid_.width, grid_.height, options_.background);
   }
+  // A picture whose every opaque cell the background took: the census would call it transparent.
+  const Pixel background = BackgroundColour();
+  if (opaque && !AnyCell(grid_, [&](int32_t x, int32_t y) { return !(Raster[y][x] == background); }))
+    FatalExit("Celý obrázek je pozadím (šít ho celý: --background none)");
   SetPlainBmpHeader(grid_.width, grid_.height);
   WriteColoured(kColourResult, "Vzor bude mít " + IntToText(grid_.width) + "x" +
                                    IntToText(grid_.height) + " křížků, " +

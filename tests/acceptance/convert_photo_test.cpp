@@ -167,3 +167,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<UsageCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(CliPhoto, APictureWhollyTakenByItsBackgroundSaysSo) {
+  Folder folder;
+  WritePng(folder, "one.png", 6, 4, std::vector<uint8_t>(6 * 4 * 3, 90));
+  const ChildOutcome run = Cli(folder, {"--quantize", "one.png"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "nitovka: one.png: Celý obrázek je pozadím (šít ho celý: --background none)\n");
+  EXPECT_EQ(Cli(folder, {"--quantize", "--background", "none", "one.png"}).exitCode, 0);
+}
+
+}  // namespace
