@@ -64,7 +64,8 @@ CellGrid ResampledPhoto(int cell) {
     CellResampler cells(r.grid);
     ScanPictureBytes(jpeg.data(), jpeg.size(), cells);
     FixPhotoBackground(r.grid.width, r.grid.height, BackgroundChoice{BackgroundMode::None, {}});
-    for (int y = 0; y < r.grid.height; ++y) r.cells.insert(r.cells.end(), Raster[y], Raster[y] + r.grid.width);
+    for (int y = 0; y < r.grid.height; ++y)
+      r.cells.insert(r.cells.end(), Raster[y], Raster[y] + r.grid.width);
     r.background = FixedBackground;
   }
   ResetStores();
@@ -91,7 +92,8 @@ double MeanDifference(const std::vector<Pixel>& before, CellGrid grid) {
 
 std::vector<Pixel> Cells(CellGrid grid) {
   std::vector<Pixel> cells;
-  for (int y = 0; y < grid.height; ++y) cells.insert(cells.end(), Raster[y], Raster[y] + grid.width);
+  for (int y = 0; y < grid.height; ++y)
+    cells.insert(cells.end(), Raster[y], Raster[y] + grid.width);
   return cells;
 }
 
@@ -157,7 +159,8 @@ BENCHMARK(BM_PhotoWholeRun)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
 long Kilobytes(const std::string& field) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
-    if (line.compare(0, field.size() + 1, field + ":") == 0) return std::stol(line.substr(field.size() + 1));
+    if (line.compare(0, field.size() + 1, field + ":") == 0)
+      return std::stol(line.substr(field.size() + 1));
   }
   return -1;
 }

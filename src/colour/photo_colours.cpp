@@ -187,7 +187,8 @@ void StartCentres(Centres& c, int free) {
     double bestScore = 0;
     for (int i = 0; i < pointCount; ++i) {
       double nearest = Squared(points[i].lab, c.lab[0]);
-      for (int k = 1; k < c.count; ++k) nearest = std::fmin(nearest, Squared(points[i].lab, c.lab[k]));
+      for (int k = 1; k < c.count; ++k)
+        nearest = std::fmin(nearest, Squared(points[i].lab, c.lab[k]));
       const double score = std::sqrt(points[i].weight) * nearest;
       if (score > bestScore) {
         bestScore = score;
@@ -239,7 +240,8 @@ void KeepStrongColours(Centres& c) {
       ++looked;
       double near = 0;
       for (int j = 0; j < pointCount; ++j) {
-        if (Squared(points[i].lab, points[j].lab) < kSameColour * kSameColour) near += points[j].weight;
+        if (Squared(points[i].lab, points[j].lab) < kSameColour * kSameColour)
+          near += points[j].weight;
       }
       if (near > total * kRareShare) continue;
       lostD = d;
@@ -276,12 +278,13 @@ void CentreColours(const Centres& c, Pixel colours[kMaxCentres]) {
   for (int i = 0; i < pointCount; ++i) {
     const Point& p = points[i];
     total[p.centre] += p.weight;
-    if (heaviest[p.centre] < 0 || p.weight > points[heaviest[p.centre]].weight) heaviest[p.centre] = i;
+    if (heaviest[p.centre] < 0 || p.weight > points[heaviest[p.centre]].weight)
+      heaviest[p.centre] = i;
   }
   for (int k = 0; k < c.count; ++k) {
     const int h = heaviest[k];
     colours[k] = h >= 0 && points[h].exact && 2 * points[h].weight >= total[k] ? points[h].colour
-                                                                                 : SrgbOf(c.lab[k]);
+                                                                               : SrgbOf(c.lab[k]);
   }
 }
 
@@ -343,7 +346,8 @@ std::vector<int> ChooseThreads(Centres& c, const ThreadChart& chart) {
   // For each point the nearest and second nearest slot of the chosen set, so that the error of
   // one swap is a pass over the points.
   const size_t slots = chosen.size();
-  std::vector<double> best(static_cast<size_t>(pointCount)), second(static_cast<size_t>(pointCount));
+  std::vector<double> best(static_cast<size_t>(pointCount)),
+      second(static_cast<size_t>(pointCount));
   std::vector<size_t> bestSlot(static_cast<size_t>(pointCount));
   auto rank = [&] {
     for (int i = 0; i < pointCount; ++i) {
@@ -425,7 +429,8 @@ Pixel FreeColour(Pixel wanted) {
   if (!Used(key) && (key & 0x1F1F1F) != 0) return wanted;
   uint32_t k = 0xFFFFFF;
   while (Used(k) || (k & 0x1F1F1F) == 0) --k;
-  return Pixel{static_cast<uint8_t>(k), static_cast<uint8_t>(k >> 8), static_cast<uint8_t>(k >> 16)};
+  return Pixel{static_cast<uint8_t>(k), static_cast<uint8_t>(k >> 8),
+               static_cast<uint8_t>(k >> 16)};
 }
 
 void MarkStitched(int32_t width, int32_t height) {
@@ -462,8 +467,9 @@ void CountSingles(int32_t width, int32_t height, PhotoColours& out) {
       if (CellTransparent[y][x] != 0) continue;
       ++out.stitchedCells;
       const Pixel p = Raster[y][x];
-      const bool joined = (x > 0 && Raster[y][x - 1] == p) || (x + 1 < width && Raster[y][x + 1] == p) ||
-                          (y > 0 && Raster[y - 1][x] == p) || (y + 1 < height && Raster[y + 1][x] == p);
+      const bool joined =
+          (x > 0 && Raster[y][x - 1] == p) || (x + 1 < width && Raster[y][x + 1] == p) ||
+          (y > 0 && Raster[y - 1][x] == p) || (y + 1 < height && Raster[y + 1][x] == p);
       if (!joined) ++out.singleCells;
     }
   }
@@ -532,7 +538,8 @@ PhotoColours QuantizePhoto(int32_t width, int32_t height, int32_t needles,
   }
   // Each point's cells: the background, or its centre's colour.
   static int centreOfBin[kBins];
-  for (int i = 0; i < kBins; ++i) centreOfBin[i] = pointOfBin[i] < 0 ? -1 : points[pointOfBin[i]].centre;
+  for (int i = 0; i < kBins; ++i)
+    centreOfBin[i] = pointOfBin[i] < 0 ? -1 : points[pointOfBin[i]].centre;
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
       if (CellTransparent[y][x] != 0) continue;

@@ -120,8 +120,8 @@ std::string AdviceForFailure(const std::string& failure, const PhotoPicture& pic
                              const FixedAnswers& answers, const PhotoOptions& options) {
   const bool colours = StartsWith(failure, "V obrázku je více než");
   const bool records = StartsWith(failure, "Překročen max. počet");
-  const bool large = StartsWith(failure, "Příliš velké rozměry obrázku") ||
-                     StartsWith(failure, "Vzor by měl");
+  const bool large =
+      StartsWith(failure, "Příliš velké rozměry obrázku") || StartsWith(failure, "Vzor by měl");
   if (!colours && !records && !large) return "";
   const int64_t count = colours ? CountRasterColours() : 0;
   // The design's width as asked for, in mm.
@@ -130,8 +130,9 @@ std::string AdviceForFailure(const std::string& failure, const PhotoPicture& pic
   if (options.grid) {
     width = options.grid->width * cell;
   } else if (width == 0) {
-    const PictureProbe probe = picture.bytes != nullptr ? ProbePicture(picture.bytes, picture.size)
-                                                        : PictureProbe{true, "", {}, picture.width, picture.height};
+    const PictureProbe probe = picture.bytes != nullptr
+                                   ? ProbePicture(picture.bytes, picture.size)
+                                   : PictureProbe{true, "", {}, picture.width, picture.height};
     int32_t f = answers.reduceFactor;
     while (f < 8 && probe.width / f > kRasterSize) f *= 2;
     width = probe.width / f * cell;
@@ -146,12 +147,15 @@ std::string AdviceForFailure(const std::string& failure, const PhotoPicture& pic
   std::string line;
   if (colours) line = "V obrázku je " + std::to_string(count) + " barev";
   if (records) {
-    line = advice.neededRecords > 0 ? "Vzor by potřeboval asi " + std::to_string(advice.neededRecords / 1000 * 1000) + " záznamů (nejvíc " + std::to_string(kStitchLimit) + ")"
-                                    : "Vzor potřebuje víc než " + std::to_string(kStitchLimit) + " záznamů";
+    line = advice.neededRecords > 0
+               ? "Vzor by potřeboval asi " + std::to_string(advice.neededRecords / 1000 * 1000) +
+                     " záznamů (nejvíc " + std::to_string(kStitchLimit) + ")"
+               : "Vzor potřebuje víc než " + std::to_string(kStitchLimit) + " záznamů";
   }
   if (large) line = "Velikost vzoru lze zadat v mm";
   line += fits.empty() ? "; zkuste --quantize a menší --width"
-                       : std::string("; vejde se s ") + (fits.find(' ') != fits.rfind(' ') ? "volbami " : "volbou ") + fits;
+                       : std::string("; vejde se s ") +
+                             (fits.find(' ') != fits.rfind(' ') ? "volbami " : "volbou ") + fits;
   return line;
 }
 
@@ -184,7 +188,8 @@ std::optional<CellGrid> FitPhotoToHoop(const PhotoPicture& picture, const FixedA
     CellGrid smaller = byWidth ? ScaledGrid(grid, halfW, reachX) : ScaledGrid(grid, halfH, reachY);
     if (smaller == grid) {
       if (grid.width <= 1 && grid.height <= 1) return grid;
-      smaller = ScaledGrid(grid, std::max(grid.width, grid.height) - 1, std::max(grid.width, grid.height));
+      smaller = ScaledGrid(grid, std::max(grid.width, grid.height) - 1,
+                           std::max(grid.width, grid.height));
     }
     grid = smaller;
   }

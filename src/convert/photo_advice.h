@@ -11,7 +11,7 @@
 // One conversion in memory with the given options, nothing shown and nothing written.
 struct TrialRun {
   bool ok = false;
-  int64_t records = 0;       // the design's records (at the limit when it stopped there)
+  int64_t records = 0;        // the design's records (at the limit when it stopped there)
   int64_t stitchedCells = 0;  // the picture's stitched cells, once counted
   int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;  // the extents in 0.1 mm, the origin held
 };
@@ -24,7 +24,7 @@ TrialRun ConvertInMemory(const PhotoPicture& picture, const FixedAnswers& answer
 int64_t CountRasterColours();
 
 struct PhotoAdvice {
-  std::string options;       // "--quantize --width 120": what to add; empty when none was found
+  std::string options;        // "--quantize --width 120": what to add; empty when none was found
   int64_t neededRecords = 0;  // about how many records the design as asked for needs (0: unknown)
 };
 

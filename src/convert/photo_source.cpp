@@ -55,7 +55,8 @@ void PhotoSource::Load(int32_t reduceFactor) {
           ? ScanPictureBytes(picture_.bytes, picture_.size, cells)
           : ScanPicturePixels(picture_.rgba, picture_.width, picture_.height, cells);
   if (!scan.ok) FatalExit(scan.error.c_str());
-  const bool opaque = AnyCell(grid_, [](int32_t x, int32_t y) { return CellTransparent[y][x] == 0; });
+  const bool opaque =
+      AnyCell(grid_, [](int32_t x, int32_t y) { return CellTransparent[y][x] == 0; });
   if (options_.quantize) {
     colours_ = QuantizePhoto(grid_.width, grid_.height, options_.needles, options_.background,
                              options_.chart);
@@ -64,7 +65,8 @@ void PhotoSource::Load(int32_t reduceFactor) {
   }
   // A picture whose every opaque cell the background took: the census would call it transparent.
   const Pixel background = BackgroundColour();
-  if (opaque && !AnyCell(grid_, [&](int32_t x, int32_t y) { return !(Raster[y][x] == background); }))
+  if (opaque &&
+      !AnyCell(grid_, [&](int32_t x, int32_t y) { return !(Raster[y][x] == background); }))
     FatalExit("Celý obrázek je pozadím (šít ho celý: --background none)");
   SetPlainBmpHeader(grid_.width, grid_.height);
   WriteColoured(kColourResult, "Vzor bude mít " + IntToText(grid_.width) + "x" +

@@ -16,13 +16,13 @@
 struct ThreadChart;
 
 struct PhotoOptions {
-  int32_t widthMm = 0;   // --width; 0: not given
-  int32_t heightMm = 0;  // --height; 0: not given
+  int32_t widthMm = 0;           // --width; 0: not given
+  int32_t heightMm = 0;          // --height; 0: not given
   std::optional<CellGrid> grid;  // the cells themselves, as the fit to a hoop found them
   bool backgroundGiven = false;  // --background
   BackgroundChoice background;
-  bool quantize = false;              // --quantize: the colours chosen for the needles
-  int32_t needles = 16;               // how many (the needle count the conversion is given)
+  bool quantize = false;               // --quantize: the colours chosen for the needles
+  int32_t needles = 16;                // how many (the needle count the conversion is given)
   const ThreadChart* chart = nullptr;  // --quantize with --threads: the needles are its threads
   // Any of these options: the picture takes this way in.
   bool Active() const {

@@ -55,9 +55,9 @@ struct Sum {
 // summed, and where each picture column goes.
 Sum across[kRasterSize];
 Sum summed[2][kRasterSize];
-int32_t cellOfColumn[kMaxScanWidth];    // shrinking: the first cell a picture column falls in
-int32_t weightInFirst[kMaxScanWidth];   // shrinking: how much of the column lies in it
-int32_t columnOfCell[kRasterSize];      // repeating: the picture column under the cell's centre
+int32_t cellOfColumn[kMaxScanWidth];   // shrinking: the first cell a picture column falls in
+int32_t weightInFirst[kMaxScanWidth];  // shrinking: how much of the column lies in it
+int32_t columnOfCell[kRasterSize];     // repeating: the picture column under the cell's centre
 
 inline void Add(Sum& s, uint32_t b, uint32_t g, uint32_t r, uint64_t w) {
   s.b += b * w;
@@ -72,8 +72,8 @@ uint16_t SrgbToLinear16(uint8_t value) { return kLinear[value]; }
 
 uint8_t Linear16ToSrgb(uint32_t linear) { return Srgb().value[linear > 65535 ? 65535 : linear]; }
 
-CellGrid GridForSize(int32_t pictureWidth, int32_t pictureHeight, int32_t widthMm,
-                     int32_t heightMm, int32_t cellMm) {
+CellGrid GridForSize(int32_t pictureWidth, int32_t pictureHeight, int32_t widthMm, int32_t heightMm,
+                     int32_t cellMm) {
   const int64_t pw = std::max(pictureWidth, 1), ph = std::max(pictureHeight, 1);
   const int64_t wide = widthMm / cellMm, high = heightMm / cellMm;
   // The other side in proportion, rounded to the nearest cell.
@@ -118,7 +118,8 @@ void CellResampler::Begin(int32_t width, int32_t height) {
       weightInFirst[x] = static_cast<int32_t>(std::min(start + gw, (cell + 1) * width) - start);
     }
   }
-  total_ = static_cast<uint64_t>(repeatX_ ? 1 : width) * static_cast<uint64_t>(repeatY_ ? 1 : height);
+  total_ =
+      static_cast<uint64_t>(repeatX_ ? 1 : width) * static_cast<uint64_t>(repeatY_ ? 1 : height);
   std::memset(summed, 0, sizeof summed);
 }
 
@@ -136,7 +137,8 @@ void CellResampler::Row(int32_t y, const uint8_t* bgr, const uint8_t* transparen
     const uint32_t gw = static_cast<uint32_t>(cells);
     for (int32_t x = 0; x < width_; ++x) {
       if (transparent != nullptr && transparent[x] != 0) continue;
-      const uint32_t b = kLinear[bgr[3 * x]], g = kLinear[bgr[3 * x + 1]], r = kLinear[bgr[3 * x + 2]];
+      const uint32_t b = kLinear[bgr[3 * x]], g = kLinear[bgr[3 * x + 1]],
+                     r = kLinear[bgr[3 * x + 2]];
       const int32_t cell = cellOfColumn[x];
       const uint32_t w = static_cast<uint32_t>(weightInFirst[x]);
       Add(across[cell], b, g, r, w);

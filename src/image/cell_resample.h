@@ -24,8 +24,8 @@ struct CellGrid {
 // given; at least one is), keeping the picture's proportions: one side given sets the other,
 // both make the design fit inside. Each side of the grid is at least 1 cell; it may exceed
 // the Raster, which the caller refuses.
-CellGrid GridForSize(int32_t pictureWidth, int32_t pictureHeight, int32_t widthMm,
-                     int32_t heightMm, int32_t cellMm);
+CellGrid GridForSize(int32_t pictureWidth, int32_t pictureHeight, int32_t widthMm, int32_t heightMm,
+                     int32_t cellMm);
 
 // The grid `grid` shrunk by the factor num / den on both sides (rounded down, at least 1).
 CellGrid ScaledGrid(CellGrid grid, int64_t num, int64_t den);

@@ -143,8 +143,8 @@ bool ScanJpegRows(jpeg_decompress_struct& cinfo, PictureRowVisitor& visitor, Dec
 
 // Reads the header and, unless `headerOnly`, the picture (into the Raster, or with `scan` to
 // it); the only frame that libjpeg jumps to.
-bool DecodeJpeg(const uint8_t* bytes, size_t size, int32_t f, bool headerOnly,
-                DecodedPicture& out, PictureRowVisitor* scan = nullptr) {
+bool DecodeJpeg(const uint8_t* bytes, size_t size, int32_t f, bool headerOnly, DecodedPicture& out,
+                PictureRowVisitor* scan = nullptr) {
   jpeg_decompress_struct cinfo{};
   JpegFault fault{};
   cinfo.err = jpeg_std_error(&fault.manager);

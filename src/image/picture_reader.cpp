@@ -170,11 +170,10 @@ bool AcceptScanSize(int64_t width, int64_t height, std::string& error) {
   // Rows beyond this would take longer to read than anyone waits for a design.
   constexpr int64_t kMaxScanHeight = int64_t{1} << 20;
   if (width >= 1 && height >= 1 && width <= kMaxScanWidth && height <= kMaxScanHeight) return true;
-  error = width < 1 || height < 1
-              ? std::string("Obrázek nemá žádné body")
-              : "Příliš velké rozměry obrázku " + std::to_string(width) + "x" +
-                    std::to_string(height) + " (max. " + std::to_string(kMaxScanWidth) +
-                    " bodů na šířku)";
+  error = width < 1 || height < 1 ? std::string("Obrázek nemá žádné body")
+                                  : "Příliš velké rozměry obrázku " + std::to_string(width) + "x" +
+                                        std::to_string(height) + " (max. " +
+                                        std::to_string(kMaxScanWidth) + " bodů na šířku)";
   return false;
 }
 

@@ -157,17 +157,20 @@ PhotoOptions PhotoFromNumbers(const int32_t n[kPagePhotoCount], int32_t needles)
   photo.quantize = n[4] >= 0;
   photo.needles = needles;
   const auto charts = BuiltInChartNames();
-  if (n[4] >= 1 && static_cast<size_t>(n[4]) <= charts.size()) photo.chart = BuiltInChart(charts[n[4] - 1]);
+  if (n[4] >= 1 && static_cast<size_t>(n[4]) <= charts.size())
+    photo.chart = BuiltInChart(charts[n[4] - 1]);
   photo.backgroundGiven = n[5] >= 0;
-  photo.background.mode = n[5] == 1 ? BackgroundMode::None : n[5] == 2 ? BackgroundMode::Colour : BackgroundMode::Corner;
+  photo.background.mode = n[5] == 1   ? BackgroundMode::None
+                          : n[5] == 2 ? BackgroundMode::Colour
+                                      : BackgroundMode::Corner;
   const uint32_t rgb = static_cast<uint32_t>(n[6]);
   photo.background.colour = Pixel{static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
                                   static_cast<uint8_t>(rgb >> 16)};
   return photo;
 }
 
-PageOutcome ConvertPhoto(const PageNames& names, const PhotoPicture& picture,
-                         FixedAnswers& answers, const int32_t numbers[kPagePhotoCount]) {
+PageOutcome ConvertPhoto(const PageNames& names, const PhotoPicture& picture, FixedAnswers& answers,
+                         const int32_t numbers[kPagePhotoCount]) {
   PhotoOptions photo = PhotoFromNumbers(numbers, answers.needleCount);
   if (numbers[2] > 0 && numbers[3] > 0) {
     photo.widthMm = numbers[2];
@@ -183,6 +186,7 @@ PageOutcome ConvertPhoto(const PageNames& names, const PhotoPicture& picture,
     if (photo.chart != nullptr) threads.emplace(*photo.chart, false);
     ConvertPicture(answers, measured, threads ? ColourOutputs{&*threads} : ColourOutputs{});
   });
-  if (outcome.exitCode != 0) outcome.advice = AdviceForFailure(outcome.message, picture, answers, photo);
+  if (outcome.exitCode != 0)
+    outcome.advice = AdviceForFailure(outcome.message, picture, answers, photo);
   return outcome;
 }

@@ -59,8 +59,8 @@ PageOutcome ConvertBmp(const PageNames& names, const uint8_t* bytes, size_t size
                        FixedAnswers& answers);
 // Converts a picture with the photo options, as the command line converts the same file (or
 // the same pixels from a PNG with an alpha channel) with the same options; --fit's search first.
-PageOutcome ConvertPhoto(const PageNames& names, const PhotoPicture& picture,
-                         FixedAnswers& answers, const int32_t photo[kPagePhotoCount]);
+PageOutcome ConvertPhoto(const PageNames& names, const PhotoPicture& picture, FixedAnswers& answers,
+                         const int32_t photo[kPagePhotoCount]);
 // Converts pixels that the browser decoded (PNG, JPEG, ...) as the command line converts the
 // same pixels from a PNG with an alpha channel.
 PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, FixedAnswers& answers);

@@ -60,8 +60,9 @@ EMSCRIPTEN_KEEPALIVE int nitovka_convert_photo(const char* name, const char* lab
                                                int height, const int32_t* answers,
                                                const int32_t* photo) {
   FixedAnswers fixed = AnswersFromNumbers(answers);
-  const PhotoPicture picture = width > 0 ? PhotoPicture{nullptr, 0, bytes, width, height}
-                                         : PhotoPicture{bytes, static_cast<size_t>(size), nullptr, 0, 0};
+  const PhotoPicture picture = width > 0
+                                   ? PhotoPicture{nullptr, 0, bytes, width, height}
+                                   : PhotoPicture{bytes, static_cast<size_t>(size), nullptr, 0, 0};
   return Keep(ConvertPhoto({name, label}, picture, fixed, photo), name);
 }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_advice() { return last.advice.c_str(); }

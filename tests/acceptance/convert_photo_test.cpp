@@ -33,7 +33,9 @@ void WritePng(const TempDir& folder, const std::string& name, int w, int h,
   WriteFileBytes(folder.File(name), EncodePng(p));
 }
 
-std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Text(const std::vector<uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 struct Folder : TempDir {
   Folder() {
@@ -42,8 +44,8 @@ struct Folder : TempDir {
     std::vector<uint8_t> two;
     for (int y = 0; y < 12; ++y)
       for (int x = 0; x < 16; ++x) {
-        const std::vector<uint8_t> rgb = x < 8 ? std::vector<uint8_t>{12, 34, 56}
-                                               : std::vector<uint8_t>{200, 180, 10};
+        const std::vector<uint8_t> rgb =
+            x < 8 ? std::vector<uint8_t>{12, 34, 56} : std::vector<uint8_t>{200, 180, 10};
         two.insert(two.end(), rgb.begin(), rgb.end());
       }
     WritePng(*this, "two.png", 16, 12, two);
@@ -79,13 +81,14 @@ TEST(CliPhoto, TheSamePhotoGivesTheSameBytesTwice) {
   Folder folder;
   std::vector<uint8_t> first;
   for (int run = 0; run < 2; ++run) {
-    const ChildOutcome out =
-        Cli(folder, {"--quantize", "--needles", "8", "--width", "100", "--threads", "brother",
-                     "photo.jpg"});
+    const ChildOutcome out = Cli(folder, {"--quantize", "--needles", "8", "--width", "100",
+                                          "--threads", "brother", "photo.jpg"});
     ASSERT_EQ(out.exitCode, 0) << out.err;
     const std::vector<uint8_t> bytes = ReadFileBytes(folder.File("PHOTO.DST"));
-    if (run == 0) first = bytes;
-    else EXPECT_EQ(bytes, first);
+    if (run == 0)
+      first = bytes;
+    else
+      EXPECT_EQ(bytes, first);
   }
   // The colour list names the chart's threads, each the needle's own colour.
   const std::string list = Text(ReadFileBytes(folder.File("PHOTO.TXT")));
@@ -94,7 +97,8 @@ TEST(CliPhoto, TheSamePhotoGivesTheSameBytesTwice) {
 
 TEST(CliPhoto, TheSizeIsGivenInMillimetres) {
   Folder folder;
-  const ChildOutcome run = Cli(folder, {"--quantize", "--width", "100", "--cell", "2", "photo.jpg"});
+  const ChildOutcome run =
+      Cli(folder, {"--quantize", "--width", "100", "--cell", "2", "photo.jpg"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out.rfind("Velikost: 100x", 0), 0u) << run.out;
 }
@@ -119,7 +123,8 @@ TEST(CliPhoto, TooManyColoursAdvisesOptionsThatFitAndJsonHasTheFailure) {
   const size_t advised = run.err.find("vejde se s volbami --quantize --width ");
   ASSERT_NE(advised, std::string::npos) << run.err;
   // The advice converts.
-  const std::string width = run.err.substr(advised + 38, run.err.find('\n', advised) - advised - 38);
+  const std::string width =
+      run.err.substr(advised + 38, run.err.find('\n', advised) - advised - 38);
   EXPECT_EQ(Cli(folder, {"--quantize", "--width", width, "photo.jpg"}).exitCode, 0);
   // One object for each picture, the failed one first.
   EXPECT_EQ(run.out.rfind("{\"picture\": {\"file\": \"photo.jpg\"}, \"error\": \"V obrázku je více "
@@ -158,12 +163,13 @@ TEST_P(CliPhotoUsage, IsRefusedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, CliPhotoUsage,
-    testing::Values(UsageCase{"fit_without_hoop", {"--fit"}, "--fit potřebuje --hoop"},
-                    UsageCase{"fit_with_width", {"--fit", "--hoop", "100x100", "--width", "50"}, "--fit nejde"},
-                    UsageCase{"width_with_shrink", {"--width", "50", "--shrink", "2"}, "--shrink nejde"},
-                    UsageCase{"width_zero", {"--width", "0"}, "není rozměr v mm"},
-                    UsageCase{"background_word", {"--background", "white"}, "není corner, none"},
-                    UsageCase{"background_short_hex", {"--background", "#fff"}, "není corner, none"}),
+    testing::Values(
+        UsageCase{"fit_without_hoop", {"--fit"}, "--fit potřebuje --hoop"},
+        UsageCase{"fit_with_width", {"--fit", "--hoop", "100x100", "--width", "50"}, "--fit nejde"},
+        UsageCase{"width_with_shrink", {"--width", "50", "--shrink", "2"}, "--shrink nejde"},
+        UsageCase{"width_zero", {"--width", "0"}, "není rozměr v mm"},
+        UsageCase{"background_word", {"--background", "white"}, "není corner, none"},
+        UsageCase{"background_short_hex", {"--background", "#fff"}, "není corner, none"}),
     [](const testing::TestParamInfo<UsageCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
@@ -175,7 +181,8 @@ TEST(CliPhoto, APictureWhollyTakenByItsBackgroundSaysSo) {
   WritePng(folder, "one.png", 6, 4, std::vector<uint8_t>(6 * 4 * 3, 90));
   const ChildOutcome run = Cli(folder, {"--quantize", "one.png"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "nitovka: one.png: Celý obrázek je pozadím (šít ho celý: --background none)\n");
+  EXPECT_EQ(run.err,
+            "nitovka: one.png: Celý obrázek je pozadím (šít ho celý: --background none)\n");
   EXPECT_EQ(Cli(folder, {"--quantize", "--background", "none", "one.png"}).exitCode, 0);
 }
 

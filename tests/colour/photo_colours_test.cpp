@@ -39,7 +39,8 @@ std::set<uint32_t> StitchedColours(int w, int h) {
 // A soft blue-to-green gradient (many colours) with a small red dot of 3 x 3 cells.
 Pixel GradientWithDot(int x, int y) {
   if (x >= 30 && x < 33 && y >= 10 && y < 13) return Rgb(220, 20, 30);
-  return Rgb(static_cast<uint8_t>(40 + x), static_cast<uint8_t>(90 + y * 2), static_cast<uint8_t>(190 - x));
+  return Rgb(static_cast<uint8_t>(40 + x), static_cast<uint8_t>(90 + y * 2),
+             static_cast<uint8_t>(190 - x));
 }
 
 Pixel TwoColours(int x, int) { return x < 20 ? Rgb(12, 34, 56) : Rgb(200, 180, 10); }
@@ -84,8 +85,10 @@ TEST(QuantizePhoto, TheSamePictureGivesTheSameCells) {
     QuantizePhoto(64, 48, 6, BackgroundChoice{}, nullptr);
     std::vector<Pixel> cells;
     for (int y = 0; y < 48; ++y) cells.insert(cells.end(), Raster[y], Raster[y] + 64);
-    if (run == 0) first = cells;
-    else EXPECT_TRUE(first == cells);
+    if (run == 0)
+      first = cells;
+    else
+      EXPECT_TRUE(first == cells);
   }
 }
 

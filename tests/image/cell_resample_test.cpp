@@ -44,13 +44,13 @@ TEST_P(GridForSize_, KeepsTheProportionsInsideTheGivenSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, GridForSize_,
-    testing::Values(GridCase{800, 600, 120, 0, 2, {60, 45}},   // width alone
-                    GridCase{800, 600, 0, 90, 2, {60, 45}},    // height alone
-                    GridCase{800, 600, 120, 30, 2, {20, 15}},  // both: the height limits
-                    GridCase{600, 800, 130, 180, 2, {65, 87}}, // both: the width limits
+    testing::Values(GridCase{800, 600, 120, 0, 2, {60, 45}},    // width alone
+                    GridCase{800, 600, 0, 90, 2, {60, 45}},     // height alone
+                    GridCase{800, 600, 120, 30, 2, {20, 15}},   // both: the height limits
+                    GridCase{600, 800, 130, 180, 2, {65, 87}},  // both: the width limits
                     GridCase{4032, 3024, 130, 180, 1, {130, 98}},
-                    GridCase{1, 1000, 10, 0, 2, {5, 5000}},     // may exceed the Raster
-                    GridCase{1000, 1, 3, 0, 4, {1, 1}}));       // never below one cell
+                    GridCase{1, 1000, 10, 0, 2, {5, 5000}},  // may exceed the Raster
+                    GridCase{1000, 1, 3, 0, 4, {1, 1}}));    // never below one cell
 
 TEST(CellResampler, AveragesInLinearLight) {
   // Black and white columns, two cells wide each: a cell of one of each is the light of half.
@@ -84,11 +84,13 @@ TEST(CellResampler, ACellLessThanHalfOpaqueIsBackground) {
 }
 
 TEST(CellResampler, ASmallPictureIsEnlargedByRepeatingItsPixels) {
-  Resample(Picture(2, 2, [](int x, int y) -> uint32_t { return (x + y) % 2 ? 0xFFFF0000 : 0xFF00FF00; }),
-           2, 2, CellGrid{6, 4});
+  Resample(
+      Picture(2, 2, [](int x, int y) -> uint32_t { return (x + y) % 2 ? 0xFFFF0000 : 0xFF00FF00; }),
+      2, 2, CellGrid{6, 4});
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 6; ++x) {
-      EXPECT_EQ(Raster[y][x], (x / 3 + y / 2) % 2 ? Rgb(255, 0, 0) : Rgb(0, 255, 0)) << x << "," << y;
+      EXPECT_EQ(Raster[y][x], (x / 3 + y / 2) % 2 ? Rgb(255, 0, 0) : Rgb(0, 255, 0))
+          << x << "," << y;
     }
   }
 }
@@ -99,7 +101,8 @@ TEST(CellResampler, OneCellOfAWholePictureIsItsMean) {
 }
 
 TEST(LinearLight, EveryValueComesBackExactly) {
-  for (int v = 0; v < 256; ++v) EXPECT_EQ(Linear16ToSrgb(SrgbToLinear16(static_cast<uint8_t>(v))), v);
+  for (int v = 0; v < 256; ++v)
+    EXPECT_EQ(Linear16ToSrgb(SrgbToLinear16(static_cast<uint8_t>(v))), v);
 }
 
 }  // namespace

@@ -34,14 +34,16 @@ void LandscapeRow(int width, int height, int y, uint8_t* rgb) {
     const int64_t dx = sx - 3100, dy = sy - 700;
     const int64_t d2 = dx * dx + dy * dy;
     if (d2 < 300 * 300) {
-      const int edge = d2 < 260 * 260 ? 256 : static_cast<int>((300 * 300 - d2) * 256 / (300 * 300 - 260 * 260));
+      const int edge =
+          d2 < 260 * 260 ? 256 : static_cast<int>((300 * 300 - d2) * 256 / (300 * 300 - 260 * 260));
       r = Mix(255, r, edge);
       g = Mix(230, g, edge);
       b = Mix(120, b, edge);
     }
     // Two hills: their crests as integer waves.
     const int64_t crest1 = 2300 - (sx % 2048 < 1024 ? sx % 1024 : 1024 - sx % 1024) / 3;
-    const int64_t crest2 = 2800 - ((sx + 700) % 1500 < 750 ? (sx + 700) % 750 : 750 - (sx + 700) % 750) / 2;
+    const int64_t crest2 =
+        2800 - ((sx + 700) % 1500 < 750 ? (sx + 700) % 750 : 750 - (sx + 700) % 750) / 2;
     if (sy > crest1) {
       const int shade = static_cast<int>((sy - crest1) * 60 / 1800);
       r = 70 - shade + Noise(x / 3, y / 3, 1) / 10;
@@ -77,7 +79,8 @@ void LandscapeRow(int width, int height, int y, uint8_t* rgb) {
 
 std::vector<uint8_t> LandscapeRgb(int width, int height) {
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-  for (int y = 0; y < height; ++y) LandscapeRow(width, height, y, &rgb[static_cast<size_t>(y) * width * 3]);
+  for (int y = 0; y < height; ++y)
+    LandscapeRow(width, height, y, &rgb[static_cast<size_t>(y) * width * 3]);
   return rgb;
 }
 

@@ -136,7 +136,8 @@ std::vector<uint8_t> GradientPixels(int w, int h) {
   std::vector<uint8_t> rgba;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      for (int v : {x * 255 / w, y * 255 / h, (x + y) % 256, 255}) rgba.push_back(static_cast<uint8_t>(v));
+      for (int v : {x * 255 / w, y * 255 / h, (x + y) % 256, 255})
+        rgba.push_back(static_cast<uint8_t>(v));
     }
   }
   return rgba;
