@@ -123,6 +123,11 @@ std::string AdviceForFailure(const std::string& failure, const PhotoPicture& pic
   const bool large =
       StartsWith(failure, "Příliš velké rozměry obrázku") || StartsWith(failure, "Vzor by měl");
   if (!colours && !records && !large) return "";
+  const PictureProbe probe = picture.bytes != nullptr
+                                 ? ProbePicture(picture.bytes, picture.size)
+                                 : PictureProbe{true, "", {}, picture.width, picture.height};
+  // A picture too large even to be read row by row: no options help.
+  if (probe.width > kMaxScanWidth || probe.height > kMaxScanWidth) return "";
   const int64_t count = colours ? CountRasterColours() : 0;
   // The design's width as asked for, in mm.
   const int32_t cell = answers.crossSize;
@@ -130,9 +135,6 @@ std::string AdviceForFailure(const std::string& failure, const PhotoPicture& pic
   if (options.grid) {
     width = options.grid->width * cell;
   } else if (width == 0) {
-    const PictureProbe probe = picture.bytes != nullptr
-                                   ? ProbePicture(picture.bytes, picture.size)
-                                   : PictureProbe{true, "", {}, picture.width, picture.height};
     int32_t f = answers.reduceFactor;
     while (f < 8 && probe.width / f > kRasterSize) f *= 2;
     width = probe.width / f * cell;

@@ -167,13 +167,15 @@ PictureLoad LoadPicturePixels(const uint8_t* rgba, int32_t width, int32_t height
 }
 
 bool AcceptScanSize(int64_t width, int64_t height, std::string& error) {
-  // Rows beyond this would take longer to read than anyone waits for a design.
-  constexpr int64_t kMaxScanHeight = int64_t{1} << 20;
-  if (width >= 1 && height >= 1 && width <= kMaxScanWidth && height <= kMaxScanHeight) return true;
-  error = width < 1 || height < 1 ? std::string("Obrázek nemá žádné body")
-                                  : "Příliš velké rozměry obrázku " + std::to_string(width) + "x" +
-                                        std::to_string(height) + " (max. " +
-                                        std::to_string(kMaxScanWidth) + " bodů na šířku)";
+  // Both sides bounded, so that no header (a BMP lacking most of its rows) makes a scan long.
+  if (width >= 1 && height >= 1 && width <= kMaxScanWidth && height <= kMaxScanWidth) return true;
+  if (width < 1 || height < 1) {
+    error = "Obrázek nemá žádné body";
+    return false;
+  }
+  const std::string most = std::to_string(kMaxScanWidth);
+  error = "Příliš velké rozměry obrázku " + std::to_string(width) + "x" + std::to_string(height) +
+          " (max. " + most + "x" + most + ")";
   return false;
 }
 

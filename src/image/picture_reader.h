@@ -79,10 +79,10 @@ struct PictureScan {
   int32_t width, height;  // 0 until the header is read
 };
 
-// The widest picture a scan reads.
+// The widest and the highest picture a scan reads.
 constexpr int32_t kMaxScanWidth = 8 * kRasterSize + 7;
 
-// Reads every row of the picture to `rows`, whatever its size up to kMaxScanWidth pixels wide,
+// Reads every row of the picture to `rows`, whatever its size up to kMaxScanWidth pixels a side,
 // keeping only a row or two at a time (an interlaced PNG is held whole: its rows come in
 // passes). The Raster is not touched.
 PictureScan ScanPictureBytes(const uint8_t* bytes, size_t size, PictureRowVisitor& rows);
