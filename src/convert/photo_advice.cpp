@@ -177,14 +177,20 @@ std::optional<CellGrid> FitPhotoToHoop(const PhotoPicture& picture, const FixedA
   }
   // Half the hoop each way from the origin, in 0.1 mm.
   const int64_t halfW = int64_t{hoopWidthMm} * 5, halfH = int64_t{hoopHeightMm} * 5;
-  for (int attempt = 0; attempt < 16; ++attempt) {
+  // How far the design of `g` reaches from its origin; false when it does not convert.
+  auto reach = [&](CellGrid g, int64_t& x, int64_t& y) {
     PhotoOptions fixed = options;
-    fixed.grid = grid;
+    fixed.grid = g;
     const TrialRun e = ConvertInMemory(picture, answers, fixed);
-    if (!e.ok) return std::nullopt;
-    const int64_t reachX = std::max<int64_t>({-int64_t{e.minX}, e.maxX, 1});
-    const int64_t reachY = std::max<int64_t>({-int64_t{e.minY}, e.maxY, 1});
-    if (reachX <= halfW && reachY <= halfH) return grid;
+    x = std::max<int64_t>({-int64_t{e.minX}, e.maxX, 1});
+    y = std::max<int64_t>({-int64_t{e.minY}, e.maxY, 1});
+    return e.ok;
+  };
+  const CellGrid largest = grid;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    int64_t reachX = 0, reachY = 0;
+    if (!reach(grid, reachX, reachY)) return std::nullopt;
+    if (reachX <= halfW && reachY <= halfH) break;
     // Smaller in the proportion of the side that reaches farthest past the hoop.
     const bool byWidth = halfW * reachY <= halfH * reachX;
     CellGrid smaller = byWidth ? ScaledGrid(grid, halfW, reachX) : ScaledGrid(grid, halfH, reachY);
@@ -194,6 +200,16 @@ std::optional<CellGrid> FitPhotoToHoop(const PhotoPicture& picture, const FixedA
                            std::max(grid.width, grid.height));
     }
     grid = smaller;
+  }
+  // The proportional step down may overshoot: a cell more on the longer side while it fits.
+  for (int attempt = 0; attempt < 4 && !(grid == largest); ++attempt) {
+    const int32_t side = std::max(grid.width, grid.height);
+    const CellGrid larger = ScaledGrid(grid, side + 1, side);
+    int64_t reachX = 0, reachY = 0;
+    if (larger.width > largest.width || larger.height > largest.height ||
+        !reach(larger, reachX, reachY) || reachX > halfW || reachY > halfH)
+      break;
+    grid = larger;
   }
   return grid;
 }
