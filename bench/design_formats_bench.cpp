@@ -29,11 +29,11 @@ const Design& LargeDesign() {
         kind = DesignRecordKind::Jump;
       }
       const bool moves = kind != DesignRecordKind::ColourChange;
-      // Kept within 20 cm of the origin.
+      // Kept within 10 cm of the origin: the largest hoop a JEF names, 200 x 200 mm.
       x = std::clamp(
-          x + (moves ? (kind == DesignRecordKind::Jump ? far(random) : step(random)) : 0), -2000,
-          2000);
-      y = std::clamp(y + (moves ? step(random) : 0), -2000, 2000);
+          x + (moves ? (kind == DesignRecordKind::Jump ? far(random) : step(random)) : 0), -1000,
+          1000);
+      y = std::clamp(y + (moves ? step(random) : 0), -1000, 1000);
       d.records.push_back({kind, x, y});
     }
     d.records.push_back({DesignRecordKind::End, x, y});

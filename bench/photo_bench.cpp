@@ -20,10 +20,11 @@
 
 #include "app/convert_command.h"
 #include "colour/census.h"
-#include "colour/ciede2000.h"
+#include "design/threads/ciede2000.h"
 #include "colour/needle_palette.h"
-#include "colour/photo_colours.h"
+#include "convert/photo_colours.h"
 #include "command_line_runs.h"
+#include "convert/conversion.h"
 #include "convert/silent_terminal.h"
 #include "convert/stores.h"
 #include "image/cell_resample.h"

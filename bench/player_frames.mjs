@@ -11,6 +11,10 @@
 // first picture in a fresh browser at 1280 x 800, median of 5: 388 ms -> 296 ms (max 335 ms;
 // goal under 500 ms); a slider move, median: 7.0 ms -> 2.2 ms; a full redraw (zoom): about
 // 220 ms -> 105 ms; renderer memory after 60 zooms: +389 MB -> +23 MB.
+// With the first drawing in layers of up to four intervals (the machine shared with other
+// work, load average about 9), first picture, median of 5 fresh browsers, before -> after in the
+// same runs: 1280 x 800: 292 -> 255 ms; 390 x 844: 256 -> 257 ms (at 3 device px per CSS px:
+// 343 -> 350 ms); a slider move, median 2.3 ms. Goal: under 250 ms at both sizes.
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -60,21 +64,28 @@ async function main() {
   }
   console.log(`page: ${(fs.statSync(html).size / 1e6).toFixed(2)} MB`);
 
-  // The first picture, each time in a browser of its own, started for it.
-  const firsts = [];
-  for (let run = 0; run < 5; run++) {
-    const fresh = await Browser.launch(chromium);
-    try {
-      const page = await fresh.newPage(1280, 800);
-      await page.open(pathToFileURL(html).href);
-      await page.evaluate('window.nitovkaPlayer.drawn()');
-      firsts.push(await page.evaluate(
-        'performance.getEntriesByName("nitovka-first-picture")[0].startTime'));
-    } finally {
-      await fresh.close();
+  // The first picture, each time in a browser of its own, started for it, on a desktop and on
+  // a phone (390 x 844, touch).
+  for (const [width, height, mobile] of [[1280, 800, false], [390, 844, true]]) {
+    const firsts = [];
+    for (let run = 0; run < 5; run++) {
+      const fresh = await Browser.launch(chromium);
+      try {
+        const page = await fresh.newPage(width, height);
+        if (mobile) {
+          await page.send('Emulation.setDeviceMetricsOverride',
+            { width, height, deviceScaleFactor: 1, mobile: true });
+        }
+        await page.open(pathToFileURL(html).href);
+        await page.evaluate('window.nitovkaPlayer.drawn()');
+        firsts.push(await page.evaluate(
+          'performance.getEntriesByName("nitovka-first-picture")[0].startTime'));
+      } finally {
+        await fresh.close();
+      }
     }
+    console.log(`first picture in a fresh browser at ${width}x${height}, 5 runs: ${stats(firsts)}`);
   }
-  console.log(`first picture in a fresh browser at 1280x800, 5 runs: ${stats(firsts)}`);
 
   const browser = await Browser.launch(chromium);
   try {

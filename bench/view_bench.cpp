@@ -29,7 +29,8 @@
 
 #include "acceptance/child_process.h"
 #include "design/design_summary.h"
-#include "design/dst_reader.h"
+#include "design/formats/colour_list_reader.h"
+#include "design/formats/dst_design.h"
 #include "design/thread_colours.h"
 #include "draw/png_writer.h"
 #include "draw/thread_drawing.h"

@@ -6,7 +6,11 @@
 // picture; and for 2048 x 2048 worst cases (many small islands in 8 colours; 16-colour noise)
 // the conversion's time in the page's worker and from choosing the file to the preview drawn,
 // beside the command line's time for the same picture and options (best of RUNS, default 3).
-// Goals: 300 ms for the first two, the page's conversion within 3x the command line's.
+// Goals: 300 ms for the first two, the page's conversion within 3x the command line's, the
+// downloads offered within 2x and the preview drawn within 4x.
+// Figures on the development machine (loaded by other work), the islands' 167,853 records:
+// command line 32 ms; the worker's conversion 57 -> 21 ms, the downloads offered 89 -> 46 ms
+// (1.44x), the preview drawn 264 -> 184 ms (5.75x).
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -70,6 +74,15 @@ function noise(side) {
     ? PALETTE[cells[(y - from) * side + (x - from)]] : WHITE);
 }
 
+// Soft shapes of the 16 colours in a square of 2 x `half` pixels in the middle, on white.
+function softShapes(half) {
+  return (x, y) => {
+    if (Math.abs(x - 1024) >= half || Math.abs(y - 1024) >= half) return WHITE;
+    const v = Math.floor((Math.sin(x / 37) + Math.cos(y / 53) + Math.sin((x + y) / 71) + 3) / 6 * 16);
+    return PALETTE[Math.max(0, Math.min(15, v))];
+  };
+}
+
 const best = (values) => Math.min(...values);
 
 async function main() {
@@ -91,13 +104,30 @@ async function main() {
     const { root } = await tab.send('DOM.getDocument');
     const { nodeId } = await tab.send('DOM.querySelector',
       { nodeId: root.nodeId, selector: '#picture' });
-    // Resolves with the milliseconds from choosing `file` to its preview drawn.
+    // Resolves with the milliseconds from choosing `file` to its preview drawn; tab.ready then
+    // holds those to its downloads offered (the DST's link set).
     tab.choose = async (file) => {
       const before = await tab.evaluate('window.nitovkaPage.outcomes()');
+      await tab.evaluate(`(() => {
+        const a = document.getElementById('get-dst');
+        const old = a.getAttribute('href');
+        window.benchReady = new Promise((resolve) => {
+          const watch = new MutationObserver(() => {
+            if (a.getAttribute('href') && a.getAttribute('href') !== old) {
+              watch.disconnect();
+              resolve(performance.now());
+            }
+          });
+          watch.observe(a, { attributes: true });
+        });
+        window.benchStart = performance.now();
+      })()`);
       const start = performance.now();
       await tab.send('DOM.setFileInputFiles', { nodeId, files: [file] });
       await tab.evaluate(`window.nitovkaPage.settled(${before})`);
-      return performance.now() - start;
+      const end = performance.now() - start;
+      tab.ready = await tab.evaluate('window.benchReady.then((t) => t - window.benchStart)');
+      return end;
     };
     tab.change = async (key, value) => {
       const before = await tab.evaluate('window.nitovkaPage.outcomes()');
@@ -144,6 +174,8 @@ async function main() {
 
   // The worst cases beside the command line.
   const cases = [
+    ['soft shapes of 16 colours 140 x 140, the defaults (about 164,000 records)', 'TVARY.BMP',
+      softShapes(70), [], {}],
     ['islands, crosses, shades, isolated replaced', 'OSTROVY.BMP', islands,
       ['--reduce-shades', '--isolated', 'replace', '--compensation', '2'],
       { reduceShades: 1, isolated: 66, compensation: 2 }],
@@ -168,17 +200,21 @@ async function main() {
       document.getElementById('opt-reduceShades').checked = a.reduceShades === 1; })()`);
     const pageTimes = [];
     const workerTimes = [];
+    const readyTimes = [];
     for (let i = 0; i < runs; i++) {
       pageTimes.push(await worst.choose(file));
+      readyTimes.push(worst.ready);
       workerTimes.push(await worst.evaluate('window.nitovkaPage.result().ms'));
     }
+    const records = Math.floor((await worst.evaluate("window.nitovkaPage.result().dst.length") - 512) / 3);
     const same = Buffer.from(await worst.evaluate('Array.from(window.nitovkaPage.result().dst)'))
       .equals(fs.readFileSync(path.join(dir, 'N.DST')));
     await worst.close();
-    console.log(`2048 x 2048 ${name}: command line ${best(nativeTimes).toFixed(0)} ms, ` +
-      `page's worker ${best(workerTimes).toFixed(0)} ms ` +
-      `(${(best(workerTimes) / best(nativeTimes)).toFixed(2)}x), choice to preview ` +
-      `${best(pageTimes).toFixed(0)} ms; the same DST: ${same}`);
+    const ratio = (t) => `${best(t).toFixed(0)} ms (${(best(t) / best(nativeTimes)).toFixed(2)}x)`;
+    console.log(`2048 x 2048 ${name}, ${records} records: command line ` +
+      `${best(nativeTimes).toFixed(0)} ms, page's worker ${ratio(workerTimes)}, choice to the ` +
+      `downloads ${ratio(readyTimes)}, choice to the preview drawn ${ratio(pageTimes)}; ` +
+      `the same DST: ${same}`);
   }
   await browser.close();
   fs.rmSync(dir, { recursive: true, force: true });

@@ -1,10 +1,13 @@
 # ---- The design viewer: src/design (the design model and its formats), src/draw (Cairo), nitovka-view ----
-# src/design needs only the thread charts and is linked by the converter's tests as well; the
-# drawing layer and the program need Cairo. Without it the converter and its tests still build.
-file(GLOB NITOVKA_DESIGN_SOURCES CONFIGURE_DEPENDS src/design/*.cpp src/design/formats/*.cpp)
+# src/design needs only its thread charts (nitovka_threads) and is linked by the converter's tests
+# as well; the drawing layer and the program need Cairo. Without it the converter and its tests
+# still build.
+file(GLOB NITOVKA_DESIGN_SOURCES CONFIGURE_DEPENDS src/design/*.cpp src/design/formats/*.cpp
+  src/design/threads/*.cpp)
+list(REMOVE_ITEM NITOVKA_DESIGN_SOURCES ${NITOVKA_THREAD_SOURCES})
 add_library(nitovka_design STATIC ${NITOVKA_DESIGN_SOURCES})
 target_include_directories(nitovka_design PUBLIC src)
-# The thread charts and their matching (src/colour), for the names of a design's threads.
+# The thread charts and their matching (src/design/threads), for the names of a design's threads.
 target_link_libraries(nitovka_design PUBLIC nitovka_threads)
 
 # The reader's fuzz target needs no Cairo (see the fuzz targets in CMakeLists.txt).
@@ -26,6 +29,9 @@ if(NITOVKA_TESTS)
   # Seeds for those fuzz targets: DST files written in the four formats (.ci/run).
   add_executable(nitovka_design_seeds fuzz/design_seeds.cpp)
   target_link_libraries(nitovka_design_seeds PRIVATE nitovka_design)
+  # The largest costly shapes in every format (64 MB each), made rather than kept.
+  add_executable(nitovka_large_seeds fuzz/large_seeds.cpp)
+  target_link_libraries(nitovka_large_seeds PRIVATE nitovka_testsupport)
 endif()
 
 find_package(PkgConfig QUIET)
@@ -76,7 +82,11 @@ target_sources(nitovka-view PRIVATE src/app/command_line.cpp)
 if(NITOVKA_TESTS)
   file(GLOB NITOVKA_VIEW_TEST_SOURCES CONFIGURE_DEPENDS
     tests/design/*.cpp tests/design/formats/*.cpp tests/draw/*.cpp tests/acceptance/view_*_test.cpp)
-  add_executable(nitovka_view_tests ${NITOVKA_VIEW_TEST_SOURCES})
+  # The page's home downloads and result pages, natively: the same code as its module's.
+  list(APPEND NITOVKA_VIEW_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/result_pages_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/web/result_pages.cpp)
+  # The costly shapes, made in memory (the support library is the converter's).
+  add_executable(nitovka_view_tests ${NITOVKA_VIEW_TEST_SOURCES} tests/support/large_designs.cpp)
   target_include_directories(nitovka_view_tests PRIVATE tests)
   target_link_libraries(nitovka_view_tests PRIVATE nitovka_draw GTest::gtest GTest::gtest_main)
   target_compile_definitions(nitovka_view_tests PRIVATE
@@ -112,5 +122,12 @@ if(NITOVKA_BENCH AND benchmark_FOUND)
   target_compile_definitions(nitovka_view_bench PRIVATE NITOVKA_BINARY="$<TARGET_FILE:nitovka>"
     NITOVKA_VIEW_BINARY="$<TARGET_FILE:nitovka-view>")
   add_dependencies(nitovka_view_bench nitovka nitovka-view)
+  # nitovka-view on 64 MB files of the costliest shapes in every format and output.
+  add_executable(nitovka_view_large_bench bench/view_large_bench.cpp)
+  target_link_libraries(nitovka_view_large_bench PRIVATE nitovka_testsupport
+    benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(nitovka_view_large_bench PRIVATE
+    NITOVKA_VIEW_BINARY="$<TARGET_FILE:nitovka-view>")
+  add_dependencies(nitovka_view_large_bench nitovka-view)
 endif()
 # ---- end of the design viewer ----

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "colour/chart_files.h"
-#include "colour/chart_lines.h"
-#include "colour/thread_chart.h"
-#include "colour/thread_matching.h"
+#include "design/threads/chart_files.h"
+#include "design/threads/chart_lines.h"
+#include "design/threads/thread_chart.h"
+#include "design/threads/thread_matching.h"
 
 namespace {
 

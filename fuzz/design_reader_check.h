@@ -15,7 +15,7 @@ inline void CheckDesignRead(DesignFormat format, const uint8_t* data, size_t siz
   if (read.ok == !read.error.empty()) __builtin_trap();
   if (!read.ok) return;
   const Design& d = read.design;
-  if (d.threads.size() != BlockCount(d)) __builtin_trap();
+  if (d.threads.size() > BlockCount(d)) __builtin_trap();
   for (const DesignWarning& w : d.warnings) {
     if (w.offset > size) __builtin_trap();
     if (DescribeWarning(w).empty()) __builtin_trap();

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "design/design.h"
-#include "design/dst_reader.h"
 #include "design/formats/design_formats.h"
+#include "design/formats/dst_design.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

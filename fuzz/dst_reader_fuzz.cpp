@@ -7,7 +7,8 @@
 
 #include "design/design.h"
 #include "design/design_summary.h"
-#include "design/dst_reader.h"
+#include "design/formats/colour_list_reader.h"
+#include "design/formats/dst_design.h"
 #include "design/thread_colours.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

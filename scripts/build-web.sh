@@ -36,11 +36,11 @@ for script in drawing controls; do
 done
 
 # The built-in thread charts, embedded as the CMake build embeds them (brother-pec.tsv becomes
-# kBrotherPecTsv in colour/embedded_brother_pec.h).
-mkdir -p "$gen/colour"
-for table in brother-pec janome-jef janome-sew husqvarna-hus husqvarna-shv; do
+# kBrotherPecTsv in design/threads/embedded_brother_pec.h).
+mkdir -p "$gen/design/threads"
+for table in brother-pec janome-jef janome-sew husqvarna-hus husqvarna-shv dmc-floss anchor-floss; do
   symbol=k$(printf '%s' "$table" | awk -F- '{for (i = 1; i <= NF; i++) printf "%s%s", toupper(substr($i, 1, 1)), substr($i, 2)}')Tsv
-  header=$gen/colour/embedded_${table//-/_}.h
+  header=$gen/design/threads/embedded_${table//-/_}.h
   cmake -DINPUT="$root/data/threads/$table.tsv" -DOUTPUT="$header.new" -DNAME="$symbol" \
     -P "$root/cmake/embed.cmake"
   if cmp -s "$header.new" "$header"; then rm "$header.new"; else mv "$header.new" "$header"; fi
@@ -49,7 +49,7 @@ done
 # The converter's stages, the design model with the home formats' writers, and the page's
 # module; no terminal and no POSIX files.
 sources=()
-for folder in base platform run image colour stitch output convert design design/formats web; do
+for folder in base platform run image colour stitch output convert design design/formats design/threads web; do
   for f in "$root"/src/$folder/*.cpp; do
     case $f in *_posix.cpp) continue ;; esac
     sources+=("$f")
@@ -59,7 +59,14 @@ sources+=("$root/src/draw/player_page.cpp")
 
 objects=()
 mkdir -p "$out/obj"
-flags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -Wshadow -Werror -I"$root/src" -I"$gen")
+# WebAssembly's own exceptions (the converter ends a run by one) and -O3: calls that may throw
+# are then plain calls, not calls through JavaScript, which made the page's work a third slower.
+flags=(-std=c++20 -O3 -fwasm-exceptions -Wall -Wextra -Wshadow -Werror -I"$root/src" -I"$gen")
+# Objects of other flags are compiled anew.
+if [ "$(cat "$out/obj/flags" 2>/dev/null)" != "${flags[*]}" ]; then
+  rm -f "$out"/obj/*.o
+  printf '%s' "${flags[*]}" >"$out/obj/flags"
+fi
 pids=()
 for f in "${sources[@]}"; do
   rel=${f#"$root"/src/}
@@ -75,10 +82,18 @@ for f in "${sources[@]}"; do
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
 
-em++ -O2 -fexceptions "${objects[@]}" -o "$gen/converter.js" --pre-js "$root/src/web/wasm_start.js" \
-  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=NitovkaConverter -sENVIRONMENT=worker \
+em++ -O3 -fwasm-exceptions "${objects[@]}" -o "$gen/converter.js" --pre-js "$root/src/web/wasm_start.js" \
+  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=NitovkaConverter -sENVIRONMENT=worker,node \
   -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0 \
   -sEXPORTED_RUNTIME_METHODS='["UTF8ToString"]'
 
-node "$root/scripts/web-page.mjs" "$root/src/web" "$gen/converter.js" "$out/nitovka.html"
+# The page's options are the converter's own data: asked of the module once, here in node.
+node -e '
+  require(process.argv[1])({ print: () => {}, printErr: () => {} }).then((m) => {
+    process.stdout.write(m.UTF8ToString(m._nitovka_page_options()));
+  });' "$gen/converter.js" >"$gen/page-options.json.new"
+mv "$gen/page-options.json.new" "$gen/page-options.json"
+
+node "$root/scripts/web-page.mjs" "$root/src/web" "$gen/converter.js" "$out/nitovka.html" \
+  "$gen/page-options.json"
 echo "build-web: $out/nitovka.html ($(wc -c <"$out/nitovka.html") bytes)"

@@ -1,11 +1,12 @@
 // Assembles the browser page: src/web/page.html with its style, the worker (the converter's
-// module and src/web/worker.js) as a text for a blob: worker, and the page's scripts.
+// module and src/web/worker.js) as a text for a blob: worker, the page's scripts, and the page's
+// options as the converter's module gives them (JSON, in a data element).
 //
-// Usage: node scripts/web-page.mjs WEB_SOURCE_DIR CONVERTER_JS OUTPUT_HTML
+// Usage: node scripts/web-page.mjs WEB_SOURCE_DIR CONVERTER_JS OUTPUT_HTML OPTIONS_JSON
 import { readFileSync, writeFileSync, renameSync } from 'node:fs';
 import { join } from 'node:path';
 
-const [web, converter, output] = process.argv.slice(2);
+const [web, converter, output, options] = process.argv.slice(2);
 const read = (path) => readFileSync(path, 'utf8');
 // A script's text inside the page: "</" would end the element early; "<\/" means the same in
 // JavaScript wherever it can stand (strings, regular expressions, comments).
@@ -16,7 +17,9 @@ const page = read(join(web, 'preview.js')) + '\n' + read(join(web, 'page.js'));
 let html = read(join(web, 'page.html'));
 const parts = {
   '<!--style-->': `<style>\n${read(join(web, 'page.css'))}</style>`,
-  '<!--scripts-->': `<script type="text/plain" id="worker-source">${inScript(worker)}</script>\n` +
+  '<!--scripts-->': `<script type="application/json" id="page-options">` +
+    `${inScript(JSON.stringify(JSON.parse(read(options))))}</script>\n` +
+    `<script type="text/plain" id="worker-source">${inScript(worker)}</script>\n` +
     `<script>\n${inScript(page)}</script>`,
 };
 for (const [mark, text] of Object.entries(parts)) {

@@ -3,6 +3,7 @@
 namespace {
 
 // Does `arg` end in "." and the option's name without its dashes ("--pes": ".pes"), in any case?
+// (`option` may be the extension itself with a dash before: "-.pdf" for ".pdf".)
 bool EndsInOwnExtension(const std::string& arg, const std::string& option) {
   const size_t length = option.size() - 1;  // ".pes" is as long as "--pes" less one
   if (option.size() < 3 || arg.size() <= length) return false;
@@ -56,7 +57,7 @@ SplitCommandLine SplitArguments(const std::vector<std::string>& args, const Shor
         return split;
       }
       if (!inlineValue && i + 1 < args.size() && args[i + 1][0] != '-' &&
-          EndsInOwnExtension(args[i + 1], name))
+          EndsInOwnExtension(args[i + 1], shape.pdfFile ? "-.pdf" : name))
         value = args[++i];
       split.items.push_back({false, name, value});
       continue;

@@ -23,6 +23,7 @@ struct OptionShape {
   // the option's own extension (".pes" for --pes, in any case) and does not start with "-";
   // else the option stands alone.
   bool optionalFile = false;
+  bool pdfFile = false;  // with optionalFile: the file's extension is ".pdf", not the name's
 };
 
 struct SplitCommandLine {
@@ -39,8 +40,8 @@ SplitCommandLine SplitArguments(const std::vector<std::string>& args, const Shor
                                 const std::string& program);
 
 // Whether an option takes a value, in a program's table of options (OptionalFile: see
-// OptionShape).
-enum class Takes { Nothing, Value, OptionalFile };
+// OptionShape; OptionalPdf: the same with a file ending in ".pdf").
+enum class Takes { Nothing, Value, OptionalFile, OptionalPdf };
 
 // Splits `args` by `rules` (a table of entries with a `name` and a `takes`), puts the operands
 // into `operands` and gives each option with its value to `apply` in the order given, which
@@ -54,7 +55,10 @@ std::string ReadArguments(const std::vector<std::string>& args, const ShortNames
       [&rules](const std::string& name) {
         for (const Rule& rule : rules) {
           if (name == rule.name)
-            return OptionShape{true, rule.takes == Takes::Value, rule.takes == Takes::OptionalFile};
+            return OptionShape{
+                true, rule.takes == Takes::Value,
+                rule.takes == Takes::OptionalFile || rule.takes == Takes::OptionalPdf,
+                rule.takes == Takes::OptionalPdf};
         }
         return OptionShape{};
       },

@@ -5,7 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/machine_options.h"
-#include "output/dst_writer.h"
+#include "convert/convert.h"
 
 namespace {
 
@@ -70,11 +70,9 @@ std::string FileName(const std::string& name, const std::string& value, std::str
 }
 
 std::string Label(const std::string& name, const std::string& value, std::string& field) {
-  bool printable = !value.empty() && value.size() <= static_cast<size_t>(kDstLabelChars);
-  for (char c : value) printable = printable && c >= 0x20 && c <= 0x7E;
-  if (!printable) {
+  if (!IsDesignLabel(value)) {
     return "volba " + name + ": \"" + value + "\" není jméno vzoru (1 až " +
-           std::to_string(kDstLabelChars) + " tisknutelných znaků ASCII)";
+           std::to_string(kDesignLabelChars) + " tisknutelných znaků ASCII)";
   }
   field = value;
   return "";
@@ -95,28 +93,25 @@ std::string Chart(const std::string& name, const std::string& value, std::string
 
 // A design side in mm: 1 to 2000, the largest hoop's range.
 std::string Millimetres(const std::string& name, const std::string& value, int32_t& field) {
-  return IntegerIn(name, value, 1, 2000, "rozměr v mm", field);
+  return IntegerIn(name, value, 1, kMaxPhotoSideMm, "rozměr v mm", field);
 }
 
 std::string Background(const std::string& name, const std::string& value, ConvertOptions& o) {
-  BackgroundChoice& b = o.photo.background;
-  o.photo.backgroundGiven = true;
+  PhotoRequest& p = o.photo;
+  p.backgroundGiven = true;
   if (value == "corner") {
-    b.mode = BackgroundMode::Corner;
+    p.background = PhotoBackground::Corner;
     return "";
   }
   if (value == "none") {
-    b.mode = BackgroundMode::None;
+    p.background = PhotoBackground::None;
     return "";
   }
-  unsigned rgb = 0;
   const bool hex = value.size() == 7 && value[0] == '#' &&
                    value.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-  if (hex) rgb = static_cast<unsigned>(std::stoul(value.substr(1), nullptr, 16));
   if (!hex) return "volba " + name + ": \"" + value + "\" není corner, none ani barva #rrggbb";
-  b.mode = BackgroundMode::Colour;
-  b.colour = Pixel{static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
-                   static_cast<uint8_t>(rgb >> 16)};
+  p.background = PhotoBackground::Colour;
+  p.backgroundRgb = static_cast<uint32_t>(std::stoul(value.substr(1), nullptr, 16));
   return "";
 }
 
@@ -184,6 +179,7 @@ std::string HoopOrMachine(const std::string& name, const std::string& value, Con
     o.home.hoop = HoopOption(value, fault);
   } else if (fault = MachineFault(value); fault.empty()) {
     o.home.hoop = MachineByName(value)->hoop;
+    o.home.janome = MachineByName(value)->name.starts_with("janome-");
   }
   return fault;
 }
@@ -206,10 +202,62 @@ std::string HomeFilesFault(const ConvertOptions& o) {
   return "";
 }
 
+constexpr Named<ChartPaper> kPapers[] = {{"a4", ChartPaper::A4}, {"letter", ChartPaper::Letter}};
+constexpr Named<ChartStyle> kChartStyles[] = {{"tinted", ChartStyle::Tinted},
+                                              {"symbols", ChartStyle::Symbols},
+                                              {"colour", ChartStyle::Colour}};
+
+// --chart and --oxs: once each, beside the picture or as given.
+template <bool ChartFileOptions::*asked, std::string ChartFileOptions::*path>
+std::string ChartFile(const std::string& name, const std::string& value, ConvertOptions& o) {
+  if (o.charts.*asked)
+    return "volba " + name + " je zadána dvakrát (jeden soubor pro každý výstup)";
+  o.charts.*asked = true;
+  o.charts.*path = value;
+  return "";
+}
+
+template <int32_t ChartFileOptions::*field, int low, int high, const char* what>
+std::string ChartNumber(const std::string& name, const std::string& value, ConvertOptions& o) {
+  if (o.charts.forCharts.empty()) o.charts.forCharts = name;
+  return IntegerIn(name, value, low, high, what, o.charts.*field);
+}
+
+// --paper and --chart-style: the PDF's alone.
+template <auto field, const auto& names>
+std::string ChartChoice(const std::string& name, const std::string& value, ConvertOptions& o) {
+  if (o.charts.forPdf.empty()) o.charts.forPdf = name;
+  return OneOf(name, value, names, o.charts.*field);
+}
+
+// The chart options that need one another, and the one-file options of several pictures.
+std::string ChartOptionsFault(const ConvertOptions& o) {
+  const ChartFileOptions& c = o.charts;
+  if (!c.Any() && !c.forCharts.empty())
+    return "volba " + c.forCharts + " potřebuje --chart nebo --oxs";
+  if (!c.chart && !c.forPdf.empty()) return "volba " + c.forPdf + " potřebuje --chart";
+  if (c.noDst && !c.Any() && !o.home.AnyFormat())
+    return "volba --no-dst potřebuje jiný výstup (--chart, --oxs nebo vzor pro domácí stroj)";
+  if (c.noDst && (!o.dst.empty() || !o.colours.empty()))
+    return "volba --no-dst nejde s --dst ani --colours";
+  if (o.pictures.size() > 1) {
+    const std::pair<const char*, const std::string*> files[] = {{"--chart", &c.chartPath},
+                                                                {"--oxs", &c.oxsPath}};
+    for (const auto& [option, file] : files) {
+      if (!file->empty())
+        return std::string("volba ") + option + " jmenuje jeden soubor, obrázků je " +
+               std::to_string(o.pictures.size());
+    }
+  }
+  return "";
+}
+
 constexpr char kCellSize[] = "velikost křížku v mm";
 constexpr char kNeedleCount[] = "počet jehel";
 constexpr char kCompensation[] = "kompenzace v 0,1 mm";
 constexpr char kTrimCount[] = "počet zapošití mezi odstřihy";
+constexpr char kFabricCount[] = "počet křížků na palec";
+constexpr char kStrands[] = "počet pramenů";
 
 struct OptionRule {
   const char* name;
@@ -219,7 +267,8 @@ struct OptionRule {
 
 // Every option of the command line, one row each.
 constexpr OptionRule kOptions[] = {
-    {"--cell", Takes::Value, Number<&FixedAnswers::crossSize, 1, 4, kCellSize>},
+    {"--cell", Takes::Value, Number<&FixedAnswers::crossSize, kCrossSizes.least, kCrossSizes.most,
+                                   kCellSize>},
     {"--stitch", Takes::Value, Choose<&FixedAnswers::stitch, kStitches>},
     {"--economical", Takes::Nothing, SetAnswer<&FixedAnswers::economicalCrosses, true>},
     {"--no-economical", Takes::Nothing, SetAnswer<&FixedAnswers::economicalCrosses, false>},
@@ -230,13 +279,16 @@ constexpr OptionRule kOptions[] = {
     {"--tracing", Takes::Value, Choose<&FixedAnswers::fullTracing, kTracings>},
     {"--reduce-shades", Takes::Nothing, SetAnswer<&FixedAnswers::reduceShades, true>},
     {"--isolated", Takes::Value, Choose<&FixedAnswers::isolatedPixels, kIsolated>},
-    {"--needles", Takes::Value, Number<&FixedAnswers::needleCount, 1, 16, kNeedleCount>},
-    {"--compensation", Takes::Value, Number<&FixedAnswers::compensation, 0, 9, kCompensation>},
+    {"--needles", Takes::Value,
+     Number<&FixedAnswers::needleCount, kNeedleCounts.least, kNeedleCounts.most, kNeedleCount>},
+    {"--compensation", Takes::Value,
+     Number<&FixedAnswers::compensation, kCompensations.least, kCompensations.most, kCompensation>},
     {"--lock", Takes::Value, Choose<&FixedAnswers::lock, kLocks>},
     {"--full-end-lock", Takes::Nothing, SetAnswer<&FixedAnswers::fullEndLock, true>},
     {"--no-full-end-lock", Takes::Nothing, SetAnswer<&FixedAnswers::fullEndLock, false>},
     {"--route", Takes::Value, Choose<&FixedAnswers::optimalRoute, kRoutes>},
-    {"--trim-after", Takes::Value, Number<&FixedAnswers::trimAfter, 0, 9, kTrimCount>},
+    {"--trim-after", Takes::Value,
+     Number<&FixedAnswers::trimAfter, kTrimAfterCounts.least, kTrimAfterCounts.most, kTrimCount>},
     {"--dst", Takes::Value, SetFile<&ConvertOptions::dst>},
     {"--colours", Takes::Value, SetFile<&ConvertOptions::colours>},
     {"--preview", Takes::Value, SetFile<&ConvertOptions::preview>},
@@ -251,6 +303,8 @@ constexpr OptionRule kOptions[] = {
     {"--hoop", Takes::Value, HoopOrMachine},
     {"--machine", Takes::Value, HoopOrMachine},
     {"--force", Takes::Nothing, Force},
+    {"--split", Takes::Nothing, SetFlag<&ConvertOptions::split>},
+    {"--no-marks", Takes::Nothing, SetFlag<&ConvertOptions::noMarks>},
     {"--threads", Takes::Value,
      [](const std::string& n, const std::string& v, ConvertOptions& o) {
        return Chart(n, v, o.threads);
@@ -269,6 +323,24 @@ constexpr OptionRule kOptions[] = {
     {"--quantize", Takes::Nothing,
      [](const std::string&, const std::string&, ConvertOptions& o) {
        o.photo.quantize = true;
+       return std::string();
+     }},
+    {"--chart", Takes::OptionalPdf,
+     ChartFile<&ChartFileOptions::chart, &ChartFileOptions::chartPath>},
+    {"--oxs", Takes::OptionalFile, ChartFile<&ChartFileOptions::oxs, &ChartFileOptions::oxsPath>},
+    {"--floss", Takes::Value,
+     [](const std::string& n, const std::string& v, ConvertOptions& o) {
+       if (o.charts.forCharts.empty()) o.charts.forCharts = n;
+       return Chart(n, v, o.charts.floss);
+     }},
+    {"--fabric-count", Takes::Value,
+     ChartNumber<&ChartFileOptions::fabricCount, 6, 40, kFabricCount>},
+    {"--strands", Takes::Value, ChartNumber<&ChartFileOptions::strands, 1, 6, kStrands>},
+    {"--paper", Takes::Value, ChartChoice<&ChartFileOptions::paper, kPapers>},
+    {"--chart-style", Takes::Value, ChartChoice<&ChartFileOptions::style, kChartStyles>},
+    {"--no-dst", Takes::Nothing,
+     [](const std::string&, const std::string&, ConvertOptions& o) {
+       o.charts.noDst = true;
        return std::string();
      }},
     {"--json", Takes::Nothing, SetFlag<&ConvertOptions::json>},
@@ -322,6 +394,16 @@ ParsedConvertCommandLine ParseConvertCommandLine(const std::vector<std::string>&
   if (!parsed.error.empty()) return parsed;
   parsed.error = PhotoOptionsFault(o);
   if (!parsed.error.empty()) return parsed;
+  parsed.error = ChartOptionsFault(o);
+  if (!parsed.error.empty()) return parsed;
+  if (o.split && !o.home.hoop) {
+    parsed.error = "volba --split potřebuje rámeček (--hoop nebo --machine)";
+    return parsed;
+  }
+  if (o.noMarks && !o.split) {
+    parsed.error = "volba --no-marks patří k --split";
+    return parsed;
+  }
   if (o.json && o.quiet) {
     parsed.error = "volby --json a -q nejdou spolu";
     return parsed;
@@ -408,6 +490,11 @@ std::string ConvertHelpText(const std::string& formats) {
          MachineNamesText(23, 56) +
          "\n"
          "  --force              zapsat i vzor, který se do rámečku nevejde (jen varování)\n"
+         "  --split              vzor větší než rámeček rozdělit na díly po celých buňkách,\n"
+         "                       každý pro jedno vypnutí: KVET-1.DST, KVET-2.DST, ... (a\n"
+         "                       domácí formáty), jeden seznam barev KVET.TXT a list dílů\n"
+         "                       KVET-parts.pdf; každý díl začíná značkami pro napojení\n"
+         "  --no-marks           díly bez značek pro napojení (jen s --split)\n"
          "Každý soubor se před zapsáním zkontroluje pro stroj (rámeček kolem počátku vzoru,\n"
          "počet barev, vzdálený počátek, příliš krátké stehy, jméno vzoru) a přečte zpět.\n"
          "Odmítne-li ho kontrola, nezapíše se pro obrázek nic, ani DST a seznam barev.\n"
@@ -426,6 +513,21 @@ std::string ConvertHelpText(const std::string& formats) {
          "                       v náhledu (--preview) i v --json, aby ukazovaly, co se\n"
          "                       vyšije; stehy zůstanou tytéž, ΔE je dál vzdálenost od barvy\n"
          "                       obrázku (jen s --threads)\n"
+         "\n"
+         "Předloha pro ruční vyšívání (výstupy jsou navíc k DST, jsou-li zadány):\n"
+         "  --chart [SOUBOR]     předloha PDF: obálka, mřížka se symboly po stranách\n"
+         "                       s přesahem 3 řádky a sloupce, klíč nití (vedle obrázku\n"
+         "                       jako jmeno-chart.pdf; --chart SOUBOR, končí-li na .pdf)\n"
+         "  --oxs [SOUBOR]       předloha OXS pro aplikace na křížkové vyšívání (vedle\n"
+         "                       obrázku jako jmeno.oxs; --oxs SOUBOR, končí-li na .oxs)\n"
+         "  --floss NITĚ         dmc (výchozí), anchor, nebo soubor .gpl či TSV; ke každé\n"
+         "                       barvě nejbližší nit (CIEDE2000)\n"
+         "  --fabric-count N     počet křížků na palec látky Aida, 6 až 40 (výchozí 14)\n"
+         "  --strands N          počet pramenů v jehle, 1 až 6 (výchozí 2)\n"
+         "  --paper PAPÍR        a4 (výchozí) nebo letter\n"
+         "  --chart-style STYL   tinted (symbol na světlé barvě, výchozí), symbols (jen\n"
+         "                       symboly), colour (jen barvy)\n"
+         "  --no-dst             nezapsat program DST ani seznam barev\n"
          "\n"
          "Výpis:\n"
          "  --json               údaje o vzoru jako objekt JSON (jeden řádek na obrázek)\n"

@@ -1,17 +1,14 @@
 #include "app/convert_terminal.h"
 
-#include "run/console.h"
+#include "convert/convert.h"
 
 void ConvertTerminal::Write(const Text& text) {
-  if (colour_ == kColourFailure) {
-    if (!failure_.empty()) failure_ += " ";
-    failure_ += text.c_str();
-    return;
-  }
+  // A failure is the error line's, once the run has ended (ConversionResult::messages).
+  if (MessageKindOfColour(colour_) == MessageKind::Failure) return;
   if (progressNext_ && progress_) {
     *progress_ << "\r\033[K" << picture_ << ": " << stage_ << " " << text.c_str() << std::flush;
     progressShown_ = true;
-  } else if (colour_ == kColourStage) {
+  } else if (MessageKindOfColour(colour_) == MessageKind::Stage) {
     stage_ = text.c_str();
   }
   progressNext_ = false;

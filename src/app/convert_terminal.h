@@ -1,5 +1,5 @@
-// The console of a conversion on the command line: nothing of the dialogue is shown; failure
-// texts are kept for the error line, and the progress of the long stages goes to a terminal.
+// The console of a conversion on the command line: nothing of the dialogue is shown; the
+// progress of the long stages goes to a terminal.
 #pragma once
 
 #include <ostream>
@@ -14,8 +14,6 @@ class ConvertTerminal final : public SilentTerminal {
   ConvertTerminal(std::ostream* progress, std::string picture)
       : progress_(progress), picture_(std::move(picture)) {}
 
-  // The texts shown in the failure colour, joined by spaces.
-  const std::string& failure() const { return failure_; }
   // Clears the progress line, if one is shown.
   void EndProgress();
 
@@ -28,7 +26,6 @@ class ConvertTerminal final : public SilentTerminal {
  private:
   std::ostream* progress_;
   std::string picture_;
-  std::string failure_;
   std::string stage_;  // the last stage message, shown before the percentage
   int colour_ = 7;
   bool progressNext_ = false;

@@ -1,31 +1,7 @@
 #include "app/driver.h"
 
 #include "convert/console_answers.h"
-#include "convert/conversion.h"
-#include "convert/stores.h"
-#include "run/console.h"
-#include "run/run_files.h"
-
-namespace {
-
-void AskNameAndOpenPicture() {
-  WriteColoured(kColourQuestion, "> Zadejte jmeno obrazku BMP: ");
-  Text typed = ReadLine();
-  if (typed.empty()) CancelRun();
-  MakeFileNames(typed);
-  if (!OpenPictureFile()) FatalExit("Obrazek " + pictureName + " nelze otevřít!");
-}
-
-void WaitForTheEnd() {
-  WriteColoured(kColourQuestion, "Stiskněte jakoukoliv klávesu ...");
-  LineEnd();
-  WaitAnyKey();
-  WriteColoured(kColourEcho, "OK");
-  Pause(1000);
-  ClearWindow();
-}
-
-}  // namespace
+#include "convert/convert.h"
 
 int RunConversion(Terminal& terminal, FileSystem& files) {
   ConsoleAnswers answers;
@@ -33,18 +9,9 @@ int RunConversion(Terminal& terminal, FileSystem& files) {
 }
 
 int RunConversion(Terminal& terminal, FileSystem& files, Answers& answers) {
-  UseTerminal(&terminal);
-  UseFiles(&files);
-  ResetStores();
-  BmpFileSource picture;
-  const int exitCode = RunUntilEnd([&] {
-    StartConsole();
-    AskNameAndOpenPicture();
-    ConvertPicture(answers, picture);
-    WaitForTheEnd();
-  });
-  CloseRunFiles();
-  RestoreWindow();
-  FinishLastLine();
-  return exitCode;
+  // The dialogue shows every message as it comes, and its outputs are the files the run wrote.
+  ConversionRequest request;
+  request.input = PictureInput::AskedName;
+  request.design = false;
+  return Convert(request, answers, terminal, files).exitCode;
 }

@@ -15,6 +15,9 @@
 #include "platform/codepage.h"
 #include "platform/files_posix.h"
 #include "platform/terminal_posix.h"
+#ifdef NITOVKA_HAVE_DRAWING
+#include "draw/drawing_caches.h"
+#endif
 
 namespace {
 
@@ -122,5 +125,10 @@ int main(int argc, char** argv) {
   std::cerr.flush();
   std::cout.rdbuf(stdoutBuffer);
   std::cerr.rdbuf(stderrBuffer);
+#ifdef NITOVKA_HAVE_DRAWING
+  // The drawing's caches (Cairo's and its fonts', kept by the chart and the layout sheet), so
+  // that a leak checker sees none left.
+  ReleaseDrawingCaches();
+#endif
   return exitCode;
 }

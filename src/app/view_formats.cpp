@@ -15,6 +15,7 @@ MachineCheckOptions CheckOptions(const ViewOptions& o) {
   check.force = o.force;
   if (auto machine = MachineByName(o.machine)) {
     check.hoop = machine->hoop;
+    check.janome = machine->name.starts_with("janome-");
   } else if (!o.hoops.empty()) {
     check.hoop = HoopSize{o.hoops.front().widthMm, o.hoops.front().heightMm};
   }

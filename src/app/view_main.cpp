@@ -12,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,13 +21,14 @@
 #include "app/view_formats.h"
 #include "app/view_options.h"
 #include "app/view_output.h"
-#include "colour/chart_files.h"
 #include "design/design.h"
 #include "design/design_report.h"
 #include "design/design_summary.h"
+#include "design/formats/colour_list_reader.h"
 #include "design/formats/design_formats.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
+#include "design/threads/chart_files.h"
 #include "draw/drawing_caches.h"
 #include "draw/player_page.h"
 #include "draw/production_sheet.h"
@@ -42,6 +44,9 @@ constexpr int kWarnings = 3;
 
 // Larger files are no designs a machine holds; reading them would only exhaust the memory.
 constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+// The most colour blocks of a design the viewer takes: each costs its summary, its thread and
+// its lines of the report.
+constexpr size_t kMaxBlocks = 400000;
 
 void Error(const std::string& message) { std::cerr << "nitovka-view: " << message << "\n"; }
 
@@ -150,26 +155,27 @@ bool SameFile(const std::string& a, const std::string& b) {
 // none.
 bool ReadAnyDesign(const ViewOptions& o, const std::string& bytes, Design& design) {
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  std::string why;
-  const std::optional<DesignFormat> format = RecogniseFormat(data, bytes.size(), why);
-  if (!format) {
+  const RecognisedFormat format = RecogniseFormat(data, bytes.size());
+  if (!format.ok) {
     // A DST cut inside its header is named as one.
     Error(o.design + (bytes.size() < 512 && bytes.compare(0, 3, "LA:") == 0
                           ? ": není soubor DST (kratší než hlavička 512 bajtů)"
-                          : ": není soubor DST, PES, JEF, EXP ani VP3 (" + why + ")"));
+                          : ": není soubor DST, PES, JEF, EXP ani VP3 (" + format.error + ")"));
     return false;
   }
-  DesignRead read = ReadDesignAs(*format, data, bytes.size());
+  DesignRead read = ReadDesignAs(format.format, data, bytes.size());
   if (!read.ok) {
-    Error(o.design + ": " + std::string(FormatName(*format)) + ": " + read.error);
+    Error(o.design + ": " + std::string(FormatName(format.format)) + ": " + read.error);
     return false;
   }
   design = std::move(read.design);
   return true;
 }
 
+// Blocks past the design's threads take the fixed palette's colours.
 bool AnyThreadUnknown(const Design& design) {
-  return std::any_of(design.threads.begin(), design.threads.end(),
+  return design.threads.size() < BlockCount(design) ||
+         std::any_of(design.threads.begin(), design.threads.end(),
                      [](const DesignThread& t) { return !t.known; });
 }
 
@@ -184,7 +190,24 @@ int Run(const ViewOptions& o) {
   if (!ReadAnyDesign(o, bytes, model)) return kCannotRead;
   // Nothing of the file is needed past this point: the records are decoded.
   std::string().swap(bytes);
-  FitThreads(model);
+  // Every output and the summary take each colour block apart: past kMaxBlocks (no machine
+  // holds a thousandth of them) the design is refused before anything is worked out.
+  const size_t blocks = BlockCount(model);
+  if (blocks > kMaxBlocks) {
+    Error(o.design + ": vzor má " + std::to_string(blocks) +
+          " barevných bloků; nitovka-view zpracuje nejvýš " + std::to_string(kMaxBlocks));
+    return kCannotRead;
+  }
+  // The drawings that hold every record are refused from the count alone, before any figure
+  // of the design is worked out.
+  if ((!o.svg.empty() || !o.pdf.empty() || !o.html.empty()) &&
+      model.records.size() > static_cast<size_t>(kMaxVectorRecords)) {
+    Error(o.design + ": vzor má " + std::to_string(model.records.size()) +
+          " záznamů; SVG, PDF a stránka přehrávače se kreslí nejvýš z " +
+          std::to_string(kMaxVectorRecords));
+    return kCannotRead;
+  }
+  TrimThreads(model);
 
   // A colour list for a design without colours of its own (DST, EXP): the one given, else the
   // one beside it; a list given explicitly replaces a file's own colours too.
@@ -225,8 +248,9 @@ int Run(const ViewOptions& o) {
   if (!o.threads.empty()) {
     ThreadChartRead read = LoadThreadChart(o.threads, ReadWholeFile);
     if (!read.ok) {
+      // A chart that cannot be had is a fault of the command line, as in the converter.
       Error(read.error);
-      return kCannotRead;
+      return kUsage;
     }
     chart = std::move(read.chart);
     if (!BuiltInChart(o.threads)) chartPath = o.threads;
@@ -289,17 +313,13 @@ int Run(const ViewOptions& o) {
   if (!png.empty()) {
     const PictureSize size = PictureSizeOf(summary.bounds, draw);
     if (size.width > kMaxPictureSide || size.height > kMaxPictureSide) {
+      const double fits = LargestScale(summary.bounds, draw);
       Error(o.design + ": obrázek by měl víc než " + std::to_string(kMaxPictureSide) +
-            " px na stranu; vejde se --scale " +
-            DecimalText(LargestScale(summary.bounds, draw), 1, ','));
+            " px na stranu; " +
+            (fits > 0 ? "vejde se --scale " + DecimalText(fits, 1, ',')
+                      : std::string("nevejde se při žádném měřítku")));
       return kUsage;
     }
-  }
-  if ((!o.svg.empty() || !o.pdf.empty()) &&
-      model.records.size() > static_cast<size_t>(kMaxVectorRecords)) {
-    Error(o.design + ": vzor má " + std::to_string(model.records.size()) +
-          " záznamů; SVG a PDF se kreslí nejvýš z " + std::to_string(kMaxVectorRecords));
-    return kCannotRead;
   }
 
   std::vector<OutputFile> files;
@@ -395,7 +415,13 @@ int main(int argc, char** argv) {
   }
   // Ctrl-C while an output is written leaves no temporary beside it.
   RemoveTemporariesOnEndingSignals(false);
-  int code = Run(o);
+  int code = kCannotRead;
+  try {
+    code = Run(o);
+  } catch (const std::bad_alloc&) {
+    // A system that gives less memory than a design of 64 MB needs: said, not aborted.
+    Error(o.design + ": nedostatek paměti");
+  }
   ReleaseDrawingCaches();
   return code;
 }

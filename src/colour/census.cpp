@@ -57,7 +57,7 @@ bool AddRow(uint32_t slot, uint32_t key) {
 
 }  // namespace
 
-void CountColours() {
+CensusResult CountColours() {
   // With a fixed background the transparent pixels are the background, not position 0,0.
   WriteColoured(kColourStage, FixedBackground.fixed
                                   ? "Zjišťuji počet různých barev... (průhledné body jsou pozadí)"
@@ -116,16 +116,19 @@ void CountColours() {
     ColourCensus[i].count = static_cast<int32_t>(censusSlots[rowSlot[i]] & 0xFFFFFFFFu);
   }
   if (colourCount == 0) {
-    FatalExit(FixedBackground.fixed ? "V obrázku není žádný neprůhledný bod!"
-                                    : "V obrázku je pouze 1 barva a ta je tedy průhledná!");
+    return {false, FixedBackground.fixed ? "V obrázku není žádný neprůhledný bod!"
+                                         : "V obrázku je pouze 1 barva a ta je tedy průhledná!"};
   }
-  if (tooManyColours) FatalExit("V obrázku je více než " + IntToText(kCensusCapacity) + " barev!");
+  if (tooManyColours) {
+    return {false, "V obrázku je více než " + IntToText(kCensusCapacity) + " barev!"};
+  }
   WriteColoured(kColourStage, "Třídím tabulku barev...");
   LineEnd();
   SortCensus();
   WriteColoured(kColourResult, "Počet různých odstínů: " + IntToText(colourCount) + " (" +
                                    IntToText(pointCount) + " bodů)");
   LineEnd();
+  return {true, Text()};
 }
 
 // Ascending by count, rows of equal count in their earlier order: the order that exchanging

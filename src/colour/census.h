@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "base/text.h"
+
 constexpr int kCensusCapacity = 4096;
 
 struct CensusEntry {
@@ -16,8 +18,14 @@ extern CensusEntry ColourCensus[kCensusCapacity];
 extern int32_t colourCount;
 extern int32_t pointCount;
 
-// Counts and sorts the colours and shows the summary; ends the run when there is nothing to
-// stitch or more colours than the table holds.
-void CountColours();
+// The census's outcome: ok, or the Czech message that ends the run.
+struct CensusResult {
+  bool ok;
+  Text error;
+};
+
+// Counts and sorts the colours and shows the summary. Not ok, with nothing shown after the
+// counting line, when there is nothing to stitch or more colours than the table holds.
+CensusResult CountColours();
 // Ascending by count; rows of equal count keep their order.
 void SortCensus();

@@ -121,7 +121,7 @@ __attribute__((noinline))
 #endif
 int32_t
 MissingEntry(Pixel colour) {
-  return NearestPaletteEntry(colour, NeedlePalette, JobOptions.needleCount);
+  return NearestPaletteEntry(colour, NeedlePalette, NeedlesUsed());
 }
 
 Pixel CensusColour(int32_t row) {
@@ -155,11 +155,14 @@ int32_t NearestPaletteEntry(Pixel colour, const Pixel* palette, int32_t count) {
   return best;
 }
 
+int32_t NeedlesUsed() {
+  return colourCount < JobOptions.needleCount ? colourCount : JobOptions.needleCount;
+}
+
 void ChooseNeedlePalette() {
   const int32_t n = colourCount;
   const int32_t k = JobOptions.needleCount;
   if (n <= k) {
-    JobOptions.needleCount = n;
     for (int32_t i = 0; i < n; ++i) NeedlePalette[i] = CensusColour(i);
     return;
   }
@@ -167,7 +170,7 @@ void ChooseNeedlePalette() {
 }
 
 void RemapPicture() {
-  const int32_t needles = JobOptions.needleCount;
+  const int32_t needles = NeedlesUsed();
   // The nearest palette entry once per census colour; every non-background pixel has one of
   // them, so the pixels are repainted through this mapping.
   std::memset(remapSlots, 0, sizeof remapSlots);

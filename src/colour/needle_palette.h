@@ -9,8 +9,11 @@ constexpr int kMaxNeedles = 16;
 
 extern Pixel NeedlePalette[kMaxNeedles];
 
-// The whole stage: palette, lowering needleCount, remapping with its progress line.
+// The whole stage: palette, remapping with its progress line.
 void ReduceColours();
+// The needles the palette holds once the census is taken: as many as asked, or one for each
+// colour where the picture has fewer. The answer itself (JobOptions.needleCount) stays as given.
+int32_t NeedlesUsed();
 void ChooseNeedlePalette();
 void RemapPicture();
 

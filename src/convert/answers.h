@@ -9,7 +9,22 @@
 
 #include <cstdint>
 
-#include "run/job_options.h"
+#include "run/stitch_choices.h"
+
+// The rules between answers that decide which questions apply, whoever gives the answers.
+// Economical crosses are a choice for crosses only; other stitches never take them.
+inline bool EconomicalCrossesApply(StitchType stitch) { return stitch == StitchType::Cross; }
+// A picture that shrinking by `reduceFactor` would leave without a row or a column is loaded at
+// full size instead (factor 1).
+inline bool TooSmallToShrink(int32_t width, int32_t height, int32_t reduceFactor) {
+  return width / reduceFactor == 0 || height / reduceFactor == 0;
+}
+// The full end lock is a choice only where pieces are tied at their end.
+inline bool FullEndLockApplies(LockMode lock) {
+  return lock == LockMode::StartAndEnd || lock == LockMode::EndOnly;
+}
+// The route search is a choice of full tracing only.
+inline bool OptimalRouteApplies(bool fullTracing) { return fullTracing; }
 
 class Answers {
  public:

@@ -3,6 +3,7 @@
 #include "base/key_set.h"
 #include "image/raster.h"
 #include "run/console.h"
+#include "run/job_options.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ int32_t ConsoleAnswers::ReduceFactor() {
   // The size at full picture size, in millimetres.
   const Text size = IntToText(BmpHeader.biWidth * JobOptions.crossSize) + "x" +
                     IntToText(BmpHeader.biHeight * JobOptions.crossSize);
-  return DigitValue(Ask("Rozměry výšivky budou " + size + " mm. Zmenšit? [1=NE,2x,4x,8x]", "1248"));
+  return DigitValue(
+      Ask(kShrinkQuestionBefore + size + kShrinkQuestionAfter + " [1=NE,2x,4x,8x]", "1248"));
 }
 
 bool ConsoleAnswers::FullTracing() { return AskYes(kFullTracing); }

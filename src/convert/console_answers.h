@@ -3,6 +3,11 @@
 
 #include "convert/answers.h"
 
+// The shrink question's words before and after the design's size ("200x150") at full picture
+// size; the browser page asks it in the same words.
+inline constexpr const char* kShrinkQuestionBefore = "Rozměry výšivky budou ";
+inline constexpr const char* kShrinkQuestionAfter = " mm. Zmenšit?";
+
 // Every question is shown in yellow with " (Esc=Konec): ", the accepted key is echoed and the
 // line is ended (a rejected preview ends the run on the question's own line); Esc ends the run.
 class ConsoleAnswers final : public Answers {

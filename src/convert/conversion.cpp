@@ -96,7 +96,8 @@ void PreparePicture(Answers& answers, PictureSource& picture) {
 }
 
 void ChooseColours(Answers& answers, PreviewColours* previewColours) {
-  CountColours();
+  const CensusResult census = CountColours();
+  if (!census.ok) FatalExit(census.error);
   JobOptions.needleCount = answers.NeedleCount();
   JobOptions.compensation = answers.Compensation();
   ReduceColours();

@@ -7,6 +7,18 @@
 
 #include "convert/answers.h"
 
+// The range of each numbered answer, as every front end offers and checks it.
+struct AnswerRange {
+  int32_t least;
+  int32_t most;
+};
+inline constexpr AnswerRange kCrossSizes{1, 4};  // mm
+inline constexpr AnswerRange kNeedleCounts{1, 16};
+inline constexpr AnswerRange kCompensations{0, 9};    // 0.1 mm
+inline constexpr AnswerRange kTrimAfterCounts{0, 9};  // locks between trims
+// The shrink factors, the first none.
+inline constexpr int32_t kShrinkFactors[] = {1, 2, 4, 8};
+
 class FixedAnswers final : public Answers {
  public:
   int32_t crossSize = 2;

@@ -8,6 +8,7 @@
 #include "convert/silent_terminal.h"
 #include "convert/stores.h"
 #include "image/picture_reader.h"
+#include "image/picture_rows.h"
 #include "image/raster.h"
 #include "platform/memory_files.h"
 #include "run/run_files.h"

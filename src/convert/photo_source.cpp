@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "image/picture_decoders.h"
+#include "image/bmp_format.h"
 #include "image/picture_reader.h"
 #include "run/job_options.h"
 
@@ -68,7 +68,7 @@ void PhotoSource::Load(int32_t reduceFactor) {
   if (opaque &&
       !AnyCell(grid_, [&](int32_t x, int32_t y) { return !(Raster[y][x] == background); }))
     FatalExit("Celý obrázek je pozadím (šít ho celý: --background none)");
-  SetPlainBmpHeader(grid_.width, grid_.height);
+  BmpHeader = PlainBmpHeader(grid_.width, grid_.height);
   WriteColoured(kColourResult, "Vzor bude mít " + IntToText(grid_.width) + "x" +
                                    IntToText(grid_.height) + " křížků, " +
                                    IntToText(grid_.width * cell) + "x" +

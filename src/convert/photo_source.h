@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "colour/photo_colours.h"
+#include "convert/photo_colours.h"
 #include "convert/conversion.h"
 #include "convert/fixed_answers.h"
 #include "image/cell_resample.h"
@@ -39,7 +39,7 @@ struct PhotoPicture {
 };
 
 // Loads the picture resampled to its cells (image/cell_resample.h), then its background and
-// colours (colour/photo_colours.h). Without a size the cells are the pixels of the picture
+// colours (convert/photo_colours.h). Without a size the cells are the pixels of the picture
 // shrunk by the shrink asked for (averaged, not picked). Faults end the run with their line.
 class PhotoSource final : public PictureSource {
  public:

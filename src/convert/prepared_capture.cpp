@@ -8,7 +8,7 @@ PreparedPicture CapturePreparedPicture() {
   PreparedPicture picture;
   picture.width = BmpHeader.biWidth;
   picture.height = BmpHeader.biHeight;
-  const int32_t needles = JobOptions.needleCount;
+  const int32_t needles = NeedlesUsed();
   for (int32_t i = 0; i < needles; ++i) {
     const Pixel p = NeedlePalette[i];
     picture.needles.push_back(ThreadColour{p.red, p.green, p.blue});

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "design/dst_format.h"
-
 size_t ColourChangeCount(const Design& design) {
   return static_cast<size_t>(std::count_if(
       design.records.begin(), design.records.end(),
@@ -34,7 +32,7 @@ DesignThread ThreadOf(const Design& design, size_t block) {
 
 void SetListedColours(Design& design, const std::vector<ThreadColour>& listed,
                       const std::vector<ListedThread>& named) {
-  const size_t blocks = BlockCount(design);
+  const size_t blocks = std::min(BlockCount(design), listed.size());
   design.threads.clear();
   for (size_t i = 0; i < blocks; ++i) {
     DesignThread t;
@@ -54,6 +52,16 @@ DesignRecord LastPosition(const Design& design) {
 
 void AddWarning(Design& design, DesignWarningKind kind, size_t offset, std::string field,
                 long expected, long actual) {
+  if (kind == DesignWarningKind::Malformed || kind == DesignWarningKind::BadOffset) {
+    // One line for them all, however many records are at fault: the first, and the count.
+    for (DesignWarning& w : design.warnings) {
+      if (w.kind == kind) {
+        ++w.actual;
+        return;
+      }
+    }
+    actual = 1;
+  }
   design.warnings.push_back({kind, offset, std::move(field), expected, actual});
 }
 
@@ -84,71 +92,19 @@ std::vector<DesignThread> ThreadsPerBlock(const Design& design) {
 
 void FitThreads(Design& design) { design.threads = ThreadsPerBlock(design); }
 
+void TrimThreads(Design& design) {
+  const size_t blocks = BlockCount(design);
+  if (design.threads.size() > blocks) design.threads.resize(blocks);
+}
+
 void FinishDesign(Design& design) {
-  FitThreads(design);
+  TrimThreads(design);
   SetExtents(design);
 }
 
-namespace {
-
-DesignRecordKind KindOf(const DstRecord& r) {
-  switch (r.kind) {
-    case RecordKind::Stitch: return DesignRecordKind::Stitch;
-    case RecordKind::Other: return DesignRecordKind::Sequin;
-    case RecordKind::Jump:
-      return r.dx == 0 && r.dy == 0 ? DesignRecordKind::Trim : DesignRecordKind::Jump;
-    case RecordKind::ColourChange: return DesignRecordKind::ColourChange;
-    case RecordKind::End: break;
-  }
-  return DesignRecordKind::End;
-}
-
-DesignWarning FromDstWarning(const DstWarning& w) {
-  DesignWarning d;
-  d.offset = w.offset;
-  d.field = w.key;
-  d.expected = w.header;
-  d.actual = w.records;
-  d.withoutEnd = w.withoutEnd;
-  switch (w.kind) {
-    case DstWarningKind::CutRecord: d.kind = DesignWarningKind::Cut; break;
-    case DstWarningKind::NoEndRecord: d.kind = DesignWarningKind::NoEnd; break;
-    case DstWarningKind::TrailingBytes: d.kind = DesignWarningKind::TrailingBytes; break;
-    case DstWarningKind::BadRecord: d.kind = DesignWarningKind::Malformed; break;
-    case DstWarningKind::OutOfRange:
-      d.kind = DesignWarningKind::PositionRange;
-      d.expected = kMaxReach;
-      break;
-    case DstWarningKind::RecordCount: d.kind = DesignWarningKind::RecordCount; break;
-    case DstWarningKind::Extent: d.kind = DesignWarningKind::HeaderMismatch; break;
-    case DstWarningKind::BadFigure: d.kind = DesignWarningKind::BadFigure; break;
-  }
-  return d;
-}
-
-std::string TrimRight(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-  return text;
-}
-
-}  // namespace
-
-Design DesignFromDst(const DstDesign& dst, const std::vector<ThreadColour>& listed) {
-  using dst_format::kHeaderBytes;
-  using dst_format::kRecordBytes;
-  Design design;
-  design.format = "DST";
-  design.name = dst.HasField("LA") ? TrimRight(dst.Field("LA")) : "";
-  design.records.reserve(dst.records.size());
-  for (const DstWarning& w : dst.warnings) design.warnings.push_back(FromDstWarning(w));
-  for (const DstWarning& w : dst.notes) design.notes.push_back(FromDstWarning(w));
-  for (size_t i = 0; i < dst.records.size(); ++i) {
-    const DstRecord& r = dst.records[i];
-    if (!AppendMove(design, KindOf(r), r.dx, r.dy, kHeaderBytes + i * kRecordBytes)) break;
-  }
-  SetListedColours(design, listed);
-  SetExtents(design);
-  return design;
+// " (celkem N)" for a warning that stands for N > 1 faults.
+static std::string RepeatedText(long count) {
+  return count > 1 ? " (celkem " + std::to_string(count) + ")" : "";
 }
 
 std::string DescribeWarning(const DesignWarning& w) {
@@ -163,14 +119,17 @@ std::string DescribeWarning(const DesignWarning& w) {
     case DesignWarningKind::BadCount:
       return "počet " + w.field + " v hlavičce je " + std::to_string(w.expected) + ", v datech " +
              std::to_string(w.actual) + at;
-    case DesignWarningKind::BadOffset: return "odkaz " + w.field + " míří mimo soubor" + at;
+    case DesignWarningKind::BadOffset:
+      return "odkaz " + w.field + " míří mimo soubor" + at + RepeatedText(w.actual);
     case DesignWarningKind::Malformed:
-      return "neplatné bajty" + (w.field.empty() ? "" : " (" + w.field + ")") + at;
+      return "neplatné bajty" + (w.field.empty() ? "" : " (" + w.field + ")") + at +
+             RepeatedText(w.actual);
     case DesignWarningKind::PositionRange: return "poloha jehly mimo rozsah, čtení zastaveno" + at;
     case DesignWarningKind::RecordCount:
       return "hlavička: " + w.field + " udává " + std::to_string(w.expected) + ", záznamů je " +
              std::to_string(w.actual);
     case DesignWarningKind::BadFigure: return "hlavička: " + w.field + " neobsahuje číslo";
+    case DesignWarningKind::BlankHeader: return "hlavička je prázdná, bez názvu a údajů";
   }
   return "neznámá chyba" + at;
 }

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "design/dst_reader.h"
 #include "design/thread_colours.h"
 
 enum class DesignRecordKind : uint8_t {
@@ -39,9 +38,9 @@ struct DesignRecord {
   friend bool operator==(const DesignRecord&, const DesignRecord&) = default;
 };
 
-// The largest |x| or |y| of a position (about 107 km): far beyond any machine, small enough that
-// a difference of two positions fits int32.
-constexpr int32_t kPositionLimit = (1 << 30) - 1;
+// The largest |x| or |y| of a position: 10 m, as for a DST file, far beyond any machine's field,
+// in every format alike; a difference or product of two positions fits easily.
+constexpr int32_t kPositionLimit = 100000;
 
 struct DesignThread {
   ThreadColour rgb;
@@ -60,13 +59,14 @@ enum class DesignWarningKind : uint8_t {
   NoEnd,           // the records end without an end record
   TrailingBytes,   // bytes after the end
   BadCount,        // a count in the header disagrees with the data or is impossible
-  BadOffset,       // an offset or length points outside the file
-  Malformed,       // bytes that no writer makes (actual: how many records, where counted)
+  BadOffset,       // an offset or length points outside the file (actual: how many)
+  Malformed,       // bytes that no writer makes (actual: how many records)
   PositionRange,   // a position would leave ±expected (0.1 mm): reading stopped there
   HeaderMismatch,  // note: a header figure disagrees with the records (field: which)
   RecordCount,     // note: the header's record count (field) disagrees; actual: all records,
                    // withoutEnd: less the end record
   BadFigure,       // note: the header field `field` holds no figure
+  BlankHeader,     // note: a DST header of zero bytes or spaces only, read without its fields
 };
 
 struct DesignWarning {
@@ -90,7 +90,9 @@ struct Design {
   std::string format;  // the format the design was read from: "DST", "PES", "JEF", "EXP", "VP3"
   std::string name;    // the design's name as the file gives it (UTF-8 or bytes), may be empty
   std::vector<DesignRecord> records;
-  std::vector<DesignThread> threads;  // one per colour block
+  // The file's own threads, one per colour block from the first, at most one per block; blocks
+  // past them take the fixed palette's colour (ThreadOf), which costs nothing to keep.
+  std::vector<DesignThread> threads;
   DesignExtents extents;              // of the records, set by the reader (SetExtents)
   std::vector<DesignWarning> warnings;
   std::vector<DesignWarning> notes;  // header figures that disagree with the records
@@ -111,10 +113,13 @@ void SetExtents(Design& design);
 // The thread of colour block `block`: the design's, or the fixed palette's (unknown) past them.
 DesignThread ThreadOf(const Design& design, size_t block);
 // Gives each block the colour of a colour list (`listed`, known) or the fixed palette's past
-// its end (unknown); `named`, where given, the thread's code and name of each listed colour.
+// its end (unknown, as ThreadOf gives it: no thread kept); `named`, where given, the thread's
+// code and name of each listed colour.
 void SetListedColours(Design& design, const std::vector<ThreadColour>& listed,
                       const std::vector<ListedThread>& named = {});
 
+// A Malformed or BadOffset warning folds into the design's first of its kind, whose `actual`
+// counts them all (a file of millions of bad records gives one warning, not millions).
 void AddWarning(Design& design, DesignWarningKind kind, size_t offset, std::string field = "",
                 long expected = 0, long actual = 0);
 
@@ -130,15 +135,11 @@ DesignRecord LastPosition(const Design& design);
 std::vector<DesignThread> ThreadsPerBlock(const Design& design);
 // Gives the design those threads.
 void FitThreads(Design& design);
-// The end of every reader: FitThreads and SetExtents.
+// Drops threads past the block count, and adds none: a design of millions of blocks keeps only
+// the threads its file gives.
+void TrimThreads(Design& design);
+// The end of every reader: TrimThreads and SetExtents.
 void FinishDesign(Design& design);
-
-// The model of a DST file read by ReadDst, with the colours of its colour list (`listed`, may be
-// empty) for its blocks and the fixed palette past the list's end. Stitches, jumps, colour
-// changes, sequin records and the end map one to one; a zero-length jump (the converter's trim
-// marker, and how DST writers mark a trim) becomes a Trim. The name is the LA field without its
-// trailing spaces; the reader's warnings and notes come along.
-Design DesignFromDst(const DstDesign& dst, const std::vector<ThreadColour>& listed);
 
 // The warning as a Czech sentence for the user, e.g. "soubor končí uprostřed záznamu (bajt 530)".
 std::string DescribeWarning(const DesignWarning& warning);

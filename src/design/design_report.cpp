@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "colour/thread_matching.h"
-#include "design/block_threads.h"
 #include "design/text_bytes.h"
+#include "design/threads/block_threads.h"
+#include "design/threads/thread_matching.h"
 
 namespace {
 
@@ -18,6 +18,13 @@ std::string Channel(uint8_t value) {
 const Thread* ChartThread(const ReportInput& in, size_t i) {
   if (!in.chart || i >= in.threads.size() || in.threads[i].thread < 0) return nullptr;
   return &in.chart->threads[in.threads[i].thread];
+}
+
+// The DST reader's way of counting: " (5 takových záznamů)" where more than one.
+std::string FoldedText(long count) {
+  return count > 1 ? " (" + CountText(count, "takový záznam", "takové záznamy", "takových záznamů") +
+                         ")"
+                   : "";
 }
 
 }  // namespace
@@ -50,14 +57,16 @@ std::string WarningText(const DesignWarning& w) {
     case DesignWarningKind::BadCount:
       return at + "počet " + w.field + " v hlavičce je " + std::to_string(w.expected) +
              ", v datech " + std::to_string(w.actual);
-    case DesignWarningKind::BadOffset: return at + "odkaz " + w.field + " míří mimo soubor";
+    case DesignWarningKind::BadOffset:
+      return at + "odkaz " + w.field + " míří mimo soubor" + FoldedText(w.actual);
     case DesignWarningKind::Malformed:
-      if (w.actual > 0) {
+      if (w.field.empty() && w.actual > 0) {
         return at + "záznam s řídicími bity, které žádný zápis nedává (" +
                CountText(w.actual, "takový záznam", "takové záznamy", "takových záznamů") +
                "), čten jako steh, skok nebo výměna barvy";
       }
-      return at + "neplatné bajty" + (w.field.empty() ? "" : " (" + w.field + ")");
+      return at + "neplatné bajty" + (w.field.empty() ? "" : " (" + w.field + ")") +
+             FoldedText(w.actual);
     case DesignWarningKind::PositionRange:
       return at + "poloha jehly by byla dál než " + std::to_string(w.expected / 10000) +
              " m od počátku; další záznamy se nečtou";
@@ -69,6 +78,8 @@ std::string WarningText(const DesignWarning& w) {
       return at + "hlavička " + w.field + " uvádí " + std::to_string(w.expected) +
              " (0,1 mm), záznamy dávají " + std::to_string(w.actual);
     case DesignWarningKind::BadFigure: return at + "hlavička " + w.field + " neobsahuje číslo";
+    case DesignWarningKind::BlankHeader:
+      return at + "hlavička DST je prázdná (samé nulové bajty nebo mezery), bez názvu a údajů";
   }
   return at + "neznámé varování";
 }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "colour/thread_chart.h"
 #include "design/design.h"
 #include "design/design_summary.h"
+#include "design/threads/thread_chart.h"
 
 // One warning or note of the reader in Czech, starting with the byte offset ("bajt 515: ...").
 std::string WarningText(const DesignWarning& warning);

@@ -53,13 +53,19 @@ std::string FindingLine(const HomeFileFinding& finding);
 // The home format's file beside a DST named from the same stem: "OBRAZEK" -> "OBRAZEK.PES".
 std::string HomeFileName(const std::string& stem, DesignFormat format);
 
-// The home files of a conversion, as the command line and the browser page make them: the
-// design of its DST and colour list (ConvertedDesign), then PrepareHomeFiles.
-HomeFiles ConvertedHomeFiles(const uint8_t* dst, size_t dstSize, const std::string& colourList,
-                             const std::vector<HomeFileRequest>& requests,
-                             const MachineCheckOptions& check, const std::string& jefDate);
+// The design's name on a machine's screen when nothing names it (no --label): the picture's
+// file name without its folder and extension, made ASCII as the PEC label is (PecLabel):
+// "obrazky/Květina.png" -> "Kvetina".
+std::string HomeDesignName(const std::string& picturePath);
 
-// The converter's design as the writers take it: its DST file's records (DesignFromDst) with
-// the colour list's needle colours for its blocks (and their threads' names where a chart gave
-// them), named by the DST's label. A colour list that cannot be read leaves the fixed palette.
-Design ConvertedDesign(const uint8_t* dst, size_t dstSize, const std::string& colourList);
+// Names a converted design by its picture (HomeDesignName) where its DST has the dialogue's
+// header (kConverterPlaceholderName: no --label), as the command line and the page both do.
+void NameByPicture(Design& design, const std::string& picturePath);
+
+// Gives every thread that a chart named (its code known) the chart's name as its brand, as VP3
+// shows it on the machine's screen.
+void SetThreadBrand(Design& design, const std::string& brand);
+// The same with a chart's brand: a built-in chart's maker ("Brother" of "Brother (PES, PEC)"),
+// another chart's name.
+struct ThreadChart;
+void SetChartBrand(Design& design, const ThreadChart& chart);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "design/formats/jef_writer.h"
 #include "design/formats/pes_writer.h"
 #include "design/text_bytes.h"
 
@@ -130,6 +131,15 @@ std::vector<CheckMessage> CheckForMachine(const Design& design, DesignFormat for
     }
   }
 
+  if (format == DesignFormat::Jef && JefHoopCode(e) < 0) {
+    const HoopSize largest{JefLargestHoopWidthMm(), JefLargestHoopHeightMm()};
+    messages.push_back({CheckLevel::Refuse, CheckKind::NoJefHoop,
+                        "Vzor " + Mm(e.Width()) + " × " + Mm(e.Height()) +
+                            " mm se kolem počátku nevejde do žádného rámečku, který JEF zná "
+                            "(největší je " +
+                            HoopText(largest) + ")."});
+  }
+
   const size_t blocks = BlockCount(design), most = FormatMaxBlocks(format);
   if (most != 0 && blocks > most) {
     messages.push_back(
@@ -191,6 +201,8 @@ const char* CheckKindName(CheckKind kind) {
     case CheckKind::FarOrigin: return "far_origin";
     case CheckKind::ShortStitches: return "short_stitches";
     case CheckKind::NameChanged: return "name_changed";
+    case CheckKind::NoJefHoop: return "no_jef_hoop";
+    case CheckKind::FileName: return "file_name";
   }
   return "";
 }
@@ -200,4 +212,29 @@ std::string CheckMessageJson(const CheckMessage& m, const std::string& leadingMe
          "\"level\": " + (m.level == CheckLevel::Refuse ? "\"refuse\"" : "\"warn\"") +
          ", \"kind\": " + JsonString(CheckKindName(m.kind)) +
          ", \"text\": " + JsonString(PrintableText(m.text)) + "}";
+}
+
+std::string FileNameRisk(const std::string& path, DesignFormat format, bool janome) {
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  const size_t stem = dot == std::string::npos ? name.size() : dot;
+  const size_t extension = dot == std::string::npos ? 0 : name.size() - dot - 1;
+  std::string option(FormatName(format));
+  for (char& c : option) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string how = "; jiné jméno dá volba --" + option + "=SOUBOR.";
+  const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7F;
+  });
+  if ((format == DesignFormat::Jef || janome) && (!plain || stem == 0 || stem > 8 || extension > 3 ||
+                                                  name.find('.') != stem)) {
+    return "Stroje Janome uvidí jen jména z nejvýš 8 znaků ASCII bez mezer a přípony o 3 "
+           "znacích (8.3), „" +
+           name + "“ mezi nimi není" + how;
+  }
+  if (!plain) {
+    return "Jméno „" + name + "“ má mezeru nebo znak mimo ASCII; některé stroje takový soubor " +
+           "nezobrazí" + how;
+  }
+  return "";
 }

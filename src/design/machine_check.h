@@ -40,6 +40,8 @@ enum class CheckKind : uint8_t {
   FarOrigin,  // the origin lies far outside the stitches
   ShortStitches,
   NameChanged,  // the format cannot hold the name as it is
+  NoJefHoop,    // no hoop of the JEF code table holds the design
+  FileName,     // a machine may not list the file by its name
 };
 
 struct CheckMessage {
@@ -51,7 +53,14 @@ struct CheckMessage {
 struct MachineCheckOptions {
   std::optional<HoopSize> hoop;  // none: no hoop check
   bool force = false;            // a design that does not fit the hoop is a warning, not refused
+  bool janome = false;           // the machine is a Janome: its short file names for every format
 };
+
+// Why a machine may not list a home format's file by the name in `path` ("" when none): a
+// name with spaces or letters outside ASCII, which machines drop; for a JEF (or any file with
+// `janome`) one longer than 8 characters and a 3-letter extension, the only names Janome
+// machines list. The warning says how to choose another name (--jef=FILE).
+std::string FileNameRisk(const std::string& path, DesignFormat format, bool janome);
 
 // Stitches shorter than this (0.1 mm) are skipped or refused by machines.
 constexpr int32_t kShortStitch = 3;

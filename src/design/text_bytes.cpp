@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/cp852.h"
+
 namespace {
 
 void AppendHex2(std::string& out, unsigned value) {
@@ -104,4 +106,33 @@ std::string MinutesText(double minutes) {
   char buffer[48];
   std::snprintf(buffer, sizeof buffer, "%ld h %02ld min", whole / 60, whole % 60);
   return buffer;
+}
+
+std::string HeaderNameText(const std::string& bytes) {
+  bool utf8 = true;
+  for (size_t i = 0; i < bytes.size() && utf8;) {
+    const size_t n = Utf8SequenceLength(bytes, i);
+    utf8 = n != 0;
+    i += n;
+  }
+  if (utf8) return bytes;
+  std::string text;
+  for (char byte : bytes) {
+    const auto b = static_cast<unsigned char>(byte);
+    AppendUtf8(text, b < 0x80 ? b : kCp852High[b - 0x80]);
+  }
+  return text;
+}
+
+void AppendUtf8(std::string& text, uint32_t c) {
+  if (c < 0x80) {
+    text.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    text.push_back(static_cast<char>(0xC0 | c >> 6));
+    text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    text.push_back(static_cast<char>(0xE0 | c >> 12));
+    text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
 }

@@ -3,12 +3,20 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Length of the valid UTF-8 sequence at bytes[at] (1 to 4), or 0 when the bytes there are not
 // one: a stray or missing continuation byte, an overlong form, a surrogate, past U+10FFFF.
 // Requires: at < bytes.size().
 size_t Utf8SequenceLength(const std::string& bytes, size_t at);
+
+// Appends the code point `c` (at most U+FFFF) as UTF-8.
+void AppendUtf8(std::string& text, uint32_t c);
+
+// A name from a file's header as UTF-8: kept when it is valid UTF-8, else read as code page 852
+// (how DOS-era Czech writers, and this program's dialogue, stored names).
+std::string HeaderNameText(const std::string& bytes);
 
 // `bytes` with every byte that is not valid UTF-8 as U+FFFD and every control character as
 // "?", so that the text always shows.

@@ -1,7 +1,5 @@
 #include "design/thread_colours.h"
 
-#include <cctype>
-
 namespace {
 
 // Sixteen thread colours far apart from each other, and from the default linen fabric.
@@ -24,101 +22,6 @@ constexpr ThreadColour kPalette[16] = {
     {0xb4, 0xa0, 0x3c},  // olive gold
 };
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// One channel "K=ddd" (1 to 3 digits, at most 255) at `at`; moves `at` past it.
-bool ParseChannel(const std::string& line, size_t& at, char key, uint8_t& value) {
-  if (at + 2 > line.size() || line[at] != key || line[at + 1] != '=') return false;
-  at += 2;
-  int result = 0;
-  size_t digits = 0;
-  while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])) && digits < 4) {
-    result = result * 10 + (line[at] - '0');
-    ++at;
-    ++digits;
-  }
-  if (digits == 0 || digits > 3 || result > 255) return false;
-  value = static_cast<uint8_t>(result);
-  return true;
-}
-
-bool SkipBlanks(const std::string& line, size_t& at) {
-  size_t start = at;
-  while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-  return at > start;
-}
-
-// The thread after a line's hex: "5 Red" (code and name), "1747" (a code alone) or "Very Red"
-// (a name alone: its first word holds no digit); blanks at its end dropped.
-ListedThread ParseThread(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-  ListedThread thread;
-  const size_t space = text.find_first_of(" \t");
-  const std::string first = text.substr(0, space);
-  if (first.find_first_of("0123456789") == std::string::npos) {
-    thread.name = text;
-    return thread;
-  }
-  thread.code = first;
-  if (space != std::string::npos) {
-    size_t at = space;
-    SkipBlanks(text, at);
-    thread.name = text.substr(at);
-  }
-  return thread;
-}
-
-// "R=200 G=000 B=000" and an optional "C80000" that must name the same colour, then optionally
-// the thread.
-bool ParseLine(const std::string& line, ThreadColour& colour, ListedThread& thread,
-               std::string& fault) {
-  size_t at = 0;
-  SkipBlanks(line, at);
-  const char* kForm = "řádek není ve tvaru R=rrr G=ggg B=bbb  RRGGBB";
-  if (!ParseChannel(line, at, 'R', colour.r) || !SkipBlanks(line, at) ||
-      !ParseChannel(line, at, 'G', colour.g) || !SkipBlanks(line, at) ||
-      !ParseChannel(line, at, 'B', colour.b)) {
-    fault = kForm;
-    return false;
-  }
-  bool blanks = SkipBlanks(line, at);
-  if (at == line.size()) return true;
-  if (!blanks || line.size() - at < 6) {
-    fault = kForm;
-    return false;
-  }
-  int hex[6];
-  for (int i = 0; i < 6; ++i) {
-    hex[i] = HexDigit(line[at + i]);
-    if (hex[i] < 0) {
-      fault = kForm;
-      return false;
-    }
-  }
-  at += 6;
-  const size_t blanksFrom = at;
-  SkipBlanks(line, at);
-  if (at != line.size()) {
-    // The thread, after two blanks at least.
-    if (at - blanksFrom < 2) {
-      fault = kForm;
-      return false;
-    }
-    thread = ParseThread(line.substr(at));
-  }
-  if (hex[0] * 16 + hex[1] != colour.r || hex[2] * 16 + hex[3] != colour.g ||
-      hex[4] * 16 + hex[5] != colour.b) {
-    fault = "šestnáctková barva nesouhlasí s R, G, B";
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string HexColour(ThreadColour colour) {
@@ -129,42 +32,6 @@ std::string HexColour(ThreadColour colour) {
     hex += kDigits[channel % 16];
   }
   return hex;
-}
-
-ColourListRead ParseColourList(const std::string& text, const std::string& fileName) {
-  ColourListRead read;
-  // Split at LF, a CR before it dropped; the text after the last LF is a line when not empty.
-  std::vector<std::string> lines;
-  // A byte-order mark before the first line, as some editors save UTF-8, is no part of it.
-  size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-  while (start < text.size()) {
-    size_t lf = text.find('\n', start);
-    size_t end = lf == std::string::npos ? text.size() : lf;
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = lf == std::string::npos ? text.size() : lf + 1;
-  }
-  // Empty lines at the end are no colour blocks; an empty line before a colour is a fault,
-  // since it would shift every later colour to the wrong block.
-  while (!lines.empty() && lines.back().find_first_not_of(" \t") == std::string::npos) {
-    lines.pop_back();
-  }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    ThreadColour colour;
-    ListedThread thread;
-    std::string fault;
-    if (!ParseLine(lines[i], colour, thread, fault)) {
-      read.error = fileName + ":" + std::to_string(i + 1) + ": " + fault;
-      read.colours.clear();
-      read.threads.clear();
-      return read;
-    }
-    read.colours.push_back(colour);
-    read.threads.push_back(thread);
-  }
-  read.ok = true;
-  return read;
 }
 
 ThreadColour PaletteColour(size_t i) { return kPalette[i % 16]; }

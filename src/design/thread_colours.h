@@ -1,4 +1,5 @@
-// Thread colours of a design's colour blocks: from a colour list, or a fixed palette.
+// Thread colours of a design's colour blocks: from a colour list (design/formats/
+// colour_list_reader.h reads one), or a fixed palette.
 #pragma once
 
 #include <cstddef>
@@ -22,19 +23,6 @@ struct ListedThread {
   std::string name;  // "Red"
   friend bool operator==(const ListedThread&, const ListedThread&) = default;
 };
-
-struct ColourListRead {
-  bool ok = false;
-  std::string error;                  // "FILE:LINE: what is wrong" when !ok
-  std::vector<ThreadColour> colours;  // line n is colour block n
-  std::vector<ListedThread> threads;  // one for each colour, empty where the line names none
-};
-
-// Parses a colour list's text, lines like "R=200 G=000 B=000  C80000" ended by CR LF or LF,
-// optionally with the thread after the hex: "R=220 G=030 B=040  DC1E28  5 Red" (at least two
-// blanks, then the thread's code, a space and its name; a first word without a digit is no code
-// but the name's start). `fileName` names the file in the error.
-ColourListRead ParseColourList(const std::string& text, const std::string& fileName);
 
 // Colour i of a fixed palette of 16 distinct thread colours (i taken modulo 16).
 ThreadColour PaletteColour(size_t i);

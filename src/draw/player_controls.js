@@ -69,6 +69,7 @@
   // Long names are cut to two lines by the style; the whole name is in the tooltip.
   $('title').textContent = $('title').title = data.name || data.file;
   $('file').textContent = $('file').title = data.file;
+  $('file').hidden = !data.name;  // the heading names the file already
   slider.max = String(total);
   showJumps.checked = !!data.jumps;
   fabricInput.value = data.fabric;
@@ -294,13 +295,13 @@
   // rest itself.
   function render() {
     const p = state.pending;
-    if (p && !p.shown && state.record <= (p.next + 1) * state.interval) {
+    if (p && !p.shown && state.record <= (p.next + 1) * p.step) {
       p.shown = true;
       clearView();
       state.drawn = 0;
     }
     if (!p || p.shown) {
-      sewTo(p ? Math.min(state.record, (p.next + 1) * state.interval) : state.record);
+      sewTo(p ? Math.min(state.record, (p.next + 1) * p.step) : state.record);
       drawTravels(state.record);
       drawMarks();
       if (!p) {
@@ -380,12 +381,12 @@
       p.layers[p.next].close();
       p.layers[p.next] = null;
       p.next++;
-      if (p.next < count) takeCheckpoint(p.next * state.interval, sumCanvas);
+      if (p.next < count) takeCheckpoint(p.next * p.step, sumCanvas);
     }
     if (p.next === before) return;
     if (p.next < count) {
       // The new view takes over once its layers reach the record shown.
-      if (p.shown || state.record <= (p.next + 1) * state.interval) render();
+      if (p.shown || state.record <= (p.next + 1) * p.step) render();
       return;
     }
     state.pending = null;
@@ -398,6 +399,7 @@
   }
 
   // Everything drawn again after the view changed.
+  const LAYER_INTERVALS = 4;
   function redrawAll() {
     state.generation++;
     dropCheckpoints();
@@ -415,7 +417,13 @@
       render();
       return;
     }
-    const count = Math.ceil(total / step);
+    // Layers of a few intervals each, while every worker still gets some: fewer, larger layers
+    // bring the first picture sooner (each is a canvas sent, summed and copied on this thread).
+    // The sums at their ends are the checkpoints; the page's sewing adds those between.
+    const intervals = Math.ceil(total / step);
+    const layerStep = step * Math.max(1, Math.min(LAYER_INTERVALS,
+      Math.floor(intervals / workers.length)));
+    const count = Math.ceil(total / layerStep);
     if (!sumCanvas) sumCanvas = doc.createElement('canvas');
     if (sumCanvas.width !== state.width || sumCanvas.height !== state.height) {
       sumCanvas.width = state.width;
@@ -424,13 +432,13 @@
     const sumCtx = sumCanvas.getContext('2d');
     sumCtx.clearRect(0, 0, state.width, state.height);
     state.pending = { generation: state.generation, layers: new Array(count).fill(null),
-      next: 0, sumCtx, shown: false };
+      next: 0, sumCtx, shown: false, step: layerStep };
     // Layer m goes to worker m modulo their number, so that the layers come in about in order.
     workers.forEach((worker, w) => {
       const pieces = [];
       for (let m = w; m < count; m += workers.length) {
-        pieces.push({ index: m, from: m * step, to: Math.min(total, (m + 1) * step),
-          block: D.blockAt(counts, m * step) });
+        pieces.push({ index: m, from: m * layerStep, to: Math.min(total, (m + 1) * layerStep),
+          block: D.blockAt(counts, m * layerStep) });
       }
       if (pieces.length === 0) return;
       worker.postMessage({ generation: state.generation, pieces, tones: state.tones,
@@ -823,6 +831,8 @@
 
   const fromHash = D.recordFromHash(location.hash, total);
   state.record = fromHash === null ? total : fromHash;
+  // A record past the end opens at the end, and the address says which.
+  if (fromHash !== null) followAddress();
   jumpCanvas.hidden = !showJumps.checked;
   resize();
   redrawAll();
@@ -830,6 +840,7 @@
   window.addEventListener('hashchange', () => {
     const n = D.recordFromHash(location.hash, total);
     if (n !== null && n !== state.record) moveTo(n);
+    else if (n !== null) followAddress();
   });
   let resizePending = false;
   window.addEventListener('resize', () => {
@@ -856,5 +867,18 @@
       resolveWaiters();
     }),
     playing: () => state.playing,
+    // Draws the whole design, every record sewn, fitted onto `canvas` at its own size on the
+    // fabric (none: left clear), without the needle's marks: the picture of a printed sheet.
+    paintWhole(canvas) {
+      const ctx = canvas.getContext('2d');
+      const view = D.fitView(bounds, data.marginMm * 10, canvas.width, canvas.height);
+      ctx.clearRect(0, 0, canvas.width, canvas.height);
+      if (state.fabric !== null) {
+        ctx.fillStyle = state.fabric;
+        ctx.fillRect(0, 0, canvas.width, canvas.height);
+      }
+      D.strokeStitches(ctx, records, 0, total, 0, design.tones, view, D.threadWidthPx(data, view),
+        rules.middleWidth, canvas.width, canvas.height);
+    },
   });
 })();

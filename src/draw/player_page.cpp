@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "design/design_summary.h"
-#include "design/dst_design_writer.h"
-#include "design/dst_format.h"
+#include "design/formats/dst_format.h"
+#include "design/formats/dst_writer.h"
 #include "design/thread_colours.h"
 #include "draw/drawing_rules.h"
 #include "draw/player_controls_script.h"
@@ -34,6 +34,7 @@ h1{font-size:1.15rem;margin:0}
 h1,header p{min-width:0;max-width:100%;overflow:hidden;display:-webkit-box;-webkit-box-orient:vertical;
 -webkit-line-clamp:2}
 header p{margin:0;color:#454545}
+header p[hidden]{display:none}
 main{flex:1;display:flex;min-height:0;min-width:0}
 #stage{position:relative;flex:1;min-width:0;overflow:hidden;touch-action:none;cursor:grab}
 #stage:focus-visible{outline:3px solid #1a5fb4;outline-offset:-3px}
@@ -44,8 +45,8 @@ background-size:16px 16px;background-position:0 0,8px 8px}
 #fabric-note{position:absolute;left:.5rem;top:.5rem;margin:0;padding:.1rem .4rem;background:#fff;
 border:1px solid #5a5a5a;border-radius:.3rem}
 .zoom{position:absolute;right:.5rem;top:.5rem;display:flex;gap:.25rem}
-#panel{width:24rem;max-width:100%;overflow:auto;padding:.6rem .8rem;border-left:1px solid #c9c4b8;
-background:#fff}
+#panel{position:relative;width:24rem;max-width:100%;overflow:auto;padding:.6rem .8rem;
+border-left:1px solid #c9c4b8;background:#fff}
 button,input,select{font:inherit}
 button{min-width:2.4rem;min-height:2.2rem;padding:.15rem .5rem;color:#1b1b1b;background:#f1f1ee;
 border:1px solid #5a5a5a;border-radius:.3rem;cursor:pointer}
@@ -76,7 +77,8 @@ margin:.15rem 0;background:#fff;border-color:#b5b0a5;flex-wrap:wrap}
 .thread{display:flex;flex-basis:100%;gap:.5rem;align-items:center;min-width:0}
 .spool{border-radius:50%}
 .count{margin-left:auto;font-variant-numeric:tabular-nums}
-.visually-hidden{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0)}
+.visually-hidden{position:absolute;left:0;top:0;width:1px;height:1px;margin:-1px;padding:0;border:0;
+overflow:hidden;clip:rect(0 0 0 0);white-space:nowrap}
 @media (max-width:760px){
 main{flex-direction:column}
 #stage{flex:none;height:58vh}
@@ -94,6 +96,7 @@ main{display:block}
 #panel{width:auto;border:0;overflow:visible}
 #legend{max-height:none;overflow:visible}
 #legend button{border:0}
+.swatch,#stage canvas{print-color-adjust:exact;-webkit-print-color-adjust:exact}
 }
 </style>
 </head>
@@ -106,30 +109,30 @@ constexpr const char kBody[] = R"page(<body>
 <div role="img" aria-label="Výšivka steh po stehu"><canvas id="thread"></canvas><canvas id="jumps"></canvas><canvas id="marks"></canvas></div>
 <p id="fabric-note" hidden>Bez látky (průhledná)</p>
 <div class="zoom" id="zoom-bar" role="group" aria-label="Zvětšení">
-<button type="button" id="zoom-in" aria-label="Přiblížit" title="Přiblížit (+)">+</button>
-<button type="button" id="zoom-out" aria-label="Oddálit" title="Oddálit (&minus;)">&minus;</button>
+<button type="button" id="zoom-in" aria-label="+ přiblížit" title="Přiblížit (+)">+</button>
+<button type="button" id="zoom-out" aria-label="&minus; oddálit" title="Oddálit (&minus;)">&minus;</button>
 <button type="button" id="zoom-fit" title="Celý vzor v okně (0)">Celé</button>
 <button type="button" id="zoom-1" title="Skutečná velikost (96 dpi)">1:1</button>
 </div>
 </div>
 <section id="panel" aria-label="Přehrávač">
 <div class="transport blocks" role="group" aria-label="Posun po barvách a odstřizích">
-<button type="button" id="prev-colour" aria-label="Na začátek barvy" title="Na začátek této nebo předchozí barvy">&#x2039;&nbsp;barva</button>
-<button type="button" id="next-colour" aria-label="Na začátek další barvy" title="Na začátek další barvy">barva&nbsp;&#x203A;</button>
-<button type="button" id="prev-trim" aria-label="Předchozí odstřih" title="Před předchozí odstřih">&#x2039;&nbsp;odstřih</button>
-<button type="button" id="next-trim" aria-label="Další odstřih" title="Před další odstřih">odstřih&nbsp;&#x203A;</button>
+<button type="button" id="prev-colour" aria-label="&#x2039;&nbsp;barva: na začátek této nebo předchozí barvy" title="Na začátek této nebo předchozí barvy">&#x2039;&nbsp;barva</button>
+<button type="button" id="next-colour" aria-label="barva&nbsp;&#x203A;: na začátek další barvy" title="Na začátek další barvy">barva&nbsp;&#x203A;</button>
+<button type="button" id="prev-trim" aria-label="&#x2039;&nbsp;odstřih: před předchozí odstřih" title="Před předchozí odstřih">&#x2039;&nbsp;odstřih</button>
+<button type="button" id="next-trim" aria-label="odstřih&nbsp;&#x203A;: před další odstřih" title="Před další odstřih">odstřih&nbsp;&#x203A;</button>
 </div>
 <div class="transport steps" role="group" aria-label="Posun o záznamy">
-<button type="button" id="home" aria-label="Na začátek" title="Na začátek (Home)">|&#x25C0;</button>
-<button type="button" id="back-tenth" aria-label="Zpět o desetinu záznamů" title="Zpět o 10 %">&minus;10&nbsp;%</button>
-<button type="button" id="back-1000" aria-label="Zpět o 1000 záznamů" title="Zpět o 1000 (PageDown)">&minus;1000</button>
-<button type="button" id="back-100" aria-label="Zpět o 100 záznamů" title="Zpět o 100 (šipka dolů)">&minus;100</button>
-<button type="button" id="back-1" aria-label="Zpět o 1 záznam" title="Zpět o 1 (šipka vlevo)">&minus;1</button>
-<button type="button" id="fwd-1" aria-label="Vpřed o 1 záznam" title="Vpřed o 1 (šipka vpravo)">+1</button>
-<button type="button" id="fwd-100" aria-label="Vpřed o 100 záznamů" title="Vpřed o 100 (šipka nahoru)">+100</button>
-<button type="button" id="fwd-1000" aria-label="Vpřed o 1000 záznamů" title="Vpřed o 1000 (PageUp)">+1000</button>
-<button type="button" id="fwd-tenth" aria-label="Vpřed o desetinu záznamů" title="Vpřed o 10 %">+10&nbsp;%</button>
-<button type="button" id="end" aria-label="Na konec" title="Na konec (End)">&#x25B6;|</button>
+<button type="button" id="home" aria-label="|&#x25C0; na začátek" title="Na začátek (Home)">|&#x25C0;</button>
+<button type="button" id="back-tenth" aria-label="&minus;10&nbsp;%: zpět o desetinu záznamů" title="Zpět o 10 %">&minus;10&nbsp;%</button>
+<button type="button" id="back-1000" aria-label="&minus;1000: zpět o 1000 záznamů" title="Zpět o 1000 (PageDown)">&minus;1000</button>
+<button type="button" id="back-100" aria-label="&minus;100: zpět o 100 záznamů" title="Zpět o 100 (šipka dolů)">&minus;100</button>
+<button type="button" id="back-1" aria-label="&minus;1: zpět o 1 záznam" title="Zpět o 1 (šipka vlevo)">&minus;1</button>
+<button type="button" id="fwd-1" aria-label="+1: vpřed o 1 záznam" title="Vpřed o 1 (šipka vpravo)">+1</button>
+<button type="button" id="fwd-100" aria-label="+100: vpřed o 100 záznamů" title="Vpřed o 100 (šipka nahoru)">+100</button>
+<button type="button" id="fwd-1000" aria-label="+1000: vpřed o 1000 záznamů" title="Vpřed o 1000 (PageUp)">+1000</button>
+<button type="button" id="fwd-tenth" aria-label="+10&nbsp;%: vpřed o desetinu záznamů" title="Vpřed o 10 %">+10&nbsp;%</button>
+<button type="button" id="end" aria-label="&#x25B6;| na konec" title="Na konec (End)">&#x25B6;|</button>
 </div>
 <label for="slider" class="visually-hidden">Záznam</label>
 <input type="range" id="slider" min="0" max="0" value="0" step="1">
@@ -298,7 +301,9 @@ std::string PlayerPageData(const Design& design, const DesignSummary& summary,
       ",\"defaultSpeed\":" + std::to_string(kDefaultSpeed) + ",\"palette\":[" + palette + "]}";
 
   const DrawOptions& draw = options.draw;
-  return "{\"name\":" + JsonString(summary.name) + ",\"file\":" + JsonString(options.fileName) +
+  // The heading's name: the design's own, none for the converter's placeholder or the file's.
+  return "{\"name\":" + JsonString(TitleOf(options.fileName, summary.name).name) +
+         ",\"file\":" + JsonString(options.fileName) +
          ",\"speed\":" + std::to_string(options.speed) + ",\"threadMm\":" + Number(draw.threadMm) +
          ",\"marginMm\":" + Number(draw.marginMm) +
          ",\"fabric\":" + JsonString(HexColour(draw.fabric)) +

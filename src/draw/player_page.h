@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "design/block_threads.h"
 #include "design/design.h"
 #include "design/design_summary.h"
 #include "design/text_bytes.h"
+#include "design/threads/block_threads.h"
 #include "draw/thread_drawing.h"
 
 struct PlayerOptions {

@@ -239,20 +239,41 @@ size_t ShownBlocks(const DesignSummary& s) {
 }
 
 // Page 2: the design at 1:1 with the origin cross and the centre lines of the hoop.
+// The page that places the design on the fabric: at 1:1, or, where it fits A4 neither way, at
+// the first scale 1:n of kReductions that fits, said on the page.
+constexpr int kReductions[] = {1, 2, 3, 4, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000};
+
 void LifeSizePage(cairo_t* cr, cairo_surface_t* surface, const Design& design,
                   const DesignSummary& s, const SheetOptions& o, const std::vector<Hoop>& hoops) {
   const double top = kMargin + 40;
-  const double w = s.widthMm * kPtPerMm, h = s.heightMm * kPtPerMm;
-  // Portrait, or landscape where the design fits A4 only that way.
   double pageW = kPageWidth, pageH = kPageHeight;
-  const bool portrait = w <= pageW - 2 * kMargin && h <= pageH - kMargin - top;
-  const bool landscape = w <= pageH - 2 * kMargin && h <= pageW - kMargin - top;
+  int n = 1;
+  bool portrait = false, landscape = false;
+  for (int reduction : kReductions) {
+    n = reduction;
+    const double w = s.widthMm * kPtPerMm / n, h = s.heightMm * kPtPerMm / n;
+    // Portrait, or landscape where the design fits A4 only that way.
+    portrait = w <= pageW - 2 * kMargin && h <= pageH - kMargin - top;
+    landscape = w <= pageH - 2 * kMargin && h <= pageW - kMargin - top;
+    if (portrait || landscape) break;
+  }
+  const double w = s.widthMm * kPtPerMm / n, h = s.heightMm * kPtPerMm / n;
   // The page's size is set before anything is drawn on it.
   if (!portrait && landscape) {
     std::swap(pageW, pageH);
     cairo_pdf_surface_set_size(surface, pageW, pageH);
   }
-  Text(cr, kMargin, kMargin + 10, 14, "Vzor ve skutečné velikosti (1:1)", true);
+  // The design named, as on page 1.
+  const DesignTitle title = TitleOf(o.fileName, s.name);
+  const std::string named =
+      PrintableText(title.file) +
+      (title.name.empty() ? "" : " \xE2\x80\x93 " + PrintableText(title.name));
+  const std::string heading =
+      n == 1 ? "Vzor ve skutečné velikosti (1:1)" : "Vzor v měřítku 1:" + std::to_string(n);
+  Text(cr, kMargin, kMargin + 10, 14,
+       Shortened(cr, 14, named.empty() ? heading : heading + ": " + named, pageW - 2 * kMargin,
+                 true),
+       true);
   if (!portrait && !landscape) {
     Text(cr, kMargin, top + 20, 11,
          "Vzor (" + DecimalText(s.widthMm, 1, ',') + " x " + DecimalText(s.heightMm, 1, ',') +
@@ -260,12 +281,17 @@ void LifeSizePage(cairo_t* cr, cairo_surface_t* surface, const Design& design,
     return;
   }
   Text(cr, kMargin, kMargin + 26, 9,
-       "Tiskněte bez zmenšení (100 %). Kříž značí počátek vzoru, čáry střed rámečku.");
+       n == 1 ? std::string("Tiskněte bez zmenšení (100 %). Kříž značí počátek vzoru, čáry střed "
+                            "rámečku.")
+              : "Vzor (" + DecimalText(s.widthMm, 1, ',') + " x " +
+                    DecimalText(s.heightMm, 1, ',') +
+                    " mm) se na stránku A4 ve skutečné velikosti nevejde; je zmenšen 1:" +
+                    std::to_string(n) + ". Kříž značí počátek, čáry střed rámečku.");
   const double areaW = pageW - 2 * kMargin, areaH = pageH - kMargin - top;
   // The origin, where the hoop's centre goes, in the middle of the page when the design fits so;
   // otherwise the design's box in the middle.
   DrawFrame frame;
-  frame.k = kPtPerMm / 10;
+  frame.k = kPtPerMm / 10 / n;
   frame.ox = kMargin + areaW / 2;
   frame.oy = top + areaH / 2;
   if (frame.X(s.bounds.minX) < kMargin || frame.X(s.bounds.maxX) > kMargin + areaW ||
@@ -286,7 +312,7 @@ void LifeSizePage(cairo_t* cr, cairo_surface_t* surface, const Design& design,
   }
   if (smallest != nullptr) {
     const bool turned = FitOf(s.bounds, *smallest) == HoopFit::Turned;
-    double hw = smallest->widthMm * kPtPerMm, hh = smallest->heightMm * kPtPerMm;
+    double hw = smallest->widthMm * kPtPerMm / n, hh = smallest->heightMm * kPtPerMm / n;
     if (turned) std::swap(hw, hh);
     if (frame.ox - hw / 2 >= kMargin && frame.ox + hw / 2 <= pageW - kMargin &&
         frame.oy - hh / 2 >= top && frame.oy + hh / 2 <= pageH - kMargin) {
@@ -310,12 +336,15 @@ void LifeSizePage(cairo_t* cr, cairo_surface_t* surface, const Design& design,
   cairo_stroke(cr);
   cairo_restore(cr);
   DrawOptions d = o.draw;
-  PaintStitches(cr, design, frame, d.threadMm * kPtPerMm);
+  PaintStitches(cr, design, frame, std::max(d.threadMm * kPtPerMm / n, 0.2));
   if (d.jumps) PaintJumps(cr, design, frame, 0.3, false);  // on the paper
   PaintOriginCross(cr, frame.ox, frame.oy, 3 * kPtPerMm, 0.5);
-  // A bar to check that the page was printed at full size.
+  // A bar to check that the page was printed at full size: 50 mm of paper, that many times n
+  // of the design.
   ScaleBar(cr, kMargin, pageH - kMargin + 14, 50, kPtPerMm, 0.8, 4,
-           "50 mm (kontrola měřítka tisku)");
+           n == 1 ? std::string("50 mm (kontrola měřítka tisku)")
+                  : std::to_string(50 * n) + " mm vzoru v měřítku 1:" + std::to_string(n) +
+                        " (kontrola měřítka tisku)");
 }
 
 }  // namespace
@@ -392,14 +421,17 @@ std::string ProductionSheetPdf(const Design& design, const DesignSummary& summar
     }
   }
 
-  const std::vector<BlockThread> threads = BlockThreads(design, shown, options.threads);
+  // The table lists the first kMaxTableRows colours: a sheet of a million colour blocks would
+  // be tens of thousands of pages, and no one reads them.
+  const size_t listed = std::min(shown, kMaxTableRows);
+  const std::vector<BlockThread> threads = BlockThreads(design, listed, options.threads);
   Table table = AnyNamed(threads) ? kThreadTable : kPlainTable;
   table.matched =
       std::any_of(threads.begin(), threads.end(), [](const BlockThread& t) { return t.matched; });
   y += 10;
   TableHeader(cr, table, y);
   y += kRowHeight + 2;
-  for (size_t i = 0; i < shown; ++i) {
+  for (size_t i = 0; i < listed; ++i) {
     if (y > kPageHeight - kMargin) {
       cairo_show_page(cr);
       Text(cr, kMargin, kMargin + 12, 12, "Barvy (pokračování)", true);
@@ -409,6 +441,12 @@ std::string ProductionSheetPdf(const Design& design, const DesignSummary& summar
     }
     TableRow(cr, table, y, i + 1, ThreadOf(design, i).rgb, threads[i], s.blocks[i]);
     y += kRowHeight;
+  }
+  if (listed < shown) {
+    Text(cr, kMargin, y + 12, 9.5,
+         "… a " + CountText(static_cast<long>(shown - listed), "další barva", "další barvy",
+                            "dalších barev") +
+             " (tabulka uvádí nejvýš " + std::to_string(kMaxTableRows) + ")");
   }
   cairo_show_page(cr);
 

@@ -3,12 +3,13 @@
 // the design at 1:1 for placing it on the fabric, or a note that it does not fit on A4.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
-#include "design/block_threads.h"
 #include "design/design.h"
 #include "design/design_summary.h"
+#include "design/threads/block_threads.h"
 #include "draw/thread_drawing.h"
 
 struct SheetOptions {
@@ -18,6 +19,9 @@ struct SheetOptions {
   DrawOptions draw;              // thread width, fabric and jumps of both pictures
   ChartMatches threads;          // --threads: each block's nearest thread in the chart
 };
+
+// The colour table lists at most this many colour blocks, then says how many more there are.
+constexpr size_t kMaxTableRows = 5000;
 
 // The PDF file's bytes. `summary` is the design's, at `options.speed`; each colour block in its
 // thread's colour. The colour table names each block's thread (code, name and, for a chart's,

@@ -308,8 +308,10 @@ std::string DesignPng(const Design& design, const DrawOptions& options) {
 
 double LargestScale(const DesignExtents& b, const DrawOptions& o) {
   const double longest = std::max(b.Width(), b.Height()) / 10.0 + 2 * o.marginMm;
-  // A tenth lower than what reaches the limit, so that the rounding of the sides stays under it.
-  return std::max(0.1, std::floor((kMaxPictureSide - 0.5) / longest * 10) / 10);
+  // A tenth lower than what reaches the limit, so that the rounding of the sides stays under it;
+  // 0 when not even the smallest scale, 0.1, fits.
+  const double scale = std::floor((kMaxPictureSide - 0.5) / longest * 10) / 10;
+  return scale >= 0.1 ? scale : 0;
 }
 
 std::string DesignSvg(const Design& design, const DrawOptions& options) {

@@ -29,7 +29,8 @@ PictureSize PictureSizeOf(const DesignExtents& bounds, const DrawOptions& option
 
 // The largest PNG drawn, in px each way; for a larger one DesignPng returns no bytes.
 constexpr int kMaxPictureSide = 20000;
-// The largest --scale whose PNG of a design of these bounds is within kMaxPictureSide.
+// The largest --scale (in tenths, from 0.1) whose PNG of a design of these bounds is within
+// kMaxPictureSide; 0 when none is.
 double LargestScale(const DesignExtents& bounds, const DrawOptions& options);
 // The most records drawn into a vector output (SVG, PDF): each stitch is kept there.
 constexpr long kMaxVectorRecords = 2000000;

@@ -15,6 +15,9 @@ bool IsReadableBmpHeader(const uint8_t bytes[kBmpHeaderBytes], const BmpHeaderFi
 // height is too large rather than negative.
 uint32_t BmpRowCount(const BmpHeaderFields& header);
 
+// A plain 24-bit BMP header of a width x height picture, as a BMP writer writes it.
+BmpHeaderFields PlainBmpHeader(int32_t width, int32_t height);
+
 // A negative height means the rows are stored top row first.
 inline bool BmpRowsTopDown(const BmpHeaderFields& header) { return header.biHeight < 0; }
 

@@ -2,12 +2,12 @@
 // same outcome for every file that loader accepts: rows after the header or at bfOffBits,
 // bottom row first unless the height is negative, and a file that ends at a row boundary
 // leaving the rows it lacks as they were.
+#include "image/bmp_picture.h"
+
 #include <climits>
 #include <cstring>
 
 #include "image/bmp_format.h"
-#include "image/picture_decoders.h"
-#include "image/picture_reader.h"
 #include "image/picture_rows.h"
 
 namespace {
@@ -41,7 +41,7 @@ DecodedSize ProbeBmp(const uint8_t* bytes, size_t size) { return ReadHeader(byte
 
 DecodedPicture LoadBmp(const uint8_t* bytes, size_t size, int32_t f) {
   const BmpFacts facts = ReadHeader(bytes, size);
-  DecodedPicture out{false, facts.size.width, facts.size.height, facts.size.error};
+  DecodedPicture out{false, facts.size.width, facts.size.height, facts.size.error, {}};
   if (!facts.size.ok) return out;
   const int32_t width = facts.size.width;
   const int32_t height = facts.size.height;
@@ -57,8 +57,8 @@ DecodedPicture LoadBmp(const uint8_t* bytes, size_t size, int32_t f) {
     return out;
   }
   if (present > static_cast<uint64_t>(height)) present = static_cast<uint64_t>(height);
-  BmpHeader = facts.header;
-  BmpHeader.biHeight = height;
+  out.header = facts.header;
+  out.header.biHeight = height;
   RowPlacement plan = PlanRows(width, height, f, false);
   // No row lies at or past the end when none is present: the pointer stays inside the data.
   const uint8_t* rows = present > 0 ? bytes + offset : bytes;
@@ -82,7 +82,7 @@ DecodedPicture LoadBmp(const uint8_t* bytes, size_t size, int32_t f) {
 
 DecodedPicture ScanBmp(const uint8_t* bytes, size_t size, PictureRowVisitor& visitor) {
   const BmpFacts facts = ReadHeader(bytes, size);
-  DecodedPicture out{false, facts.size.width, facts.size.height, facts.size.error};
+  DecodedPicture out{false, facts.size.width, facts.size.height, facts.size.error, {}};
   if (!facts.size.ok) return out;
   const int32_t width = facts.size.width;
   const int32_t height = facts.size.height;

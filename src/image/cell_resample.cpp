@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "image/picture_rows.h"
+
 uint8_t CellTransparent[kRasterSize][kRasterSize];
 
 namespace {

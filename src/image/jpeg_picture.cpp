@@ -2,7 +2,7 @@
 // YCCK are turned into colours without colour management (an Adobe marker means the stored
 // values are inverted, as Adobe's programs write them). A warning about damaged data is a
 // fault: no picture with invented rows is converted.
-#include "image/picture_decoders.h"
+#include "image/jpeg_picture.h"
 
 #if defined(NITOVKA_HAVE_LIBJPEG)
 
@@ -14,7 +14,7 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "image/picture_reader.h"
+#include "image/bmp_format.h"
 #include "image/picture_rows.h"
 
 #if !defined(JCS_EXTENSIONS)
@@ -23,8 +23,10 @@
 
 namespace {
 
-// Memory for the coefficients of multi-scan pictures; beyond it libjpeg reports a fault.
-constexpr long kMaxJpegMemory = 512L * 1024 * 1024;
+// All the memory libjpeg may take for one picture: the coefficients of the largest picture
+// read (2048 x 2048 pixels, four components at full size: 32 MB, for a multi-scan picture) and
+// its buffers; beyond it libjpeg reports a fault instead of taking more than the pixels need.
+constexpr long kMaxJpegMemory = 64L * 1024 * 1024;
 // More scans than any encoder writes; a file with more is refused before it takes long.
 constexpr int kMaxJpegScans = 500;
 
@@ -114,7 +116,7 @@ bool ReadJpegRows(jpeg_decompress_struct& cinfo, int32_t f, DecodedPicture& out)
     }
   }
   jpeg_finish_decompress(&cinfo);
-  SetPlainBmpHeader(width, height);
+  out.header = PlainBmpHeader(width, height);
   return true;
 }
 
@@ -156,6 +158,7 @@ bool DecodeJpeg(const uint8_t* bytes, size_t size, int32_t f, bool headerOnly, D
   volatile bool done = false;
   if (setjmp(fault.jump) == 0) {
     jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = kMaxJpegMemory;
     cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, bytes, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
@@ -173,7 +176,7 @@ bool DecodeJpeg(const uint8_t* bytes, size_t size, int32_t f, bool headerOnly, D
         "Soubor JPEG je poškozen (víc než " + std::to_string(kMaxJpegScans) + " průchodů obrazu)";
   } else if (fault.manager.msg_code == JWRN_JPEG_EOF || fault.manager.msg_code == JERR_INPUT_EOF ||
              fault.manager.msg_code == JERR_INPUT_EMPTY) {
-    out.error = "Soubor JPEG je zkrácený: data končí po " + std::to_string(size) + " bajtech";
+    out.error = CutShortText("JPEG", size);
   } else if (fault.manager.msg_code == JERR_NO_BACKING_STORE ||
              fault.manager.msg_code == JERR_OUT_OF_MEMORY) {
     out.error = "Soubor JPEG je příliš velký pro čtení (potřeboval by víc než " +
@@ -190,19 +193,19 @@ bool DecodeJpeg(const uint8_t* bytes, size_t size, int32_t f, bool headerOnly, D
 bool JpegDecoderAvailable() { return true; }
 
 DecodedSize ProbeJpeg(const uint8_t* bytes, size_t size) {
-  DecodedPicture picture{false, 0, 0, ""};
+  DecodedPicture picture{false, 0, 0, "", {}};
   const bool ok = DecodeJpeg(bytes, size, 1, true, picture);
   return DecodedSize{ok, picture.width, picture.height, picture.error};
 }
 
 DecodedPicture LoadJpeg(const uint8_t* bytes, size_t size, int32_t f) {
-  DecodedPicture picture{false, 0, 0, ""};
+  DecodedPicture picture{false, 0, 0, "", {}};
   picture.ok = DecodeJpeg(bytes, size, f, false, picture);
   return picture;
 }
 
 DecodedPicture ScanJpeg(const uint8_t* bytes, size_t size, PictureRowVisitor& rows) {
-  DecodedPicture picture{false, 0, 0, ""};
+  DecodedPicture picture{false, 0, 0, "", {}};
   picture.ok = DecodeJpeg(bytes, size, 1, false, picture, &rows);
   return picture;
 }
@@ -214,11 +217,11 @@ bool JpegDecoderAvailable() { return false; }
 DecodedSize ProbeJpeg(const uint8_t*, size_t) { return DecodedSize{false, 0, 0, "no libjpeg"}; }
 
 DecodedPicture LoadJpeg(const uint8_t*, size_t, int32_t) {
-  return DecodedPicture{false, 0, 0, "no libjpeg"};
+  return DecodedPicture{false, 0, 0, "no libjpeg", {}};
 }
 
 DecodedPicture ScanJpeg(const uint8_t*, size_t, PictureRowVisitor&) {
-  return DecodedPicture{false, 0, 0, "no libjpeg"};
+  return DecodedPicture{false, 0, 0, "no libjpeg", {}};
 }
 
 #endif

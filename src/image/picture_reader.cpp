@@ -3,8 +3,12 @@
 #include <cstring>
 #include <vector>
 
-#include "image/picture_decoders.h"
+#include "image/bmp_picture.h"
+#include "image/jpeg_picture.h"
 #include "image/picture_prep.h"
+#include "image/picture_rows.h"
+#include "image/png_picture.h"
+#include "image/rgba_picture.h"
 
 namespace {
 
@@ -50,39 +54,45 @@ bool PictureDecodersAvailable(PictureFormat format) {
   return false;
 }
 
-int32_t SmallestFittingShrink(int64_t width, int64_t height) {
-  for (int32_t f = 1; f <= 8; f *= 2) {
-    if (width / f <= kRasterSize && height / f <= kRasterSize) return f;
-  }
-  return 0;
+namespace {
+
+uint32_t BigEndian32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
 }
 
-bool AcceptPictureSize(int64_t width, int64_t height, int32_t shrink, std::string& error) {
-  if (width / shrink == 0 || height / shrink == 0) {
-    error = "Obrázek je příliš malý pro zmenšení " + std::to_string(shrink) + "x";
-    return false;
+// A PNG's chunks (length, type, data, CRC) run past its end before IEND is whole.
+bool PngEndsEarly(const uint8_t* bytes, size_t size) {
+  size_t at = sizeof kPngSignature;
+  while (size - at >= 8) {
+    const uint64_t whole = 12 + static_cast<uint64_t>(BigEndian32(bytes + at));
+    if (whole > size - at) return true;
+    if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) return false;
+    at += whole;
   }
-  if (width / shrink <= kRasterSize && height / shrink <= kRasterSize) return true;
-  const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  const int32_t fits = SmallestFittingShrink(width, height);
-  error = "Příliš velké rozměry obrázku " + size + " (max. 2048x2048";
-  if (shrink > 1) error += " po zmenšení " + std::to_string(shrink) + "x";
-  error += fits == 0 ? "), nevejde se ani se zmenšením 8x"
-                     : "), vejde se se zmenšením " + std::to_string(fits) + "x";
-  return false;
+  return true;
 }
 
-void SetPlainBmpHeader(int32_t width, int32_t height) {
-  BmpHeader = {};
-  BmpHeader.bfType = 0x4D42;  // "BM"
-  BmpHeader.bfOffBits = kBmpHeaderBytes;
-  BmpHeader.biSize = 40;
-  BmpHeader.biWidth = width;
-  BmpHeader.biHeight = height;
-  BmpHeader.biPlanes = 1;
-  BmpHeader.biBitCount = 24;
-  BmpHeader.biXPelsPerMeter = 2835;  // 72 pixels per inch
-  BmpHeader.biYPelsPerMeter = 2835;
+// A JPEG's entropy-coded data never reaches the end-of-image marker after its last scan.
+bool JpegEndsEarly(const uint8_t* bytes, size_t size) {
+  size_t lastScan = 0;
+  for (size_t i = 2; i + 1 < size; ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) lastScan = i;
+  if (lastScan == 0) return true;
+  for (size_t i = lastScan + 2; i + 1 < size; ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xD9) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string CutShortFault(const uint8_t* bytes, size_t size) {
+  switch (SniffPictureFormat(bytes, size)) {
+    case PictureFormat::Png: return PngEndsEarly(bytes, size) ? CutShortText("PNG", size) : "";
+    case PictureFormat::Jpeg: return JpegEndsEarly(bytes, size) ? CutShortText("JPEG", size) : "";
+    case PictureFormat::Bmp:
+    case PictureFormat::Unknown: break;
+  }
+  return "";
 }
 
 PictureProbe ProbePicture(const uint8_t* bytes, size_t size) {
@@ -125,6 +135,7 @@ PictureLoad FinishLoad(const DecodedPicture& decoded, int32_t shrink) {
     FixedBackground = {};
     return load;
   }
+  BmpHeader = decoded.header;
   BmpHeader.biWidth = decoded.width / shrink;
   BmpHeader.biHeight = decoded.height / shrink;
   UpdateImageSize();
@@ -164,19 +175,6 @@ PictureLoad LoadPicturePixels(const uint8_t* rgba, int32_t width, int32_t height
   }
   FixedBackground = {};
   return FinishLoad(LoadRgba(rgba, width, height, shrink), shrink);
-}
-
-bool AcceptScanSize(int64_t width, int64_t height, std::string& error) {
-  // Both sides bounded, so that no header (a BMP lacking most of its rows) makes a scan long.
-  if (width >= 1 && height >= 1 && width <= kMaxScanWidth && height <= kMaxScanWidth) return true;
-  if (width < 1 || height < 1) {
-    error = "Obrázek nemá žádné body";
-    return false;
-  }
-  const std::string most = std::to_string(kMaxScanWidth);
-  error = "Příliš velké rozměry obrázku " + std::to_string(width) + "x" + std::to_string(height) +
-          " (max. " + most + "x" + most + ")";
-  return false;
 }
 
 PictureScan ScanPictureBytes(const uint8_t* bytes, size_t size, PictureRowVisitor& rows) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "image/picture_decoders.h"
 #include "image/raster.h"
 
 enum class PictureFormat { Bmp, Png, Jpeg, Unknown };
@@ -29,9 +30,11 @@ struct PictureProbe {
 // The format and size from the header alone.
 PictureProbe ProbePicture(const uint8_t* bytes, size_t size);
 
-// The smallest shrink (1, 2, 4 or 8) that brings a width x height picture into 2048 x 2048,
-// or 0 when none does.
-int32_t SmallestFittingShrink(int64_t width, int64_t height);
+// The fault that the converter's own decoder reports for a PNG or JPEG that ends before its
+// data does, told from the file's structure alone ("Soubor PNG je zkrácený: data končí po 174
+// bajtech"), for a front end whose other decoder refused the picture; "" when the structure
+// shows no such end.
+std::string CutShortFault(const uint8_t* bytes, size_t size);
 
 struct PictureLoad {
   bool ok;
@@ -61,26 +64,11 @@ PictureLoad LoadPictureBytes(const uint8_t* bytes, size_t size, int32_t shrink);
 // is transparent). Both sides must be at least 1.
 PictureLoad LoadPicturePixels(const uint8_t* rgba, int32_t width, int32_t height, int32_t shrink);
 
-// Receives a picture's rows once each, top to bottom, at its own size: for a front end that
-// resamples the picture itself.
-class PictureRowVisitor {
- public:
-  virtual ~PictureRowVisitor() = default;
-  // Before the first row: the picture's size.
-  virtual void Begin(int32_t width, int32_t height) = 0;
-  // Row y: `width` pixels in BMP byte order (blue, green, red), and one flag a pixel (not 0:
-  // transparent) or nullptr for a picture without transparency.
-  virtual void Row(int32_t y, const uint8_t* bgr, const uint8_t* transparent) = 0;
-};
-
 struct PictureScan {
   bool ok;
   std::string error;      // one Czech line naming the fault, when not ok
   int32_t width, height;  // 0 until the header is read
 };
-
-// The widest and the highest picture a scan reads.
-constexpr int32_t kMaxScanWidth = 8 * kRasterSize + 7;
 
 // Reads every row of the picture to `rows`, whatever its size up to kMaxScanWidth pixels a side,
 // keeping only a row or two at a time (an interlaced PNG is held whole: its rows come in

@@ -5,6 +5,33 @@
 
 RowBuffersStore RowBuffers;
 
+int32_t SmallestFittingShrink(int64_t width, int64_t height) {
+  for (int32_t f = 1; f <= 8; f *= 2) {
+    if (width / f <= kRasterSize && height / f <= kRasterSize) return f;
+  }
+  return 0;
+}
+
+bool AcceptPictureSize(int64_t width, int64_t height, int32_t shrink, std::string& error) {
+  if (width / shrink == 0 || height / shrink == 0) {
+    error = "Obrázek je příliš malý pro zmenšení " + std::to_string(shrink) + "x";
+    return false;
+  }
+  if (width / shrink <= kRasterSize && height / shrink <= kRasterSize) return true;
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const int32_t fits = SmallestFittingShrink(width, height);
+  error = "Příliš velké rozměry obrázku " + size + " (max. 2048x2048";
+  if (shrink > 1) error += " po zmenšení " + std::to_string(shrink) + "x";
+  error += fits == 0 ? "), nevejde se ani se zmenšením 8x"
+                     : "), vejde se se zmenšením " + std::to_string(fits) + "x";
+  return false;
+}
+
+std::string CutShortText(const char* format, size_t size) {
+  return std::string("Soubor ") + format + " je zkrácený: data končí po " + std::to_string(size) +
+         " bajtech";
+}
+
 namespace {
 
 // Which placed pixels are transparent: one bit per raster position, for the rows in use.
@@ -147,4 +174,17 @@ void FinishTransparency(const RowPlacement& plan) {
     }
   }
   FixedBackground = FixedBackgroundStore{true, background};
+}
+
+bool AcceptScanSize(int64_t width, int64_t height, std::string& error) {
+  // Both sides bounded, so that no header (a BMP lacking most of its rows) makes a scan long.
+  if (width >= 1 && height >= 1 && width <= kMaxScanWidth && height <= kMaxScanWidth) return true;
+  if (width < 1 || height < 1) {
+    error = "Obrázek nemá žádné body";
+    return false;
+  }
+  const std::string most = std::to_string(kMaxScanWidth);
+  error = "Příliš velké rozměry obrázku " + std::to_string(width) + "x" + std::to_string(height) +
+          " (max. " + most + "x" + most + ")";
+  return false;
 }

@@ -13,12 +13,16 @@
 // background colour that no placed opaque pixel has and fixes it as the background.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "image/raster.h"
 
 // The widest picture any shrink can bring into the Raster: 8 x 2048 + 7 pixels.
 constexpr int32_t kMaxPictureSide = 8 * kRasterSize + 7;
+// The widest and the highest picture a scan reads (picture_reader.h's ScanPictureBytes).
+constexpr int32_t kMaxScanWidth = kMaxPictureSide;
 
 // Rows on their way from a decoder: as the decoder delivers them (up to 4 bytes a pixel), in
 // BMP byte order with the row's padding, and the transparency flag of each pixel.
@@ -28,6 +32,21 @@ struct RowBuffersStore {
   uint8_t transparent[kMaxPictureSide];
 };
 extern RowBuffersStore RowBuffers;
+
+// The smallest shrink (1, 2, 4 or 8) that brings a width x height picture into 2048 x 2048,
+// or 0 when none does.
+int32_t SmallestFittingShrink(int64_t width, int64_t height);
+
+// Checks that a width x height picture shrunk by `shrink` fits the Raster: the error gives the
+// size and the smallest shrink that fits.
+bool AcceptPictureSize(int64_t width, int64_t height, int32_t shrink, std::string& error);
+
+// Checks that a picture can be scanned row by row (picture_reader.h's ScanPictureBytes): both
+// sides from 1 to kMaxScanWidth.
+bool AcceptScanSize(int64_t width, int64_t height, std::string& error);
+
+// "Soubor PNG je zkrácený: data končí po 174 bajtech": `format` ends after `size` bytes.
+std::string CutShortText(const char* format, size_t size);
 
 struct RowPlacement {
   int32_t width;        // of the picture, at most kMaxPictureSide

@@ -2,7 +2,7 @@
 // BGR, with no gamma or colour profile applied (the stored values are the pixels); alpha below
 // 128 and the tRNS colour are transparent. Interlaced pictures are taken pass by pass, so that
 // no whole picture is ever held.
-#include "image/picture_decoders.h"
+#include "image/png_picture.h"
 
 #if defined(NITOVKA_HAVE_LIBPNG)
 
@@ -13,10 +13,15 @@
 #include <cstring>
 #include <vector>
 
-#include "image/picture_reader.h"
+#include "image/bmp_format.h"
 #include "image/picture_rows.h"
 
 namespace {
+
+// Past this length a chunk is checked against the bytes left (PngWarning); and the most
+// ancillary chunks kept.
+constexpr png_alloc_size_t kMaxPngChunkBytes = 1 << 20;
+constexpr png_uint_32 kMaxPngChunks = 1000;
 
 // The data being read, and the fault that stopped it.
 struct PngReading {
@@ -43,7 +48,23 @@ void ReadPngBytes(png_structp png, png_bytep out, size_t count) {
   png_longjmp(png, 1);
 }
 
-void PngWarning(png_structp, png_const_charp) {}
+// libpng only warns of a chunk longer than the limit, then allocates it whole. One that claims
+// more bytes than the file still holds is the file cut short, said before anything is
+// allocated; one within the file costs no more than the file.
+void PngWarning(png_structp png, png_const_charp message) {
+  // As libpng words it, after the chunk's name ("tEXt: chunk data is too large").
+  if (std::strstr(message, "chunk data is too large") == nullptr) return;
+  auto* reading = static_cast<PngReading*>(png_get_io_ptr(png));
+  if (reading->at < 8) return;
+  const uint8_t* header = reading->bytes + reading->at - 8;  // the chunk's length and type
+  const uint32_t length = static_cast<uint32_t>(header[0]) << 24 |
+                          static_cast<uint32_t>(header[1]) << 16 |
+                          static_cast<uint32_t>(header[2]) << 8 | header[3];
+  if (length > reading->size - reading->at) {
+    reading->truncated = true;
+    png_error(png, "truncated");
+  }
+}
 
 Pixel DecodedPixel(int32_t i, int channels) {
   const uint8_t* p = RowBuffers.decoded + i * channels;
@@ -107,7 +128,7 @@ bool ReadPngRows(png_structp png, png_infop info, int32_t f, DecodedPicture& out
   }
   png_read_end(png, nullptr);
   FinishTransparency(plan);
-  SetPlainBmpHeader(width, height);
+  out.header = PlainBmpHeader(width, height);
   return true;
 }
 
@@ -177,6 +198,10 @@ bool DecodePng(PngReading& reading, int32_t f, bool headerOnly, DecodedPicture& 
     // Any size the format allows is read from the header, so that a picture too large is
     // refused with its size rather than as damaged.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    // A chunk that declares more than the file holds (a text chunk of 2 GB in 141 bytes) is
+    // never allocated; the rows are read into fixed stores.
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+    png_set_chunk_cache_max(png, kMaxPngChunks);
     png_read_info(png, info);
     out.width = static_cast<int32_t>(png_get_image_width(png, info));
     out.height = static_cast<int32_t>(png_get_image_height(png, info));
@@ -188,8 +213,7 @@ bool DecodePng(PngReading& reading, int32_t f, bool headerOnly, DecodedPicture& 
       done = ReadPngRows(png, info, f, out);
     }
   } else if (reading.truncated) {
-    out.error =
-        "Soubor PNG je zkrácený: data končí po " + std::to_string(reading.size) + " bajtech";
+    out.error = CutShortText("PNG", reading.size);
   } else {
     out.error = std::string("Soubor PNG je poškozen (") + reading.fault + ")";
   }
@@ -203,21 +227,21 @@ bool PngDecoderAvailable() { return true; }
 
 DecodedSize ProbePng(const uint8_t* bytes, size_t size) {
   PngReading reading{bytes, size, 0, false, {}};
-  DecodedPicture picture{false, 0, 0, ""};
+  DecodedPicture picture{false, 0, 0, "", {}};
   const bool ok = DecodePng(reading, 1, true, picture);
   return DecodedSize{ok, picture.width, picture.height, picture.error};
 }
 
 DecodedPicture LoadPng(const uint8_t* bytes, size_t size, int32_t f) {
   PngReading reading{bytes, size, 0, false, {}};
-  DecodedPicture picture{false, 0, 0, ""};
+  DecodedPicture picture{false, 0, 0, "", {}};
   picture.ok = DecodePng(reading, f, false, picture);
   return picture;
 }
 
 DecodedPicture ScanPng(const uint8_t* bytes, size_t size, PictureRowVisitor& rows) {
   PngReading reading{bytes, size, 0, false, {}};
-  DecodedPicture picture{false, 0, 0, ""};
+  DecodedPicture picture{false, 0, 0, "", {}};
   picture.ok = DecodePng(reading, 1, false, picture, &rows);
   std::vector<uint8_t>().swap(interlacedImage);
   return picture;
@@ -230,11 +254,11 @@ bool PngDecoderAvailable() { return false; }
 DecodedSize ProbePng(const uint8_t*, size_t) { return DecodedSize{false, 0, 0, "no libpng"}; }
 
 DecodedPicture LoadPng(const uint8_t*, size_t, int32_t) {
-  return DecodedPicture{false, 0, 0, "no libpng"};
+  return DecodedPicture{false, 0, 0, "no libpng", {}};
 }
 
 DecodedPicture ScanPng(const uint8_t*, size_t, PictureRowVisitor&) {
-  return DecodedPicture{false, 0, 0, "no libpng"};
+  return DecodedPicture{false, 0, 0, "no libpng", {}};
 }
 
 #endif

@@ -1,11 +1,13 @@
 // Pixels that another decoder made (a browser's), 4 bytes a pixel in R G B A order, rows
 // top-down with no gaps: placed as the PNG decoder places an RGBA picture's rows, alpha below 128
 // transparent.
-#include "image/picture_decoders.h"
+#include "image/rgba_picture.h"
+
+#include "image/bmp_format.h"
 #include "image/picture_rows.h"
 
 DecodedPicture LoadRgba(const uint8_t* rgba, int32_t width, int32_t height, int32_t shrink) {
-  DecodedPicture out{false, width, height, ""};
+  DecodedPicture out{false, width, height, "", {}};
   if (!AcceptPictureSize(width, height, shrink, out.error)) return out;
   RowPlacement plan = PlanRows(width, height, shrink, true);
   const int32_t padding = RowLength(width) - 3 * width;
@@ -23,7 +25,7 @@ DecodedPicture LoadRgba(const uint8_t* rgba, int32_t width, int32_t height, int3
     PlaceRow(plan, k, RowBuffers.bgr, RowBuffers.transparent);
   }
   FinishTransparency(plan);
-  SetPlainBmpHeader(width, height);
+  out.header = PlainBmpHeader(width, height);
   out.ok = true;
   return out;
 }

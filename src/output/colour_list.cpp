@@ -1,5 +1,6 @@
 #include "output/colour_list.h"
 
+#include "colour/needle_palette.h"
 #include "run/console.h"
 #include "run/job_options.h"
 #include "run/run_files.h"
@@ -59,7 +60,7 @@ void CloseColourList() { CloseFile(ColourListFile); }
 Text ProductionSummaryLine() {
   return "Velikost: " + IntToText(DesignWidth() / 10) + "x" + IntToText(DesignHeight() / 10) +
          " mm; " + "Počet stehů: " + IntToText(StitchBufferFill / 3) + " st.; " +
-         "Použ.jehel: " + IntToText(JobOptions.needleCount) + "; " +
+         "Použ.jehel: " + IntToText(NeedlesUsed()) + "; " +
          "Odstřihů: " + IntToText(TrimCount);
 }
 

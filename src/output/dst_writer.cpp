@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "colour/needle_palette.h"
+#include "design/formats/dst_format.h"
 #include "platform/safe_file.h"
 #include "run/console.h"
 #include "run/job_options.h"
@@ -18,7 +20,7 @@ namespace {
 constexpr const char* kDiskWriteFailed = "Chyba při zápisu na disk!";
 constexpr const char* kHeaderWriteFailed = "Chyba při zápisu hlavičky na disk!";
 constexpr const char* kDataWriteFailed = "Chyba při zápisu dat na disk!";
-constexpr uint8_t kEndOfFile = 0x1A;
+constexpr uint8_t kEndOfFile = dst_format::kEndOfText;
 
 Text SpacePadded(int32_t value, int width) { return PadLeft(IntToText(value), width, ' '); }
 
@@ -48,7 +50,7 @@ SafeWriteRules DstWriteRules() {
 void AppendEndRecord() {
   StitchBuffer[StitchBufferFill] = 0x00;
   StitchBuffer[StitchBufferFill + 1] = 0x00;
-  StitchBuffer[StitchBufferFill + 2] = 0xF3;
+  StitchBuffer[StitchBufferFill + 2] = dst_format::kEndMask;
   StitchBufferFill += 3;
 }
 
@@ -71,7 +73,7 @@ void BuildDstHeader() {
   const int32_t height = DesignHeight();
   AddHeaderField("LA", DstLabel, kDstLabelChars);
   AddHeaderField("ST", SpacePadded(StitchBufferFill / 3, 7), 7);
-  AddHeaderField("CO", SpacePadded(JobOptions.needleCount, 3), 3);
+  AddHeaderField("CO", SpacePadded(NeedlesUsed(), 3), 3);
   AddHeaderField("+X", SpacePadded(width / 2, 5), 5);
   AddHeaderField("-X", SpacePadded(width - width / 2, 5), 5);
   AddHeaderField("+Y", SpacePadded(height / 2, 5), 5);
@@ -107,4 +109,13 @@ void WriteDstFile() {
   // The design is complete without the closing byte; its failure is not tested.
   target.Write(&kEndOfFile, 1);
   if (!target.Commit()) FatalExit(kDiskWriteFailed);
+}
+
+std::vector<uint8_t> DstFileBytes() {
+  const size_t records = static_cast<size_t>(StitchBufferFill);
+  std::vector<uint8_t> bytes(kDstHeaderBytes + records + 1);
+  std::memcpy(bytes.data(), DstHeader, kDstHeaderBytes);
+  if (records > 0) std::memcpy(bytes.data() + kDstHeaderBytes, StitchBuffer, records);
+  bytes.back() = kEndOfFile;
+  return bytes;
 }

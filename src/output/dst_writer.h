@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/text.h"
+#include "design/formats/dst_format.h"
 
-constexpr int kDstHeaderBytes = 512;
+constexpr int kDstHeaderBytes = dst_format::kHeaderBytes;
 extern uint8_t DstHeader[kDstHeaderBytes];
 extern int32_t DstHeaderFill;
 
@@ -36,3 +38,5 @@ void BuildDstHeader();
 // limit), the DST is created or replaced in place instead, and a failed write cuts it to zero
 // length.
 void WriteDstFile();
+// The bytes WriteDstFile writes: the header it built, the records and the closing byte.
+std::vector<uint8_t> DstFileBytes();

@@ -47,7 +47,7 @@ void ThreadColourList::WriteLine(Pixel colour) {
   const ThreadMatch match = MatchOf(colour);
   const Pixel shown = ShownFor(colour, match);
   if (match.thread >= 0) {
-    WriteColourListText(ThreadColourListLine(shown, chart_.threads[match.thread]));
+    WriteColourListText(ThreadColourListLine(shown, matcher_.chart().threads[match.thread]));
   } else {
     WriteColourListLine(shown);
   }
@@ -68,16 +68,11 @@ Pixel ThreadColourList::Shown(Pixel colour) {
 }
 
 ThreadMatch ThreadColourList::MatchOf(Pixel colour) {
-  for (int i = 0; i < knownCount_; ++i) {
-    if (known_[i].colour == colour) return known_[i].match;
-  }
-  const ThreadMatch match = NearestThread(chart_, colour.red, colour.green, colour.blue);
-  if (knownCount_ < kMaxNeedles) known_[knownCount_++] = {colour, match};
-  return match;
+  return matcher_.MatchOf(NeedleColour{colour.red, colour.green, colour.blue});
 }
 
 Pixel ThreadColourList::ShownFor(Pixel colour, const ThreadMatch& match) const {
-  if (!snap_ || match.thread < 0) return colour;
-  const Thread& thread = chart_.threads[match.thread];
-  return Pixel{thread.b, thread.g, thread.r};
+  const NeedleColour shown =
+      matcher_.Shown(NeedleColour{colour.red, colour.green, colour.blue}, match);
+  return Pixel{shown.b, shown.g, shown.r};
 }

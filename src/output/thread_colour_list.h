@@ -7,7 +7,8 @@
 
 #include "base/text.h"
 #include "colour/needle_palette.h"
-#include "colour/thread_chart.h"
+#include "design/threads/thread_chart.h"
+#include "design/threads/thread_matching.h"
 #include "image/picture_prep.h"
 #include "image/raster.h"
 #include "stitch/colour_list_sink.h"
@@ -19,10 +20,10 @@
 Text ThreadColourListLine(Pixel colour, const Thread& thread);
 
 // The colour list and the colour preview of one conversion with `chart`, which must outlive
-// it. Each needle colour's thread is found once (CIEDE2000) and kept in a fixed store.
+// it. Each needle colour's thread comes from the chart's NeedleThreadMatcher.
 class ThreadColourList final : public ColourListSink, public PreviewColours {
  public:
-  ThreadColourList(const ThreadChart& chart, bool snap) : chart_(chart), snap_(snap) {}
+  ThreadColourList(const ThreadChart& chart, bool snap) : matcher_(chart, snap) {}
 
   // A line of the list as written.
   struct Line {
@@ -44,14 +45,7 @@ class ThreadColourList final : public ColourListSink, public PreviewColours {
   ThreadMatch MatchOf(Pixel colour);
   Pixel ShownFor(Pixel colour, const ThreadMatch& match) const;
 
-  struct Known {
-    Pixel colour;
-    ThreadMatch match;
-  };
-  const ThreadChart& chart_;
-  bool snap_;
-  Known known_[kMaxNeedles];
-  int knownCount_ = 0;
+  NeedleThreadMatcher matcher_;
   Line lines_[kMaxNeedles];
   int lineCount_ = 0;
   Pixel lastAsked_{};

@@ -54,4 +54,8 @@ class FileSystem {
   virtual bool LinkTarget(const char* /*path*/, char* /*target*/, int /*capacity*/) {
     return false;
   }
+  // Gives the open file `handle` the permission bits of the regular file at `path`, and its
+  // owner and group as far as the user may give them, as a file that replaces it should keep
+  // them. Nothing when there is no such file; failures are ignored (the modes of a new file stay).
+  virtual void KeepModesOf(const char* /*path*/, int /*handle*/) {}
 };

@@ -141,6 +141,17 @@ PathKind PosixFileSystem::KindOf(const char* path) {
   return S_ISREG(info.st_mode) ? PathKind::Regular : PathKind::Other;
 }
 
+void PosixFileSystem::KeepModesOf(const char* path, int handle) {
+  struct stat info;
+  if (stat(NativePath(path, cp852_).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  // The owner first: changing it may clear the set-id bits, which the modes then restore.
+  if (fchown(handle, info.st_uid, info.st_gid) != 0 &&
+      fchown(handle, static_cast<uid_t>(-1), info.st_gid) != 0) {
+  }
+  if (fchmod(handle, info.st_mode & 07777) != 0) {
+  }
+}
+
 bool PosixFileSystem::LinkTarget(const char* path, char* target, int capacity) {
   char at[PATH_MAX];
   const NativePath native(path, cp852_);

@@ -27,6 +27,7 @@ class PosixFileSystem : public FileSystem {
                         int capacity) override;
   PathKind KindOf(const char* path) override;
   bool LinkTarget(const char* path, char* target, int capacity) override;
+  void KeepModesOf(const char* path, int handle) override;
 
  private:
   bool cp852_;

@@ -145,6 +145,7 @@ bool SafeFileWrite::Write(const void* bytes, int64_t count) {
 
 bool SafeFileWrite::Commit() {
   if (handle_ < 0) return false;
+  if (mode_ == Mode::Temporary) files_.KeepModesOf(target_, handle_);
   const bool closed = files_.Close(handle_) || !rules_.closeCounts;
   handle_ = -1;
   if (mode_ != Mode::Temporary) return closed;

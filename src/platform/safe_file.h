@@ -1,7 +1,8 @@
 // Writing a file so that what its name held stays whole until the new bytes are all written.
 //
 // The bytes go to a temporary file beside the target, which is renamed onto the target once
-// complete; the temporary gets the modes of any new file (0666 less the umask). The rules say
+// complete; the temporary gets the modes of any new file (0666 less the umask), and, where it
+// replaces a file, that file's permission bits and, as far as allowed, its owner. The rules say
 // what else holds for one kind of output. The writer keeps fixed stores only.
 #pragma once
 

@@ -3,16 +3,7 @@
 
 #include <cstdint>
 
-// The stitch of each cell, by the answer's digit minus one.
-enum class StitchType : uint8_t { Cross = 0, Satin = 1, Mini = 2, Chair = 3, V = 4 };
-
-// Where a stitched piece is tied: at its start (tie-in), at its end (tie-off), both or neither;
-// the values are the answer's digit.
-enum class LockMode : int32_t { StartAndEnd = 0, StartOnly = 1, EndOnly = 2, None = 3 };
-
-// What the cleanup does with a pixel that no neighbour shares its colour with; the values are
-// the answer's key.
-enum class IsolatedPixelMode : char { Replace = 'B', Remove = 'O', Leave = 'N' };
+#include "run/stitch_choices.h"
 
 struct JobOptionsStore {
   int32_t crossSize;  // cell edge in mm (1..4); CellPitch() gives it in 0.1 mm
@@ -42,16 +33,4 @@ inline int32_t CellPitch() { return JobOptions.crossSize * 10; }
 // previews, isolated pixels left, locks at start and end with the full end lock, the optimal
 // route and a trim after every lock. Sets those fields of `options`.
 void TakeProfiChoices(JobOptionsStore& options);
-// Economical crosses are a choice for crosses only; other stitches never take them.
-inline bool EconomicalCrossesApply(StitchType stitch) { return stitch == StitchType::Cross; }
-// A picture that shrinking by `reduceFactor` would leave without a row or a column is loaded at
-// full size instead (factor 1).
-inline bool TooSmallToShrink(int32_t width, int32_t height, int32_t reduceFactor) {
-  return width / reduceFactor == 0 || height / reduceFactor == 0;
-}
-// The full end lock is a choice only where pieces are tied at their end.
-inline bool FullEndLockApplies(LockMode lock) {
-  return lock == LockMode::StartAndEnd || lock == LockMode::EndOnly;
-}
-// The route search is a choice of full tracing only.
-inline bool OptimalRouteApplies(bool fullTracing) { return fullTracing; }
+// Which other questions apply: convert/answers.h.

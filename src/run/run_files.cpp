@@ -65,7 +65,7 @@ void ForgetTemporary(const Text& path) { ForgetTemporaryFile(path.c_str()); }
 
 void ForEachTemporary(void (*remove)(const char* path)) { ForEachTemporaryFile(remove); }
 
-void MakeFileNames(const Text& typed) {
+Text BaseNameOf(const Text& typed) {
   const char* slash = std::strrchr(typed.c_str(), '/');
   int stemStart = slash ? static_cast<int>(slash - typed.c_str()) + 1 : 0;
   char stem[sizeof typed.bytes];
@@ -74,9 +74,14 @@ void MakeFileNames(const Text& typed) {
     char c = typed.bytes[i];
     stem[length++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
   }
-  baseName = Text();
-  baseName.Append(typed.bytes, stemStart);
-  baseName.Append(stem, length);
+  Text base;
+  base.Append(typed.bytes, stemStart);
+  base.Append(stem, length);
+  return base;
+}
+
+void MakeFileNames(const Text& typed) {
+  baseName = BaseNameOf(typed);
   pictureName = baseName + ".BMP";
   PictureFile = FileObject{pictureName, -1};
   DstFile = FileObject{baseName + ".DST", -1};

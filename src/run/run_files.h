@@ -47,6 +47,8 @@ void ForEachTemporary(void (*remove)(const char* path));
 // (up to the last "/") is kept as typed; in the file name ASCII letters become upper case and
 // everything from its first "." on is removed.
 void MakeFileNames(const Text& typed);
+// The baseName that MakeFileNames makes of `typed`.
+Text BaseNameOf(const Text& typed);
 
 // Opens the picture read-only: pictureName itself, or else the entry of its directory with the
 // same name ignoring ASCII case. PictureFile and PreviewFile are bound to the file found. False

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "design/formats/dst_format.h"
 #include "run/console.h"
 
 uint8_t StitchBuffer[kStitchBufferBytes];
@@ -11,20 +12,25 @@ Extents DesignExtents;
 
 namespace {
 
-// The plus and minus bits of the weights 1, 3, 9, 27 and 81, per axis: {byte, plus, minus}.
+// The plus and minus bits of the weights 1, 3, 9, 27 and 81 (kTernaryWeights' order), per axis:
+// {byte, plus, minus}, taken from the format's facts.
 struct DigitBits {
   int byte;
   uint8_t plus;
   uint8_t minus;
 };
-constexpr DigitBits kXBits[5] = {
-    {0, 0x01, 0x02}, {1, 0x01, 0x02}, {0, 0x04, 0x08}, {1, 0x04, 0x08}, {2, 0x04, 0x08}};
-constexpr DigitBits kYBits[5] = {
-    {0, 0x80, 0x40}, {1, 0x80, 0x40}, {0, 0x20, 0x10}, {1, 0x20, 0x10}, {2, 0x20, 0x10}};
 
-constexpr uint8_t kAlwaysSet = 0x03;
-constexpr uint8_t kStopBit = 0x40;
-constexpr uint8_t kJumpBit = 0x80;
+constexpr std::array<DigitBits, 5> DigitBitsOf(const dst_format::BitPair (&pairs)[5]) {
+  std::array<DigitBits, 5> bits{};
+  for (int j = 0; j < 5; ++j) {
+    for (const dst_format::BitPair& pair : pairs) {
+      if (pair.weight == kTernaryWeights[j]) bits[j] = {pair.byte, pair.plus, pair.minus};
+    }
+  }
+  return bits;
+}
+constexpr std::array<DigitBits, 5> kXBits = DigitBitsOf(dst_format::kX);
+constexpr std::array<DigitBits, 5> kYBits = DigitBitsOf(dst_format::kY);
 
 // Only the sign of a term counts. Written without branches: move signs vary from record to
 // record and would defeat branch prediction.
@@ -69,9 +75,9 @@ void EmitRecord(int32_t x1, int32_t x3, int32_t x9, int32_t x27, int32_t x81, in
     SetDigitBits(record, kXBits[j], xTerms[j]);
     SetDigitBits(record, kYBits[j], yTerms[j]);
   }
-  record[2] |= kAlwaysSet;
-  if (jump) record[2] |= kJumpBit;
-  if (stop) record[2] |= kStopBit;
+  record[2] |= dst_format::kSetBits;
+  if (jump) record[2] |= dst_format::kJumpBit;
+  if (stop) record[2] |= dst_format::kStopBit;
   StitchBufferFill += 3;
 }
 

@@ -4,11 +4,9 @@
 // in 0.1 mm; records, NeedlePosition and DesignExtents in the record frame (x right, y up).
 //
 // A record holds per axis the balanced-ternary digits of its displacement, weights 1, 3, 9, 27
-// and 81, each as a plus bit or a minus bit:
-//   byte 0: x+1 x-1 x+9 x-9 y-9 y+9 y-1 y+1   (bit 0 first)
-//   byte 1: x+3 x-3 x+27 x-27 y-27 y+27 y-3 y+3
-//   byte 2: set set x+81 x-81 y-81 y+81 stop jump
-// The end-of-design record 00 00 F3 is appended by the DST writer, not here.
+// and 81, each as a plus bit or a minus bit, where the format's facts put them
+// (design/formats/dst_format.h). The end-of-design record is appended by the DST writer, not
+// here.
 #pragma once
 
 #include <array>

@@ -168,53 +168,93 @@ void TraceRegion() {
   }
 }
 
-}  // namespace
-
-void GenerateStitches(ColourListSink& colourList) {
+// The stage's set-up: its message, the trims, the tracer and the start index.
+void BeginGeneration(ColourListSink& colourList) {
   WriteColoured(kColourStage, "Vytvářím vyšívací program...");
   LineEnd();
   TrimCount = 0;
-  ResetStitchEncoder();
   Tracer = TracerState{};
   colourList.Create();
   PrepareStartSearch();
-  // The index follows the Raster only while the stage paints it; it goes with the stage, also
-  // when the run ends inside it.
-  struct IndexScope {
-    ~IndexScope() { EndStartSearch(); }
-  } indexScope;
+}
 
+// Stitches every cell of the colour of cell (x, y), which is not stitched, from that cell on:
+// the way there from the centre or the last cell, then region after region.
+void StitchColourFrom(ColourListSink& colourList, int32_t x, int32_t y) {
   TracerState& t = Tracer;
-  const int32_t width = BmpHeader.biWidth;
-  const int32_t height = BmpHeader.biHeight;
-  const int32_t centreX = width / 2;
-  const int32_t centreY = height / 2;
-  for (int32_t y = 0; y < height; ++y) {
-    t.scanY = y;
-    // A row without cells to stitch has nothing to start.
-    for (int32_t x = 0; x < width && UnstitchedInRow(y) > 0; ++x) {
-      if (PixelIsTransparent(x, y)) continue;
-      t.scanX = x;
-      TraceColour = Raster[y][x];
-      colourList.WriteLine(TraceColour);
-      if (!t.started) {
-        if (x != centreX || y != centreY) TravelTo(x - centreX, y - centreY, false, false);
-        t.started = true;
-      } else {
-        TravelTo(x - t.cellX, y - t.cellY, true, true);
-      }
-      t.cellX = x;
-      t.cellY = y;
-      do {
-        StartLock();
-        TraceRegion();
-      } while (FindNextStart());
-    }
-    ShowProgress(y, height);
+  const int32_t centreX = BmpHeader.biWidth / 2;
+  const int32_t centreY = BmpHeader.biHeight / 2;
+  t.scanX = x;
+  t.scanY = y;
+  TraceColour = Raster[y][x];
+  colourList.WriteLine(TraceColour);
+  if (!t.started) {
+    if (x != centreX || y != centreY) TravelTo(x - centreX, y - centreY, false, false);
+    t.started = true;
+  } else {
+    TravelTo(x - t.cellX, y - t.cellY, true, true);
   }
+  t.cellX = x;
+  t.cellY = y;
+  do {
+    StartLock();
+    TraceRegion();
+  } while (FindNextStart());
+}
+
+// Back to the centre and the list closed.
+void EndGeneration(ColourListSink& colourList) {
+  TracerState& t = Tracer;
+  const int32_t centreX = BmpHeader.biWidth / 2;
+  const int32_t centreY = BmpHeader.biHeight / 2;
   // With nothing stitched the needle never left the centre.
   if (t.started && (t.cellX != centreX || t.cellY != centreY))
     TravelTo(centreX - t.cellX, centreY - t.cellY, true, false);
   colourList.Close();
   LineEnd();
+}
+
+// The index follows the Raster only while the stage paints it; it goes with the stage, also
+// when the run ends inside it.
+struct IndexScope {
+  ~IndexScope() { EndStartSearch(); }
+};
+
+}  // namespace
+
+void GenerateStitches(ColourListSink& colourList) {
+  ResetStitchEncoder();
+  BeginGeneration(colourList);
+  IndexScope indexScope;
+  const int32_t width = BmpHeader.biWidth;
+  const int32_t height = BmpHeader.biHeight;
+  for (int32_t y = 0; y < height; ++y) {
+    // A row without cells to stitch has nothing to start.
+    for (int32_t x = 0; x < width && UnstitchedInRow(y) > 0; ++x) {
+      if (PixelIsTransparent(x, y)) continue;
+      StitchColourFrom(colourList, x, y);
+    }
+    ShowProgress(y, height);
+  }
+  EndGeneration(colourList);
+}
+
+void GenerateStitchesInOrder(ColourListSink& colourList, const Pixel* order, int32_t colours) {
+  BeginGeneration(colourList);
+  IndexScope indexScope;
+  const int32_t width = BmpHeader.biWidth;
+  const int32_t height = BmpHeader.biHeight;
+  for (int32_t i = 0; i < colours; ++i) {
+    // The colour's first cell in the picture's reading order, as the colour scan meets it.
+    bool found = false;
+    for (int32_t y = 0; y < height && !found; ++y) {
+      for (int32_t x = 0; x < width && !found; ++x) {
+        if (!(Raster[y][x] == order[i])) continue;
+        StitchColourFrom(colourList, x, y);
+        found = true;
+      }
+    }
+    ShowProgress(i, colours);
+  }
+  EndGeneration(colourList);
 }

@@ -9,3 +9,9 @@
 
 // The stage: TracerState (stitch/tracer_state.h) holds where it is.
 void GenerateStitches(ColourListSink& colourList);
+
+// The same stage with the colours taken in `order` (`colours` of them) instead of as the scan
+// meets them; a colour the picture does not hold is skipped. Each colour starts at its first
+// cell in reading order. The records already in the store stay before the design's (the needle
+// must stand at the centre cell's needle point, where the design starts).
+void GenerateStitchesInOrder(ColourListSink& colourList, const Pixel* order, int32_t colours);

@@ -6,55 +6,14 @@
   const $ = (id) => document.getElementById(id);
 
   // ---- The options: the command line's, in the order the dialogue asks them ----
-  // Each has the dialogue's question as its label, a short explanation, the command line's
-  // default (PROFI's choice), and when the dialogue asks it at all.
-  const range = (from, to, name = (v) => String(v)) =>
-    Array.from({ length: to - from + 1 }, (_, i) => [from + i, name(from + i)]);
-  const OPTIONS = [
-    { key: 'cell', label: 'Velikost křížku v mm', type: 'select', values: range(1, 4), initial: 2,
-      help: 'Strana jednoho bodu obrázku na látce. Při 1 mm použijte slabou nit.' },
-    { key: 'stitch', label: 'Typ stehů', type: 'select', initial: 0,
-      values: [[0, 'křížky'], [1, 'satén'], [2, 'mini'], [3, 'židle'], [4, 'V']],
-      help: 'Jak se vyšije každý bod obrázku.' },
-    { key: 'economical', label: 'Použít úsporné křížky', type: 'check', initial: 1,
-      help: 'Křížky s menším počtem stehů.', shown: (a) => a.stitch === 0 },
-    { key: 'shrink', label: 'Zmenšit', type: 'select', initial: 1,
-      values: [[1, 'ne'], [2, '2x'], [4, '4x'], [8, '8x']],
-      help: 'Z každého čtverce bodů obrázku zůstane jeden.' },
-    { key: 'fullTracing', label: 'Použít plný režim trasování', type: 'check', initial: 1,
-      help: 'Šije plochy jedné barvy v celku; jinak po řádcích.' },
-    { key: 'reduceShades', label: 'Snížit 32x počet odstínů', type: 'check', initial: 0,
-      help: 'Sloučí blízké odstíny (pro fotografie a přechody).' },
-    { key: 'isolated', label: 'Operace s osamocenými body', type: 'select', initial: 78,
-      values: [[78, 'nechat'], [66, 'nahradit'], [79, 'odstranit']],
-      help: 'Bod, jehož barvu nemá žádný soused.' },
-    { key: 'needles', label: 'Max. počet jehel', type: 'select', values: range(1, 16), initial: 16,
-      help: 'Kolik barev (jehel) smí výšivka mít; další se sloučí s nejbližšími.' },
-    { key: 'compensation', label: 'Kompenzace v 0.1 mm', type: 'select', initial: 0,
-      values: range(0, 9, (v) => (v === 0 ? '0 (žádná)' : `0,${v} mm`)),
-      help: 'O kolik se stehy prodlouží proti stažení látky.' },
-    { key: 'colourPreview', label: 'Uložit náhled barev', type: 'check', initial: 0,
-      help: 'Obrázek v barvách jehel ke stažení jako BMP.' },
-    { key: 'lock', label: 'Zapošívat', type: 'select', initial: 0,
-      values: [[0, 'ano (začátek i konec)'], [1, 'jen začátek'], [2, 'jen konec'], [3, 'ne']],
-      help: 'Zajištění nitě na začátku a konci každého dílu.' },
-    { key: 'fullEndLock', label: 'Použít plné koncové zapošití', type: 'check', initial: 1,
-      help: 'Delší zajištění na konci dílu.', shown: (a) => a.lock === 0 || a.lock === 2 },
-    { key: 'optimalRoute', label: 'Hledat optimální trasu', type: 'check', initial: 1,
-      help: 'Kratší přejezdy mezi díly.', shown: (a) => a.fullTracing === 1 },
-    { key: 'trimAfter', label: 'Stříhat vždy po zapošití', type: 'select', initial: 1,
-      values: range(0, 9, (v) => (v === 0 ? '0 (vždy)' : String(v))),
-      help: 'Odstřih po zapošití: 0 vždy, jinak až po tolika přejezdech.' },
-  ];
-
-  // The order in which the converter takes the answers.
-  const ORDER = ['cell', 'stitch', 'economical', 'shrink', 'fullTracing', 'reduceShades',
-    'isolated', 'needles', 'compensation', 'lock', 'fullEndLock', 'optimalRoute', 'trimAfter',
-    'colourPreview'];
+  // The converter's own data (page_options.cpp): each option's label (the dialogue's
+  // question), explanation, values, default (PROFI's choice) and when the dialogue asks it.
+  const DATA = JSON.parse($('page-options').textContent);
 
   const form = $('options');
   const fields = new Map();
-  for (const option of OPTIONS) {
+  let lastChanged = '';  // the option changed last, where a refusal of the options is shown
+  for (const option of DATA.options) {
     const field = document.createElement('div');
     field.className = option.type === 'check' ? 'field check' : 'field';
     field.id = `field-${option.key}`;
@@ -80,71 +39,159 @@
       field.append(label, control, help);
     }
     control.id = id;
-    control.setAttribute('aria-describedby', help.id);
-    control.addEventListener('change', () => changed());
+    // Where a change of this option does not convert, why (announced).
+    const error = document.createElement('p');
+    error.className = 'field-error';
+    error.id = `${id}-error`;
+    error.setAttribute('role', 'alert');
+    field.insertBefore(error, help);
+    control.setAttribute('aria-describedby', `${error.id} ${help.id}`);
+    control.addEventListener('change', () => {
+      lastChanged = option.key;
+      changed();
+    });
     fields.set(option.key, { option, field, control, label });
     form.append(field);
   }
-  // The design's name in the DST header, as --label gives it; empty keeps the dialogue's.
+  // The design's name in the DST header and on a home machine's screen, as --label gives it;
+  // empty keeps the dialogue's in the DST and gives the home files the picture's name. A name
+  // the header cannot take is refused at the field, which says why.
+  const labelData = DATA.label;
   const labelField = document.createElement('div');
   labelField.className = 'field';
   labelField.id = 'field-label';
-  labelField.innerHTML = '<label for="opt-label">Jméno vzoru v hlavičce DST</label>' +
-    '<input type="text" id="opt-label" maxlength="16" autocomplete="off" spellcheck="false" ' +
-    'aria-describedby="opt-label-help">' +
-    '<p class="help" id="opt-label-help">Až 16 znaků bez diakritiky; prázdné pole dá jméno, ' +
-    'které píše dialog.</p>';
+  const labelLabel = document.createElement('label');
+  labelLabel.htmlFor = 'opt-label';
+  labelLabel.textContent = labelData.label;
+  const labelInput = document.createElement('input');
+  Object.assign(labelInput, { type: 'text', id: 'opt-label', maxLength: labelData.maxLength,
+    autocomplete: 'off', spellcheck: false, pattern: labelData.pattern });
+  labelInput.setAttribute('aria-describedby', 'opt-label-error opt-label-help');
+  const labelError = document.createElement('p');
+  labelError.className = 'field-error';
+  labelError.id = 'opt-label-error';
+  labelError.setAttribute('role', 'alert');
+  const labelHelp = document.createElement('p');
+  labelHelp.className = 'help';
+  labelHelp.id = 'opt-label-help';
+  labelHelp.textContent = labelData.help;
+  labelField.append(labelLabel, labelInput, labelError, labelHelp);
   form.append(labelField);
-  $('opt-label').addEventListener('change', () => changed());
   // From a photo: the command line's --width, --height, --fit, --quantize (with --threads) and
-  // --background. Any of them set sends the photo numbers (page_conversion.h's order).
-  const HOOPS = ['100x100', '130x180', '160x260', '200x200', '200x300', '240x150', '360x200'];
-  const CHARTS = ['brother', 'janome', 'janome-sew', 'husqvarna', 'husqvarna-shv'];
+  // --background, their texts and values the converter's data. Any of them set sends the photo
+  // numbers (page_conversion.h's order).
+  const photoData = DATA.photo;
   const photoField = document.createElement('fieldset');
   photoField.className = 'field';
   photoField.id = 'field-photo';
-  photoField.innerHTML = '<legend>Z fotky</legend>' +
-    '<label for="opt-widthMm">Šířka vzoru v mm</label>' +
-    '<input type="number" id="opt-widthMm" min="1" max="2000" step="1" inputmode="numeric">' +
-    '<label for="opt-heightMm">Výška vzoru v mm</label>' +
-    '<input type="number" id="opt-heightMm" min="1" max="2000" step="1" inputmode="numeric">' +
-    '<label for="opt-fit">Vejít do mého rámečku</label><select id="opt-fit">' +
-    '<option value="">ne</option>' + HOOPS.map((h) => `<option value="${h}">${h} mm</option>`).join('') +
-    '</select>' +
-    '<label for="opt-quantize">Vybrat barvy</label><select id="opt-quantize">' +
-    '<option value="-1">ne</option><option value="0">okem</option>' +
-    CHARTS.map((c, i) => `<option value="${i + 1}">z tabulky nití ${c}</option>`).join('') +
-    '</select>' +
-    '<label for="opt-background">Pozadí</label><select id="opt-background">' +
-    '<option value="-1">barva vlevo nahoře</option><option value="1">žádné (šít vše)</option>' +
-    '<option value="2">barva</option></select>' +
-    '<div id="photo-colour" hidden><label for="opt-backgroundColour">Barva pozadí</label>' +
-    '<input type="color" id="opt-backgroundColour" value="#ffffff"></div>' +
-    '<p class="help" id="opt-photo-help">Velikost v mm převzorkuje obrázek na křížky; barvy ' +
-    'okem vybere jehly s nejmenším rozdílem barev (CIEDE2000).</p>' +
-    '<p class="help" id="opt-photo-advice" role="status"></p>';
+  const legend = document.createElement('legend');
+  legend.textContent = photoData.legend;
+  photoField.append(legend);
+  // A labelled control of the photo's field, within `parent`.
+  const photoControl = (parent, id, text, control) => {
+    const label = document.createElement('label');
+    label.htmlFor = id;
+    label.textContent = text;
+    control.id = id;
+    parent.append(label, control);
+    control.addEventListener('change', () => changed());
+    return control;
+  };
+  const millimetres = () => Object.assign(document.createElement('input'),
+    { type: 'number', min: 1, max: photoData.maxMm, step: 1, inputMode: 'numeric' });
+  const choice = (values) => {
+    const select = document.createElement('select');
+    for (const [value, name] of values) select.add(new Option(name, String(value)));
+    return select;
+  };
+  photoControl(photoField, 'opt-widthMm', photoData.width, millimetres());
+  photoControl(photoField, 'opt-heightMm', photoData.height, millimetres());
+  photoControl(photoField, 'opt-fit', photoData.fit.label, choice([['', photoData.fit.none],
+    ...photoData.fit.hoops.map(([w, h]) => [`${w}x${h}`, `${w}x${h} mm`])]));
+  photoControl(photoField, 'opt-quantize', photoData.colours.label,
+    choice(photoData.colours.values));
+  const background = photoControl(photoField, 'opt-background', photoData.background.label,
+    choice(photoData.background.values));
+  const photoColour = document.createElement('div');
+  photoColour.id = 'photo-colour';
+  photoColour.hidden = true;
+  photoControl(photoColour, 'opt-backgroundColour', photoData.background.colourLabel,
+    Object.assign(document.createElement('input'), { type: 'color', value: '#ffffff' }));
+  const photoHelp = document.createElement('p');
+  photoHelp.className = 'help';
+  photoHelp.id = 'opt-photo-help';
+  photoHelp.textContent = photoData.help;
+  const photoAdvice = document.createElement('p');
+  photoAdvice.className = 'help';
+  photoAdvice.id = 'opt-photo-advice';
+  photoAdvice.setAttribute('role', 'status');
+  photoField.append(photoColour, photoHelp, photoAdvice);
   form.prepend(photoField);
-  for (const id of ['opt-widthMm', 'opt-heightMm', 'opt-fit', 'opt-quantize', 'opt-background',
-    'opt-backgroundColour']) $(id).addEventListener('change', () => changed());
   // The colour is asked for only when the background is a colour.
-  $('opt-background').addEventListener('change', () => {
-    $('photo-colour').hidden = $('opt-background').value !== '2';
+  background.addEventListener('change', () => {
+    photoColour.hidden = background.value !== String(photoData.background.colour);
   });
 
   // The photo numbers, or null when none of the photo options is set.
   function photo() {
-    const mm = (id) => Math.max(0, Math.min(2000, Math.floor(Number($(id).value) || 0)));
+    const mm = (id) => Math.max(0, Math.min(photoData.maxMm, Math.floor(Number($(id).value) || 0)));
     const fit = $('opt-fit').value ? $('opt-fit').value.split('x').map(Number) : [0, 0];
     const numbers = [fit[0] ? 0 : mm('opt-widthMm'), fit[0] ? 0 : mm('opt-heightMm'), fit[0], fit[1],
-      Number($('opt-quantize').value), Number($('opt-background').value),
+      Number($('opt-quantize').value), Number(background.value),
       parseInt($('opt-backgroundColour').value.slice(1), 16) || 0, 0];
     const active = numbers[0] || numbers[1] || numbers[2] || numbers[4] >= 0 || numbers[5] >= 0;
     return active ? numbers : null;
+  }
+
+  labelInput.addEventListener('change', () => changed());
+  // A design larger than the hoop in parts, as --split with --hoop gives them; "" none. The
+  // hoops and the texts are the converter's data.
+  const splitData = DATA.split;
+  const splitField = document.createElement('div');
+  splitField.className = 'field';
+  splitField.id = 'field-split';
+  const splitLabel = document.createElement('label');
+  splitLabel.htmlFor = 'opt-split';
+  splitLabel.textContent = splitData.label;
+  const splitSelect = document.createElement('select');
+  splitSelect.id = 'opt-split';
+  splitSelect.setAttribute('aria-describedby', 'opt-split-help');
+  splitSelect.add(new Option(splitData.none, ''));
+  for (const [width, height] of splitData.hoops)
+    splitSelect.add(new Option(`${width} × ${height} mm`, `${width}x${height}`));
+  const marksLabel = document.createElement('label');
+  marksLabel.className = 'check';
+  const marksBox = document.createElement('input');
+  Object.assign(marksBox, { type: 'checkbox', id: 'opt-split-marks', checked: true });
+  marksLabel.append(marksBox, document.createTextNode(splitData.marks));
+  const splitHelp = document.createElement('p');
+  splitHelp.className = 'help';
+  splitHelp.id = 'opt-split-help';
+  splitHelp.textContent = splitData.help;
+  splitField.append(splitLabel, splitSelect, marksLabel, splitHelp);
+  form.append(splitField);
+  splitSelect.addEventListener('change', () => changed());
+  marksBox.addEventListener('change', () => changed());
+
+  // The hoop to split for, as the worker takes it; null for none.
+  function splitRequest() {
+    const hoop = splitSelect.value;
+    if (!hoop) return null;
+    const [width, height] = hoop.split('x').map(Number);
+    return { width, height, marks: marksBox.checked };
   }
   form.addEventListener('submit', (e) => {
     e.preventDefault();
     changed();
   });
+
+  // Marks the design name's field as refused with `why` (announced), or clears it ('').
+  function labelRefused(why) {
+    labelError.textContent = why ? sentence(why) : '';
+    labelField.classList.toggle('invalid', Boolean(why));
+    if (why) labelInput.setAttribute('aria-invalid', 'true');
+    else labelInput.removeAttribute('aria-invalid');
+  }
 
   function answers() {
     const a = {};
@@ -158,29 +205,36 @@
   // shrinking says the design's size as the dialogue does.
   function updateFields(a) {
     for (const { option, field } of fields.values()) {
-      field.hidden = option.shown ? !option.shown(a) : false;
+      const when = option.shownWhen;
+      field.hidden = when ? !when.values.includes(a[when.key]) : false;
     }
     // The dialogue's question gives the size before shrinking; the explanation the size after.
     const shrink = fields.get('shrink');
     const help = $('opt-shrink-help');
     if (picture) {
-      const mm = (side, f) => Math.floor(side / f) * a.cell;
-      shrink.label.textContent =
-        `Rozměry výšivky budou ${mm(picture.width, 1)}x${mm(picture.height, 1)} mm. Zmenšit?`;
-      help.textContent = `${shrink.option.help} Po zmenšení ${mm(picture.width, a.shrink)}x` +
-        `${mm(picture.height, a.shrink)} mm.`;
+      const mm = (side, f) => `${Math.floor(side / f) * a.cell}`;
+      const size = (f) => `${mm(picture.width, f)}x${mm(picture.height, f)}`;
+      shrink.label.textContent = DATA.shrink.before + size(1) + DATA.shrink.after;
+      help.textContent = `${shrink.option.help} ${DATA.shrink.shrunk}${size(a.shrink)} mm.`;
     } else {
       shrink.label.textContent = shrink.option.label;
       help.textContent = shrink.option.help;
     }
   }
 
+  // A message as a sentence: its full stop where it has none, so that sentences added to it
+  // read apart.
+  function sentence(text) {
+    const t = text.trim();
+    return /[.!?…]$/.test(t) ? t : `${t}.`;
+  }
+
   // ---- The picture ----
 
   let picture = null;  // { name, bytes, width, height }
 
-  // The widest picture that a shrink by 8 brings into the converter's 2048 x 2048.
-  const MAX_SIDE = 8 * 2048 + 7;
+  // The widest picture that the largest shrink brings into the converter's picture.
+  const MAX_SIDE = DATA.maxPictureSide;
 
   function readLE32(bytes, at) {
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24;
@@ -275,7 +329,10 @@
       bitmap = await createImageBitmap(new Blob([bytes]),
         { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
     } catch {
-      throw new Error(`${name}: soubor není obrázek, který umím přečíst (BMP, PNG, JPEG).`);
+      // A PNG or JPEG cut short: the converter's own words, as the command line says them.
+      const fault = await ask({ kind: 'cut-short', bytes: bytes.slice().buffer })
+        .then((reply) => reply.fault, () => '');
+      throw new Error(fault || `${name}: soubor není obrázek, který umím přečíst (BMP, PNG, JPEG).`);
     }
     const { width, height } = bitmap;
     const canvas = new OffscreenCanvas(width, height);
@@ -286,17 +343,26 @@
       height };
   }
 
+  // The newest choice of a picture; an older one still being read is dropped when it is done,
+  // so that the last choice wins however long each takes.
+  let chosen = 0;
+
   async function pictureChosen(file) {
     if (!file) return;
+    const choice = ++chosen;
     busy = true;
+    let next;
     try {
-      const next = await choose(file);
-      picture = next;
-      $('picture-info').textContent = `${next.name}: ${next.width} x ${next.height} bodů`;
-      changed();
+      next = await choose(file);
     } catch (error) {
-      refused(error.message);
+      if (choice === chosen) refused(error.message);
+      return;
     }
+    if (choice !== chosen) return;
+    picture = { ...next, serial: choice };
+    lastChanged = '';
+    $('picture-info').textContent = `${next.name}: ${next.width} x ${next.height} bodů`;
+    changed();
   }
 
   $('picture').addEventListener('change', (e) => {
@@ -325,42 +391,93 @@
   let waiting = null;  // the newest change while one runs
   let busy = false;  // from a choice or change until its result is shown (or refused)
   const settled = [];  // resolvers waiting for the page to settle
+  const asked = new Map();  // request id -> { resolve, reject } of the worker's other answers
 
   function startWorker() {
     worker = new Worker(workerUrl);
-    worker.onmessage = (e) => (e.data.kind === 'home' ? homeMade(e.data) : finished(e.data));
+    worker.onmessage = (e) => {
+      const reply = e.data;
+      if (reply.kind === 'pages') pagesMade(reply);
+      else if (reply.kind) answered(reply);
+      else finished(reply);
+    };
     worker.onerror = (e) => {
       e.preventDefault();
       worker.terminate();
       worker = null;
-      for (const [, wait] of homeWaits) wait.reject(new Error('převodník selhal'));
-      homeWaits.clear();
+      for (const [, wait] of asked) wait.reject(new Error('převodník selhal'));
+      asked.clear();
       const request = running;
       running = null;
-      if (request) finished({ id: request.id, exitCode: -1, message: 'převodník selhal' });
+      if (request) finished({ id: request.message.id, exitCode: -1, message: 'převodník selhal' });
     };
   }
   startWorker();
+
+  // Asks the worker something besides a conversion (`request.kind`); resolves with its answer.
+  // Its buffers are handed over to the worker.
+  function ask(request) {
+    const id = ++requestId;
+    if (!worker) startWorker();
+    const answer = new Promise((resolve, reject) => asked.set(id, { resolve, reject }));
+    worker.postMessage({ ...request, id },
+      Object.values(request).filter((v) => v instanceof ArrayBuffer));
+    return answer;
+  }
+
+  function answered(reply) {
+    const wait = asked.get(reply.id);
+    asked.delete(reply.id);
+    if (!wait) return;
+    if (reply.exitCode === -1) wait.reject(new Error(reply.message));
+    else wait.resolve(reply);
+  }
 
   function changed() {
     const a = answers();
     updateFields(a);
     if (!picture) return;
     busy = true;
-    const order = ORDER.map((key) => a[key]);
-    waiting = { id: ++requestId, picture: { kind: picture.kind, width: picture.width,
-      height: picture.height, bytes: picture.bytes.slice().buffer },
-      answers: order, photo: photo(), fileName: picture.name, label: $('opt-label').value };
+    // A design name that the header cannot take: refused at its field before any conversion.
+    if (!labelInput.validity.valid) {
+      waiting = null;
+      if (running) running.dropped = true;
+      labelRefused(labelData.fault);
+      optionsRefused();
+      settle();
+      return;
+    }
+    labelRefused('');
+    const order = DATA.order.map((key) => a[key]);
+    // `message` goes to the worker; `source` is the picture it converts.
+    waiting = { source: picture, message: { id: ++requestId, picture: { kind: picture.kind,
+      width: picture.width, height: picture.height, serial: picture.serial },
+    answers: order, photo: photo(), fileName: picture.name, label: labelInput.value,
+    split: splitRequest() } };
     if (!running) send();
   }
 
+  // The worker keeps the last picture it was sent (by its serial number): a change of the
+  // options sends the answers alone.
+  let workerPicture = 0;
+
   function send() {
     if (!waiting) return;
-    if (!worker) startWorker();
+    if (!worker) {
+      startWorker();
+      workerPicture = 0;
+    }
     running = waiting;
     waiting = null;
     showMessage('Převádím…', 'busy');
-    worker.postMessage(running, [running.picture.bytes]);
+    const { message, source } = running;
+    if (workerPicture === source.serial) {
+      worker.postMessage(message);
+    } else {
+      message.picture.bytes = source.bytes.slice().buffer;
+      worker.postMessage(message, [message.picture.bytes]);
+      workerPicture = source.serial;
+    }
   }
 
   let current = null;  // the last good result
@@ -369,28 +486,14 @@
   // ---- The home machines' files: made by the worker when first asked for ----
 
   const HOME_FORMATS = ['pes', 'jef', 'exp', 'vp3'];
-  const homeWaits = new Map();  // request id -> { resolve, reject }
 
-  function homeMade(reply) {
-    const wait = homeWaits.get(reply.id);
-    homeWaits.delete(reply.id);
-    if (!wait) return;
-    if (reply.exitCode === -1) wait.reject(new Error(reply.message));
-    else wait.resolve({ files: reply.files, fault: reply.fault });
-  }
-
-  // The shown result's PES, JEF, EXP and VP3 ({ files, fault }), asked of the worker once.
+  // The shown result's PES, JEF, EXP and VP3 ({ files: [{ name, bytes, fault }], notes }),
+  // asked of the worker once; each format checked on its own.
   function homeFiles() {
-    if (!current) return Promise.resolve({ files: [], fault: '' });
+    if (!current) return Promise.resolve({ files: [], notes: [] });
     if (!current.home) {
-      const { result, summary } = current;
-      const id = ++requestId;
-      current.home = new Promise((resolve, reject) => homeWaits.set(id, { resolve, reject }));
-      if (!worker) startWorker();
-      const dst = result.dst.slice();
-      const colourList = result.colourList.slice();
-      worker.postMessage({ id, kind: 'home', dst: dst.buffer, colourList: colourList.buffer,
-        dstName: summary.outputs[0] }, [dst.buffer, colourList.buffer]);
+      const { result } = current;
+      current.home = ask({ kind: 'home', of: result.id });
       // A failed making may be asked again.
       const shown = current;
       current.home.catch(() => { shown.home = null; });
@@ -398,57 +501,142 @@
     return current.home;
   }
 
-  // A home file's button: the first press has the files made, then downloads as a link does.
+  // A home file's button: the first press has the files made, then downloads as a link does;
+  // a format that its machine would refuse says why instead.
   for (const format of HOME_FORMATS) {
     $(`get-${format}`).addEventListener('click', async (e) => {
       const a = e.currentTarget;
       if (a.dataset.made) return;
       e.preventDefault();
+      if (a.dataset.fault) {
+        showHomeMessage(a.dataset.fault, 'error');
+        return;
+      }
       const shown = current;
       let made;
       try {
         made = await homeFiles();
       } catch (error) {
-        showMessage(`${a.download}: ${error.message}`, 'error');
+        showHomeMessage(sentence(`${a.download}: ${error.message}`), 'error');
         return;
       }
       if (current !== shown) return;
-      if (made.fault) {
-        showMessage(made.fault, 'error');
-        return;
-      }
+      const notes = $('home-notes');
+      notes.replaceChildren(...made.notes.map((line) => {
+        const li = document.createElement('li');
+        li.textContent = line;
+        return li;
+      }));
+      notes.hidden = made.notes.length === 0;
       for (const other of HOME_FORMATS) {
         const file = made.files.find((f) => f.name.endsWith(`.${other.toUpperCase()}`));
         if (!file) continue;
+        const button = $(`get-${other}`);
+        if (file.fault) {
+          button.dataset.fault = sentence(file.fault);
+          button.setAttribute('aria-disabled', 'true');
+          continue;
+        }
         link(`get-${other}`, file.name, file.bytes, 'application/octet-stream');
-        $(`get-${other}`).dataset.made = '1';
+        button.dataset.made = '1';
       }
-      if (a.dataset.made) a.click();
+      if (a.dataset.fault) showHomeMessage(a.dataset.fault, 'error');
+      else if (a.dataset.made) a.click();
     });
+  }
+
+  function showHomeMessage(text, kind) {
+    const box = $('home-message');
+    box.textContent = text;
+    box.className = kind;
   }
 
   function finished(result) {
     const request = running;
     running = null;
+    if (result.exitCode === -1) workerPicture = 0;  // the module starts anew, without it
     if (waiting) {
       send();
       return;
     }
+    if (request && request.dropped) return;  // its options since refused at their field
     $('opt-photo-advice').textContent = result.advice || '';
     if (result.exitCode === 0) {
+      // The design's files at once; its player page (the preview) and JSON follow.
+      fieldRefused(null, '');
       show(result, request);
       showMessage('', '');
-      Preview.drawn().then(() => settle());
     } else {
       const why = result.message.trim() || `převod skončil s kódem ${result.exitCode}`;
-      refused(result.advice ? `${why} ${result.advice}.` : why);
+      // The design name's refusal belongs to its field.
+      if (why === labelData.fault) {
+        labelRefused(why);
+        optionsRefused();
+        settle();
+      } else if (current && current.request.source === request.source) {
+        optionsRefused(result.advice ? `${why} ${result.advice}.` : why);
+        settle();
+      } else {
+        refused(result.advice ? `${why} ${result.advice}.` : why);
+      }
     }
   }
 
   // A picture or a conversion that failed: the reason in the page, the last good result kept.
   function refused(why) {
-    showMessage(current ? `${why} Náhled ukazuje poslední povedený převod.` : why, 'error');
+    showMessage(current ? `${sentence(why)} Náhled ukazuje poslední povedený převod.` : sentence(why),
+      'error');
     settle();
+  }
+
+  // Options that do not convert: the preview stays, but no file of other options is offered
+  // until they convert again. `why` is shown with the result where no field says it.
+  function optionsRefused(why = '') {
+    withdrawDownloads();
+    const field = fields.get(lastChanged);
+    if (why && field) {
+      fieldRefused(field, why);
+      showMessage('Náhled ukazuje poslední povedený převod.', 'busy');
+    } else if (why) {
+      showMessage(`${sentence(why)} Náhled ukazuje poslední povedený převod.`, 'error');
+    } else {
+      showMessage(current ? 'Náhled ukazuje poslední povedený převod.' : '', current ? 'busy' : '');
+    }
+  }
+
+  // Marks an option's field as not converting with `why`, or clears every field (null).
+  function fieldRefused(refusedField, why) {
+    for (const field of fields.values()) {
+      const error = field.field.querySelector('.field-error');
+      const refused = field === refusedField;
+      error.textContent = refused ? sentence(why) : '';
+      field.field.classList.toggle('invalid', refused);
+      if (refused) field.control.setAttribute('aria-invalid', 'true');
+      else field.control.removeAttribute('aria-invalid');
+    }
+  }
+
+  function withdrawDownloads() {
+    for (const url of downloads.splice(0)) URL.revokeObjectURL(url);
+    for (const a of $('downloads').querySelectorAll('a')) a.removeAttribute('href');
+    $('downloads').hidden = true;
+    $('part-downloads').hidden = true;
+    $('home-notes').hidden = true;
+    showHomeMessage('', '');
+    $('withdrawn').hidden = !current;
+  }
+
+  // The shown design's player page and JSON: the preview drawn, the page at rest.
+  function pagesMade(reply) {
+    if (!current || current.result.id !== reply.id) return;
+    if (reply.exitCode === 0) {
+      showPages(reply);
+      Preview.drawn().then(() => {
+        if (!running && !waiting && current.result.id === reply.id) settle();
+      });
+    } else if (!running && !waiting) {
+      settle();
+    }
   }
 
   let outcomes = 0;  // results shown and refusals so far
@@ -478,9 +666,8 @@
   }
 
   function show(result, request) {
-    const summary = JSON.parse(result.json);
     const listed = new TextDecoder().decode(result.colourList).split('\r\n').filter(Boolean);
-    current = { result, request, summary };
+    current = { result, request, summary: null };
     const [widthMm, heightMm, stitches, needles, trims] = result.figures;
     $('fig-size').textContent = `${widthMm} x ${heightMm} mm`;
     $('fig-stitches').textContent = czech(stitches);
@@ -491,8 +678,7 @@
     const rows = listed.map((line, i) => {
       const tr = document.createElement('tr');
       const hex = line.slice(-6);
-      const block = summary.colours[i];
-      const cells = [String(i + 1), '', line.slice(0, 17), block ? czech(block.stitches) : ''];
+      const cells = [String(i + 1), '', line.slice(0, 17), ''];
       for (const text of cells) {
         const td = document.createElement('td');
         td.textContent = text;
@@ -510,9 +696,9 @@
     $('colours').tBodies[0].replaceChildren(...rows);
     $('colours').hidden = false;
 
-    for (const url of downloads.splice(0)) URL.revokeObjectURL(url);
+    withdrawDownloads();
     // The outputs' names as the converter made them; the others after the DST's.
-    const [dstName, listName] = summary.outputs;
+    const [dstName, listName, previewName] = result.names;
     const stem = dstName.replace(/\.DST$/, '');
     link('get-dst', dstName, result.dst, 'application/octet-stream');
     // The home machines' files, named as the command line names them (KVET.PES, ...), made
@@ -522,28 +708,86 @@
       a.href = '#';
       a.download = `${stem}.${format.toUpperCase()}`;
       delete a.dataset.made;
+      delete a.dataset.fault;
+      a.removeAttribute('aria-disabled');
     }
     link('get-txt', listName, result.colourList, 'text/plain');
-    link('get-json', `${stem}.json`, result.json, 'application/json');
-    link('get-player', `${stem}.html`, result.playerPage, 'text/html');
-    $('get-preview').hidden = result.preview.length === 0;
-    if (result.preview.length) link('get-preview', `${stem}_NAHLED.BMP`, result.preview, 'image/bmp');
+    link('get-oxs', result.oxsName, result.oxs, 'application/xml');
+    for (const id of ['get-json', 'get-player']) $(id).hidden = true;
+    $('get-preview').hidden = !previewName;
+    if (previewName) link('get-preview', previewName, result.preview, 'image/bmp');
     $('downloads').hidden = false;
+    showParts(result);
+    $('withdrawn').hidden = true;
+  }
+
+  // The JSON and the player page of the shown design: their downloads, the stitches of each
+  // colour in the table, and the preview.
+  function showPages(pages) {
+    const { result } = current;
+    result.json = pages.json;
+    result.playerPage = pages.playerPage;
+    const summary = JSON.parse(pages.json);
+    current.summary = summary;
+    [...$('colours').tBodies[0].rows].forEach((row, i) => {
+      const block = summary.colours[i];
+      row.cells[3].textContent = block ? czech(block.stitches) : '';
+    });
+    const stem = result.names[0].replace(/\.DST$/, '');
+    link('get-json', `${stem}.json`, pages.json, 'application/json');
+    link('get-player', `${stem}.html`, pages.playerPage, 'text/html');
+    for (const id of ['get-json', 'get-player']) $(id).hidden = false;
     Preview.show($('preview-box'), result);
+  }
+
+  // The parts of a design split for the hoop: one download for each part's file.
+  function showParts(result) {
+    const box = $('part-downloads');
+    const parts = result.parts || [];
+    const links = parts.map((file) => {
+      const a = document.createElement('a');
+      a.className = 'button';
+      const url = URL.createObjectURL(new Blob([file.bytes], { type: 'application/octet-stream' }));
+      downloads.push(url);
+      a.href = url;
+      a.download = file.name;
+      a.textContent = file.name;
+      return a;
+    });
+    const note = document.createElement('p');
+    note.textContent = result.partsFault ||
+      (parts.length ? `Díly v pořadí vypínání (${JSON.parse(result.partsJson).length}); ` +
+        'společný seznam barev je výše.' : '');
+    box.replaceChildren(note, ...links);
+    box.hidden = !result.partsFault && parts.length === 0;
   }
 
   // ---- Printing: a sheet like the production sheet's first page ----
 
+  // The sheet's picture: the whole design, fitted into the room the sheet gives it (mm), drawn at
+  // the printer's resolution rather than the screen's.
+  const SHEET_ROOM_MM = [186, 118];
+  const SHEET_PPI = 300;
+
   function fillSheet() {
     if (!current) return;
     const { request, summary, result } = current;
-    $('sheet-title').textContent = summary.outputs[0];
-    Preview.paint($('sheet-picture'));
+    $('sheet-title').textContent = result.names[0];
     const [widthMm, heightMm, stitches, needles, trims] = result.figures;
+    const canvas = $('sheet-picture');
+    const [roomW, roomH] = SHEET_ROOM_MM;
+    const scale = Math.min(roomW / Math.max(widthMm, 1), roomH / Math.max(heightMm, 1));
+    const w = Math.max(1, widthMm * scale);
+    const h = Math.max(1, heightMm * scale);
+    canvas.style.width = `${w}mm`;
+    canvas.style.height = `${h}mm`;
+    canvas.width = Math.round(w / 25.4 * SHEET_PPI);
+    canvas.height = Math.round(h / 25.4 * SHEET_PPI);
+    Preview.paintWhole(canvas);
     const facts = [['Velikost', `${widthMm} x ${heightMm} mm`], ['Stehů', czech(stitches)],
       ['Jehel', String(needles)], ['Odstřihů', czech(trims)],
-      ['Čas šití', `${String(summary.time_min).replace('.', ',')} min`],
-      ['Obrázek', `${request.fileName}`]];
+      ['Čas šití', summary ? `${String(summary.time_min).replace('.', ',')} min` : ''],
+      ['Obrázek', `${request.source.name}`]];
     $('sheet-figures').replaceChildren(...facts.flatMap(([term, value]) => {
       const dt = document.createElement('dt');
       dt.textContent = term;
@@ -577,5 +821,7 @@
     // The shown result's home machines' files, as their buttons download them.
     homeFiles,
     answers,
+    // Fills the printed sheet as printing does.
+    fillSheet,
   });
 })();

@@ -1,22 +1,16 @@
 #include "web/page_conversion.h"
 
-#include <optional>
 #include <utility>
 
-#include "colour/thread_chart.h"
-#include "convert/conversion.h"
-#include "convert/photo_advice.h"
-#include "convert/stores.h"
-#include "image/picture_reader.h"
-#include "image/raster.h"
-#include "output/dst_writer.h"
-#include "output/thread_colour_list.h"
+#include "design/threads/thread_chart.h"
+#include "convert/convert.h"
+#include "convert/part_outputs.h"
+#include "convert/silent_terminal.h"
+#include "design/cross_stitch_chart.h"
+#include "design/formats/oxs_writer.h"
+#include "design/formats/jef_writer.h"
+#include "design/home_files.h"
 #include "platform/memory_files.h"
-#include "run/job_options.h"
-#include "run/run_files.h"
-#include "stitch/dst_encoder.h"
-#include "stitch/movement.h"
-#include "web/message_terminal.h"
 
 FixedAnswers AnswersFromNumbers(const int32_t n[kPageAnswerCount]) {
   FixedAnswers a;
@@ -39,91 +33,87 @@ FixedAnswers AnswersFromNumbers(const int32_t n[kPageAnswerCount]) {
 
 namespace {
 
-// Pixels decoded elsewhere, loaded as the command line loads a decoded picture.
-class PixelsSource final : public PictureSource {
- public:
-  explicit PixelsSource(const PagePixels& pixels) : pixels_(pixels) {}
-  void ReadHeader() override {
-    BmpHeader.biWidth = pixels_.width;
-    BmpHeader.biHeight = pixels_.height;
-  }
-  void Load(int32_t reduceFactor) override {
-    const PictureLoad load =
-        LoadPicturePixels(pixels_.rgba, pixels_.width, pixels_.height, reduceFactor);
-    if (!load.ok) FatalExit(load.error.c_str());
-  }
-
- private:
-  const PagePixels& pixels_;
-};
-
-// The picture's own size, before any shrinking, noted as the header is read.
-class MeasuredSource final : public PictureSource {
- public:
-  MeasuredSource(PictureSource& inner, PageOutcome& out) : inner_(inner), out_(out) {}
-  void ReadHeader() override {
-    inner_.ReadHeader();
-    out_.pictureWidth = BmpHeader.biWidth;
-    out_.pictureHeight = BmpHeader.biHeight;
-  }
-  void Load(int32_t reduceFactor) override { inner_.Load(reduceFactor); }
-
- private:
-  PictureSource& inner_;
-  PageOutcome& out_;
-};
-
-// One run on an in-memory file system holding the picture's bytes (none for pixels): the
-// outputs named from `fileName` as the dialogue names them, the converter's texts kept.
 // Where the colour preview goes: a new file, as the command line's --preview makes it.
 constexpr const char* kPreviewPath = "NAHLED.BMP";
 
-// A design's name as the command line takes it: 1 to 16 printable ASCII characters.
-bool IsDesignLabel(const std::string& label) {
-  bool printable = !label.empty() && label.size() <= static_cast<size_t>(kDstLabelChars);
-  for (char c : label) printable = printable && c >= 0x20 && c <= 0x7E;
-  return printable;
+// The OXS chart of a conversion that succeeded, as --oxs writes it with the defaults.
+void AddChart(PageOutcome& out, const PreparedPicture& prepared, const PageNames& names) {
+  CrossStitchOptions options;
+  const std::string& file = names.fileName;
+  const size_t slash = file.find_last_of('/');
+  options.title = file.substr(slash == std::string::npos ? 0 : slash + 1);
+  options.title = options.title.substr(0, options.title.find_last_of('.'));
+  const CrossStitchKey key =
+      MakeCrossStitchKey(prepared, *BuiltInFloss("dmc"), BuiltInFlossBrand("dmc"), options);
+  out.oxs = OxsFile(prepared, key, options);
+  out.oxsName = out.dstName.substr(0, out.dstName.size() - 4) + ".oxs";
 }
 
-template <typename Convert>
-PageOutcome RunInMemory(const PageNames& names, const uint8_t* bytes, size_t size,
-                        Convert&& convert) {
+// The parts of the design, where it does not fit the hoop it was split for: each part's files
+// in memory, as the command line's --split with every home format makes them.
+void OfferParts(const ConversionResult& result, const PageSplit& split, const DialogueNames& names,
+                PageOutcome& out) {
+  out.partsFault = result.partsFault;
+  if (result.parts.empty()) return;
+  MachineCheckOptions check;
+  check.hoop = split.hoop;
+  const std::string jefDate = JefDateNow();
+  std::vector<PartResult> parts;
+  for (const ConversionPart& converted : result.parts) {
+    PartResult part = PartResultOf(converted);
+    part.files.push_back({std::nullopt, PartPath(names.dst, part.number), ""});
+    for (DesignFormat format : kHomeFormats)
+      part.files.push_back({format, HomeFileName(PartPath(names.base, part.number), format), ""});
+    out.partsFault = PartHomeFiles(converted.design, check, jefDate, part);
+    if (!out.partsFault.empty()) {
+      out.parts.clear();
+      return;
+    }
+    out.parts.push_back({part.files[0].path, converted.dst});
+    for (size_t i = 1; i < part.files.size(); ++i)
+      out.parts.push_back({part.files[i].path, std::move(part.homeBytes[i - 1])});
+    parts.push_back(std::move(part));
+  }
+  out.partsJson = PartsJson(parts);
+}
+
+// One run on an in-memory file system holding the picture's bytes (none for pixels): the
+// outputs named from `fileName` as the dialogue names them, the converter's texts kept.
+PageOutcome RunInMemory(ConversionRequest& request, const PageNames& names, const uint8_t* bmp,
+                        size_t size, FixedAnswers& answers, const PageSplit& split) {
   MemoryFileSystem files;
-  MessageTerminal terminal;
-  UseTerminal(&terminal);
-  UseFiles(&files);
-  ResetStores();
+  SilentTerminal terminal;
   // The chosen name without anything that would make it a path.
-  std::string name;
-  for (char c : names.fileName) name += c == '/' || c == '\0' ? '_' : c;
-  MakeFileNames(Text(name.c_str()));
-  if (bytes != nullptr) files.files[pictureName.c_str()].assign(bytes, bytes + size);
+  for (char c : names.fileName) request.picture += c == '/' || c == '\0' ? '_' : c;
+  request.label = names.label;
+  request.previewPath = kPreviewPath;
+  if (split.hoop.widthMm > 0) request.split = SplitRequest{split.hoop, split.marks};
+  const DialogueNames dialogue = FileNamesOf(request.picture);
+  if (bmp != nullptr) files.files[dialogue.picture].assign(bmp, bmp + size);
   files.files[kPreviewPath];
 
+  ConversionResult result = Convert(request, answers, terminal, files);
   PageOutcome out;
-  out.exitCode = RunUntilEnd([&] {
-    if (!names.label.empty()) {
-      if (!IsDesignLabel(names.label)) {
-        FatalExit("Jméno vzoru musí mít 1 až 16 tisknutelných znaků ASCII");
-      }
-      DstLabel = names.label.c_str();
-    }
-    convert(out);
-  });
-  CloseRunFiles();
-  out.message = terminal.failure();
-  out.summary = terminal.result();
-  out.dstName = baseName.c_str() + std::string(".DST");
-  out.colourListName = baseName.c_str() + std::string(".TXT");
-  if (out.exitCode == 0) {
-    out.dst = files.files[DstFile.path.c_str()];
-    out.colourList = files.files[ColourListFile.path.c_str()];
-    out.widthMm = DesignWidth() / 10;
-    out.heightMm = DesignHeight() / 10;
-    out.stitches = StitchBufferFill / 3;
-    out.needles = JobOptions.needleCount;
-    out.trims = TrimCount;
-    out.preview = std::move(files.files[kPreviewPath]);
+  out.exitCode = result.exitCode;
+  out.message = MessageTexts(result.messages, MessageKind::Failure, true, "\n");
+  out.advice = result.advice;
+  out.summary = MessageTexts(result.messages, MessageKind::Result, true, "\n");
+  out.dstName = dialogue.dst;
+  out.colourListName = dialogue.colourList;
+  out.pictureWidth = result.pictureWidth;
+  out.pictureHeight = result.pictureHeight;
+  if (out.exitCode == 0 && result.written) {
+    OfferParts(result, split, dialogue, out);
+    out.dst = std::move(result.dst);
+    out.colourList = std::move(result.colourList);
+    out.preview = std::move(result.preview);
+    out.widthMm = result.figures.widthMm;
+    out.heightMm = result.figures.heightMm;
+    out.stitches = result.figures.stitches;
+    out.needles = result.figures.needles;
+    out.trims = result.figures.trims;
+    out.design = std::move(result.design);
+    AddChart(out, result.prepared, names);
   }
   return out;
 }
@@ -131,62 +121,56 @@ PageOutcome RunInMemory(const PageNames& names, const uint8_t* bytes, size_t siz
 }  // namespace
 
 PageOutcome ConvertBmp(const PageNames& names, const uint8_t* bytes, size_t size,
-                       FixedAnswers& answers) {
-  return RunInMemory(names, bytes, size, [&](PageOutcome& out) {
-    if (!OpenPictureFile()) FatalExit("Obrazek " + pictureName + " nelze otevřít!");
-    PreviewFile = FileObject{kPreviewPath, -1};
-    BmpFileSource bmp;
-    MeasuredSource picture(bmp, out);
-    ConvertPicture(answers, picture);
-  });
+                       FixedAnswers& answers, const PageSplit& split) {
+  ConversionRequest request;
+  request.input = PictureInput::BmpFile;
+  return RunInMemory(request, names, bytes, size, answers, split);
 }
 
-PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, FixedAnswers& answers) {
-  return RunInMemory(names, nullptr, 0, [&](PageOutcome& out) {
-    PreviewFile = FileObject{kPreviewPath, -1};
-    PixelsSource decoded(pixels);
-    MeasuredSource picture(decoded, out);
-    ConvertPicture(answers, picture);
-  });
+PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, FixedAnswers& answers,
+                          const PageSplit& split) {
+  ConversionRequest request;
+  request.input = PictureInput::Pixels;
+  request.bytes = pixels.rgba;
+  request.width = pixels.width;
+  request.height = pixels.height;
+  return RunInMemory(request, names, nullptr, 0, answers, split);
 }
 
-PhotoOptions PhotoFromNumbers(const int32_t n[kPagePhotoCount], int32_t needles) {
-  PhotoOptions photo;
+PhotoRequest PhotoFromNumbers(const int32_t n[kPagePhotoCount]) {
+  PhotoRequest photo;
   photo.widthMm = n[0];
   photo.heightMm = n[1];
+  if (n[2] > 0 && n[3] > 0) photo.fit = HoopSize{n[2], n[3]};
   photo.quantize = n[4] >= 0;
-  photo.needles = needles;
-  const auto charts = BuiltInChartNames();
-  if (n[4] >= 1 && static_cast<size_t>(n[4]) <= charts.size())
-    photo.chart = BuiltInChart(charts[n[4] - 1]);
   photo.backgroundGiven = n[5] >= 0;
-  photo.background.mode = n[5] == 1   ? BackgroundMode::None
-                          : n[5] == 2 ? BackgroundMode::Colour
-                                      : BackgroundMode::Corner;
-  const uint32_t rgb = static_cast<uint32_t>(n[6]);
-  photo.background.colour = Pixel{static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
-                                  static_cast<uint8_t>(rgb >> 16)};
+  photo.background = n[5] == 1   ? PhotoBackground::None
+                     : n[5] == 2 ? PhotoBackground::Colour
+                                 : PhotoBackground::Corner;
+  photo.backgroundRgb = static_cast<uint32_t>(n[6]);
   return photo;
 }
 
-PageOutcome ConvertPhoto(const PageNames& names, const PhotoPicture& picture, FixedAnswers& answers,
-                         const int32_t numbers[kPagePhotoCount]) {
-  PhotoOptions photo = PhotoFromNumbers(numbers, answers.needleCount);
-  if (numbers[2] > 0 && numbers[3] > 0) {
-    photo.widthMm = numbers[2];
-    photo.heightMm = numbers[3];
-    photo.grid = FitPhotoToHoop(picture, answers, photo, numbers[2], numbers[3]);
+PageOutcome ConvertPhoto(const PageNames& names, const PagePicture& picture, FixedAnswers& answers,
+                         const int32_t numbers[kPagePhotoCount], const PageSplit& split) {
+  ConversionRequest request;
+  if (picture.rgba != nullptr) {
+    request.input = PictureInput::Pixels;
+    request.bytes = picture.rgba;
+    request.width = picture.width;
+    request.height = picture.height;
+  } else {
+    request.input = PictureInput::Bytes;
+    request.bytes = picture.bytes;
+    request.size = picture.size;
   }
-  PageOutcome outcome = RunInMemory(names, picture.bytes, picture.size, [&](PageOutcome& out) {
-    PreviewFile = FileObject{kPreviewPath, -1};
-    PhotoSource source(picture, photo);
-    MeasuredSource measured(source, out);
-    // Threads from a chart are named in the colour list, as --threads names them.
-    std::optional<ThreadColourList> threads;
-    if (photo.chart != nullptr) threads.emplace(*photo.chart, false);
-    ConvertPicture(answers, measured, threads ? ColourOutputs{&*threads} : ColourOutputs{});
-  });
-  if (outcome.exitCode != 0)
-    outcome.advice = AdviceForFailure(outcome.message, picture, answers, photo);
-  return outcome;
+  request.photo = PhotoFromNumbers(numbers);
+  // Colours chosen from a chart: its threads, named in the colour list as --threads names them.
+  const auto charts = BuiltInChartNames();
+  if (numbers[4] >= 1 && static_cast<size_t>(numbers[4]) <= charts.size())
+    request.threads = BuiltInChart(charts[numbers[4] - 1]);
+  request.advise = true;
+  PageOutcome out = RunInMemory(request, names, nullptr, 0, answers, split);
+  out.threads = request.threads;
+  return out;
 }

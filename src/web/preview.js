@@ -39,20 +39,14 @@ const Preview = (() => {
     return doc ? doc.getElementById('thread') : null;
   }
 
-  // Draws the design as shown, thread on fabric, onto `canvas` (for printing); false when
-  // nothing is shown.
-  function paint(canvas) {
-    const thread = threadCanvas();
-    if (!thread) return false;
-    const stage = frame.contentDocument.getElementById('stage');
-    canvas.width = thread.width;
-    canvas.height = thread.height;
-    const ctx = canvas.getContext('2d');
-    ctx.fillStyle = stage ? getComputedStyle(stage).backgroundColor : '#f3ecdc';
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
-    ctx.drawImage(thread, 0, 0);
+  // Draws the whole design, every record sewn, fitted onto `canvas` at its own size (for
+  // printing at the printer's resolution); false when nothing is shown.
+  function paintWhole(canvas) {
+    const player = frame && frame.contentWindow && frame.contentWindow.nitovkaPlayer;
+    if (!player) return false;
+    player.paintWhole(canvas);
     return true;
   }
 
-  return Object.freeze({ show, drawn, threadCanvas, paint });
+  return Object.freeze({ show, drawn, threadCanvas, paintWhole });
 })();

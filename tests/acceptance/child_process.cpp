@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -18,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "support/bmp_builder.h"
@@ -25,6 +28,23 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A copy of `binary` that any user can run, in a folder any user can enter: the build may lie
+// in a folder closed to others (a clone below /root or in a private temporary folder), and a
+// child that gives up root must still reach the program it runs. One copy per binary.
+std::string ProgramForAnyone(const std::string& binary) {
+  static std::map<std::string, std::string> copies;
+  static std::vector<std::unique_ptr<TempDir>> folders;
+  const auto found = copies.find(binary);
+  if (found != copies.end()) return found->second;
+  folders.push_back(std::make_unique<TempDir>());
+  const TempDir& dir = *folders.back();
+  chmod(dir.path().c_str(), 0755);
+  const std::string copy = dir.File(std::filesystem::path(binary).filename().string());
+  std::filesystem::copy_file(binary, copy);
+  chmod(copy.c_str(), 0755);
+  return copies[binary] = copy;
+}
 
 int RemainingMs(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -128,7 +148,8 @@ ChildProgram::ChildProgram(const ChildStart& start) {
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::vector<std::string> args = {start.binary};
+  const bool dropping = start.dropToId >= 0 && geteuid() == 0;
+  std::vector<std::string> args = {dropping ? ProgramForAnyone(start.binary) : start.binary};
   args.insert(args.end(), start.arguments.begin(), start.arguments.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

@@ -512,6 +512,26 @@ TEST(CliPng, InterruptedLeavesNothing) {
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"velky.png"}));
 }
 
+// A PNG of 141 bytes whose text chunk declares 2 GB: cut short, said so with the converter's
+// own message, and never allocated (the run stays at the memory of any small picture).
+TEST(Cli, ChunkLongerThanTheFileIsNeverAllocated) {
+  Folder folder;
+  PngPicture red;
+  red.width = red.height = 1;
+  red.samples = {255, 0, 0};
+  std::vector<uint8_t> png = EncodePng(red);
+  png.resize(33);  // the signature and the header chunk
+  for (int b : {0x7F, 0xFF, 0xFF, 0x00, int{'t'}, int{'E'}, int{'X'}, int{'t'}})
+    png.push_back(static_cast<uint8_t>(b));
+  while (png.size() < 141) png.push_back('x');
+  WriteFileBytes(folder.File("big.png"), png);
+  const ChildOutcome run = Cli(folder, {"--cell", "2", "big.png"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "nitovka: big.png: Soubor PNG je zkrácený: data končí po 141 bajtech\n");
+  EXPECT_GT(run.peakRssKb, 0);
+  EXPECT_LT(run.peakRssKb, 200 * 1024) << "kB";
+}
+
 #endif  // NITOVKA_HAVE_LIBPNG
 
 // In a code page 852 locale the arguments are read in it and the messages written in it; the

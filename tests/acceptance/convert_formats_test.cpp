@@ -13,8 +13,11 @@
 
 #include "acceptance/child_process.h"
 #include "design/design.h"
-#include "design/dst_reader.h"
+#include "design/formats/colour_list_reader.h"
+#include "design/design_summary.h"
+#include "design/formats/dst_reader.h"
 #include "design/formats/design_formats.h"
+#include "design/formats/dst_design.h"
 #include "design/formats/format_moves.h"
 #include "design/thread_colours.h"
 #include "support/bmp_builder.h"
@@ -77,11 +80,12 @@ void ExpectSewsAsTheDst(const Folder& folder, const std::string& name, DesignFor
   EXPECT_EQ(SewnPoints(back.design, kPositionLimit), SewnPoints(dst, kPositionLimit));
   EXPECT_EQ(BlockCount(back.design), BlockCount(dst));
   if (format == DesignFormat::Vp3) {
-    // VP3 keeps the needles' own colours and the design's name.
+    // VP3 keeps the needles' own colours and the design's name: the label's, else the
+    // picture's (the DST keeps the dialogue's).
     ASSERT_EQ(back.design.threads.size(), dst.threads.size());
     for (size_t i = 0; i < dst.threads.size(); ++i)
       EXPECT_EQ(back.design.threads[i].rgb, dst.threads[i].rgb) << i;
-    EXPECT_EQ(back.design.name, dst.name);
+    EXPECT_EQ(back.design.name, dst.name == kConverterPlaceholderName ? "kvet" : dst.name);
   }
 }
 
@@ -181,7 +185,37 @@ TEST(CliFormats, ThreadsOfAChart) {
     EXPECT_EQ(back.design.threads[i].code, list.threads[i].code) << i;
     EXPECT_EQ(back.design.threads[i].name, list.threads[i].name) << i;
     EXPECT_EQ(back.design.threads[i].rgb, list.colours[i]) << i;
+    EXPECT_EQ(back.design.threads[i].chart, "Brother") << i;  // the brand on the screen
   }
+}
+
+// Without --label the machine's screen lists the design by the picture's name made ASCII (the
+// DST keeps the dialogue's header); a file name a machine may not list is warned of, naming the
+// option that chooses another.
+TEST(CliFormats, NamedByThePicture) {
+  Folder folder;
+  fs::copy_file(kKvet, folder.File("Růže.bmp"));
+  const ChildOutcome run = Cli(folder, {"-q", "--pes", "--vp3=R.VP3", "Růže.bmp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "nitovka: Růže.bmp: RůžE.PES: varování: Jméno „RůžE.PES“ má mezeru nebo znak mimo "
+            "ASCII; některé stroje takový soubor nezobrazí; jiné jméno dá volba --pes=SOUBOR.\n");
+  EXPECT_EQ(folder.Text("RůžE.DST").substr(0, 20), "LA:ZADIZA          \r");
+  EXPECT_NE(folder.Text("RůžE.PES").find("LA:Ruze            \r"), std::string::npos);
+  const std::vector<uint8_t> vp3 = ReadFileBytes(folder.File("R.VP3"));
+  EXPECT_EQ(ReadDesign(vp3.data(), vp3.size()).design.name, "Ruze");
+}
+
+// With --machine janome-..., a name longer than 8.3 is a check finding in the JSON.
+TEST(CliFormats, JanomeFileNamesInTheJson) {
+  Folder folder;
+  const ChildOutcome run =
+      Cli(folder, {"--json", "--machine", "janome-400e", "--pes=dlouhejmeno.pes", "kvet.bmp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("\"checks\": [{\"file\": \"dlouhejmeno.pes\", \"level\": \"warn\", "
+                         "\"kind\": \"file_name\""),
+            std::string::npos)
+      << run.out;
 }
 
 struct RefusalCase {

@@ -37,23 +37,10 @@ struct Folder : TempDir {
   }
 };
 
-// A copy of the program that an unprivileged user can run, wherever the build lies (a clone
-// below /root, say, is closed to others).
-const std::string& ProgramForAnyone() {
-  static TempDir dir;
-  static const std::string path = [] {
-    chmod(dir.path().c_str(), 0755);
-    fs::copy_file(NITOVKA_BINARY, dir.File("nitovka"));
-    chmod(dir.File("nitovka").c_str(), 0755);
-    return dir.File("nitovka");
-  }();
-  return path;
-}
-
 ChildOutcome RunIn(const Folder& folder, const std::string& keys, long fileSizeLimit = -1,
                    int dropToId = -1) {
   ChildRun run;
-  run.binary = dropToId >= 0 ? ProgramForAnyone() : NITOVKA_BINARY;
+  run.binary = NITOVKA_BINARY;
   run.workDir = folder.path();
   run.input = keys;
   run.fileSizeLimit = fileSizeLimit;

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "support/dst_cells.h"
 #include "support/stored_records.h"
 
 namespace fs = std::filesystem;
@@ -278,40 +279,6 @@ void DecodeRecords(const std::string& dst, std::vector<Move>& moves, std::string
     if (d.stop && (d.dx || d.dy)) problems += where + ": a colour change that moves\n";
     moves.push_back({d.dx, d.dy, d.stop ? 2 : d.jump ? 1 : 0});
   }
-}
-
-// The moves of one cell of the chosen stitch type, picture frame (y down), for direction d.
-std::vector<std::pair<int, int>> CellMoves(int type, int S, int C, bool economical, int d) {
-  int h = S / 2, k = h + C, W = S + 2 * C;
-  std::vector<std::pair<int, int>> m;
-  switch (type) {
-    case 0:
-      if (economical) {
-        m = {{d * h, -h},  {-d * k, k}, {d * W, -W},  {-d * k, k},
-             {-d * k, -k}, {d * W, W},  {-d * k, -k}, {d * h, h}};
-      } else {
-        m = {{d * h, -h},  {-d * k, k}, {d * k, -k}, {d * k, -k},  {-d * k, k},
-             {-d * k, -k}, {d * k, k},  {d * k, k},  {-d * k, -k}, {d * h, h}};
-      }
-      break;
-    case 1: {
-      int t = (S <= 10 ? 2 : 4) + (S == 30 ? 1 : 0), n = S / t;
-      m = {{d * h, -h}, {d * (h + C), -h}};
-      for (int i = 0; i < n; ++i) {
-        m.push_back({-d * W, 0});
-        m.push_back({d * W, t});
-      }
-      m.push_back({-d * W, 0});
-      m.push_back({d * (S + C), 0});
-      break;
-    }
-    case 2:
-      m = {{d * (S + C), 0}, {-d * W, -(S + C)}, {d * W, 0}, {-d * W, S + C}, {d * (S + C), 0}};
-      break;
-    case 3: m = {{d * (S + C), -(S + C)}, {-d * W, 0}, {d * (S + C), S + C}}; break;
-    case 4: m = {{d * h, -(S + C)}, {d * h, S + C}}; break;
-  }
-  return m;
 }
 
 std::string Rgb3(const Rgb& c) {

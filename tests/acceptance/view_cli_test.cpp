@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "design/dst_file_builder.h"
+#include "support/large_designs.h"
 
 namespace fs = std::filesystem;
 
@@ -483,6 +484,35 @@ TEST(ViewCli, OutputModeFollowsTheUmask) {
   }
 }
 
+// A replaced output keeps its permission bits whatever the umask: a private picture stays
+// private, a shared one shared; a new one beside them gets 0666 less the umask.
+TEST(ViewCli, ReplacedOutputKeepsItsModes) {
+  for (mode_t kept : {mode_t{0600}, mode_t{0640}, mode_t{0664}}) {
+    Folder f;
+    StandardFolder(f);
+    for (const char* name : {"m.png", "m.svg", "m.pdf"}) {
+      WriteText(f / name, "old");
+      chmod((f / name).c_str(), kept);
+    }
+    const mode_t old = umask(022);
+    Outcome o = RunView({"--png", "m.png", "--svg", "m.svg", "--pdf", "m.pdf", "--html", "n.html",
+                         "D.DST"},
+                        f.path());
+    umask(old);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    for (const char* name : {"m.png", "m.svg", "m.pdf"}) {
+      struct stat info;
+      ASSERT_EQ(stat((f / name).c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, kept) << name << " " << std::oct << kept;
+      EXPECT_EQ(info.st_uid, geteuid()) << name;
+      EXPECT_NE(ReadText(f / name), "old") << name;
+    }
+    struct stat fresh;
+    ASSERT_EQ(stat((f / "n.html").c_str(), &fresh), 0);
+    EXPECT_EQ(fresh.st_mode & 0777, 0644u);
+  }
+}
+
 TEST(ViewCli, DrawingOptionsReachThePicture) {
   Folder f;
   WriteBytes(f / "D.DST", GoodDesign());
@@ -761,12 +791,12 @@ TEST(ViewCli, ThreadsErrorsNameTheChart) {
   const CliCase cases[] = {
       {"no such chart",
        {"--threads", "madeira", "D.DST"},
-       1,
+       2,
        "madeira: tabulku nití nelze přečíst (soubor neexistuje); vestavěné tabulky jsou brother, "
        "janome, janome-sew, husqvarna, husqvarna-shv",
        {}},
-      {"a bad line", {"--threads", "bad.gpl", "D.DST"}, 1, "bad.gpl:3: řádek není ve tvaru", {}},
-      {"a folder", {"--threads", ".", "D.DST"}, 1, ".: tabulku nití nelze přečíst", {}},
+      {"a bad line", {"--threads", "bad.gpl", "D.DST"}, 2, "bad.gpl:3: řádek není ve tvaru", {}},
+      {"a folder", {"--threads", ".", "D.DST"}, 2, ".: tabulku nití nelze přečíst", {}},
       {"no chart named", {"--threads=", "D.DST"}, 2, "volba --threads potřebuje tabulku nití", {}},
       {"the output over the chart",
        {"--threads", "good.gpl", "--png", "good.gpl", "D.DST"},
@@ -962,15 +992,87 @@ TEST(ViewCli, LargeFilesOfHardShapesFinish) {
   huge.resize(huge.size() - 6 * 999999);
   huge.insert(huge.end(), {0x00, 0x00, 0xF3});
   WriteBytes(f / "HUGE.DST", huge);
-  for (const char* output : {"--svg", "--pdf"}) {
+  for (const char* output : {"--svg", "--pdf", "--html"}) {
     Outcome refused = RunView({output, "huge.out", "HUGE.DST"}, f.path());
     EXPECT_EQ(refused.exitCode, 1) << output;
-    EXPECT_NE(refused.err.find("vzor má 2000003 záznamů; SVG a PDF se kreslí nejvýš z 2000000"),
+    EXPECT_NE(refused.err.find("vzor má 2000003 záznamů; SVG, PDF a stránka přehrávače se kreslí "
+                               "nejvýš z 2000000"),
               std::string::npos)
         << refused.err;
     EXPECT_FALSE(fs::exists(f / "huge.out"));
   }
   EXPECT_EQ(RunView({"--png", "huge.png", "HUGE.DST"}, f.path()).exitCode, 0);
+}
+
+// Each format is held to the same limits and blamed in its own name: a position past 10 m
+// warned of in any format, bad records counted in one line, bytes of no format no design, a JEF
+// that points past its end or counts colours it cannot hold named as a JEF with the header's
+// figure, a blank DST header read as a DST with a note, and a design of more colour blocks than
+// the viewer takes refused before any work.
+TEST(ViewCli, EveryFormatsLimitsAndFaultsInItsOwnName) {
+  Folder f;
+  WriteBytes(f / "FAR.JEF", LargeDesign(LargeShape::FarWalk, "JEF", 4000));
+  WriteBytes(f / "FAR.VP3", LargeDesign(LargeShape::FarWalk, "VP3", 4000));
+  WriteBytes(f / "BAD.VP3", LargeDesign(LargeShape::BadRecords, "VP3", 20000));
+  WriteBytes(f / "BAD.EXP", LargeDesign(LargeShape::BadRecords, "EXP", 20000));
+  WriteBytes(f / "FF.EXP", std::vector<uint8_t>(300000, 0xFF));  // 15 m one way
+  std::vector<uint8_t> past = LargeDesign(LargeShape::Stitches, "JEF", 400);
+  past[0] = 0x88;  // the stitches at 5000, past the end
+  past[1] = 0x13;
+  WriteBytes(f / "PAST.JEF", past);
+  std::vector<uint8_t> count = LargeDesign(LargeShape::Stitches, "JEF", 400);
+  count[24] = count[25] = count[26] = 0xFF;  // 2147483647 colours in 8 bytes
+  count[27] = 0x7F;
+  WriteBytes(f / "COUNT.JEF", count);
+  std::vector<std::vector<uint8_t>> changes(399999, Record(0, 0, kChange));
+  changes.push_back(kEnd);
+  WriteBytes(f / "EDGE.DST", dst_test::File("LA:EDGE\r", changes));
+  changes.back() = Record(0, 0, kChange);
+  changes.push_back(kEnd);
+  WriteBytes(f / "MANY.DST", dst_test::File("LA:MANY\r", changes));
+  // Headers that other readers take: 512 zero bytes or spaces, then records; spaces alone are
+  // text.
+  const std::vector<uint8_t> records = {0x01, 0x00, 0x03, 0x00, 0x00, 0xC3,
+                                        0x02, 0x00, 0x03, 0x00, 0x00, 0xF3};
+  for (const auto& [name, fill] : {std::pair{"ZERO.DST", 0x00}, std::pair{"SPACE.DST", 0x20}}) {
+    std::vector<uint8_t> blank(512, static_cast<uint8_t>(fill));
+    for (uint8_t b : records) blank.push_back(b);
+    WriteBytes(f / name, blank);
+  }
+  WriteBytes(f / "SPACES.DST", std::vector<uint8_t>(2000, ' '));
+  const struct {
+    const char* design;
+    int exitCode;
+    std::string message;  // a part of stderr
+    int lines;            // of stderr; 0: any
+  } cases[] = {
+      {"FAR.JEF", 3, "poloha jehly by byla dál než 10 m od počátku; další záznamy se nečtou", 0},
+      {"FAR.VP3", 3, "poloha jehly by byla dál než 10 m od počátku; další záznamy se nečtou", 0},
+      {"BAD.VP3", 3, "neplatné bajty (0x80 7) (9916 takových záznamů)", 1},
+      {"BAD.EXP", 3, "neplatné bajty (0x80 7) (2500 takových záznamů)", 2},
+      {"FF.EXP", 1,
+       "FF.EXP: není soubor DST, PES, JEF, EXP ani VP3 (samé stehy, které vedou dál než 10 m od "
+       "počátku)",
+       1},
+      {"PAST.JEF", 1, "PAST.JEF: JEF: odkaz na stehy (5000) míří mimo soubor", 1},
+      {"COUNT.JEF", 3, "bajt 24: počet barev v seznamu v hlavičce je 2147483647, v datech 1", 0},
+      {"EDGE.DST", 0, "", 0},
+      {"ZERO.DST", 0, "poznámka: bajt 0: hlavička DST je prázdná (samé nulové bajty nebo mezery)", 2},
+      {"SPACE.DST", 0, "poznámka: bajt 0: hlavička DST je prázdná (samé nulové bajty nebo mezery)",
+       2},
+      {"SPACES.DST", 1, "není soubor DST, PES, JEF, EXP ani VP3 (je to text)", 1},
+      {"MANY.DST", 1,
+       "MANY.DST: vzor má 400001 barevných bloků; nitovka-view zpracuje nejvýš 400000", 1},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = RunView({"--json", c.design}, f.path());
+    EXPECT_EQ(o.exitCode, c.exitCode) << c.design << "\n" << o.err;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << c.design << "\n" << o.err;
+    if (c.lines > 0) {
+      EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), c.lines) << c.design << "\n" << o.err;
+    }
+    EXPECT_EQ(o.out.empty(), c.exitCode == 1) << c.design;
+  }
 }
 
 }  // namespace

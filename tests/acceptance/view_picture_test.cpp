@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "design/design_summary.h"
-#include "design/dst_reader.h"
+#include "design/formats/colour_list_reader.h"
+#include "design/formats/dst_design.h"
 #include "design/text_bytes.h"
 #include "design/thread_colours.h"
 #include "draw/picture_probe.h"

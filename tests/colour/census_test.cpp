@@ -24,7 +24,8 @@ std::string Summary(int colours, int points) {
 }
 
 struct Counted {
-  int exitCode = -1;  // -1: the stage returned
+  bool ok = false;
+  std::string error;  // the message that ends the run, when not ok
   std::string transcript;
   std::vector<ScriptedTerminal::Shown> shown;
 };
@@ -33,11 +34,9 @@ Counted Count() {
   ScriptedTerminal terminal;
   UseTerminal(&terminal);
   Counted result;
-  try {
-    CountColours();
-  } catch (const RunEnd& end) {
-    result.exitCode = end.exitCode;
-  }
+  const CensusResult census = CountColours();
+  result.ok = census.ok;
+  result.error = census.error.c_str();
   result.transcript = terminal.transcript();
   result.shown = terminal.shown();
   return result;
@@ -88,7 +87,7 @@ TEST_P(CensusCases, CountsSortsAndSums) {
   PutPicture(
       PictureFromRows(c.rows, {{'T', kT}, {'A', kA}, {'B', kB}, {'C', kC}, {'D', kD}, {'E', kE}}));
   Counted run = Count();
-  EXPECT_EQ(run.exitCode, -1);
+  EXPECT_TRUE(run.ok);
   EXPECT_TRUE(SameRows(Rows(), c.sorted)) << Describe(Rows());
   EXPECT_EQ(pointCount, c.points);
   EXPECT_EQ(run.transcript,
@@ -162,12 +161,13 @@ TEST_P(CensusLimits, RefusesNothingToStitchAndTooManyColours) {
   PutPicture(picture);
   Counted run = Count();
   if (c.refused) {
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.transcript, kCountMessage + c.message);
-    ASSERT_FALSE(run.shown.empty());
-    EXPECT_EQ(run.shown.back().colour, kColourFailure);
+    // The message is the run's to show: the census shows nothing after its counting line.
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(run.error, c.message);
+    EXPECT_EQ(run.transcript, kCountMessage);
   } else {
-    EXPECT_EQ(run.exitCode, -1);
+    EXPECT_TRUE(run.ok);
+    EXPECT_EQ(run.error, "");
     EXPECT_EQ(colourCount, c.colours);
     EXPECT_EQ(run.transcript, kCountMessage + kSortMessage + Summary(c.colours, c.colours));
   }
@@ -209,8 +209,8 @@ TEST(CountColours, SameRowsAsTheLinearSearch) {
       LiteralCountColours(literal);
       LiteralSortCensus(literal.rows, literal.colourCount);
       Counted run = Count();
-      ASSERT_EQ(run.exitCode, literal.colourCount == 0 ? 1 : -1);
-      if (run.exitCode == 1) continue;
+      ASSERT_EQ(run.ok, literal.colourCount != 0);
+      if (!run.ok) continue;
       std::vector<CensusEntry> expected(literal.rows, literal.rows + literal.colourCount);
       ASSERT_TRUE(SameRows(Rows(), expected))
           << shape.width << "x" << shape.height << " round " << round;

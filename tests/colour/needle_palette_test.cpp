@@ -122,11 +122,12 @@ class NeedleStage : public testing::Test {
   ScriptedTerminal terminal;
 };
 
-TEST_F(NeedleStage, FewerColoursThanNeedlesLowerTheNeedleCount) {
+TEST_F(NeedleStage, FewerColoursThanNeedlesUseOneNeedleEach) {
   FillCensus(3);
   JobOptions.needleCount = 5;
   ChooseNeedlePalette();
-  EXPECT_EQ(JobOptions.needleCount, 3);
+  EXPECT_EQ(NeedlesUsed(), 3);
+  EXPECT_EQ(JobOptions.needleCount, 5);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(NeedlePalette[i], Rgb(static_cast<uint8_t>(i), 0, 7));
 }
 
@@ -134,7 +135,7 @@ TEST_F(NeedleStage, PaletteTakesTheColoursOfThePickedRows) {
   FillCensus(600);
   JobOptions.needleCount = 16;
   ChooseNeedlePalette();
-  EXPECT_EQ(JobOptions.needleCount, 16);
+  EXPECT_EQ(NeedlesUsed(), 16);
   const int32_t rows[16] = {0, 3, 5, 9, 12, 17, 22, 29, 38, 48, 62, 82, 112, 162, 262, 562};
   for (int i = 0; i < 16; ++i) {
     EXPECT_EQ(NeedlePalette[i],
@@ -179,7 +180,8 @@ TEST_P(ReduceColoursCases, RepaintsAndReports) {
   JobOptions = {};
   JobOptions.needleCount = c.needles;
   ReduceColours();
-  EXPECT_EQ(JobOptions.needleCount, c.needlesAfter);
+  EXPECT_EQ(NeedlesUsed(), c.needlesAfter);
+  EXPECT_EQ(JobOptions.needleCount, c.needles);
   TestPicture expected = PictureFromRows(c.rowsAfter, palette);
   TestPicture actual = PictureInRaster();
   EXPECT_TRUE(actual.pixels == expected.pixels);
@@ -298,7 +300,7 @@ TEST(RemapPicture, SamePixelsAsTheTolerancePasses) {
 
       PutPicture(picture);
       TransparentColour = Raster[0][0];
-      LiteralRemap(NeedlePalette, JobOptions.needleCount);
+      LiteralRemap(NeedlePalette, NeedlesUsed());
       TestPicture literal = PictureInRaster();
       ASSERT_TRUE(fast.pixels == literal.pixels)
           << shape.width << "x" << shape.height << " round " << round;

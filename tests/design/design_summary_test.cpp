@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "design/dst_file_builder.h"
+#include "design/formats/dst_design.h"
 
 namespace {
 

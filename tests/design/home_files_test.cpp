@@ -72,4 +72,49 @@ TEST(HomeFiles, ARefusalMakesNothing) {
   EXPECT_EQ(forced.findings[0].check.level, CheckLevel::Warn);
 }
 
+// A file name that a machine may not list: a warning finding of that file only.
+TEST(HomeFiles, FileNameFinding) {
+  const Design design = SmallDesign();
+  const HomeFiles files = PrepareHomeFiles(
+      design, {{DesignFormat::Jef, "out/KVETINKA_1.JEF"}, {DesignFormat::Exp, "K.EXP"}}, {},
+      "20261224120000");
+  EXPECT_EQ(files.fault, "");
+  ASSERT_EQ(files.findings.size(), 1u);
+  EXPECT_EQ(files.findings[0].path, "out/KVETINKA_1.JEF");
+  EXPECT_EQ(files.findings[0].check.kind, CheckKind::FileName);
+  EXPECT_EQ(files.findings[0].check.level, CheckLevel::Warn);
+  MachineCheckOptions janome;
+  janome.janome = true;
+  EXPECT_EQ(PrepareHomeFiles(design, {{DesignFormat::Exp, "KVETINKA_1.EXP"}}, janome, "")
+                .findings.size(),
+            1u);
+}
+
+TEST(HomeDesignName, ThePicturesNameMadeAscii) {
+  EXPECT_EQ(HomeDesignName("obrazky/Květina.png"), "Kvetina");
+  EXPECT_EQ(HomeDesignName("kvet.bmp"), "kvet");
+  EXPECT_EQ(HomeDesignName("a.b/README"), "README");
+  EXPECT_EQ(HomeDesignName(".skryty"), ".skryty");
+  EXPECT_EQ(HomeDesignName("Příliš žluťoučký kůň.png"), "Prilis zlutoucky");
+}
+
+// Only the dialogue's header gives way to the picture's name; a label stays.
+TEST(NameByPicture, OnlyTheDialoguesName) {
+  Design d = SmallDesign();
+  d.name = "ZADIZA";
+  NameByPicture(d, "obrazky/Růže.png");
+  EXPECT_EQ(d.name, "Ruze");
+  d.name = "Kvet";
+  NameByPicture(d, "obrazky/Růže.png");
+  EXPECT_EQ(d.name, "Kvet");
+}
+
+TEST(SetThreadBrand, OnlyThreadsTheChartNamed) {
+  Design d = SmallDesign();
+  d.threads[0].code = std::string(1, '5');
+  SetThreadBrand(d, "Brother");
+  EXPECT_EQ(d.threads[0].chart, "Brother");
+  EXPECT_EQ(d.threads[1].chart, "");
+}
+
 }  // namespace

@@ -82,10 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"W:Vzor 100,0 × 100,0 mm (kolem počátku 200,0 × 200,0 mm) se nevejde do "
                    "rámečku 130 × 180 mm."}},
         CheckCase{"TooManyColours",
-                  ManyBlocks(257),
+                  ManyBlocks(256),
                   DesignFormat::Pes,
                   {},
-                  {"R:Vzor má 257 barevných bloků, PES jich pojme nejvýš 256."}},
+                  {"R:Vzor má 256 barevných bloků, PES jich pojme nejvýš 255."}},
+        CheckCase{"ExactlyTheMostColours", ManyBlocks(255), DesignFormat::Pes, {}, {}},
+        CheckCase{"ExactlyTheMostColoursInVp3", ManyBlocks(255), DesignFormat::Vp3, {}, {}},
         CheckCase{"ManyColoursInJef", ManyBlocks(257), DesignFormat::Jef, {}, {}},
         CheckCase{"OriginFarOutside",
                   Box(300, 300, 500, 500),
@@ -133,6 +135,97 @@ TEST(ParseHoopSize, SidesFrom1To2000) {
                           "10 x 10", "1e3x10"}) {
     EXPECT_FALSE(ParseHoopSize(bad)) << bad;
   }
+}
+
+struct MachineCase {
+  const char* name;
+  int widthMm, heightMm;  // the machine's largest hoop as it sits
+};
+
+class MachineTable : public ::testing::TestWithParam<MachineCase> {};
+
+// A design exactly filling the machine's hoop fits; 0.1 mm more either way does not; turned by
+// 90° (where the hoop is not square) it fits only turned.
+TEST_P(MachineTable, ExactlyTheHoop) {
+  const MachineCase& c = GetParam();
+  const std::optional<MachineHoop> machine = MachineByName(c.name);
+  ASSERT_TRUE(machine);
+  const MachineCheckOptions options{machine->hoop, false};
+  const int32_t w = c.widthMm * 5, h = c.heightMm * 5;
+  EXPECT_TRUE(CheckForMachine(Box(-w, -h, w, h), DesignFormat::Pes, options).empty());
+  EXPECT_TRUE(Refused(CheckForMachine(Box(-w, -h, w + 1, h), DesignFormat::Pes, options)));
+  EXPECT_TRUE(Refused(CheckForMachine(Box(-w, -h - 1, w, h), DesignFormat::Pes, options)));
+  const std::vector<CheckMessage> turned =
+      CheckForMachine(Box(-h, -w, h, w), DesignFormat::Pes, options);
+  if (c.widthMm == c.heightMm) {
+    EXPECT_TRUE(turned.empty());
+  } else {
+    ASSERT_EQ(turned.size(), 1u);
+    EXPECT_EQ(turned[0].kind, CheckKind::FitsTurned);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, MachineTable,
+                         ::testing::Values(MachineCase{"brother-se600", 100, 100},
+                                           MachineCase{"brother-pe800", 130, 180},
+                                           MachineCase{"brother-nv1800q", 160, 260},
+                                           MachineCase{"janome-400e", 200, 200},
+                                           MachineCase{"janome-500e", 200, 280}),
+                         [](const auto& param) {
+                           std::string name = param.param.name;
+                           for (char& ch : name) ch = ch == '-' ? '_' : ch;
+                           return name;
+                         });
+
+// A JEF holds no design that no hoop of its code table (at most 200 x 200 mm) holds, whatever
+// the machine: refused, with the largest hoop named.
+TEST(MachineCheck, NoJefHoopRefused) {
+  const std::vector<CheckMessage> m =
+      CheckForMachine(Box(-1000, -1400, 1000, 1400), DesignFormat::Jef, {});
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].level, CheckLevel::Refuse);
+  EXPECT_EQ(m[0].kind, CheckKind::NoJefHoop);
+  EXPECT_EQ(m[0].text,
+            "Vzor 200,0 × 280,0 mm se kolem počátku nevejde do žádného rámečku, který JEF zná "
+            "(největší je 200 × 200 mm).");
+  EXPECT_TRUE(CheckForMachine(Box(-1000, -1000, 1000, 1000), DesignFormat::Jef, {}).empty());
+  EXPECT_TRUE(CheckForMachine(Box(-1000, -1400, 1000, 1400), DesignFormat::Pes, {}).empty());
+}
+
+struct FileNameCase {
+  const char* path;
+  DesignFormat format;
+  bool janome;
+  bool warned;
+};
+
+class FileNames : public ::testing::TestWithParam<FileNameCase> {};
+
+TEST_P(FileNames, ShortAsciiNames) {
+  const FileNameCase& c = GetParam();
+  EXPECT_EQ(!FileNameRisk(c.path, c.format, c.janome).empty(), c.warned) << c.path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileNames,
+    ::testing::Values(FileNameCase{"obrazky/KVET.JEF", DesignFormat::Jef, false, false},
+                      FileNameCase{"KVETINKA.JEF", DesignFormat::Jef, false, false},
+                      FileNameCase{"KVETINKAX.JEF", DesignFormat::Jef, false, true},
+                      FileNameCase{"kvet.jeff", DesignFormat::Jef, false, true},
+                      FileNameCase{"a.b.jef", DesignFormat::Jef, false, true},
+                      FileNameCase{"dlouhe-jmeno.pes", DesignFormat::Pes, false, false},
+                      FileNameCase{"dlouhe-jmeno.pes", DesignFormat::Pes, true, true},
+                      FileNameCase{"moje kytka.pes", DesignFormat::Pes, false, true},
+                      FileNameCase{"květ.vp3", DesignFormat::Vp3, false, true},
+                      FileNameCase{"složka s mezerou/KVET.EXP", DesignFormat::Exp, false, false}));
+
+TEST(FileNames, TheRuleAndTheWayOut) {
+  EXPECT_EQ(FileNameRisk("dir/KVETINKAX.JEF", DesignFormat::Jef, false),
+            "Stroje Janome uvidí jen jména z nejvýš 8 znaků ASCII bez mezer a přípony o 3 znacích "
+            "(8.3), „KVETINKAX.JEF“ mezi nimi není; jiné jméno dá volba --jef=SOUBOR.");
+  EXPECT_EQ(FileNameRisk("moje kytka.pes", DesignFormat::Pes, false),
+            "Jméno „moje kytka.pes“ má mezeru nebo znak mimo ASCII; některé stroje takový soubor "
+            "nezobrazí; jiné jméno dá volba --pes=SOUBOR.");
 }
 
 TEST(MachineByName, AnyCase) {

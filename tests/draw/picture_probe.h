@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "design/design.h"
-#include "design/dst_reader.h"
+#include "design/formats/dst_design.h"
 #include "design/thread_colours.h"
 
 // A decoded picture; At gives straight (not premultiplied) colour and alpha.

@@ -209,6 +209,17 @@ async function checkRecords(browser, kvet, messages) {
     await withPage(browser, messages, kvet.url + '#record=' + n,
       (page) => checkAt(page, n, kvet.records, kvet.colours, total, kvet.blocks));
   }
+  // Past the end: the page opens at the end, and the address comes to say so.
+  await withPage(browser, messages, kvet.url + '#record=' + (total + 5000), async (page) => {
+    assert.equal(await shownRecord(page), total, 'past the end');
+    const hash = await page.evaluate(`new Promise((resolve) => {
+      const until = performance.now() + 5000;
+      const wait = () => location.hash === '#record=${total}' || performance.now() > until
+        ? resolve(location.hash) : setTimeout(wait, 20);
+      wait();
+    })`);
+    assert.equal(hash, '#record=' + total, 'the address past the end');
+  });
 }
 
 async function checkKeysAndPointer(browser, kvet, messages) {
@@ -373,6 +384,12 @@ async function checkPhone(browser, kvet, messages) {
       .filter(([, r]) => r.width > 0 && (r.width < 44 || r.height < 44))
       .map(([n, r]) => n + ' ' + r.width.toFixed(0) + 'x' + r.height.toFixed(0))`);
     assert.deepEqual(small, [], 'controls smaller than 44 x 44 px');
+    // Only the panel scrolls: nothing (the hidden live region neither) makes the page taller
+    // than the screen, with the panel scrolled to its end too.
+    await page.evaluate(`document.getElementById('panel').scrollTop = 1e6`);
+    const tall = await page.evaluate(`[document.documentElement.scrollHeight,
+      document.documentElement.scrollWidth]`);
+    assert.ok(tall[0] <= 844 && tall[1] <= 390, `the page is ${tall[0]} x ${tall[1]} px`);
     // Two fingers spread apart zoom about their middle.
     const stage = await rectOf(page, '#stage');
     const mid = [stage.left + stage.width / 2 + 20, stage.top + stage.height / 2 + 10];
@@ -732,6 +749,17 @@ async function checkPrint(browser, kvet, messages) {
         return r.width > 0 && r.height > 0;
       })`);
     assert.deepEqual(shown, [false, false, false, false, true, true, true, true]);
+    // The legend's swatches and thread circles print in their colours.
+    const adjusted = await page.evaluate(`[...document.querySelectorAll('.swatch')]
+      .map((e) => getComputedStyle(e).printColorAdjust)`);
+    assert.ok(adjusted.length > 0 && adjusted.every((v) => v === 'exact'), String(adjusted));
+  });
+  // Every button's accessible name holds its visible text, as speech input expects.
+  await withPage(browser, messages, kvet.url, async (page) => {
+    const differ = await page.evaluate(`[...document.querySelectorAll('.transport button[aria-label], .zoom button[aria-label]')]
+      .map((b) => [b.textContent.trim(), b.getAttribute('aria-label')])
+      .filter(([shown, name]) => shown && !name.toLowerCase().includes(shown.toLowerCase()))`);
+    assert.deepEqual(differ, [], 'names that do not hold the visible text');
   });
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "design/dst_file_builder.h"
+#include "design/formats/dst_design.h"
 #include "draw/player_controls_script.h"
 #include "draw/player_drawing_script.h"
 

@@ -157,7 +157,11 @@ TEST_F(ProductionSheet, LargeDesignsAndLongColourSequences) {
   }
   EXPECT_EQ(ValueOf(pages[0], "Použ. jehel:"), "61");
   EXPECT_NE(pages[1].find("Barvy (pokračování)"), std::string::npos);
-  // Nothing but the note on a page the design does not fit.
+  // Too wide for A4 at 1:1: drawn at 1:2, said so, with a bar of 100 mm of the design; not
+  // a page to print at 100 % for placing.
+  EXPECT_NE(pages.back().find("Vzor v měřítku 1:2"), std::string::npos);
+  EXPECT_NE(pages.back().find("je zmenšen 1:2"), std::string::npos);
+  EXPECT_NE(pages.back().find("100 mm vzoru v měřítku 1:2"), std::string::npos);
   EXPECT_EQ(pages.back().find("Tiskněte"), std::string::npos);
   EXPECT_EQ(pages.back().find("50 mm"), std::string::npos);
 }
@@ -194,7 +198,7 @@ TEST_F(ProductionSheet, TheLifeSizePageTurnsToLandscapeWhereOnlyThatFits) {
   const Case cases[] = {
       {150, 200, "595.276 x 841.89", true},
       {186, 95, "841.89 x 595.276", true},  // too wide for portrait
-      {300, 100, "595.276 x 841.89", false},
+      {300, 100, "595.276 x 841.89", false},  // at 1:2
   };
   for (const Case& c : cases) {
     const Design design = Box(c.w, c.h);
@@ -206,7 +210,11 @@ TEST_F(ProductionSheet, TheLifeSizePageTurnsToLandscapeWhereOnlyThatFits) {
     EXPECT_EQ(sizes[1], c.second) << c.w;
     const std::vector<std::string> pages = SheetPages(pdf);
     EXPECT_EQ(pages[1].find("nevejde") == std::string::npos, c.drawn) << c.w;
-    EXPECT_NE(pages[1].find("Vzor ve skutečné velikosti (1:1)"), std::string::npos) << c.w;
+    EXPECT_NE(pages[1].find(c.drawn ? "Vzor ve skutečné velikosti (1:1)" : "Vzor v měřítku 1:2"),
+              std::string::npos)
+        << c.w;
+    // The design named on the page, as on the first.
+    EXPECT_NE(pages[1].find("BOX"), std::string::npos) << c.w;
   }
 }
 

@@ -51,6 +51,26 @@ TEST(ThreadPicture, SizeFollowsTheBoxTheMarginAndTheScale) {
   EXPECT_FALSE(DesignSvg(DesignOf({}), DrawOptions{}).empty());
 }
 
+// The advice for a picture refused for its size: the largest scale in tenths that fits, or 0
+// when not even 0.1 px/mm does.
+TEST(ThreadPicture, LargestScaleFitsOrSaysNoneDoes) {
+  const struct {
+    int32_t side;  // of the design's box, 0.1 mm
+    double scale;
+  } cases[] = {{2000, 95.2},  {100000, 1.9},    {200000, 0.9},
+               {1000000, 0.1}, {2000000, 0},     {3000000, 0}};
+  for (const auto& c : cases) {
+    const DesignExtents box{0, 0, c.side, c.side};
+    const double scale = LargestScale(box, DrawOptions{});
+    EXPECT_DOUBLE_EQ(scale, c.scale) << c.side;
+    if (scale > 0) {
+      DrawOptions fits;
+      fits.scale = scale;
+      EXPECT_LE(PictureSizeOf(box, fits).width, kMaxPictureSide) << c.side;
+    }
+  }
+}
+
 TEST(ThreadPicture, ThreadOnFabricInStitchingOrderWithTheOriginCross) {
   PngProbe png(DesignPng(Coloured(Crossing(), kRedGreen), DrawOptions{}));
   ASSERT_TRUE(png.ok());

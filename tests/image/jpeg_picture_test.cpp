@@ -147,6 +147,9 @@ TEST(JpegReader, DamagedAndTruncatedFilesAreRefusedWithOneLine) {
   ResetPicture();
   const PictureLoad cut = LoadPictureBytes(file.data(), file.size() - 40, 1);
   EXPECT_NE(std::string::npos, cut.error.find("zkrácený")) << cut.error;
+  // Told from the structure alone, as a front end with another decoder needs it.
+  EXPECT_EQ(cut.error, CutShortFault(file.data(), file.size() - 40));
+  EXPECT_EQ("", CutShortFault(file.data(), file.size()));
   // A byte of the entropy-coded data replaced by a marker.
   std::vector<uint8_t> bad = file;
   ASSERT_GT(bad.size(), 100u);

@@ -341,6 +341,22 @@ TEST(PngReader, EveryTruncationIsRefusedWithOneLine) {
   EXPECT_FALSE(FixedBackground.fixed);
 }
 
+// A front end whose own decoder refused a PNG tells a cut from the structure alone in the
+// converter's words: for every prefix that libpng calls cut short, the same text, and none for
+// the whole file.
+TEST(PngReader, CutShortIsToldWithoutDecoding) {
+  const std::vector<uint8_t> png = SmallPng();
+  for (size_t size = 8; size < png.size(); ++size) {
+    ResetPicture();
+    const PictureLoad load = LoadPictureBytes(png.data(), size, 1);
+    if (load.error.find("zkrácený") == std::string::npos) continue;
+    ASSERT_EQ(load.error, CutShortFault(png.data(), size)) << size;
+  }
+  EXPECT_EQ("Soubor PNG je zkrácený: data končí po " + std::to_string(png.size() - 1) + " bajtech",
+            CutShortFault(png.data(), png.size() - 1));
+  EXPECT_EQ("", CutShortFault(png.data(), png.size()));
+}
+
 TEST(PngReader, DamagedChunksAreRefused) {
   const std::vector<uint8_t> png = SmallPng();
   struct Damage {
@@ -434,10 +450,9 @@ TEST(PngTransparency, NothingOpaqueEndsTheRunWithItsOwnMessage) {
   ASSERT_TRUE(load.ok) << load.error;
   ScriptedTerminal terminal;
   UseTerminal(&terminal);
-  EXPECT_THROW(CountColours(), RunEnd);
-  const auto failures = terminal.TextsIn(12);
-  ASSERT_FALSE(failures.empty());
-  EXPECT_EQ("V obrázku není žádný neprůhledný bod!", failures.back());
+  const CensusResult census = CountColours();
+  EXPECT_FALSE(census.ok);
+  EXPECT_EQ(std::string("V obrázku není žádný neprůhledný bod!"), census.error.c_str());
   UseTerminal(nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "colour/census.h"
 #include "run/console.h"
 #include "run/job_options.h"
 #include "run/run_files.h"
@@ -201,6 +202,7 @@ TEST_F(ProductionSummaryTest, SummaryLineAndCentreNote) {
     DesignExtents = c.extents;
     StitchBufferFill = c.records * 3;
     JobOptions.needleCount = c.needles;
+    colourCount = c.needles;
     TrimCount = c.trims;
     ShowProductionSummary();
     EXPECT_EQ(fresh.transcript(), std::string(c.line) + "\nStřed výšivky nemusí být uprostřed!\n");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "colour/census.h"
 #include "convert/stores.h"
 #include "run/console.h"
 #include "run/job_options.h"
@@ -56,6 +57,7 @@ class DstWriterTest : public ::testing::Test {
     UseFiles(&files);
     ResetStores();
     JobOptions.needleCount = 3;
+    colourCount = 3;
     DstFile = FileObject{Text(DstPath().c_str()), -1};
   }
   void TearDown() override { CloseFile(DstFile); }
@@ -124,6 +126,7 @@ TEST_F(DstWriterTest, AddHeaderFieldClosesTheAreaWithCrWhateverTheValueLength) {
 TEST_F(DstWriterTest, HeaderOfTheExampleDesign) {
   StitchBufferFill = 4567 * 3;
   JobOptions.needleCount = 5;
+  colourCount = 5;
   DesignExtents = {-600, -300, 634, 267};
   BuildDstHeader();
   const std::string expected = std::string(
@@ -158,6 +161,7 @@ TEST_F(DstWriterTest, HeaderFieldsByDesign) {
   for (const Case& c : cases) {
     StitchBufferFill = c.records * 3;
     JobOptions.needleCount = c.needles;
+    colourCount = c.needles;
     // The origin somewhere inside the extents: the split does not depend on where.
     DesignExtents = {-c.width / 3, -c.height, c.width - c.width / 3, 0};
     BuildDstHeader();

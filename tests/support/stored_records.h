@@ -1,14 +1,14 @@
 // The records in the core's stitch store, read back for tests and benchmarks.
 //
-// The records are decoded by the DST reader (design/dst_reader.h), which keeps its own table of
-// record bits, so that tests check the encoder instead of mirroring it.
+// The records are decoded by the DST reader (design/formats/dst_reader.h), which keeps its own
+// table of record bits, so that tests check the encoder instead of mirroring it.
 #pragma once
 
 #include <cstdint>
 #include <ostream>
 #include <vector>
 
-#include "design/dst_reader.h"
+#include "design/formats/dst_reader.h"
 
 // A move as the stitch code gives it to EmitMove: picture frame (y down), with its flags.
 struct PictureMove {

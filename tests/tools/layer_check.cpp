@@ -2,11 +2,16 @@
 //
 // Each folder of src/ may include its own files and the folders it is given below; nothing
 // includes app/ or web/ (the browser page's module, beside app/) from outside it. No two modules (a
-// header with its .cpp) include each other through any chain. Outside src/, no build, test or CI
-// file names the folder beside the project, so a clone stands alone.
+// header with its .cpp) include each other through any chain, and every function is declared by
+// the header of the module that defines it, so that no call back goes unseen. The converter's
+// stores (the headers that declare an extern variable) are reached only from below the front
+// ends: no file of app/ or web/ includes a header that declares one or leads to one through its
+// includes. Outside src/, no build, test or CI file names the folder beside the project, so a
+// clone stands alone.
 //
 // Usage: nitovka_layer_check PROJECT_ROOT; prints every finding and exits 1 when there is one.
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -22,7 +27,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The folders each folder may include besides its own. The converter's layers go one way up the
-// list; the viewer's design reading and drawing stand on base and the thread charts alone.
+// list; the viewer's design reading (with its thread charts, design/threads) and drawing stand on
+// base alone.
 const std::map<std::string, std::set<std::string>> kAllowed = {
     {"base", {}},
     {"platform", {"base"}},
@@ -34,22 +40,21 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"convert", {"base", "platform", "run", "image", "colour", "stitch", "output", "design"}},
     {"design", {"base"}},
     {"draw", {"base", "design"}},
-    {"app",
-     {"base", "platform", "run", "image", "colour", "stitch", "output", "convert", "design",
-      "draw"}},
-    {"web",
-     {"base", "platform", "run", "image", "colour", "stitch", "output", "convert", "design",
-      "draw"}},
+    // The front ends reach the conversion through convert/ alone.
+    {"app", {"base", "platform", "convert", "design", "draw"}},
+    {"web", {"base", "platform", "convert", "design", "draw"}},
 };
 
-// Single modules a folder may include from a folder it may not use: the thread charts and their
-// matching are a library of their own (nitovka_threads), without the converter's stores.
-// (Reading a user's chart, colour/chart_files, is for the programs in app/.)
-const std::set<std::string> kThreadModules = {"colour/ciede2000", "colour/thread_chart",
-                                              "colour/thread_matching"};
+// Single modules a folder may include from a folder it may not use. The thread charts
+// (design/threads) read a user's chart through the program's file system. The DST format's facts
+// are one header, which the converter's encoder and its file writer use as the design model's
+// DST reader and writer do; the colour list writes each needle's thread of a chart as matched.
 const std::map<std::string, std::set<std::string>> kAllowedModules = {
-    {"design", kThreadModules},
-    {"draw", kThreadModules},
+    {"design", {"platform/files"}},
+    {"stitch", {"design/formats/dst_format"}},
+    {"output",
+     {"design/formats/dst_format", "design/threads/thread_chart",
+      "design/threads/thread_matching"}},
 };
 
 bool ModuleAllowed(const std::string& folder, const std::string& module) {
@@ -77,8 +82,69 @@ std::vector<Include> QuotedIncludes(const fs::path& file) {
   return includes;
 }
 
+// The headers of convert/ that work on the stores themselves, for the stages' tests and the
+// entry point: a front end takes a conversion through convert/convert.h instead.
+const std::set<std::string> kStoreWork = {"convert/conversion.h", "convert/stores.h",
+                                          "convert/prepared_capture.h",
+                                          "convert/part_stitching.h"};
+
+// A header that declares a store: an extern variable (not an extern "C" block).
+bool DeclaresStore(const fs::path& header) {
+  static const std::regex kExtern(R"re(^\s*extern\s+(?!"C"))re");
+  std::ifstream in(header);
+  std::string text;
+  while (std::getline(in, text)) {
+    if (std::regex_search(text, kExtern)) return true;
+  }
+  return false;
+}
+
 // "image/raster.h" -> "image/raster": a header and its .cpp are one module.
 std::string ModuleOf(const std::string& path) { return path.substr(0, path.find_last_of('.')); }
+
+// The programs' entry points: .cpp files that define what no header declares.
+const std::set<std::string> kEntryFiles = {"app/main.cpp", "app/view_main.cpp",
+                                           "web/wasm_exports.cpp"};
+
+// A platform's implementation of a header: "platform/temporary_cleanup_posix.cpp" defines what
+// "platform/temporary_cleanup.h" declares.
+const std::string kPlatformSuffix = "_posix";
+
+// The words that start a line of a header without declaring a function defined elsewhere.
+const std::set<std::string> kNoDeclaration = {
+    "inline", "constexpr", "static",  "template", "struct", "class", "enum",
+    "using",  "namespace", "typedef", "extern",   "friend", "union", "consteval"};
+
+// The functions a header declares at namespace level without defining them: a declaration is a
+// statement starting in the first column that holds a "(" and ends in ";" before any "{".
+std::vector<Include> DeclaredFunctions(const fs::path& file) {
+  std::vector<Include> declared;
+  std::ifstream in(file);
+  std::string text;
+  std::string statement;
+  int first = 0;
+  for (int line = 1; std::getline(in, text); ++line) {
+    if (statement.empty()) {
+      if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_'))
+        continue;
+      const std::string word = text.substr(0, text.find_first_of(" (<:"));
+      if (kNoDeclaration.count(word)) continue;
+      first = line;
+    }
+    statement += text + " ";
+    const size_t brace = statement.find('{');
+    const size_t end = statement.find(';');
+    if (brace == std::string::npos && end == std::string::npos) continue;
+    if (end != std::string::npos && (brace == std::string::npos || end < brace) &&
+        statement.find('(') < end) {
+      std::string name = statement.substr(0, statement.find('('));
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      declared.push_back({name.substr(name.find_last_of(" *&") + 1), first});
+    }
+    statement.clear();
+  }
+  return declared;
+}
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find('/');
@@ -98,6 +164,17 @@ class Checker {
         files.push_back(fs::relative(entry.path(), src).generic_string());
     }
     std::sort(files.begin(), files.end());
+    CheckModules(files);
+    for (const std::string& file : files) {
+      if (file.size() > 2 && file.compare(file.size() - 2, 2, ".h") == 0) {
+        if (DeclaresStore(src / file) || kStoreWork.count(file)) storeHeaders_.insert(file);
+        for (const Include& include : QuotedIncludes(src / file)) {
+          std::string target = include.target;
+          if (target.find('/') == std::string::npos) target = FolderOf(file) + "/" + target;
+          headerIncludes_[file].insert(target);
+        }
+      }
+    }
     for (const std::string& file : files) {
       const std::string folder = FolderOf(file);
       auto allowed = kAllowed.find(folder);
@@ -119,8 +196,17 @@ class Checker {
           Finding(where + "includes " + include.target + ": " + folder + "/ may not use " +
                   targetFolder + "/");
         }
-        if (fs::exists(src / target) && ModuleOf(target) != ModuleOf(file))
-          uses_[ModuleOf(file)].insert(ModuleOf(target));
+        if (fs::exists(src / target) && ModuleOf(target) != ModuleOfFile(file))
+          uses_[ModuleOfFile(file)].insert(ModuleOf(target));
+        if (kTops.count(folder) && !kTops.count(targetFolder)) {
+          std::set<std::string> seen;
+          const std::string store = StoreReached(target, seen);
+          if (!store.empty())
+            Finding(where + "includes " + include.target + ", which " +
+                    (store == target ? "declares or works on stores"
+                                     : "leads to the store header " + store) +
+                    ": " + folder + "/ takes a conversion's results from convert/convert.h");
+        }
       }
     }
     for (const auto& [module, used] : uses_) {
@@ -168,9 +254,56 @@ class Checker {
   int findings() const { return findings_; }
 
  private:
+  // The module a file belongs to: its own name's, or for a platform's implementation of a header
+  // without a .cpp, that header's.
+  std::string ModuleOfFile(const std::string& file) const {
+    const std::string module = ModuleOf(file);
+    if (file.ends_with(".cpp") && !modules_.count(module + ".h") &&
+        module.ends_with(kPlatformSuffix)) {
+      const std::string implemented = module.substr(0, module.size() - kPlatformSuffix.size());
+      if (modules_.count(implemented + ".h")) return implemented;
+    }
+    return module;
+  }
+
+  // The cycle check follows includes, so each module must be where its functions are: every .cpp
+  // has its header (a program's entry excepted), and a header without a .cpp declares no
+  // function, which would be defined out of the check's sight: a file could call a file that
+  // calls it back through such a header, with no include cycle between them.
+  void CheckModules(const std::vector<std::string>& files) {
+    modules_ = std::set<std::string>(files.begin(), files.end());
+    const fs::path src = root_ / "src";
+    for (const std::string& file : files) {
+      const std::string module = ModuleOfFile(file);
+      if (file.ends_with(".cpp") && !modules_.count(module + ".h") && !kEntryFiles.count(file)) {
+        Finding("src/" + file + ": no header of its own declares what it defines");
+      }
+      if (file.ends_with(".h") && !modules_.count(module + ".cpp") &&
+          !modules_.count(module + kPlatformSuffix + ".cpp")) {
+        for (const Include& declared : DeclaredFunctions(src / file)) {
+          Finding("src/" + file + ":" + std::to_string(declared.line) + ": declares " +
+                  declared.target + "(), but the header has no .cpp of its own to define it");
+        }
+      }
+    }
+  }
+
   void Finding(const std::string& text) {
     std::cout << text << "\n";
     ++findings_;
+  }
+
+  // The first header declaring a store that `header` is or includes through headers, or "".
+  std::string StoreReached(const std::string& header, std::set<std::string>& seen) {
+    if (!seen.insert(header).second) return "";
+    if (storeHeaders_.count(header)) return header;
+    auto included = headerIncludes_.find(header);
+    if (included == headerIncludes_.end()) return "";
+    for (const std::string& next : included->second) {
+      const std::string store = StoreReached(next, seen);
+      if (!store.empty()) return store;
+    }
+    return "";
   }
 
   // True when `goal` is reached from `from` through the uses; `path` then holds the way.
@@ -188,7 +321,10 @@ class Checker {
   }
 
   fs::path root_;
+  std::set<std::string> modules_;  // the files of src/, relative to it
   std::map<std::string, std::set<std::string>> uses_;
+  std::set<std::string> storeHeaders_;
+  std::map<std::string, std::set<std::string>> headerIncludes_;  // header -> headers it includes
   int findings_ = 0;
 };
 

@@ -168,7 +168,8 @@ class PageUnderTest {
       const home = await window.nitovkaPage.homeFiles();
       return { dst: Array.from(r.dst), colourList: Array.from(r.colourList),
         preview: Array.from(r.preview), figures: r.figures, json: r.json,
-        playerPage: r.playerPage, homeFault: home.fault,
+        playerPage: r.playerPage, oxs: r.oxs, oxsName: r.oxsName,
+        homeFaults: home.files.map((f) => f.fault),
         homeFiles: home.files.map((f) => ({ name: f.name,
           bytes: Array.from(f.bytes, (b, i) => (f.name.endsWith('.JEF') && i >= 8 && i < 22 ? 0 : b)) })) };
     })()`);
@@ -220,6 +221,23 @@ class PageUnderTest {
       return h;
     })()`);
   }
+}
+
+// On a desktop the preview stays in view while the options scroll to their last.
+async function checkPreviewInView(ui) {
+  await ui.setQuietly(DEFAULTS);
+  await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
+  const seen = await ui.page.evaluate(`(() => {
+    document.getElementById('field-label').scrollIntoView({ block: 'end' });
+    const field = document.getElementById('field-label').getBoundingClientRect();
+    const preview = document.getElementById('preview-box').getBoundingClientRect();
+    return { scrolled: window.scrollY, field: [field.top, field.bottom],
+      preview: [preview.top, preview.bottom], height: innerHeight };
+  })()`);
+  assert.ok(seen.scrolled > 0, 'the options scroll the page');
+  assert.ok(seen.field[1] <= seen.height + 1 && seen.preview[0] >= 0 &&
+    seen.preview[1] <= seen.height, `the last option and the preview both in view: ${JSON.stringify(seen)}`);
+  await ui.page.evaluate('window.scrollTo(0, 0)');
 }
 
 async function checkConversions(ui) {
@@ -316,7 +334,7 @@ async function checkDecoded(ui, dir) {
       !answers.colourPreview, `${file}: the colour preview's download`);
     // The same figures, the picture's file and the outputs named without the folder.
     json.picture.file = file;
-    json.outputs = [`${stem}.DST`, `${stem}.TXT`];
+    json.outputs = [`${stem}.DST`, `${stem}.TXT`, ...(answers.colourPreview ? [`${stem}_NAHLED.BMP`] : [])];
     // The page checks no hoop: the command line's --fit needs one, whose checks it reports.
     if (answers.fit) delete json.checks;
     // Nor does its JSON name threads; the colour list does, as the command line's.
@@ -325,6 +343,11 @@ async function checkDecoded(ui, dir) {
       delete json.thread_warnings;
     }
     assert.deepEqual(JSON.parse(r.json), json, `${file}: the command line's JSON`);
+    // The cross-stitch chart's OXS as --oxs writes it beside the picture.
+    execFileSync(nitovka, [...commandLine(answers), '-q', '--no-dst', '--oxs', picture]);
+    assert.equal(r.oxsName, `${stem}.oxs`, `${file}: the OXS file's name`);
+    assert.equal(r.oxs, fs.readFileSync(path.join(dir, `${stem}.oxs`), 'utf8'),
+      `${file}: the command line's OXS`);
     await checkHomeDownloads(ui, r, stem, file);
     checkHomeFilesAsTheCommandLine(r, [...commandLine(answers), ...labelled], picture, dir, file);
     if (nitovkaView) {
@@ -333,6 +356,46 @@ async function checkDecoded(ui, dir) {
         `${file}: nitovka-view's player page`);
     }
   }
+}
+
+// A design larger than the hoop chosen for parts: one download for each part's file, the files
+// those of nitovka --split --pes --jef --exp --vp3; without a hoop, no parts.
+async function checkSplit(ui, dir) {
+  const file = 'pasy.png';
+  const picture = path.join(dir, file);
+  fs.writeFileSync(picture, pngFile(120, 90, (x, y) => {
+    if ((Math.floor(x / 9) + Math.floor(y / 7)) % 3 === 0) return [255, 255, 255];
+    return Math.floor(x / 9) % 2 ? [200, 0, 0] : [0, 0, 200];
+  }));
+  await ui.setQuietly({ ...DEFAULTS, label: '', split: '100x100' });
+  await ui.choose(picture);
+  assert.equal(await ui.text('message'), '', `${file}: no message`);
+  const parts = await ui.page.evaluate(`window.nitovkaPage.result().parts.map((f) => ({
+    name: f.name, bytes: Array.from(f.bytes) }))`);
+  const names = [];
+  for (let k = 1; k <= 9; k++) {
+    for (const ext of ['DST', 'PES', 'JEF', 'EXP', 'VP3']) names.push(`PASY-${k}.${ext}`);
+  }
+  assert.deepEqual(parts.map((f) => f.name), names, `${file}: the parts' files`);
+  assert.deepEqual(await ui.page.evaluate(`Array.from(
+    document.querySelectorAll('#part-downloads a'), (a) => a.download)`), names,
+  `${file}: a download for each part's file`);
+  execFileSync(nitovka, [...commandLine({}), '--split', '--hoop', '100x100', '--pes', '--jef',
+    '--exp', '--vp3', '-q', picture], { stdio: 'pipe' });
+  for (const part of parts) {
+    const written = fs.readFileSync(path.join(dir, part.name));
+    const page = Buffer.from(part.bytes);
+    if (part.name.endsWith('.JEF')) {
+      written.fill(0, 8, 22);
+      page.fill(0, 8, 22);
+    }
+    assert.ok(page.equals(written), `${file}: ${part.name} as the command line writes it`);
+  }
+  await ui.change('split', '');
+  assert.equal((await ui.page.evaluate('window.nitovkaPage.result().parts')).length, 0,
+    `${file}: no parts without a hoop`);
+  assert.ok(await ui.page.evaluate('document.getElementById("part-downloads").hidden'),
+    `${file}: no part downloads without a hoop`);
 }
 
 // Printing gives one A4 page like the production sheet's first: the design's name, the picture,
@@ -361,8 +424,49 @@ async function checkPrint(ui, dir) {
   for (const control of ['Vybrat obrázek', 'Typ stehů', 'Stáhnout DST', 'Přehrát']) {
     assert.ok(!text.includes(control), `the printed sheet has no control ${control}`);
   }
-  const picture = await ui.page.evaluate('document.getElementById("sheet-picture").width');
-  assert.ok(picture > 100, 'the printed sheet has the design drawn');
+  // The whole design at 300 ppi in the sheet's room (30 x 58 mm fitted into 186 x 118 mm).
+  const sheet = await ui.page.evaluate(`(() => {
+    const c = document.getElementById('sheet-picture');
+    const copy = document.createElement('canvas');
+    copy.width = c.width;
+    copy.height = c.height;
+    const ctx = copy.getContext('2d', { willReadFrequently: true });
+    ctx.drawImage(c, 0, 0);
+    const d = ctx.getImageData(0, 0, c.width, c.height).data;
+    // The thread's box: pixels far from the fabric.
+    const fabric = [d[0], d[1], d[2]];
+    let top = c.height, bottom = -1;
+    for (let y = 0; y < c.height; y++) {
+      for (let x = 0; x < c.width; x++) {
+        const i = 4 * (y * c.width + x);
+        if (Math.abs(d[i] - fabric[0]) + Math.abs(d[i + 1] - fabric[1]) + Math.abs(d[i + 2] - fabric[2]) > 90) {
+          top = Math.min(top, y);
+          bottom = Math.max(bottom, y);
+        }
+      }
+    }
+    return { width: c.width, height: c.height, top, bottom };
+  })()`);
+  assert.equal(sheet.height, Math.round(118 / 25.4 * 300), 'the picture at 300 ppi');
+  assert.ok(Math.abs(sheet.width - Math.round(30 * 118 / 58 / 25.4 * 300)) <= 1, `width ${sheet.width}`);
+  assert.ok(sheet.bottom - sheet.top > 0.7 * sheet.height,
+    `the whole design fills the picture: rows ${sheet.top}..${sheet.bottom} of ${sheet.height}`);
+
+  // Sixteen needles' colours on the one page.
+  const bands = path.join(dir, 'pruhy16.png');
+  const colours = Array.from({ length: 16 }, (_, i) => [(i * 53) % 256, (i * 97 + 40) % 256, (i * 151 + 20) % 256]);
+  // The top rows white: the top-left colour is the background, not sewn.
+  fs.writeFileSync(bands, pngFile(64, 40, (x, y) => (y < 2 ? [255, 255, 255] : colours[x >> 2])));
+  await ui.setQuietly(DEFAULTS);
+  await ui.choose(bands);
+  assert.equal(await ui.text('fig-needles'), '16');
+  const sixteen = await ui.page.send('Page.printToPDF', { preferCSSPageSize: true });
+  fs.writeFileSync(pdf, Buffer.from(sixteen.data, 'base64'));
+  assert.match(execFileSync('pdfinfo', [pdf], { encoding: 'utf8' }), /Pages:\s+1\n/,
+    'sixteen needles on one page');
+  const rows = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' })
+    .split('\n').filter((line) => /R=\d{3} G=\d{3} B=\d{3}/.test(line));
+  assert.equal(rows.length, 16, rows.join('\n'));
 }
 
 // Every control has a label; a phone's width holds the page; the keyboard reaches the picture,
@@ -378,6 +482,10 @@ async function checkAccess(browser) {
   await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
   assert.ok(await page.evaluate('document.documentElement.scrollWidth <= 390'),
     'nothing wider than a phone');
+  // On a phone: the picture, its preview, the options, then the downloads.
+  const order = await page.evaluate(`['drop', 'preview-box', 'field-cell', 'field-label',
+    'downloads'].map((id) => document.getElementById(id).getBoundingClientRect().top)`);
+  assert.deepEqual([...order].sort((x, y) => x - y), order, `the phone's order: ${order}`);
   const reached = [];
   for (let i = 0; i < 120; i++) {
     await page.key('Tab', 'Tab', { keyCode: 9 });
@@ -449,6 +557,27 @@ async function checkPreviewFollows(ui) {
   assert.equal(await ui.threadPixels(), crosses, 'back to crosses, the same thread');
 }
 
+// Two pictures chosen one right after the other: the last one is converted, even where the
+// first takes longer to read.
+async function checkLastChoiceWins(ui, dir) {
+  await ui.setQuietly(DEFAULTS);
+  const slow = path.join(dir, 'pomaly.png');
+  fs.writeFileSync(slow, pngFile(1600, 1600, (x, y) => [x & 255, y & 255, (x ^ y) & 255]));
+  const before = await ui.page.evaluate('window.nitovkaPage.outcomes()');
+  const { root } = await ui.page.send('DOM.getDocument');
+  const { nodeId } = await ui.page.send('DOM.querySelector',
+    { nodeId: root.nodeId, selector: '#picture' });
+  await ui.page.send('DOM.setFileInputFiles', { nodeId, files: [slow] });
+  await ui.page.send('DOM.setFileInputFiles', { nodeId, files: [path.join(sourceDir, 'examples/kvet.bmp')] });
+  await ui.page.evaluate(`window.nitovkaPage.settled(${before})`);
+  // Long enough for the first picture to have been read and converted, had it not been dropped.
+  await ui.page.evaluate('new Promise((r) => setTimeout(r, 3000))');
+  await ui.page.evaluate('window.nitovkaPage.settled()');
+  assert.equal(await ui.page.evaluate('document.getElementById("get-dst").download'), 'KVET.DST',
+    'the last choice is converted');
+  assert.match(await ui.text('picture-info'), /^kvet\.bmp: 48 x 32/);
+}
+
 // Refused pictures: the converter's message in the page, the last good result kept.
 async function checkRefused(ui, dir) {
   await ui.setQuietly(DEFAULTS);
@@ -463,11 +592,26 @@ async function checkRefused(ui, dir) {
   header.writeUInt32BE(20000, 16);
   header.writeUInt32BE(300, 20);
   fs.writeFileSync(huge, header);
+  const cut = path.join(dir, 'useknuty.png');
+  const whole = pngFile(40, 30, (x, y) => [x * 6, y * 8, 90]);
+  const cutBytes = whole.length - 20;
+  fs.writeFileSync(cut, whole.subarray(0, cutBytes));
+  const native = (() => {
+    try {
+      execFileSync(nitovka, ['-q', cut], { stdio: 'pipe', encoding: 'utf8' });
+      return '';
+    } catch (e) {
+      return e.stderr;
+    }
+  })();
+  assert.ok(native.includes(`Soubor PNG je zkrácený: data končí po ${cutBytes} bajtech`), native);
   const cases = [...REFUSED.map(({ scenario, message }) => [inputPicture(scenario), message]),
     [notAPicture, 'pozvanka.txt: '],
     // Chosen, then gone before it was read: the page's own words, not the browser's.
     [path.join(dir, 'zmizel.png'), 'zmizel.png: soubor nelze přečíst.'],
     [huge, 'Příliš velké rozměry obrázku 20000x300 (max. 2048x2048'],
+    // Cut short: the converter's own words, as the command line says them.
+    [cut, `Soubor PNG je zkrácený: data končí po ${cutBytes} bajtech.`],
   ];
   for (const [file, message] of cases) {
     await ui.choose(file);
@@ -484,11 +628,56 @@ async function checkRefused(ui, dir) {
   // The next good picture converts again.
   await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
   assert.equal(await ui.text('message'), '');
-  // A design's name that the DST header cannot take is refused the same way.
+  // A design's name that the DST header cannot take: refused at its field, which is marked and
+  // announces why, in view where it was typed; no file of the old name stays offered.
   await ui.change('label', 'Květina');
-  await checkRefusedNow('Květina', 'Jméno vzoru musí mít 1 až 16 tisknutelných znaků ASCII');
+  const field = await ui.page.evaluate(`(() => {
+    const input = document.getElementById('opt-label');
+    const error = document.getElementById('opt-label-error');
+    const r = error.getBoundingClientRect();
+    return { invalid: input.getAttribute('aria-invalid'), error: error.textContent,
+      role: error.getAttribute('role'), describes: input.getAttribute('aria-describedby'),
+      inField: document.getElementById('field-label').contains(error), height: r.height,
+      downloads: document.getElementById('downloads').hidden,
+      links: [...document.querySelectorAll('#downloads a[href]')].length };
+  })()`);
+  assert.deepEqual(field, { invalid: 'true',
+    error: 'Jméno vzoru musí mít 1 až 16 tisknutelných znaků ASCII.', role: 'alert',
+    describes: 'opt-label-error opt-label-help', inField: true, height: field.height,
+    downloads: true, links: 0 }, 'the refused name at its field');
+  assert.ok(field.height > 0, 'the field\'s message shows');
+  assert.equal(await ui.threadPixels(), goodPixels, 'the preview kept');
+  await ui.change('label', 'KVETINA 2');
+  assert.equal(await ui.page.evaluate(`[document.getElementById('opt-label').hasAttribute('aria-invalid'),
+    document.getElementById('opt-label-error').textContent,
+    document.getElementById('downloads').hidden,
+    document.getElementById('get-json').download]`).then(JSON.stringify),
+  JSON.stringify([false, '', false, 'KVET.json']), 'a good name converts and offers the files again');
   await ui.change('label', '');
   assert.equal(await ui.text('message'), '', 'the dialogue\'s name again');
+
+  // An option whose change the converter refuses (no shrinking: past the stitch limit) says why
+  // at its field; the files come back with the next good change.
+  const many = path.join(dir, 'mnoho.png');
+  fs.writeFileSync(many, pngFile(200, 200, (x, y) => {
+    const v = Math.floor((Math.sin(x / 7) + Math.cos(y / 9) + Math.sin((x + y) / 13) + 3) / 6 * 8);
+    return [[220, 30, 40], [250, 210, 0], [30, 140, 40], [40, 70, 200], [120, 60, 160],
+      [240, 130, 20], [20, 160, 170], [10, 10, 10]][Math.max(0, Math.min(7, v))];
+  }));
+  await ui.setQuietly({ ...DEFAULTS, shrink: 2 });
+  await ui.choose(many);
+  assert.equal(await ui.text('message'), '', 'shrunk by 2, within the stitch limit');
+  await ui.change('shrink', 1);
+  const shrink = await ui.page.evaluate(`[document.getElementById('opt-shrink').getAttribute('aria-invalid'),
+    document.getElementById('opt-shrink-error').textContent,
+    document.getElementById('opt-shrink').getAttribute('aria-describedby'),
+    document.getElementById('downloads').hidden]`);
+  assert.deepEqual(shrink, ['true', 'Překročen max. počet 300000 stehů!',
+    'opt-shrink-error opt-shrink-help', true], 'the refused change at its field');
+  await ui.change('shrink', 2);
+  assert.deepEqual(await ui.page.evaluate(`[document.getElementById('opt-shrink').hasAttribute('aria-invalid'),
+    document.getElementById('opt-shrink-error').textContent, document.getElementById('downloads').hidden]`),
+  [false, '', false], 'converted again');
 }
 
 async function main() {
@@ -518,7 +707,10 @@ async function main() {
     await checkDecoded(ui, dir);
     await checkConditionalOptions(ui);
     await checkPreviewFollows(ui);
+    await checkLastChoiceWins(ui, dir);
+    await checkPreviewInView(ui);
     await checkRefused(ui, dir);
+    await checkSplit(ui, dir);
     await checkPrint(ui, dir);
     for (const r of requests) {
       assert.ok(r === url || r.startsWith('blob:'),

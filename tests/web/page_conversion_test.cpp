@@ -152,7 +152,7 @@ TEST(PagePhoto, ChosenColoursConvertWhatThePlainWayRefusesAndItsAdviceConverts) 
   EXPECT_NE(plain.exitCode, 0);
   // Sized without chosen colours: too many colours, and the advice names --quantize.
   const int32_t sized[kPagePhotoCount] = {160, 0, 0, 0, -1, 1, 0, 0};
-  const PhotoPicture picture{nullptr, 0, rgba.data(), 200, 150};
+  const PagePicture picture{nullptr, 0, rgba.data(), 200, 150};
   const PageOutcome refused = ConvertPhoto({"foto.png", ""}, picture, answers, sized);
   EXPECT_NE(refused.exitCode, 0);
   EXPECT_NE(refused.advice.find("--quantize --width "), std::string::npos) << refused.advice;
@@ -163,6 +163,24 @@ TEST(PagePhoto, ChosenColoursConvertWhatThePlainWayRefusesAndItsAdviceConverts) 
   EXPECT_EQ(out.needles, 16);
   // The same pixels the same way again: the same bytes.
   EXPECT_EQ(ConvertPhoto({"foto.png", ""}, picture, answers, chosen).dst, out.dst);
+}
+
+// A hoop for parts: a design that fits is the same as without it, with no parts; one that no
+// part of a cell fits has the plan's fault and no parts, the design itself still converted.
+TEST(PageSplit, ADesignThatFitsHasNoPartsAndAHoopTooSmallSaysWhy) {
+  const std::vector<uint8_t> bmp = ReadFile(kScenarios / "example-profi" / "input" / "KVET.BMP");
+  FixedAnswers plain;
+  const PageOutcome whole = ConvertBmp({"KVET.BMP", ""}, bmp.data(), bmp.size(), plain);
+  for (const HoopSize hoop : {HoopSize{100, 100}, HoopSize{4, 4}}) {
+    FixedAnswers answers;
+    const PageOutcome out =
+        ConvertBmp({"KVET.BMP", ""}, bmp.data(), bmp.size(), answers, PageSplit{hoop, true});
+    ASSERT_EQ(0, out.exitCode) << out.message;
+    EXPECT_EQ(out.dst, whole.dst);
+    EXPECT_EQ(out.colourList, whole.colourList);
+    EXPECT_TRUE(out.parts.empty());
+    EXPECT_EQ(out.partsFault.empty(), hoop.widthMm == 100);
+  }
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 
 #include <cctype>
 
-#include "design/dst_design_writer.h"
-#include "design/dst_reader.h"
+#include "design/formats/dst_design.h"
+#include "design/formats/dst_format.h"
+#include "design/formats/dst_writer.h"
 #include "design/formats/exp_reader.h"
 #include "design/formats/exp_writer.h"
 #include "design/formats/format_bytes.h"
@@ -21,6 +22,22 @@ namespace {
 
 constexpr DesignFormat kFormats[] = {DesignFormat::Dst, DesignFormat::Pes, DesignFormat::Jef,
                                      DesignFormat::Exp, DesignFormat::Vp3};
+
+// A JEF's header cut before its stitches: a stitch offset that a colour count could give, 0x14,
+// and the date's digits as far as the bytes go. Read as an EXP it would be garbage; the JEF
+// reader says the file is cut.
+bool CutJefHeader(const FileBytes& file) {
+  if (!file.Has(0, 8)) return false;
+  const uint32_t offset = file.U32Le(0);
+  if (offset < jef::kFixedHeader || (offset - jef::kFixedHeader) % 8 != 0 || offset <= file.size ||
+      file.U32Le(4) != 0x14)
+    return false;
+  for (size_t i = 0; i < jef::kDateChars && file.Has(jef::kDateAt + i, 1); ++i) {
+    const uint8_t c = file.U8(jef::kDateAt + i);
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -49,7 +66,8 @@ DesignFormat DetectFormat(const uint8_t* data, size_t size) {
   if (file.StartsWith(0, pes::kPesAnyVersion) || file.StartsWith(0, pes::kPecMagic))
     return DesignFormat::Pes;
   if (file.StartsWith(0, vp3::kMagic)) return DesignFormat::Vp3;
-  if (size >= 512 && file.StartsWith(0, "LA:")) return DesignFormat::Dst;
+  if (size >= dst_format::kHeaderBytes && file.StartsWith(0, "LA:")) return DesignFormat::Dst;
+  if (IsBlankDstHeader(data, size)) return DesignFormat::Dst;
   if (file.Has(0, jef::kFixedHeader)) {
     const uint64_t offset = file.U32Le(0), colours = file.U32Le(jef::kColoursAt);
     if (offset == jef::kFixedHeader + 8 * colours && offset <= size) return DesignFormat::Jef;
@@ -60,17 +78,19 @@ DesignFormat DetectFormat(const uint8_t* data, size_t size) {
       const uint8_t c = file.U8(jef::kDateAt + i);
       dated = dated && c >= '0' && c <= '9';
     }
-    if (dated && offset >= jef::kFixedHeader && offset <= size) return DesignFormat::Jef;
+    // Dated, it is a JEF even when the offset points past the end: the JEF reader says so.
+    if (dated && offset >= jef::kFixedHeader) return DesignFormat::Jef;
   }
+  if (CutJefHeader(file)) return DesignFormat::Jef;
   return DesignFormat::Exp;
 }
 
-std::optional<DesignFormat> RecogniseFormat(const uint8_t* data, size_t size, std::string& why) {
-  const DesignFormat format = DetectFormat(data, size);
-  if (format != DesignFormat::Exp) return format;
-  why = NotExpReason(data, size);
-  if (!why.empty()) return std::nullopt;
-  return format;
+RecognisedFormat RecogniseFormat(const uint8_t* data, size_t size) {
+  RecognisedFormat recognised;
+  recognised.format = DetectFormat(data, size);
+  if (recognised.format == DesignFormat::Exp) recognised.error = NotExpReason(data, size);
+  recognised.ok = recognised.error.empty();
+  return recognised;
 }
 
 DesignRead ReadDesignAs(DesignFormat format, const uint8_t* data, size_t size) {

@@ -20,12 +20,18 @@ std::string_view FormatName(DesignFormat format);
 std::optional<DesignFormat> FormatByName(std::string_view name);
 
 // The format a file's bytes are in: PES (or bare PEC) by "#PES"/"#PEC", VP3 by "%vsm%", DST by
-// a 512-byte header starting "LA:", JEF by a stitch offset that matches its colour count and
-// lies in the file; anything else is read as EXP, which has no header.
+// a 512-byte header starting "LA:" or blank (IsBlankDstHeader), JEF by a stitch offset that
+// matches its colour count and lies in the file, or by its date (or by its header, 0x14 and the
+// date, in a file cut before the stitches); anything else is read as EXP, which has no header.
 DesignFormat DetectFormat(const uint8_t* data, size_t size);
-// The format as DetectFormat finds it, or none when no format's header claims the bytes and they
-// are no EXP design either (NotExpReason): then `why` says why, in Czech.
-std::optional<DesignFormat> RecogniseFormat(const uint8_t* data, size_t size, std::string& why);
+// The format as DetectFormat finds it; not ok when no format's header claims the bytes and they
+// are no EXP design either (NotExpReason), with why in Czech.
+struct RecognisedFormat {
+  bool ok = false;
+  std::string error;
+  DesignFormat format = DesignFormat::Exp;
+};
+RecognisedFormat RecogniseFormat(const uint8_t* data, size_t size);
 
 // Reads a file of the detected format (a DST with no colour list: the fixed palette).
 DesignRead ReadDesign(const uint8_t* data, size_t size);

@@ -1,6 +1,7 @@
 #include "design/formats/exp_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "design/formats/exp_format.h"
@@ -79,11 +80,21 @@ std::string NotExpReason(const uint8_t* data, size_t size) {
   const FileBytes file{data, size};
   size_t known = 0, unknown = 0;
   bool cut = false;
+  // Where plain stitches lead: bytes without a single command whose stitches walk past the
+  // position limit are no design (64 MB of one byte, say), not an EXP that runs for kilometres.
+  int64_t x = 0, y = 0;
+  bool leaves = false;
   for (size_t at = 0; at < size;) {
     const size_t length = file.U8(at) == exp_format::kCommand ? 4 : 2;
     if (!file.Has(at, length)) {
       cut = true;
       break;
+    }
+    if (length == 2 && !leaves) {
+      x += file.I8(at);
+      y += file.I8(at + 1);
+      leaves = x < -kPositionLimit || x > kPositionLimit || y < -kPositionLimit ||
+               y > kPositionLimit;
     }
     if (length == 4) {
       // Known as writers make them: a jump with its move, a colour change with none, the other
@@ -100,5 +111,8 @@ std::string NotExpReason(const uint8_t* data, size_t size) {
     at += length;
   }
   if (unknown > known || (cut && unknown > 0)) return "příkazy, které žádný zápis EXP nedává";
+  if (leaves && known == 0 && unknown == 0)
+    return "samé stehy, které vedou dál než " + std::to_string(kPositionLimit / 10000) +
+           " m od počátku";
   return "";
 }

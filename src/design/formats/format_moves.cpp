@@ -55,6 +55,57 @@ std::vector<Step> StepsFor(const Design& design, MoveRange range) {
   return steps;
 }
 
+namespace {
+
+// The sewn points of a design one by one, as SewnPoints lists them, without holding them: a
+// stitch longer than the range is its parts' ends, round(k * d / n) along its line.
+class SewnCursor {
+ public:
+  SewnCursor(const Design& design, int32_t range) : design_(design), range_(range) {}
+
+  bool Next(SewnPoint& point) {
+    while (part_ >= parts_) {
+      if (record_ >= design_.records.size()) return false;
+      const DesignRecord& r = design_.records[record_++];
+      if (r.kind == DesignRecordKind::End) {
+        record_ = design_.records.size();
+        return false;
+      }
+      const int64_t fromX = x_, fromY = y_;
+      x_ = r.x;
+      y_ = r.y;
+      if (r.kind == DesignRecordKind::ColourChange) ++block_;
+      if (!SewsThread(r.kind)) continue;
+      fromX_ = fromX;
+      fromY_ = fromY;
+      dx_ = x_ - fromX;
+      dy_ = y_ - fromY;
+      const int64_t longest = std::max(std::llabs(dx_), std::llabs(dy_));
+      parts_ = longest == 0 ? 1 : (longest + range_ - 1) / range_;
+      part_ = 0;
+    }
+    ++part_;
+    auto at = [&](int64_t d) {
+      const int64_t num = 2 * d * part_ + (d >= 0 ? parts_ : -parts_);
+      return num / (2 * parts_);
+    };
+    point = {block_, static_cast<int32_t>(fromX_ + at(dx_)),
+             static_cast<int32_t>(fromY_ + at(dy_))};
+    return true;
+  }
+
+ private:
+  const Design& design_;
+  int64_t range_;
+  size_t record_ = 0;
+  size_t block_ = 0;
+  int64_t x_ = 0, y_ = 0;
+  int64_t fromX_ = 0, fromY_ = 0, dx_ = 0, dy_ = 0;
+  int64_t parts_ = 0, part_ = 0;
+};
+
+}  // namespace
+
 std::vector<SewnPoint> SewnPoints(const Design& design, int32_t stitchRange) {
   std::vector<SewnPoint> points;
   size_t block = 0;
@@ -73,8 +124,9 @@ std::string CompareSewn(const Design& design, const Design& readBack, int32_t st
   if (blocks != blocksBack) {
     return "barevných bloků je " + std::to_string(blocksBack) + " místo " + std::to_string(blocks);
   }
-  const std::vector<SewnPoint> want = SewnPoints(design, stitchRange);
-  const std::vector<SewnPoint> got = SewnPoints(readBack, stitchRange);
+  // Point by point, holding neither design's points: a design of millions of stitches is
+  // checked in the memory of its records.
+  SewnCursor wantAt(design, stitchRange), gotAt(readBack, stitchRange);
   auto text = [](const SewnPoint& p) {
     std::string t = "(";
     t += std::to_string(p.x);
@@ -84,13 +136,21 @@ std::string CompareSewn(const Design& design, const Design& readBack, int32_t st
     t += std::to_string(p.block + 1);
     return t;
   };
-  const size_t common = std::min(want.size(), got.size());
-  for (size_t i = 0; i < common; ++i) {
-    if (!(want[i] == got[i]))
-      return "steh " + std::to_string(i + 1) + ": " + text(got[i]) + " místo " + text(want[i]);
+  SewnPoint want, got;
+  size_t wanted = 0, gotten = 0;
+  while (true) {
+    const bool hasWant = wantAt.Next(want);
+    const bool hasGot = gotAt.Next(got);
+    wanted += hasWant;
+    gotten += hasGot;
+    if (!hasWant || !hasGot) break;
+    if (!(want == got))
+      return "steh " + std::to_string(wanted) + ": " + text(got) + " místo " + text(want);
   }
-  if (want.size() != got.size()) {
-    return "stehů je " + std::to_string(got.size()) + " místo " + std::to_string(want.size());
+  if (wanted != gotten) {
+    while (wantAt.Next(want)) ++wanted;
+    while (gotAt.Next(got)) ++gotten;
+    return "stehů je " + std::to_string(gotten) + " místo " + std::to_string(wanted);
   }
   return "";
 }

@@ -42,7 +42,16 @@ constexpr uint32_t kStitchPoints = 1, kCommandPoints = 2, kEndPoints = 1;
 constexpr int kTrimJumps = 3;
 
 // Hoop codes and their sewing fields (mm), smallest first: the writer takes the first that
-// holds the design around its origin, else the largest.
+// holds the design around its origin; a design that none holds is not written (Janome's
+// software refuses a JEF whose boxes all say it fits no hoop), and the machine check refuses it.
+// Sources disagree on the table. pyembroidery's JEF writer and reader (jef_writer.py,
+// jef_reader.py: 0 = 110 x 110, 1 = 50 x 50, 2 = 140 x 200, 3 = 126 x 110, 4 = 200 x 200) is
+// followed here: its files are the ones in wide use (Ink/Stitch writes JEF through it), and it
+// is consistent, writing every code it reads. libembroidery's format-jef.c numbers the same
+// hoops 0 = 126 x 110, 1 = 110 x 110, 2 = 50 x 50, 3 = 140 x 200, 4 = 230 x 200, but reads its
+// code 3 as 200 wide and 140 high and never writes its 0 or 4 (a design larger than 140 x 200
+// gets the 110 x 110 code), so its table is not one its own files bear out. No source gives a
+// code for a larger Janome hoop (200 x 280 and more).
 struct HoopCode {
   int code;
   int widthMm;

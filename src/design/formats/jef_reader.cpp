@@ -4,7 +4,7 @@
 
 #include "design/formats/format_bytes.h"
 #include "design/formats/jef_format.h"
-#include "design/formats/palette_match.h"
+#include "design/threads/palette_match.h"
 
 DesignRead ReadJef(const uint8_t* data, size_t size) {
   DesignRead result;
@@ -25,10 +25,10 @@ DesignRead ReadJef(const uint8_t* data, size_t size) {
   const uint32_t colours = file.U32Le(jef::kColoursAt);
   // The palette indices that fit before the stitches.
   const size_t listed = std::min<size_t>(colours, (stitchesAt - jef::kFixedHeader) / 4);
+  // The colour list between the fixed header and the stitches holds 8 bytes a colour.
   if (stitchesAt != jef::kFixedHeader + 8ull * colours) {
-    AddWarning(d, DesignWarningKind::BadCount, 0, "odkaz na stehy",
-               static_cast<long>(jef::kFixedHeader + 8ull * colours),
-               static_cast<long>(stitchesAt));
+    AddWarning(d, DesignWarningKind::BadCount, jef::kColoursAt, "barev v seznamu",
+               static_cast<long>(colours), static_cast<long>((stitchesAt - jef::kFixedHeader) / 8));
   }
 
   size_t at = stitchesAt;

@@ -5,7 +5,7 @@
 
 #include "design/formats/format_bytes.h"
 #include "design/formats/jef_format.h"
-#include "design/formats/palette_match.h"
+#include "design/threads/palette_match.h"
 
 namespace {
 
@@ -20,8 +20,11 @@ int JefHoopCode(const DesignExtents& e) {
   for (const jef::HoopCode& h : jef::kHoops) {
     if (Holds(e, h.widthMm, h.heightMm)) return h.code;
   }
-  return std::end(jef::kHoops)[-1].code;
+  return -1;
 }
+
+int JefLargestHoopWidthMm() { return std::end(jef::kHoops)[-1].widthMm; }
+int JefLargestHoopHeightMm() { return std::end(jef::kHoops)[-1].heightMm; }
 
 std::string JefDateNow() {
   const std::time_t now = std::time(nullptr);
@@ -39,10 +42,17 @@ EncodedFile WriteJef(const Design& design, const std::string& date) {
     result.error = "datum pro JEF musí mít 14 číslic";
     return result;
   }
+  const DesignExtents e = ExtentsOf(design.records);
+  const int hoop = JefHoopCode(e);
+  if (hoop < 0) {
+    result.error = "vzor se nevejde do žádného rámečku, který JEF zná (nejvýš " +
+                   std::to_string(JefLargestHoopWidthMm()) + " × " +
+                   std::to_string(JefLargestHoopHeightMm()) + " mm kolem počátku)";
+    return result;
+  }
   const std::vector<DesignThread> threads = ThreadsPerBlock(design);
   const size_t blocks = threads.size();
   const std::vector<int> colours = PaletteIndices(jef::kChart, threads, jef::kNeverIndices);
-  const DesignExtents e = ExtentsOf(design.records);
 
   ByteBuffer stitches;
   uint32_t points = 0;
@@ -81,7 +91,6 @@ EncodedFile WriteJef(const Design& design, const std::string& date) {
   out.Fill(2, 0);
   out.U32Le(static_cast<uint32_t>(blocks));
   out.U32Le(points);
-  const int hoop = JefHoopCode(e);
   out.U32Le(static_cast<uint32_t>(hoop));
   const int32_t left = -e.minX, top = e.maxY, right = e.maxX, bottom = -e.minY;
   for (int32_t v : {left, top, right, bottom}) out.I32Le(v);

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "design/formats/format_bytes.h"
-#include "design/formats/palette_match.h"
 #include "design/formats/pes_format.h"
+#include "design/threads/palette_match.h"
 
 namespace {
 
@@ -82,8 +82,11 @@ size_t ReadStitches(const FileBytes& file, size_t at, Design& d) {
       ok = AppendMove(d, DesignRecordKind::Trim, 0, 0, at);
       if (ok && (dx != 0 || dy != 0)) ok = AppendMove(d, DesignRecordKind::Jump, dx, dy, at);
     } else {
-      ok = AppendMove(d, flags & pes::kJumpFlag ? DesignRecordKind::Jump : DesignRecordKind::Stitch,
-                      dx, dy, at);
+      const bool jump = flags & pes::kJumpFlag;
+      // A jump that does not move (how a design that starts with a colour change fills the
+      // first move's bytes) is nothing to sew or travel.
+      if (!jump || dx != 0 || dy != 0)
+        ok = AppendMove(d, jump ? DesignRecordKind::Jump : DesignRecordKind::Stitch, dx, dy, at);
     }
     if (!ok) return 0;
     at += x.bytes + y.bytes;

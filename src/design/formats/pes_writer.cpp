@@ -6,8 +6,9 @@
 #include <cstdlib>
 
 #include "design/formats/format_bytes.h"
-#include "design/formats/palette_match.h"
 #include "design/formats/pes_format.h"
+#include "design/text_bytes.h"
+#include "design/threads/palette_match.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ std::vector<Icon> Icons(const std::vector<Segment>& segments, size_t blocks) {
 
 // The PES part's CSewSeg segments: stitch runs (flag 0) and the travels between them (flag 1,
 // their two ends), each with its block's palette index, in coordinates from the design's left
-// edge and (y down) from its top edge.
+// edge and, y down, from its bottom edge (so y is at most 0), as CEmbOne's translation expects.
 struct PesSegment {
   uint16_t flag = 0;
   int colour = 0;
@@ -233,7 +234,8 @@ void WritePesPart(ByteBuffer& out, const std::vector<Step>& steps, const std::ve
 
 }  // namespace
 
-std::string PecLabel(const std::string& name) {
+std::string PecLabel(const std::string& header) {
+  const std::string name = HeaderNameText(header);
   std::string label;
   for (size_t at = 0; at < name.size() && label.size() < pes::kLabelChars;) {
     size_t length = 0;
@@ -299,8 +301,14 @@ EncodedFile WritePes(const Design& design) {
   out.U16Le(static_cast<uint32_t>(e.Height()));
   out.U16Le(0x01E0);
   out.U16Le(0x01B0);
-  out.U16Be(0x9000 | (static_cast<uint32_t>(-e.minX) & 0x0FFF));
-  out.U16Be(0x9000 | (static_cast<uint32_t>(e.maxY) & 0x0FFF));
+  // The first move fills the 4 bytes at 528 in the long form; a design that starts with
+  // neither a move nor a stitch starts with a jump that does not move.
+  if (steps.empty() || (steps[0].kind != DesignRecordKind::Stitch &&
+                        steps[0].kind != DesignRecordKind::Jump &&
+                        steps[0].kind != DesignRecordKind::Trim)) {
+    PutLong(out, 0, pes::kJumpFlag);
+    PutLong(out, 0, pes::kJumpFlag);
+  }
 
   std::vector<Segment> segments;
   bool second = true;  // colour changes alternate 2, 1, 2, ...
@@ -311,8 +319,8 @@ EncodedFile WritePes(const Design& design) {
     switch (s.kind) {
       case DesignRecordKind::Stitch:
         segments.push_back({block, x, y, x + s.dx, y + s.dy});
-        if (s.dx >= pes::kShortMin && s.dx <= pes::kShortMax && pdy >= pes::kShortMin &&
-            pdy <= pes::kShortMax) {
+        if (&s != &steps[0] && s.dx >= pes::kShortMin && s.dx <= pes::kShortMax &&
+            pdy >= pes::kShortMin && pdy <= pes::kShortMax) {
           out.U8(static_cast<uint32_t>(s.dx) & 0x7F);
           out.U8(static_cast<uint32_t>(pdy) & 0x7F);
         } else {

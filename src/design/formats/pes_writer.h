@@ -8,12 +8,14 @@
 
 // The PEC label for a design's name: Czech (and other Latin) letters without their marks
 // ("Květina" -> "Kvetina"), anything else that is not printable ASCII as "_", at most 16
-// characters. The name is UTF-8; a byte that is not valid UTF-8 becomes "_".
+// characters. The name is UTF-8, or code page 852 where it is not valid UTF-8 (HeaderNameText:
+// an old DST's name keeps its letters).
 std::string PecLabel(const std::string& name);
 
-// Not ok: more than 256 colour blocks, or a design larger than the PES part's 16-bit
+// Not ok: more than 255 colour blocks, or a design larger than the PES part's 16-bit
 // coordinates. Colours: the nearest Brother palette index (never 0 or 64, never the index of
-// the block before). Moves longer than 204.7 mm are split.
+// the block before). Moves longer than 204.7 mm are split, the first
+// one from the origin too: the design keeps its origin.
 EncodedFile WritePes(const Design& design);
 
 // The records' range in a PES file.

@@ -14,8 +14,10 @@
 //     40; its catalogue number, description and brand (strings); the block's shift from start
 //     to end x, y (i32); the stitches (tag 1): 0x0A 0xF6 0x00, then the records; one zero byte
 // Records: a signed byte per axis (-127..127), or 0x80 0x01 with two i16 (a long move) closed
-// by 0x80 0x02; 0x80 0x03 cuts the thread. There is no jump: this writer travels by a cut and
-// long moves, and a long move read after a cut is a jump (a stitch otherwise).
+// by 0x80 0x02; 0x80 0x03 cuts the thread. There is no jump, and machines sew the end of every
+// move: this writer travels by a block's start position, or by a cut and one long move that
+// lands on the stitch after the travel; a long move read after a cut is a jump and a stitch at
+// its end (a long stitch otherwise). The brand is the thread chart's name.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,7 @@
 
 #include "design/formats/format_bytes.h"
 #include "design/formats/vp3_format.h"
+#include "design/text_bytes.h"
 
 namespace {
 
@@ -54,16 +55,7 @@ struct Cursor {
     for (size_t i = 0; i + 1 < raw.size(); i += 2) {
       uint32_t c = static_cast<uint8_t>(raw[i]) << 8 | static_cast<uint8_t>(raw[i + 1]);
       if (c >= 0xD800 && c <= 0xDFFF) c = '_';  // surrogates are not kept
-      if (c < 0x80) {
-        text.push_back(static_cast<char>(c));
-      } else if (c < 0x800) {
-        text.push_back(static_cast<char>(0xC0 | c >> 6));
-        text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-      } else {
-        text.push_back(static_cast<char>(0xE0 | c >> 12));
-        text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-      }
+      AppendUtf8(text, c);
     }
     return text;
   }
@@ -109,9 +101,11 @@ bool ReadRecords(const FileBytes& file, size_t at, size_t end, Design& d) {
         AddWarning(d, DesignWarningKind::Cut, at);
         return true;
       }
+      // Machines sew the end of every move: after a cut it is a travel that lands with a
+      // stitch, otherwise a long stitch.
       const int64_t dx = file.I16Be(at + 2), dy = -static_cast<int64_t>(file.I16Be(at + 4));
-      if (!AppendMove(d, travelling ? DesignRecordKind::Jump : DesignRecordKind::Stitch, dx, dy,
-                      at))
+      if (travelling && !AppendMove(d, DesignRecordKind::Jump, dx, dy, at)) return false;
+      if (!AppendMove(d, DesignRecordKind::Stitch, travelling ? 0 : dx, travelling ? 0 : dy, at))
         return false;
       at += 6;
     } else if (y == vp3::kLongMoveEnd) {

@@ -5,6 +5,7 @@
 
 #include "design/formats/format_bytes.h"
 #include "design/formats/vp3_format.h"
+#include "design/text_bytes.h"
 
 namespace {
 
@@ -69,6 +70,91 @@ std::vector<std::vector<Step>> StepsByBlock(const std::vector<Step>& steps, size
   return byBlock;
 }
 
+// One colour block as written: where it starts and ends, and its records.
+struct Vp3Block {
+  int32_t startX = 0, startY = 0, endX = 0, endY = 0;
+  ByteBuffer records;
+  size_t count = 0;
+};
+
+void LongMove(Vp3Block& block, int32_t dx, int32_t dy) {
+  block.records.U8(vp3::kEscape);
+  block.records.U8(vp3::kLongMove);
+  block.records.U16Be(static_cast<uint16_t>(dx));
+  block.records.U16Be(static_cast<uint16_t>(-dy));
+  block.records.U8(vp3::kEscape);
+  block.records.U8(vp3::kLongMoveEnd);
+  ++block.count;
+}
+
+// The blocks' records. VP3 has no jump, and machines (and every reader) sew the end of every
+// move, so a travel never ends in a move of its own: at a block's start (or after its last
+// stitch, for the next block) it is the block's start position; inside a block it is a cut and
+// one long move that lands on the first stitch after it. The file then has the design's needle
+// penetrations, no more. A travel after the last stitch is left out.
+std::vector<Vp3Block> WriteBlocks(const std::vector<std::vector<Step>>& byBlock) {
+  std::vector<Vp3Block> written(byBlock.size());
+  int32_t x = 0, y = 0;              // where the written records leave the needle
+  int64_t travelX = 0, travelY = 0;  // a travel not written yet
+  for (size_t b = 0; b < byBlock.size(); ++b) {
+    const std::vector<Step>& steps = byBlock[b];
+    Vp3Block& block = written[b];
+    size_t i = 0;
+    for (; i < steps.size() && steps[i].kind == DesignRecordKind::Jump; ++i) {
+      travelX += steps[i].dx;
+      travelY += steps[i].dy;
+    }
+    x += static_cast<int32_t>(travelX);
+    y += static_cast<int32_t>(travelY);
+    travelX = travelY = 0;
+    block.startX = x;
+    block.startY = y;
+    bool cut = false;  // a cut written since the last stitch
+    for (; i < steps.size(); ++i) {
+      const Step& s = steps[i];
+      if (s.kind == DesignRecordKind::Jump) {
+        travelX += s.dx;
+        travelY += s.dy;
+        continue;
+      }
+      if (s.kind == DesignRecordKind::Trim ||
+          (s.kind == DesignRecordKind::Stitch && (travelX != 0 || travelY != 0) && !cut)) {
+        block.records.U8(vp3::kEscape);
+        block.records.U8(vp3::kCut);
+        ++block.count;
+        cut = true;
+        if (s.kind == DesignRecordKind::Trim) continue;
+      }
+      if (s.kind != DesignRecordKind::Stitch) continue;
+      int64_t dx = travelX + s.dx, dy = travelY + s.dy;
+      travelX = travelY = 0;
+      // A travel beyond one long move's range: long moves towards the stitch first.
+      while (std::max(std::llabs(dx), std::llabs(dy)) > vp3::kLongRange) {
+        const int64_t px = std::clamp<int64_t>(dx, -vp3::kLongRange, vp3::kLongRange);
+        const int64_t py = std::clamp<int64_t>(dy, -vp3::kLongRange, vp3::kLongRange);
+        LongMove(block, static_cast<int32_t>(px), static_cast<int32_t>(py));
+        dx -= px;
+        dy -= py;
+        x += static_cast<int32_t>(px);
+        y += static_cast<int32_t>(py);
+      }
+      if (cut) {
+        LongMove(block, static_cast<int32_t>(dx), static_cast<int32_t>(dy));
+      } else {
+        block.records.I8(static_cast<int>(dx));
+        block.records.I8(static_cast<int>(-dy));
+        ++block.count;
+      }
+      x += static_cast<int32_t>(dx);
+      y += static_cast<int32_t>(dy);
+      cut = false;
+    }
+    block.endX = x;
+    block.endY = y;
+  }
+  return written;
+}
+
 }  // namespace
 
 EncodedFile WriteVp3(const Design& design) {
@@ -85,9 +171,10 @@ EncodedFile WriteVp3(const Design& design) {
     result.error = "vzor je pro VP3 příliš velký (nejvýš 1 km od počátku)";
     return result;
   }
-  const std::vector<Step> steps = StepsFor(design, kVp3Range);
-  const auto records = std::count_if(steps.begin(), steps.end(),
-                                     [](const Step& s) { return s.kind != DesignRecordKind::End; });
+  const std::vector<Vp3Block> written =
+      WriteBlocks(StepsByBlock(StepsFor(design, kVp3Range), blocks));
+  size_t records = 0;
+  for (const Vp3Block& block : written) records += block.count;
   constexpr int32_t u = vp3::kUnitsPerRecordUnit;
   const int32_t centreX = (e.minX + e.maxX) / 2, centreY = (e.minY + e.maxY) / 2;
 
@@ -111,7 +198,7 @@ EncodedFile WriteVp3(const Design& design) {
   out.Fill(3, 0);
   const int32_t halfW = e.Width() / 2, halfH = e.Height() / 2;
   for (int32_t v : {-halfW, halfW, -halfH, halfH, e.Width(), e.Height()}) out.I32Be(v * u);
-  Utf16String(out, design.name);
+  Utf16String(out, HeaderNameText(design.name));  // an old DST's code page 852 name as letters
   out.U8(0x64);
   out.U8(0x64);
   for (uint32_t v : {4096u, 0u, 0u, 4096u}) out.U32Be(v);
@@ -121,13 +208,12 @@ EncodedFile WriteVp3(const Design& design) {
   Utf16String(out, vp3::kProducer);
   out.U16Be(static_cast<uint32_t>(blocks));
 
-  const std::vector<std::vector<Step>> byBlock = StepsByBlock(steps, blocks);
-  int32_t x = 0, y = 0;
   for (size_t b = 0; b < blocks; ++b) {
     const DesignThread& t = threads[b];
+    const Vp3Block& block = written[b];
     const size_t colourAt = OpenBlock(out, vp3::kColourTag);
-    out.I32Be((x - centreX) * u);
-    out.I32Be((y - centreY) * u);
+    out.I32Be((block.startX - centreX) * u);
+    out.I32Be((block.startY - centreY) * u);
     out.U8(1);  // one colour
     out.U8(0);  // no transition
     out.U24Be(static_cast<uint32_t>(t.rgb.r) << 16 | t.rgb.g << 8 | t.rgb.b);
@@ -135,55 +221,16 @@ EncodedFile WriteVp3(const Design& design) {
     ByteString(out, t.code);
     ByteString(out, t.name.empty() ? HexColour(t.rgb) : t.name);
     ByteString(out, t.chart);
-    int32_t endX = x, endY = y;
-    for (const Step& s : byBlock[b]) {
-      endX += s.dx;
-      endY += s.dy;
-    }
-    out.I32Be((endX - x) * u);
-    out.I32Be((endY - y) * u);
+    out.I32Be((block.endX - block.startX) * u);
+    out.I32Be((block.endY - block.startY) * u);
     const size_t stitchAt = OpenBlock(out, vp3::kStitchTag);
     out.U8(0x0A);
     out.U8(0xF6);
     out.U8(0x00);
-    // There is no jump: a move after a cut is not sewn, so a run of jumps travels as one
-    // cut and as few long moves as the range allows (each move is a needle's stop).
-    const std::vector<Step>& blockSteps = byBlock[b];
-    bool travelling = false;
-    for (size_t i = 0; i < blockSteps.size(); ++i) {
-      const Step& s = blockSteps[i];
-      if (s.kind == DesignRecordKind::Stitch) {
-        out.I8(s.dx);
-        out.I8(-s.dy);
-        travelling = false;
-      } else if (s.kind == DesignRecordKind::Trim ||
-                 (s.kind == DesignRecordKind::Jump && !travelling)) {
-        out.U8(vp3::kEscape);
-        out.U8(vp3::kCut);
-        travelling = true;
-      }
-      if (s.kind == DesignRecordKind::Jump) {
-        int32_t dx = s.dx, dy = s.dy;
-        while (i + 1 < blockSteps.size() && blockSteps[i + 1].kind == DesignRecordKind::Jump &&
-               std::abs(dx + blockSteps[i + 1].dx) <= vp3::kLongRange &&
-               std::abs(dy + blockSteps[i + 1].dy) <= vp3::kLongRange) {
-          ++i;
-          dx += blockSteps[i].dx;
-          dy += blockSteps[i].dy;
-        }
-        out.U8(vp3::kEscape);
-        out.U8(vp3::kLongMove);
-        out.U16Be(static_cast<uint16_t>(dx));
-        out.U16Be(static_cast<uint16_t>(-dy));
-        out.U8(vp3::kEscape);
-        out.U8(vp3::kLongMoveEnd);
-      }
-    }
+    out.Append(block.records.Bytes());
     CloseBlock(out, stitchAt);
     out.U8(0);
     CloseBlock(out, colourAt);
-    x = endX;
-    y = endY;
   }
   CloseBlock(out, designAt);
   CloseBlock(out, fileAt);

@@ -24,6 +24,14 @@ inline void PutU32Le(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 }
 inline size_t PecAt(const std::vector<uint8_t>& b) { return b[8] | b[9] << 8 | b[10] << 16; }
 
+// Where a VP3 design block's "xxPP" ends (0 when there is none).
+inline size_t XxppEnd(const std::vector<uint8_t>& b) {
+  for (size_t i = 0; i + 4 <= b.size(); ++i) {
+    if (b[i] == 'x' && b[i + 1] == 'x' && b[i + 2] == 'P' && b[i + 3] == 'P') return i + 4;
+  }
+  return 0;
+}
+
 inline const Damage kDamages[] = {
     {"DstCutInsideARecord", DesignFormat::Dst,
      [](std::vector<uint8_t>& b) {
@@ -97,8 +105,8 @@ inline const Damage kDamages[] = {
     {"Vp3ColourBlocksMoreThanThere", DesignFormat::Vp3,
      [](std::vector<uint8_t>& b) {
        // The design block's count of colour blocks (u16) sits just before the first colour
-       // block's tag 00 05 00.
-       for (size_t i = 2; i + 3 < b.size(); ++i) {
+       // block's tag 00 05 00, after the design block's "xxPP" and producer.
+       for (size_t i = XxppEnd(b); i + 3 < b.size(); ++i) {
          if (b[i] == 0 && b[i + 1] == 5 && b[i + 2] == 0) {
            b[i - 1] = 0xFF;
            b[i - 2] = 0xFF;
@@ -109,7 +117,7 @@ inline const Damage kDamages[] = {
      }},
     {"Vp3BlockLengthPastTheEnd", DesignFormat::Vp3,
      [](std::vector<uint8_t>& b) {
-       for (size_t i = 0; i + 7 < b.size(); ++i) {
+       for (size_t i = XxppEnd(b); i + 7 < b.size(); ++i) {
          if (b[i] == 0 && b[i + 1] == 5 && b[i + 2] == 0) {
            b[i + 3] = 0x7F;
            break;

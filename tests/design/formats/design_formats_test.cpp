@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "design/design_builder.h"
-#include "design/dst_reader.h"
+#include "design/formats/colour_list_reader.h"
 #include "design/formats/damaged_files.h"
+#include "design/formats/dst_design.h"
 
 namespace {
 
@@ -78,16 +79,15 @@ TEST(DesignFormats, EveryScenarioDesignThroughEachWriterAndReader) {
       EXPECT_EQ(CompareSewn(design, back.design, FormatRange(format).stitch), "");
       // The DST's stitches are all within every format's range: the same points, unsplit.
       EXPECT_EQ(SewnPoints(back.design, kPositionLimit), SewnPoints(design, kPositionLimit));
-      ASSERT_EQ(back.design.threads.size(), design.threads.size());
-      for (size_t i = 0; i < design.threads.size(); ++i) {
-        const DesignThread& t = back.design.threads[i];
+      for (size_t i = 0; i < BlockCount(design); ++i) {
+        const DesignThread t = ThreadOf(back.design, i);
         if (format == DesignFormat::Vp3) {
-          EXPECT_EQ(t.rgb, design.threads[i].rgb);
+          EXPECT_EQ(t.rgb, ThreadOf(design, i).rgb);
         }
         if (format == DesignFormat::Pes || format == DesignFormat::Jef) {
           EXPECT_TRUE(t.known);
           if (i > 0) {
-            EXPECT_NE(t.code, back.design.threads[i - 1].code) << "block " << i;
+            EXPECT_NE(t.code, ThreadOf(back.design, i - 1).code) << "block " << i;
           }
         }
       }
@@ -120,6 +120,14 @@ TEST(DesignFormats, LongTravelsSplitIntoEachFormatsRange) {
                                       {K::End, 5400, -2990}});
   for (DesignFormat format : kWritten) {
     EncodedFile file = EncodeChecked(d, format, kDate);
+    if (format == DesignFormat::Jef) {
+      // No hoop of the JEF code table holds it: not written.
+      EXPECT_FALSE(file.ok);
+      EXPECT_EQ(file.error,
+                "vzor se nevejde do žádného rámečku, který JEF zná (nejvýš 200 × 200 mm kolem "
+                "počátku)");
+      continue;
+    }
     ASSERT_TRUE(file.ok) << FormatName(format) << ": " << file.error;
     DesignRead back = ReadDesign(file.bytes.data(), file.bytes.size());
     const std::vector<SewnPoint> want = {{0, 5, 5}, {0, 5010, -2990}, {1, 5400, -2990}};
@@ -137,7 +145,7 @@ TEST(DesignFormats, ARefusalCarriesTheWritersMessageAndNoBytes) {
   EncodedFile f = EncodeChecked(many, DesignFormat::Pes, kDate);
   EXPECT_FALSE(f.ok);
   EXPECT_TRUE(f.bytes.empty());
-  EXPECT_EQ(f.error, "PES pojme nejvýš 256 barevných bloků, vzor jich má 301");
+  EXPECT_EQ(f.error, "PES pojme nejvýš 255 barevných bloků, vzor jich má 301");
   EXPECT_FALSE(EncodeChecked(many, DesignFormat::Vp3, kDate).ok);
   EXPECT_TRUE(EncodeChecked(many, DesignFormat::Jef, kDate).ok);
 }
@@ -150,6 +158,17 @@ TEST(DesignFormats, DetectedByContent) {
   EXPECT_EQ(FormatByName("vp3"), DesignFormat::Vp3);
   EXPECT_EQ(FormatByName("PES"), DesignFormat::Pes);
   EXPECT_FALSE(FormatByName("xyz"));
+}
+
+// A JEF cut inside its header or before its stitches is a cut JEF, never read as an EXP.
+TEST(DesignFormats, ACutJefIsNoExp) {
+  const EncodedFile f = EncodeChecked(design_test::SmallDesign(), DesignFormat::Jef, kDate);
+  ASSERT_TRUE(f.ok);
+  const size_t stitches = f.bytes[0] | f.bytes[1] << 8;
+  for (size_t size : {size_t{8}, size_t{10}, size_t{60}, size_t{115}, stitches - 1}) {
+    EXPECT_EQ(DetectFormat(f.bytes.data(), size), DesignFormat::Jef) << size;
+    EXPECT_FALSE(ReadDesign(f.bytes.data(), size).ok) << size;
+  }
 }
 
 // Every cut of a file: an error or a warning (EXP, which has no header, only where a record is

@@ -38,7 +38,35 @@ TEST(ExpReader, OtherWritersTrimAndUnknownCommands) {
   ASSERT_EQ(r.design.warnings.size(), 1u);
   EXPECT_EQ(r.design.warnings[0].kind, DesignWarningKind::Malformed);
   EXPECT_EQ(r.design.warnings[0].offset, 10u);
-  EXPECT_FALSE(r.design.threads[0].known);
+  EXPECT_FALSE(ThreadOf(r.design, 0).known);
 }
+
+}  // namespace
+
+namespace {
+
+struct ExpMoveCase {
+  int32_t dx;
+  std::vector<uint8_t> bytes;
+};
+
+class ExpMoveForm : public ::testing::TestWithParam<ExpMoveCase> {};
+
+// A byte holds -127..127 (12.7 mm); 12.8 mm is two stitches along the line. Each reads back.
+TEST_P(ExpMoveForm, OneByteUpTo127) {
+  const int32_t dx = GetParam().dx;
+  const Design d = design_test::Make({{K::Stitch, dx, 0}, {K::End, dx, 0}});
+  const EncodedFile f = WriteExp(d);
+  EXPECT_EQ(f.bytes, GetParam().bytes);
+  const DesignRead r = ReadExp(f.bytes.data(), f.bytes.size());
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.design.records.back(), (DesignRecord{K::End, dx, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundary, ExpMoveForm,
+                         ::testing::Values(ExpMoveCase{127, {0x7F, 0x00}},
+                                           ExpMoveCase{128, {0x40, 0x00, 0x40, 0x00}},
+                                           ExpMoveCase{-127, {0x81, 0x00}},
+                                           ExpMoveCase{-128, {0xC0, 0x00, 0xC0, 0x00}}));
 
 }  // namespace

@@ -79,7 +79,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HoopCase{{-250, -250, 250, 250}, 1}, HoopCase{{-251, 0, 0, 0}, 0},
                       HoopCase{{0, -550, 550, 0}, 0}, HoopCase{{-630, 0, 0, 550}, 3},
                       HoopCase{{-700, -1000, 700, 1000}, 2}, HoopCase{{0, 0, 701, 0}, 4},
-                      HoopCase{{0, 0, 0, 5000}, 4}));
+                      HoopCase{{-1000, -1000, 1000, 1000}, 4},  // exactly fills 200 x 200
+                      HoopCase{{-1000, -1000, 1000, 1001}, -1},
+                      HoopCase{{-1000, -1400, 1000, 1400}, -1},  // 200 x 280: no code holds it
+                      HoopCase{{0, 0, 0, 5000}, -1}));
+
+// The hoop-edge boxes: the distances to the 110 x 110, 50 x 50 and 140 x 200 mm hoops' edges and
+// to the chosen hoop's, -1 for a hoop the design does not fit.
+TEST(JefWriter, HoopCodeAndEdgeBoxes) {
+  const Design d = design_test::Make(
+      {{K::Stitch, -600, -900}, {K::Stitch, 600, 900}, {K::End, 600, 900}}, {{0, 0, 0}});
+  const EncodedFile f = WriteJef(d, "20261224153000");
+  ASSERT_TRUE(f.ok) << f.error;
+  std::vector<uint8_t> header(f.bytes.begin() + 32, f.bytes.begin() + 116);
+  EXPECT_EQ(header, U32({2, 600, 900, 600, 900, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
+                         0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 100, 100, 100, 100, 100,
+                         100, 100, 100}));
+  // Too large for every hoop of the table: not written.
+  const Design big = design_test::Make(
+      {{K::Stitch, -1000, -1400}, {K::Stitch, 1000, 1400}, {K::End, 1000, 1400}}, {{0, 0, 0}});
+  EXPECT_FALSE(WriteJef(big, "20261224153000").ok);
+}
 
 TEST(JefReader, TrimsAndWrongCounts) {
   EncodedFile f = WriteJef(design_test::SmallDesign(), "20261224153000");
@@ -103,6 +123,28 @@ TEST(JefReader, TrimsAndWrongCounts) {
   r = ReadJef(bad.data(), bad.size());
   ASSERT_TRUE(r.ok);
   EXPECT_GE(r.design.warnings.size(), 2u);  // the offset and the colour count
+}
+
+}  // namespace
+
+namespace {
+
+// A trim right after stitches, with no travel after it: three jumps of (0, 0), read as a trim,
+// each time.
+TEST(JefReader, TrimAfterStitchesWithoutTravel) {
+  const Design d = design_test::Make({{K::Stitch, 10, 0},
+                                      {K::Trim, 10, 0},
+                                      {K::Stitch, 20, 0},
+                                      {K::Trim, 20, 0},
+                                      {K::Stitch, 30, 0},
+                                      {K::End, 30, 0}},
+                                     {{0, 0, 0}});
+  const EncodedFile f = WriteJef(d, "20261224153000");
+  ASSERT_TRUE(f.ok);
+  const DesignRead r = ReadJef(f.bytes.data(), f.bytes.size());
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(r.design.warnings.empty());
+  EXPECT_EQ(r.design.records, d.records);
 }
 
 }  // namespace

@@ -37,13 +37,14 @@ TEST(Vp3Writer, SmallDesignBlocks) {
   EXPECT_EQ(U32Be(b, fileBlock + 3), b.size() - fileBlock - 7);
   // The name in UTF-16BE, with its ě.
   EXPECT_NE(Find(b, {0x00, 0x0E, 0x00, 'K', 0x00, 'v', 0x01, 0x1B, 0x00, 't'}), std::string::npos);
-  // Block 1: red with its hex for a name; stitches, the cut, the jump as one long move, a stitch.
+  // Block 1: red with its hex for a name; stitches, the cut, and the jump with the stitch after
+  // it as one long move that lands on that stitch.
   EXPECT_NE(Find(b, {0x01, 0x00, 0xC8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x28, 0x00,
                      0x00, 0x00, 0x07, '#',  'c',  '8',  '0',  '0',  '0',  '0'}),
             std::string::npos);
   EXPECT_NE(
-      Find(b, {0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x13, 0x0A, 0xF6, 0x00, 0x0A, 0x00, 0x00, 0xEC,
-               0x80, 0x03, 0x80, 0x01, 0x01, 0x22, 0x00, 0x00, 0x80, 0x02, 0x05, 0xFB, 0x00}),
+      Find(b, {0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x11, 0x0A, 0xF6, 0x00, 0x0A, 0x00, 0x00, 0xEC,
+               0x80, 0x03, 0x80, 0x01, 0x01, 0x27, 0xFF, 0xFB, 0x80, 0x02, 0x00}),
       std::string::npos);
   // Block 2 starts where block 1 ends, (305, 25): 153 and 35 mm... in 0.001 mm from the centre.
   EXPECT_NE(Find(b, {0x00, 0x05, 0x00}), std::string::npos);
@@ -72,13 +73,14 @@ TEST(Vp3Writer, ThreadNamesAndCodesWhereKnown) {
   EXPECT_EQ(r.design.threads[1].code, "1001");
   EXPECT_EQ(r.design.threads[1].chart, "husqvarna");
   EXPECT_EQ(r.design.threads[1].rgb, (ThreadColour{255, 255, 255}));
-  // The first block's travel reads back as a cut and a jump.
-  EXPECT_EQ(r.design.records[0], (DesignRecord{K::Trim, 0, 0}));
-  EXPECT_EQ(r.design.records[1], (DesignRecord{K::Jump, -2, 80}));
+  // The first block's travel is its start position: read back as a jump, with no cut.
+  EXPECT_EQ(r.design.records[0], (DesignRecord{K::Jump, -2, 80}));
+  EXPECT_EQ(r.design.records[1], (DesignRecord{K::Stitch, -4, 80}));
 }
 
-// A run of jumps (as a DST travels in short jumps) is one cut and one long move: each move
-// would be a needle's stop on the way. Read back, the stitches stand where they stood.
+// A run of jumps (as a DST travels in short jumps) is one cut and one long move that lands on
+// the stitch after it: every move's end is a needle's penetration, so the file has the design's
+// penetrations, no more. Read back, the stitches stand where they stood.
 TEST(Vp3Writer, RunOfJumpsTravelsAsOneMove) {
   const Design d = design_test::Make({{K::Stitch, 0, 0},
                                       {K::Stitch, 10, 0},
@@ -90,8 +92,8 @@ TEST(Vp3Writer, RunOfJumpsTravelsAsOneMove) {
                                      {{0, 0, 0}});
   EncodedFile f = WriteVp3(d);
   ASSERT_TRUE(f.ok) << f.error;
-  EXPECT_NE(Find(f.bytes, {0x0A, 0x00, 0x80, 0x03, 0x80, 0x01, 0x00, 0x3C, 0xFF, 0xEC, 0x80, 0x02,
-                           0x00, 0xFB}),
+  EXPECT_NE(Find(f.bytes, {0x0A, 0x00, 0x80, 0x03, 0x80, 0x01, 0x00, 0x3C, 0xFF, 0xE7, 0x80, 0x02,
+                           0x00}),
             std::string::npos);
   DesignRead r = ReadVp3(f.bytes.data(), f.bytes.size());
   ASSERT_TRUE(r.ok) << r.error;
@@ -109,6 +111,64 @@ TEST(Vp3Writer, AtMost255Blocks) {
   for (int i = 0; i < 255; ++i) d.records.push_back({K::ColourChange, 0, 0});
   FitThreads(d);
   EXPECT_FALSE(WriteVp3(d).ok);
+}
+
+}  // namespace
+
+namespace {
+
+// The file block: a note, the extents right, top, left, bottom (i32 big-endian, 0.001 mm), the
+// records, then 0 and the colour count.
+TEST(Vp3Writer, FileBlockExtentsAndColourCount) {
+  const EncodedFile f = WriteVp3(design_test::SmallDesign());
+  ASSERT_TRUE(f.ok);
+  const std::vector<uint8_t>& b = f.bytes;
+  const size_t fileBlock = Find(b, {0x00, 0x02, 0x00});
+  ASSERT_NE(fileBlock, std::string::npos);
+  const size_t at = fileBlock + 7 + 2;  // past the tag, the length and the empty note
+  EXPECT_EQ(static_cast<int32_t>(U32Be(b, at)), 30500);       // right: 30.5 mm
+  EXPECT_EQ(static_cast<int32_t>(U32Be(b, at + 4)), 2500);    // top
+  EXPECT_EQ(static_cast<int32_t>(U32Be(b, at + 8)), 0);       // left: the origin
+  EXPECT_EQ(static_cast<int32_t>(U32Be(b, at + 12)), -4500);  // bottom
+  EXPECT_EQ(b[at + 20], 0);
+  EXPECT_EQ(b[at + 21], 2);  // colours
+}
+
+// Every needle penetration of the design and no more: travels land on the stitch after them,
+// at a block's start too, and a travel after the last stitch is left out.
+TEST(Vp3Writer, ExactlyTheDesignsPenetrations) {
+  const Design d = design_test::Make({{K::Jump, 100, 0},
+                                      {K::Jump, 200, 0},
+                                      {K::Stitch, 205, 0},
+                                      {K::Trim, 205, 0},
+                                      {K::Jump, 300, 100},
+                                      {K::Jump, 400, 200},
+                                      {K::Stitch, 404, 203},
+                                      {K::Jump, 600, 200},
+                                      {K::ColourChange, 600, 200},
+                                      {K::Jump, 700, 200},
+                                      {K::Stitch, 702, 202},
+                                      {K::Jump, 900, 900},
+                                      {K::End, 900, 900}},
+                                     {{0, 0, 0}, {255, 0, 0}});
+  const EncodedFile f = WriteVp3(d);
+  ASSERT_TRUE(f.ok);
+  const DesignRead r = ReadVp3(f.bytes.data(), f.bytes.size());
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(SewnPoints(r.design, kPositionLimit),
+            (std::vector<SewnPoint>{{0, 205, 0}, {0, 404, 203}, {1, 702, 202}}));
+  EXPECT_EQ(CompareSewn(d, r.design, 127), "");
+}
+
+// An old DST's name in code page 852 is written as its letters.
+TEST(Vp3Writer, Cp852NameAsLetters) {
+  Design d = design_test::SmallDesign();
+  d.name = "R\x85\xA7" "e";  // "Růže" in code page 852
+  const EncodedFile f = WriteVp3(d);
+  ASSERT_TRUE(f.ok);
+  const DesignRead r = ReadVp3(f.bytes.data(), f.bytes.size());
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.design.name, "Růže");
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+// The cross-stitch chart of a 300 x 300-cell picture of 16 colours: the key, the PDF (cover, 20
+// chart pages and the key) and the OXS file, each timed from the prepared picture; "pages" and
+// "bytes" say what came out.
+#include <benchmark/benchmark.h>
+
+#include "design/chart_pictures.h"
+#include "design/cross_stitch_chart.h"
+#include "design/formats/oxs_writer.h"
+#ifdef NITOVKA_HAVE_DRAWING
+#include "draw/chart_pdf.h"
+#endif
+
+namespace {
+
+const PreparedPicture& Picture() {
+  static const PreparedPicture picture = PatternPicture(300, 300, 16);
+  return picture;
+}
+
+void BM_ChartKey(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(MakeCrossStitchKey(Picture(), *BuiltInFloss("dmc"), "DMC", {}));
+  }
+}
+BENCHMARK(BM_ChartKey)->Unit(benchmark::kMillisecond);
+
+#ifdef NITOVKA_HAVE_DRAWING
+int Pages(const std::string& pdf) {
+  int pages = 0;
+  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos;
+       at = pdf.find("/Type /Page", at + 1))
+    pages += pdf.compare(at, 12, "/Type /Pages") != 0;
+  return pages;
+}
+
+void BM_ChartPdf300x300(benchmark::State& state) {
+  const CrossStitchKey key = MakeCrossStitchKey(Picture(), *BuiltInFloss("dmc"), "DMC", {});
+  std::string pdf;
+  for (auto _ : state) {
+    pdf = CrossStitchChartPdf(Picture(), key, {});
+    benchmark::DoNotOptimize(pdf.data());
+  }
+  state.counters["pages"] = Pages(pdf);
+  state.counters["bytes"] = static_cast<double>(pdf.size());
+}
+BENCHMARK(BM_ChartPdf300x300)->Unit(benchmark::kMillisecond);
+#endif
+
+void BM_ChartOxs300x300(benchmark::State& state) {
+  const CrossStitchKey key = MakeCrossStitchKey(Picture(), *BuiltInFloss("dmc"), "DMC", {});
+  std::string oxs;
+  for (auto _ : state) {
+    oxs = OxsFile(Picture(), key, {});
+    benchmark::DoNotOptimize(oxs.data());
+  }
+  state.counters["bytes"] = static_cast<double>(oxs.size());
+}
+BENCHMARK(BM_ChartOxs300x300)->Unit(benchmark::kMillisecond);
+
+}  // namespace

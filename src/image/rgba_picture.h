@@ -1,0 +1,9 @@
+// Decoded pixels of another decoder (rgba_picture.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "image/picture_decoders.h"
+
+// R G B A, rows top-down: a width x height picture.
+DecodedPicture LoadRgba(const uint8_t* rgba, int32_t width, int32_t height, int32_t shrink);

@@ -1,0 +1,334 @@
+// The conversion as a value: every request in one process gives the same result in any order,
+// the result's bytes are those the run wrote, and its design is the one its DST and colour
+// list give when read back.
+#include "convert/convert.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "convert/fixed_answers.h"
+#include "convert/silent_terminal.h"
+#include "design/formats/colour_list_reader.h"
+#include "design/formats/dst_design.h"
+#include "design/formats/dst_reader.h"
+#include "platform/memory_files.h"
+#include "support/bmp_builder.h"
+#include "support/scripted_terminal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const fs::path kScenarios = fs::path(NITOVKA_SOURCE_DIR) / "tests" / "scenarios";
+
+std::vector<uint8_t> ScenarioPicture(const char* scenario, const char* picture) {
+  return ReadFile(kScenarios / scenario / "input" / picture);
+}
+
+// A small picture of three colours on white, as R G B A rows.
+std::vector<uint8_t> Rgba() {
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 17; ++x) {
+      const bool in = x > 2 && y > 1 && x < 15;
+      const uint8_t r = in ? (x % 3 ? 200 : 20) : 255;
+      const uint8_t g = in ? (y % 2 ? 40 : 160) : 255;
+      rgba.insert(rgba.end(), {r, g, in ? uint8_t(90) : uint8_t(255), 255});
+    }
+  }
+  return rgba;
+}
+
+// One request of the table: the picture, its answers and what else the front end asks for.
+struct Case {
+  const char* name = "";
+  PictureInput input = PictureInput::Bytes;
+  std::string picture = "vzor.bmp";
+  std::vector<uint8_t> bytes;
+  FixedAnswers answers;
+  std::string label;
+  const char* chart = nullptr;  // a built-in chart for --threads
+  bool snap = false;
+  bool preview = false;
+  std::string keys;  // the dialogue's typed name and keys
+  bool fails = false;
+};
+
+FixedAnswers Answers(StitchType stitch, int32_t needles, int32_t reduce = 1) {
+  FixedAnswers a;
+  a.stitch = stitch;
+  a.needleCount = needles;
+  a.reduceFactor = reduce;
+  return a;
+}
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  const std::vector<uint8_t> kvet = ScenarioPicture("example-profi", "KVET.BMP");
+  const std::vector<uint8_t> odstiny = ScenarioPicture("fewer-needles-than-colours", "ODSTINY.BMP");
+  {
+    Case c;
+    c.name = "crosses";
+    c.bytes = kvet;
+    cases.push_back(c);
+  }
+  {
+    Case c;
+    c.name = "satin-three-needles-labelled";
+    c.bytes = odstiny;
+    c.answers = Answers(StitchType::Satin, 3);
+    c.label = "ODSTINY";
+    cases.push_back(c);
+  }
+  {
+    Case c;
+    c.name = "chair-threads-snapped-preview";
+    c.bytes = kvet;
+    c.answers = Answers(StitchType::Chair, 5, 2);
+    c.answers.colourPreview = true;
+    c.chart = "brother";
+    c.snap = true;
+    c.preview = true;
+    cases.push_back(c);
+  }
+  {
+    Case c;
+    c.name = "v-threads";
+    c.bytes = odstiny;
+    c.answers = Answers(StitchType::V, 16);
+    c.chart = "janome";
+    cases.push_back(c);
+  }
+  {
+    Case c;
+    c.name = "pixels";
+    c.input = PictureInput::Pixels;
+    c.picture = "foto.png";
+    c.bytes = Rgba();
+    c.answers = Answers(StitchType::Mini, 2);
+    cases.push_back(c);
+  }
+  {
+    Case c;
+    c.name = "bmp-file";
+    c.input = PictureInput::BmpFile;
+    c.bytes = kvet;
+    c.answers = Answers(StitchType::Cross, 4, 4);
+    cases.push_back(c);
+  }
+  {
+    Case c;
+    c.name = "dialogue";
+    c.input = PictureInput::AskedName;
+    c.bytes = odstiny;
+    c.keys = "vzor.bmp\nx";
+    c.answers = Answers(StitchType::Satin, 7);
+    cases.push_back(c);
+  }
+  {
+    Case c;
+    c.name = "only-background-fails";
+    c.bytes = EncodeBmp(TestPicture(4, 4, Rgb(1, 2, 3)));
+    c.fails = true;
+    cases.push_back(c);
+  }
+  {
+    Case c;
+    c.name = "label-refused";
+    c.bytes = kvet;
+    c.label = "SEVENTEEN-LETTERS";
+    c.fails = true;
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+// A run of `c` on memory files of its own; `files` holds them afterwards.
+ConversionResult RunCase(const Case& c, MemoryFileSystem& files) {
+  ConversionRequest request;
+  request.input = c.input;
+  request.picture = c.picture;
+  request.label = c.label;
+  if (c.input == PictureInput::Pixels) {
+    request.bytes = c.bytes.data();
+    request.width = 17;
+    request.height = 12;
+  } else if (c.input == PictureInput::Bytes) {
+    request.bytes = c.bytes.data();
+    request.size = c.bytes.size();
+    files.files[c.picture] = c.bytes;
+  } else {
+    files.files[FileNamesOf(c.picture).picture] = c.bytes;
+  }
+  if (c.preview) {
+    request.previewPath = "NAHLED.BMP";
+    files.files[request.previewPath];
+  }
+  if (c.chart) request.threads = BuiltInChart(c.chart);
+  request.snap = c.snap;
+  FixedAnswers answers = c.answers;
+  if (c.input == PictureInput::AskedName) {
+    ScriptedTerminal terminal(c.keys);
+    return Convert(request, answers, terminal, files);
+  }
+  SilentTerminal terminal;
+  return Convert(request, answers, terminal, files);
+}
+
+void ExpectSameDesign(const Design& a, const Design& b, const std::string& what) {
+  EXPECT_EQ(a.format, b.format) << what;
+  EXPECT_EQ(a.name, b.name) << what;
+  EXPECT_EQ(a.records, b.records) << what;
+  EXPECT_EQ(a.extents, b.extents) << what;
+  ASSERT_EQ(a.threads.size(), b.threads.size()) << what;
+  for (size_t i = 0; i < a.threads.size(); ++i) {
+    EXPECT_EQ(a.threads[i].rgb, b.threads[i].rgb) << what << " block " << i;
+    EXPECT_EQ(a.threads[i].code, b.threads[i].code) << what << " block " << i;
+    EXPECT_EQ(a.threads[i].name, b.threads[i].name) << what << " block " << i;
+    EXPECT_EQ(a.threads[i].chart, b.threads[i].chart) << what << " block " << i;
+    EXPECT_EQ(a.threads[i].known, b.threads[i].known) << what << " block " << i;
+  }
+  EXPECT_EQ(a.warnings.size(), b.warnings.size()) << what;
+  EXPECT_EQ(a.notes.size(), b.notes.size()) << what;
+}
+
+void ExpectSameResult(const ConversionResult& a, const ConversionResult& b,
+                      const std::string& what) {
+  EXPECT_EQ(a.exitCode, b.exitCode) << what;
+  EXPECT_EQ(a.written, b.written) << what;
+  EXPECT_EQ(a.previewsWritten, b.previewsWritten) << what;
+  EXPECT_EQ(a.messages, b.messages) << what;
+  EXPECT_EQ(a.pictureWidth, b.pictureWidth) << what;
+  EXPECT_EQ(a.pictureHeight, b.pictureHeight) << what;
+  EXPECT_EQ(a.dstPath, b.dstPath) << what;
+  EXPECT_EQ(a.colourListPath, b.colourListPath) << what;
+  ExpectSameDesign(a.design, b.design, what);
+  EXPECT_EQ(a.needleColours, b.needleColours) << what;
+  ASSERT_EQ(a.threads.size(), b.threads.size()) << what;
+  for (size_t i = 0; i < a.threads.size(); ++i) {
+    EXPECT_EQ(a.threads[i].thread, b.threads[i].thread) << what;
+    EXPECT_EQ(a.threads[i].deltaE, b.threads[i].deltaE) << what;
+  }
+  EXPECT_EQ(a.prepared, b.prepared) << what;
+  EXPECT_EQ(a.figures, b.figures) << what;
+  EXPECT_EQ(a.summaryLine, b.summaryLine) << what;
+  EXPECT_EQ(a.dst, b.dst) << what;
+  EXPECT_EQ(a.colourList, b.colourList) << what;
+  EXPECT_EQ(a.preview, b.preview) << what;
+}
+
+// The table run forwards, then backwards: each request's result is the same both times,
+// whatever ran before it.
+TEST(ConvertValue, SameResultsInEitherOrderInOneProcess) {
+  const std::vector<Case> cases = Cases();
+  std::vector<ConversionResult> forwards;
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    forwards.push_back(RunCase(c, files));
+  }
+  for (size_t i = cases.size(); i-- > 0;) {
+    MemoryFileSystem files;
+    ExpectSameResult(forwards[i], RunCase(cases[i], files), cases[i].name);
+  }
+  // The table holds both ends of a run.
+  EXPECT_TRUE(forwards.front().written);
+  EXPECT_FALSE(forwards.back().written);
+}
+
+class ConvertCase : public testing::TestWithParam<Case> {};
+
+// The result's bytes are those of the files the run wrote, and its design is what those files
+// give read back: the DST's records with the colour list's colours and threads.
+TEST_P(ConvertCase, ResultIsWhatTheFilesHold) {
+  const Case& c = GetParam();
+  MemoryFileSystem files;
+  const ConversionResult result = RunCase(c, files);
+  ASSERT_EQ(!c.fails, result.written);
+  if (c.fails) {
+    EXPECT_NE(0, result.exitCode);
+    EXPECT_FALSE(MessageTexts(result.messages, MessageKind::Failure, false, " ").empty());
+    EXPECT_TRUE(result.dst.empty());
+    EXPECT_TRUE(result.colourList.empty());
+    return;
+  }
+  ASSERT_EQ(0, result.exitCode);
+  EXPECT_EQ(files.files[result.dstPath], result.dst);
+  EXPECT_EQ(files.files[result.colourListPath], result.colourList);
+  if (c.preview) {
+    EXPECT_FALSE(result.preview.empty());
+    EXPECT_EQ(files.files["NAHLED.BMP"], result.preview);
+  } else {
+    EXPECT_TRUE(result.preview.empty());
+  }
+  Design read = DesignFromDst(ReadDst(result.dst.data(), result.dst.size()), {});
+  const ColourListRead list =
+      ParseColourList(std::string(result.colourList.begin(), result.colourList.end()), "");
+  ASSERT_TRUE(list.ok) << list.error;
+  SetListedColours(read, list.colours, list.threads);
+  ExpectSameDesign(read, result.design, c.name);
+  if (!c.label.empty()) {
+    EXPECT_EQ(c.label, result.design.name);
+  }
+  EXPECT_EQ(result.needleColours.size(), list.colours.size());
+  if (c.chart) {
+    EXPECT_EQ(result.threads.size(), list.colours.size());
+  } else {
+    EXPECT_EQ(result.needleColours, list.colours);
+  }
+  EXPECT_EQ(static_cast<size_t>(result.figures.needles), result.prepared.needles.size());
+  EXPECT_EQ(result.figures.stitches, static_cast<int32_t>((result.dst.size() - 513) / 3));
+  EXPECT_NE(std::string::npos, result.summaryLine.find("Velikost: "));
+  EXPECT_GT(result.pictureWidth, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ConvertCase, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& param) {
+                           std::string name = param.param.name;
+                           for (char& ch : name) ch = ch == '-' ? '_' : ch;
+                           return name;
+                         });
+
+// The design is left out only where asked; everything else stays.
+TEST(ConvertValue, DesignLeftOutWhereNotAsked) {
+  const std::vector<uint8_t> kvet = ScenarioPicture("example-profi", "KVET.BMP");
+  MemoryFileSystem files;
+  SilentTerminal terminal;
+  ConversionRequest request;
+  request.input = PictureInput::Bytes;
+  request.picture = "kvet.bmp";
+  request.bytes = kvet.data();
+  request.size = kvet.size();
+  request.design = false;
+  FixedAnswers answers;
+  const ConversionResult result = Convert(request, answers, terminal, files);
+  ASSERT_TRUE(result.written);
+  EXPECT_TRUE(result.design.records.empty());
+  EXPECT_FALSE(result.dst.empty());
+  EXPECT_FALSE(result.prepared.cells.empty());
+}
+
+TEST(ConvertValue, DialogueNamesAndLabels) {
+  const DialogueNames names = FileNamesOf("obr/kvet.v1.png");
+  EXPECT_EQ("obr/KVET", names.base);
+  EXPECT_EQ("obr/KVET.BMP", names.picture);
+  EXPECT_EQ("obr/KVET.DST", names.dst);
+  EXPECT_EQ("obr/KVET.TXT", names.colourList);
+  EXPECT_TRUE(IsDesignLabel("KVET 2"));
+  EXPECT_TRUE(IsDesignLabel(std::string(kDesignLabelChars, 'A')));
+  EXPECT_FALSE(IsDesignLabel(""));
+  EXPECT_FALSE(IsDesignLabel(std::string(kDesignLabelChars + 1, 'A')));
+  EXPECT_FALSE(IsDesignLabel("Květ"));
+  EXPECT_FALSE(IsDesignLabel("a\tb"));
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "image/decoders.h"
+
+int LoadPng(int size) { return AcceptSize(size); }

@@ -1,0 +1,3 @@
+#pragma once
+
+int ReadPicture(int size);
