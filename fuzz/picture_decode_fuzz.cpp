@@ -1,8 +1,10 @@
 // Fuzz target: the picture reader fed arbitrary bytes in memory, every format through the
-// header probe and the load. The shrink (1, 2, 4 or 8) is taken from the input's length.
+// header probe, the load and the row-by-row scan into cells. The shrink (1, 2, 4 or 8) and the
+// grid of cells are taken from the input's length.
 #include <cstddef>
 #include <cstdint>
 
+#include "image/cell_resample.h"
 #include "image/picture_reader.h"
 #include "image/raster.h"
 
@@ -23,5 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (load.error.empty() || load.error.find('\n') != std::string::npos) {
     __builtin_trap();
   }
+  // The scan reads every row whatever the size; it agrees with the probe on the size.
+  CellResampler cells(
+      CellGrid{1 + static_cast<int32_t>(size % 37), 1 + static_cast<int32_t>(size % 23)});
+  const PictureScan scan = ScanPictureBytes(data, size, cells);
+  if (scan.ok && (!probe.ok || scan.width != probe.width || scan.height != probe.height))
+    __builtin_trap();
+  if (!scan.ok && (scan.error.empty() || scan.error.find('\n') != std::string::npos))
+    __builtin_trap();
   return 0;
 }

@@ -110,12 +110,20 @@ class PictureRun {
     request.design = options_.json || (!options_.split && (options_.home.AnyFormat() ||
                                                             options_.home.hoop));
     if (options_.split) request.split = SplitRequest{*options_.home.hoop, !options_.noMarks};
+    request.photo = options_.photo;
+    if (options_.fit) request.photo.fit = *options_.home.hoop;
+    request.advise = true;
     result_ = Convert(request, answers, terminal_, files_);
     terminal_.EndProgress();
     if (!result_.written || !result_.previewsWritten) {
       DropOutputs();
       const std::string failure = MessageTexts(result_.messages, MessageKind::Failure, false, " ");
-      return Fail(failure.empty() ? "převod se nezdařil" : failure);
+      Fail(failure.empty() ? "převod se nezdařil" : failure);
+      // After too many colours, the record limit or a picture too large: the second line, with
+      // the options that make this picture fit.
+      if (!result_.advice.empty())
+        streams_.err << "nitovka: " << picture_ << ": " << result_.advice << "\n";
+      return false;
     }
     if (!result_.partsFault.empty()) {
       DropOutputs();
@@ -136,15 +144,39 @@ class PictureRun {
     } else if (!options_.quiet && !parts_.empty()) {
       streams_.out << PartsSummary();
     } else if (!options_.quiet) {
+      // With several pictures each line says whose it is.
+      if (options_.pictures.size() > 1) streams_.out << picture_ << ": ";
       streams_.out << result_.summaryLine << "\n";
     }
+    SingleCellsNote();
     return true;
+  }
+
+  // --json for a picture that failed: its file, the first fault, the advice and the machine
+  // checks made, with the exit status the program ends with.
+  std::string FailureJson() const {
+    std::string j = "{\"picture\": {\"file\": " + JsonString(PrintableText(picture_)) + "}";
+    j += ", \"error\": " + JsonString(PrintableText(error_));
+    if (!result_.advice.empty()) j += ", \"advice\": " + JsonString(PrintableText(result_.advice));
+    j += ", \"exit_status\": 1";
+    if (options_.home.AnyFormat() || options_.home.hoop) j += ", \"checks\": " + ChecksJson();
+    return j + "}";
   }
 
  private:
   bool Fail(const std::string& message) {
     streams_.err << "nitovka: " << picture_ << ": " << message << "\n";
+    if (error_.empty()) error_ = message;
     return false;
+  }
+
+  // A photo whose chosen colours leave many single cells: each costs trims.
+  void SingleCellsNote() const {
+    if (options_.quiet || !options_.photo.quantize || result_.stitchedCells == 0) return;
+    if (options_.answers.isolatedPixels != IsolatedPixelMode::Leave) return;
+    if (result_.singleCells * 20 < result_.stitchedCells) return;  // under 5 %
+    streams_.err << "nitovka: " << picture_ << ": poznámka: " << result_.singleCells
+                 << " osamocených křížků stojí odstřihy; zkuste --isolated replace\n";
   }
 
   // Texts hold 255 characters; a longer path would name another file.
@@ -293,11 +325,7 @@ class PictureRun {
     // The machine's screen lists the design by the picture's name unless --label names it.
     Design design = result_.design;
     NameByPicture(design, picture_);
-    if (chart_) {
-      const std::string_view title = BuiltInChartTitle(chart_->name);  // "Brother (PES, PEC)"
-      SetThreadBrand(design, title.empty() ? chart_->name
-                                           : std::string(title.substr(0, title.find(" ("))));
-    }
+    if (chart_) SetChartBrand(design, *chart_);
     const HomeFiles prepared = PrepareHomeFiles(design, requests, check, JefDateNow());
     findings_ = prepared.findings;
     for (const HomeFileFinding& finding : findings_)
@@ -426,16 +454,19 @@ class PictureRun {
       first = false;
     }
     j += "]";
-    if (options_.home.AnyFormat() || options_.home.hoop) {
-      j += ", \"checks\": [";
-      for (size_t i = 0; i < findings_.size(); ++i) {
-        const std::string file = "\"file\": " + JsonString(PrintableText(findings_[i].path)) + ", ";
-        j += std::string(i ? ", " : "") + CheckMessageJson(findings_[i].check, file);
-      }
-      j += "]";
-    }
+    if (options_.home.AnyFormat() || options_.home.hoop) j += ", \"checks\": " + ChecksJson();
     if (!parts_.empty()) j += ", \"parts\": " + PartsJson(parts_);
     return j + "}";
+  }
+
+  // The machine checks' messages as a JSON array.
+  std::string ChecksJson() const {
+    std::string j = "[";
+    for (size_t i = 0; i < findings_.size(); ++i) {
+      const std::string file = "\"file\": " + JsonString(PrintableText(findings_[i].path)) + ", ";
+      j += std::string(i ? ", " : "") + CheckMessageJson(findings_[i].check, file);
+    }
+    return j + "]";
   }
 
   // --split for a design larger than the hoop: the whole design's DST and home files give way
@@ -598,6 +629,7 @@ class PictureRun {
   std::string wholeDst_;                   // --split: the whole design's DST, not written
   PartResult sheet_;                       // --split: the layout sheet's file
   std::vector<uint8_t> bytes_;             // the picture file
+  std::string error_;                      // the first fault, for --json
 };
 
 }  // namespace
@@ -647,7 +679,10 @@ int RunConvertCommand(const ConvertOptions& options, FileSystem& files, CommandS
   std::vector<PictureRun::Written> written;
   for (const std::string& picture : options.pictures) {
     PictureRun run(picture, options, files, streams, written, chart ? &*chart : nullptr, floss);
-    if (!run.Run()) exitCode = 1;
+    if (!run.Run()) {
+      exitCode = 1;
+      if (options.json) streams.out << run.FailureJson() << "\n";
+    }
   }
   return exitCode;
 }

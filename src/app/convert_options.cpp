@@ -91,6 +91,40 @@ std::string Chart(const std::string& name, const std::string& value, std::string
   return "";
 }
 
+// A design side in mm: 1 to 2000, the largest hoop's range.
+std::string Millimetres(const std::string& name, const std::string& value, int32_t& field) {
+  return IntegerIn(name, value, 1, kMaxPhotoSideMm, "rozměr v mm", field);
+}
+
+std::string Background(const std::string& name, const std::string& value, ConvertOptions& o) {
+  PhotoRequest& p = o.photo;
+  p.backgroundGiven = true;
+  if (value == "corner") {
+    p.background = PhotoBackground::Corner;
+    return "";
+  }
+  if (value == "none") {
+    p.background = PhotoBackground::None;
+    return "";
+  }
+  const bool hex = value.size() == 7 && value[0] == '#' &&
+                   value.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+  if (!hex) return "volba " + name + ": \"" + value + "\" není corner, none ani barva #rrggbb";
+  p.background = PhotoBackground::Colour;
+  p.backgroundRgb = static_cast<uint32_t>(std::stoul(value.substr(1), nullptr, 16));
+  return "";
+}
+
+// The size options against one another and the shrink; "" when they fit.
+std::string PhotoOptionsFault(const ConvertOptions& o) {
+  const bool sized = o.photo.widthMm > 0 || o.photo.heightMm > 0;
+  if (o.fit && sized) return "volba --fit nejde s --width ani --height";
+  if (o.fit && !o.home.hoop) return "volba --fit potřebuje --hoop nebo --machine";
+  if ((sized || o.fit) && o.answers.reduceFactor != 1)
+    return "volba --shrink nejde s --width, --height ani --fit (velikost dává rozměr v mm)";
+  return "";
+}
+
 // The thread options that need one another; "" when they fit.
 std::string ThreadOptionsFault(const ConvertOptions& o) {
   if (o.snap && o.threads.empty()) return "volba --snap potřebuje --threads TABULKA";
@@ -276,6 +310,21 @@ constexpr OptionRule kOptions[] = {
        return Chart(n, v, o.threads);
      }},
     {"--snap", Takes::Nothing, SetFlag<&ConvertOptions::snap>},
+    {"--width", Takes::Value,
+     [](const std::string& n, const std::string& v, ConvertOptions& o) {
+       return Millimetres(n, v, o.photo.widthMm);
+     }},
+    {"--height", Takes::Value,
+     [](const std::string& n, const std::string& v, ConvertOptions& o) {
+       return Millimetres(n, v, o.photo.heightMm);
+     }},
+    {"--fit", Takes::Nothing, SetFlag<&ConvertOptions::fit>},
+    {"--background", Takes::Value, Background},
+    {"--quantize", Takes::Nothing,
+     [](const std::string&, const std::string&, ConvertOptions& o) {
+       o.photo.quantize = true;
+       return std::string();
+     }},
     {"--chart", Takes::OptionalPdf,
      ChartFile<&ChartFileOptions::chart, &ChartFileOptions::chartPath>},
     {"--oxs", Takes::OptionalFile, ChartFile<&ChartFileOptions::oxs, &ChartFileOptions::oxsPath>},
@@ -343,6 +392,8 @@ ParsedConvertCommandLine ParseConvertCommandLine(const std::vector<std::string>&
   if (!parsed.error.empty()) return parsed;
   parsed.error = ThreadOptionsFault(o);
   if (!parsed.error.empty()) return parsed;
+  parsed.error = PhotoOptionsFault(o);
+  if (!parsed.error.empty()) return parsed;
   parsed.error = ChartOptionsFault(o);
   if (!parsed.error.empty()) return parsed;
   if (o.split && !o.home.hoop) {
@@ -398,6 +449,24 @@ std::string ConvertHelpText(const std::string& formats) {
          "  --route TRASA        optimal (hledat optimální trasu, výchozí; jen při plném\n"
          "                       trasování) nebo plain\n"
          "  --trim-after N       stříhat po zapošití: 0 vždy, 1 až 9 počet (výchozí 1)\n"
+         "\n"
+         "Z fotky (obrázek s plynulými barvami, logo s měkkými okraji):\n"
+         "  --width MM           šířka vzoru v mm (1 až 2000); obrázek se převzorkuje na\n"
+         "                       křížky velikosti --cell, výška podle poměru stran\n"
+         "  --height MM          výška vzoru v mm; s --width se vzor vejde do obou\n"
+         "  --fit                největší vzor, který se vejde do rámečku --hoop nebo\n"
+         "                       --machine kolem svého počátku (neotočený)\n"
+         "                       Každý křížek je průměrem bodů, které pokrývá (ve světle,\n"
+         "                       ne v hodnotách sRGB); je pozadím, je-li méně než polovina\n"
+         "                       jeho plochy neprůhledná. Malý obrázek se zvětší\n"
+         "                       opakováním bodů, takže kresba po bodech zůstane ostrá.\n"
+         "  --background CO      pozadí: corner (barva bodu vlevo nahoře, výchozí), none\n"
+         "                       (šije se všechno) nebo #rrggbb (nejbližší barva je pozadím);\n"
+         "                       průhledné body jsou pozadím vždy\n"
+         "  --quantize           barvy jehel (--needles) vybrat okem: nejmenší rozdíl barev\n"
+         "                       CIEDE2000, bez rozptylování (každý křížek jedna nit); malá,\n"
+         "                       ale výrazná barva (tečka v logu) si jehlu ponechá.\n"
+         "                       S --threads jsou jehlami nitě z tabulky, vybrané spolu.\n"
          "\n"
          "Výstupy (jen pro jeden obrázek):\n"
          "  --dst SOUBOR         program DST jinam než vedle obrázku\n"

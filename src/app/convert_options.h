@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/convert.h"
 #include "convert/fixed_answers.h"
 #include "design/cross_stitch_chart.h"
 #include "design/home_files.h"
@@ -51,10 +52,12 @@ struct ConvertOptions {
   std::string label;                  // --label; empty: the dialogue's name in the DST header
   HomeFormatOptions home;
   ChartFileOptions charts;
-  std::string threads;  // --threads: a built-in chart's name or a chart file
-  bool snap = false;    // --snap: the needles take their threads' colours
-  bool split = false;     // --split: a design larger than the hoop is cut into parts
-  bool noMarks = false;   // --no-marks: the parts without alignment marks
+  std::string threads;   // --threads: a built-in chart's name or a chart file
+  bool snap = false;     // --snap: the needles take their threads' colours
+  bool split = false;    // --split: a design larger than the hoop is cut into parts
+  bool noMarks = false;  // --no-marks: the parts without alignment marks
+  PhotoRequest photo;    // --width, --height, --background, --quantize
+  bool fit = false;      // --fit: the largest design that fits --hoop or --machine's hoop
   bool json = false;
   bool quiet = false;
   bool help = false;

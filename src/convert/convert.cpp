@@ -8,6 +8,8 @@
 #include "convert/conversion.h"
 #include "convert/fixed_answers.h"
 #include "convert/part_stitching.h"
+#include "convert/photo_advice.h"
+#include "convert/photo_source.h"
 #include "convert/prepared_capture.h"
 #include "convert/stores.h"
 #include "design/design_summary.h"
@@ -354,6 +356,32 @@ void SplitIntoParts(ConversionResult& result, const SplitRequest& split,
   }
 }
 
+// The photo's options as the request gives them, with the needles asked for and, for colours
+// chosen from a chart, the chart.
+PhotoOptions PhotoOptionsOf(const ConversionRequest& request, const FixedAnswers& answers) {
+  const PhotoRequest& p = request.photo;
+  PhotoOptions photo;
+  photo.widthMm = p.widthMm;
+  photo.heightMm = p.heightMm;
+  photo.backgroundGiven = p.backgroundGiven;
+  photo.background.mode = p.background == PhotoBackground::None     ? BackgroundMode::None
+                          : p.background == PhotoBackground::Colour ? BackgroundMode::Colour
+                                                                    : BackgroundMode::Corner;
+  photo.background.colour =
+      Pixel{static_cast<uint8_t>(p.backgroundRgb), static_cast<uint8_t>(p.backgroundRgb >> 8),
+            static_cast<uint8_t>(p.backgroundRgb >> 16)};
+  photo.quantize = p.quantize;
+  photo.needles = answers.needleCount;
+  photo.chart = p.quantize ? request.threads : nullptr;
+  return photo;
+}
+
+PhotoPicture PhotoPictureOf(const ConversionRequest& request) {
+  if (request.input == PictureInput::Pixels)
+    return PhotoPicture{nullptr, 0, request.bytes, request.width, request.height};
+  return PhotoPicture{request.bytes, request.size, nullptr, 0, 0};
+}
+
 }  // namespace
 
 MessageKind MessageKindOfColour(int colour) {
@@ -430,6 +458,19 @@ bool ReadsPicturesOf(PictureKind kind) {
 ConversionResult Convert(const ConversionRequest& request, Answers& answers, Terminal& terminal,
                          FileSystem& files) {
   ConversionResult result;
+  // The photo's way and the advice take answers given up front, for a picture of bytes or pixels.
+  const bool ownPicture =
+      request.input == PictureInput::Bytes || request.input == PictureInput::Pixels;
+  const FixedAnswers* fixed = ownPicture ? dynamic_cast<const FixedAnswers*>(&answers) : nullptr;
+  const PhotoPicture photoPicture = PhotoPictureOf(request);
+  PhotoOptions photo;
+  if (fixed) photo = PhotoOptionsOf(request, *fixed);
+  if (fixed && request.photo.fit) {
+    // The cells found by converting in memory, before the run's own stores are set.
+    photo.widthMm = request.photo.fit->widthMm;
+    photo.heightMm = request.photo.fit->heightMm;
+    photo.grid = FitPhotoToHoop(photoPicture, *fixed, photo, photo.widthMm, photo.heightMm);
+  }
   RecordingTerminal shown(terminal, result.messages);
   RecordingFiles kept(files);
   UseTerminal(&shown);
@@ -450,9 +491,11 @@ ConversionResult Convert(const ConversionRequest& request, Answers& answers, Ter
   BmpFileSource bmp;
   PictureBytesSource bytes(request.bytes, request.size);
   PixelsSource pixels(request);
+  PhotoSource photoSource(photoPicture, photo);
   PictureSource* inner = &bmp;
   if (request.input == PictureInput::Bytes) inner = &bytes;
   if (request.input == PictureInput::Pixels) inner = &pixels;
+  if (fixed && photo.Active()) inner = &photoSource;
   MeasuredSource picture(*inner, result);
 
   ListedColours listed;
@@ -489,7 +532,13 @@ ConversionResult Convert(const ConversionRequest& request, Answers& answers, Ter
     // A design cut into parts is written as its parts: the whole one only where asked for.
     if (request.design || (request.split && result.parts.empty())) ReadDesign(result, listed);
   }
+  result.stitchedCells = photoSource.colours().stitchedCells;
+  result.singleCells = photoSource.colours().singleCells;
   UseTerminal(nullptr);
   UseFiles(nullptr);
+  if (fixed && request.advise && result.exitCode != 0) {
+    const std::string failure = MessageTexts(result.messages, MessageKind::Failure, false, " ");
+    result.advice = AdviceForFailure(failure, photoPicture, *fixed, photo);
+  }
   return result;
 }

@@ -40,6 +40,26 @@ struct SplitRequest {
   bool marks = true;  // alignment marks first in each part, in a colour block of their own
 };
 
+// A photo or a logo brought to a design: resampled to a size in millimetres (or the largest that
+// fits a hoop), its colours chosen by eye or from the `threads` chart, its background as asked;
+// stages of their own before the conversion's, which then see at most the chosen colours. Taken
+// for a picture of bytes or pixels with answers given up front (FixedAnswers).
+enum class PhotoBackground : uint8_t { Corner, None, Colour };
+constexpr int32_t kMaxPhotoSideMm = 2000;  // a side in mm: 1 to this, the largest hoop's range
+struct PhotoRequest {
+  int32_t widthMm = 0;  // 0: not given
+  int32_t heightMm = 0;
+  // The largest design that fits this hoop around its origin, not turned (with neither size).
+  std::optional<HoopSize> fit;
+  bool backgroundGiven = false;
+  PhotoBackground background = PhotoBackground::Corner;
+  uint32_t backgroundRgb = 0;  // 0xRRGGBB, for Colour: its nearest needle colour is background
+  bool quantize = false;       // the needles' colours chosen for the picture
+  bool Active() const {
+    return widthMm > 0 || heightMm > 0 || fit.has_value() || backgroundGiven || quantize;
+  }
+};
+
 struct ConversionRequest {
   PictureInput input = PictureInput::AskedName;
   // The picture's path or name; the outputs are named from it as the dialogue names them.
@@ -66,6 +86,10 @@ struct ConversionRequest {
   // The parts for this hoop, where the design does not fit it (ConversionResult::parts). Where
   // it fits, the design is set whatever `design` says: it is written whole.
   std::optional<SplitRequest> split;
+  PhotoRequest photo;
+  // After too many colours, the record limit or a picture too large: find the options that make
+  // this picture fit (ConversionResult::advice), by converting it in memory with them.
+  bool advise = false;
 };
 
 // What a message of the run is, as the dialogue colours it.
@@ -146,6 +170,14 @@ struct ConversionResult {
   PartPlan partPlan;
   std::vector<ConversionPart> parts;
   std::string partsFault;
+
+  // With `advise`, after a failure it names: how many (colours, or about how many records) and
+  // the options that make the picture fit; "" otherwise.
+  std::string advice;
+  // With the photo's colours chosen: its stitched cells, and those with no neighbour of their
+  // colour (each costs trims).
+  int64_t stitchedCells = 0;
+  int64_t singleCells = 0;
 };
 
 // Runs one whole conversion on `terminal` and `files` (the terminal sees every text as the

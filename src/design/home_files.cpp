@@ -5,6 +5,7 @@
 #include "design/design_summary.h"
 #include "design/formats/pes_writer.h"
 #include "design/thread_colours.h"
+#include "design/threads/thread_chart.h"
 
 HomeFiles PrepareHomeFiles(const Design& design, const std::vector<HomeFileRequest>& requests,
                            const MachineCheckOptions& check, const std::string& jefDate) {
@@ -60,4 +61,10 @@ void SetThreadBrand(Design& design, const std::string& brand) {
   for (DesignThread& t : design.threads) {
     if (t.known && !t.code.empty() && t.chart.empty()) t.chart = brand;
   }
+}
+
+void SetChartBrand(Design& design, const ThreadChart& chart) {
+  const std::string_view title = BuiltInChartTitle(chart.name);
+  SetThreadBrand(design,
+                 title.empty() ? chart.name : std::string(title.substr(0, title.find(" ("))));
 }

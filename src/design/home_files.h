@@ -65,3 +65,7 @@ void NameByPicture(Design& design, const std::string& picturePath);
 // Gives every thread that a chart named (its code known) the chart's name as its brand, as VP3
 // shows it on the machine's screen.
 void SetThreadBrand(Design& design, const std::string& brand);
+// The same with a chart's brand: a built-in chart's maker ("Brother" of "Brother (PES, PEC)"),
+// another chart's name.
+struct ThreadChart;
+void SetChartBrand(Design& design, const ThreadChart& chart);

@@ -79,3 +79,33 @@ DecodedPicture LoadBmp(const uint8_t* bytes, size_t size, int32_t f) {
   out.ok = true;
   return out;
 }
+
+DecodedPicture ScanBmp(const uint8_t* bytes, size_t size, PictureRowVisitor& visitor) {
+  const BmpFacts facts = ReadHeader(bytes, size);
+  DecodedPicture out{false, facts.size.width, facts.size.height, facts.size.error, {}};
+  if (!facts.size.ok) return out;
+  const int32_t width = facts.size.width;
+  const int32_t height = facts.size.height;
+  if (!AcceptScanSize(width, height, out.error)) return out;
+  const uint64_t rowLength = static_cast<uint64_t>(RowLength(width));
+  const uint64_t offset = BmpRowsOffset(facts.header);
+  const uint64_t data = size > offset ? size - offset : 0;
+  uint64_t present = data / rowLength;
+  if (present < static_cast<uint64_t>(height) && data % rowLength != 0) {
+    out.error = "Soubor BMP je poškozen: poslední řádek obrazových bodů je zkrácený";
+    return out;
+  }
+  if (present > static_cast<uint64_t>(height)) present = static_cast<uint64_t>(height);
+  visitor.Begin(width, height);
+  // Rows the file lacks are black, as the load leaves them in the zeroed Raster.
+  std::memset(RowBuffers.bgr, 0, static_cast<size_t>(rowLength));
+  for (int32_t y = 0; y < height; ++y) {
+    // The y-th row stored in the file: from the top, or from the bottom.
+    const uint64_t stored = BmpRowsTopDown(facts.header) ? static_cast<uint64_t>(y)
+                                                         : static_cast<uint64_t>(height - 1 - y);
+    const uint8_t* row = stored < present ? bytes + offset + stored * rowLength : RowBuffers.bgr;
+    visitor.Row(y, row, nullptr);
+  }
+  out.ok = true;
+  return out;
+}

@@ -8,3 +8,5 @@
 
 DecodedSize ProbeBmp(const uint8_t* bytes, size_t size);
 DecodedPicture LoadBmp(const uint8_t* bytes, size_t size, int32_t shrink);
+// Every row to `rows` at the picture's own size; the Raster is not touched.
+DecodedPicture ScanBmp(const uint8_t* bytes, size_t size, PictureRowVisitor& rows);

@@ -120,10 +120,33 @@ bool ReadJpegRows(jpeg_decompress_struct& cinfo, int32_t f, DecodedPicture& out)
   return true;
 }
 
-// Reads the header and, unless `headerOnly`, the picture; the only frame that libjpeg jumps
-// to.
-bool DecodeJpeg(const uint8_t* bytes, size_t size, int32_t f, bool headerOnly,
-                DecodedPicture& out) {
+// Every row at the picture's own size to `visitor`; a fault long-jumps out as above.
+bool ScanJpegRows(jpeg_decompress_struct& cinfo, PictureRowVisitor& visitor, DecodedPicture& out) {
+  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  cinfo.mem->max_memory_to_use = kMaxJpegMemory;
+  jpeg_start_decompress(&cinfo);
+  if (static_cast<int32_t>(cinfo.output_width) != out.width ||
+      static_cast<int32_t>(cinfo.output_height) != out.height ||
+      cinfo.output_components != (cmyk ? 4 : 3)) {
+    ERREXIT(&cinfo, JERR_CONVERSION_NOTIMPL);
+  }
+  visitor.Begin(out.width, out.height);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    const int32_t y = static_cast<int32_t>(cinfo.output_scanline);
+    JSAMPROW row = cmyk ? RowBuffers.decoded : RowBuffers.bgr;
+    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) ERREXIT(&cinfo, JERR_INPUT_EOF);
+    if (cmyk) CmykToBgr(out.width, cinfo.saw_Adobe_marker);
+    visitor.Row(y, RowBuffers.bgr, nullptr);
+  }
+  jpeg_finish_decompress(&cinfo);
+  return true;
+}
+
+// Reads the header and, unless `headerOnly`, the picture (into the Raster, or with `scan` to
+// it); the only frame that libjpeg jumps to.
+bool DecodeJpeg(const uint8_t* bytes, size_t size, int32_t f, bool headerOnly, DecodedPicture& out,
+                PictureRowVisitor* scan = nullptr) {
   jpeg_decompress_struct cinfo{};
   JpegFault fault{};
   cinfo.err = jpeg_std_error(&fault.manager);
@@ -143,6 +166,8 @@ bool DecodeJpeg(const uint8_t* bytes, size_t size, int32_t f, bool headerOnly,
     out.height = static_cast<int32_t>(cinfo.image_height);
     if (headerOnly) {
       done = true;
+    } else if (scan != nullptr) {
+      done = AcceptScanSize(out.width, out.height, out.error) && ScanJpegRows(cinfo, *scan, out);
     } else if (AcceptPictureSize(out.width, out.height, f, out.error)) {
       done = ReadJpegRows(cinfo, f, out);
     }
@@ -179,6 +204,12 @@ DecodedPicture LoadJpeg(const uint8_t* bytes, size_t size, int32_t f) {
   return picture;
 }
 
+DecodedPicture ScanJpeg(const uint8_t* bytes, size_t size, PictureRowVisitor& rows) {
+  DecodedPicture picture{false, 0, 0, "", {}};
+  picture.ok = DecodeJpeg(bytes, size, 1, false, picture, &rows);
+  return picture;
+}
+
 #else  // built without libjpeg
 
 bool JpegDecoderAvailable() { return false; }
@@ -186,6 +217,10 @@ bool JpegDecoderAvailable() { return false; }
 DecodedSize ProbeJpeg(const uint8_t*, size_t) { return DecodedSize{false, 0, 0, "no libjpeg"}; }
 
 DecodedPicture LoadJpeg(const uint8_t*, size_t, int32_t) {
+  return DecodedPicture{false, 0, 0, "no libjpeg", {}};
+}
+
+DecodedPicture ScanJpeg(const uint8_t*, size_t, PictureRowVisitor&) {
   return DecodedPicture{false, 0, 0, "no libjpeg", {}};
 }
 

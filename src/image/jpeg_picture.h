@@ -10,3 +10,5 @@
 bool JpegDecoderAvailable();
 DecodedSize ProbeJpeg(const uint8_t* bytes, size_t size);
 DecodedPicture LoadJpeg(const uint8_t* bytes, size_t size, int32_t shrink);
+// Every row to `rows` at the picture's own size; the Raster is not touched.
+DecodedPicture ScanJpeg(const uint8_t* bytes, size_t size, PictureRowVisitor& rows);

@@ -24,3 +24,15 @@ struct DecodedPicture {
   std::string error;
   BmpHeaderFields header;
 };
+
+// Receives a picture's rows once each, top to bottom, at its own size: for a caller that
+// resamples the picture itself (picture_reader.h's ScanPictureBytes).
+class PictureRowVisitor {
+ public:
+  virtual ~PictureRowVisitor() = default;
+  // Before the first row: the picture's size.
+  virtual void Begin(int32_t width, int32_t height) = 0;
+  // Row y: `width` pixels in BMP byte order (blue, green, red), and one flag a pixel (not 0:
+  // transparent) or nullptr for a picture without transparency.
+  virtual void Row(int32_t y, const uint8_t* bgr, const uint8_t* transparent) = 0;
+};

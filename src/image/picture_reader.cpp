@@ -1,6 +1,7 @@
 #include "image/picture_reader.h"
 
 #include <cstring>
+#include <vector>
 
 #include "image/bmp_picture.h"
 #include "image/jpeg_picture.h"
@@ -174,4 +175,38 @@ PictureLoad LoadPicturePixels(const uint8_t* rgba, int32_t width, int32_t height
   }
   FixedBackground = {};
   return FinishLoad(LoadRgba(rgba, width, height, shrink), shrink);
+}
+
+PictureScan ScanPictureBytes(const uint8_t* bytes, size_t size, PictureRowVisitor& rows) {
+  const PictureFormat format = SniffPictureFormat(bytes, size);
+  if (!PictureDecodersAvailable(format)) return PictureScan{false, Unreadable(format), 0, 0};
+  DecodedPicture decoded{};
+  switch (format) {
+    case PictureFormat::Bmp: decoded = ScanBmp(bytes, size, rows); break;
+    case PictureFormat::Png: decoded = ScanPng(bytes, size, rows); break;
+    case PictureFormat::Jpeg: decoded = ScanJpeg(bytes, size, rows); break;
+    case PictureFormat::Unknown: break;
+  }
+  return PictureScan{decoded.ok, decoded.error, decoded.width, decoded.height};
+}
+
+PictureScan ScanPicturePixels(const uint8_t* rgba, int32_t width, int32_t height,
+                              PictureRowVisitor& rows) {
+  PictureScan scan{false, "", width, height};
+  if (!AcceptScanSize(width, height, scan.error)) return scan;
+  rows.Begin(width, height);
+  std::vector<uint8_t> bgr(static_cast<size_t>(width) * 3);
+  std::vector<uint8_t> transparent(static_cast<size_t>(width));
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* row = rgba + static_cast<size_t>(y) * width * 4;
+    for (int32_t x = 0; x < width; ++x) {
+      bgr[3 * x] = row[4 * x + 2];
+      bgr[3 * x + 1] = row[4 * x + 1];
+      bgr[3 * x + 2] = row[4 * x];
+      transparent[x] = row[4 * x + 3] < 128;
+    }
+    rows.Row(y, bgr.data(), transparent.data());
+  }
+  scan.ok = true;
+  return scan;
 }

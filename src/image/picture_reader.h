@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "image/picture_decoders.h"
 #include "image/raster.h"
 
 enum class PictureFormat { Bmp, Png, Jpeg, Unknown };
@@ -62,3 +63,18 @@ PictureLoad LoadPictureBytes(const uint8_t* bytes, size_t size, int32_t shrink);
 // bytes, R G B A, rows top-down with no gaps, as a PNG with an alpha channel (alpha below 128
 // is transparent). Both sides must be at least 1.
 PictureLoad LoadPicturePixels(const uint8_t* rgba, int32_t width, int32_t height, int32_t shrink);
+
+struct PictureScan {
+  bool ok;
+  std::string error;      // one Czech line naming the fault, when not ok
+  int32_t width, height;  // 0 until the header is read
+};
+
+// Reads every row of the picture to `rows`, whatever its size up to kMaxScanWidth pixels a side,
+// keeping only a row or two at a time (an interlaced PNG is held whole: its rows come in
+// passes). The Raster is not touched.
+PictureScan ScanPictureBytes(const uint8_t* bytes, size_t size, PictureRowVisitor& rows);
+// The same for pixels that another decoder made (R G B A, rows top-down, alpha below 128
+// transparent).
+PictureScan ScanPicturePixels(const uint8_t* rgba, int32_t width, int32_t height,
+                              PictureRowVisitor& rows);

@@ -175,3 +175,16 @@ void FinishTransparency(const RowPlacement& plan) {
   }
   FixedBackground = FixedBackgroundStore{true, background};
 }
+
+bool AcceptScanSize(int64_t width, int64_t height, std::string& error) {
+  // Both sides bounded, so that no header (a BMP lacking most of its rows) makes a scan long.
+  if (width >= 1 && height >= 1 && width <= kMaxScanWidth && height <= kMaxScanWidth) return true;
+  if (width < 1 || height < 1) {
+    error = "Obrázek nemá žádné body";
+    return false;
+  }
+  const std::string most = std::to_string(kMaxScanWidth);
+  error = "Příliš velké rozměry obrázku " + std::to_string(width) + "x" + std::to_string(height) +
+          " (max. " + most + "x" + most + ")";
+  return false;
+}

@@ -21,6 +21,8 @@
 
 // The widest picture any shrink can bring into the Raster: 8 x 2048 + 7 pixels.
 constexpr int32_t kMaxPictureSide = 8 * kRasterSize + 7;
+// The widest and the highest picture a scan reads (picture_reader.h's ScanPictureBytes).
+constexpr int32_t kMaxScanWidth = kMaxPictureSide;
 
 // Rows on their way from a decoder: as the decoder delivers them (up to 4 bytes a pixel), in
 // BMP byte order with the row's padding, and the transparency flag of each pixel.
@@ -38,6 +40,10 @@ int32_t SmallestFittingShrink(int64_t width, int64_t height);
 // Checks that a width x height picture shrunk by `shrink` fits the Raster: the error gives the
 // size and the smallest shrink that fits.
 bool AcceptPictureSize(int64_t width, int64_t height, int32_t shrink, std::string& error);
+
+// Checks that a picture can be scanned row by row (picture_reader.h's ScanPictureBytes): both
+// sides from 1 to kMaxScanWidth.
+bool AcceptScanSize(int64_t width, int64_t height, std::string& error);
 
 // "Soubor PNG je zkrácený: data končí po 174 bajtech": `format` ends after `size` bytes.
 std::string CutShortText(const char* format, size_t size);

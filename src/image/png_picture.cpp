@@ -11,6 +11,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "image/bmp_format.h"
 #include "image/picture_rows.h"
@@ -131,8 +132,59 @@ bool ReadPngRows(png_structp png, png_infop info, int32_t f, DecodedPicture& out
   return true;
 }
 
-// Reads the header and, unless `headerOnly`, the picture; the only frame that libpng jumps to.
-bool DecodePng(PngReading& reading, int32_t f, bool headerOnly, DecodedPicture& out) {
+// An interlaced picture being scanned, whole: outside the frames that libpng jumps across.
+std::vector<uint8_t> interlacedImage;
+
+// Every row at the picture's own size to `visitor`; a fault long-jumps out as above. An
+// interlaced picture is read whole first, its passes landing in one image.
+bool ScanPngRows(png_structp png, png_infop info, PictureRowVisitor& visitor, DecodedPicture& out) {
+  const int32_t width = out.width;
+  const int32_t height = out.height;
+  const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+  png_set_expand(png);
+  png_set_scale_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  const int passes = interlaced ? png_set_interlace_handling(png) : 1;
+  png_read_update_info(png, info);
+  const int channels = png_get_channels(png, info);
+  if ((channels != 3 && channels != 4) || png_get_bit_depth(png, info) != 8) {
+    png_error(png, "unexpected row format");
+  }
+  const size_t rowBytes = static_cast<size_t>(width) * channels;
+  std::vector<uint8_t>& whole = interlacedImage;
+  if (interlaced) {
+    whole.assign(rowBytes * static_cast<size_t>(height), 0);
+    for (int pass = 0; pass < passes; ++pass) {
+      for (int32_t y = 0; y < height; ++y) png_read_row(png, whole.data() + y * rowBytes, nullptr);
+    }
+  }
+  visitor.Begin(width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* decoded = RowBuffers.decoded;
+    if (interlaced) {
+      decoded = whole.data() + y * rowBytes;
+    } else {
+      png_read_row(png, RowBuffers.decoded, nullptr);
+    }
+    if (channels == 3) {
+      visitor.Row(y, decoded, nullptr);
+      continue;
+    }
+    for (int32_t x = 0; x < width; ++x) {
+      std::memcpy(RowBuffers.bgr + 3 * x, decoded + 4 * x, 3);
+      RowBuffers.transparent[x] = decoded[4 * x + 3] < 128;
+    }
+    visitor.Row(y, RowBuffers.bgr, RowBuffers.transparent);
+  }
+  png_read_end(png, nullptr);
+  return true;
+}
+
+// Reads the header and, unless `headerOnly`, the picture (into the Raster, or with `scan` to
+// it); the only frame that libpng jumps to.
+bool DecodePng(PngReading& reading, int32_t f, bool headerOnly, DecodedPicture& out,
+               PictureRowVisitor* scan = nullptr) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, PngFault, PngWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
@@ -155,6 +207,8 @@ bool DecodePng(PngReading& reading, int32_t f, bool headerOnly, DecodedPicture& 
     out.height = static_cast<int32_t>(png_get_image_height(png, info));
     if (headerOnly) {
       done = true;
+    } else if (scan != nullptr) {
+      done = AcceptScanSize(out.width, out.height, out.error) && ScanPngRows(png, info, *scan, out);
     } else if (AcceptPictureSize(out.width, out.height, f, out.error)) {
       done = ReadPngRows(png, info, f, out);
     }
@@ -185,6 +239,14 @@ DecodedPicture LoadPng(const uint8_t* bytes, size_t size, int32_t f) {
   return picture;
 }
 
+DecodedPicture ScanPng(const uint8_t* bytes, size_t size, PictureRowVisitor& rows) {
+  PngReading reading{bytes, size, 0, false, {}};
+  DecodedPicture picture{false, 0, 0, "", {}};
+  picture.ok = DecodePng(reading, 1, false, picture, &rows);
+  std::vector<uint8_t>().swap(interlacedImage);
+  return picture;
+}
+
 #else  // built without libpng
 
 bool PngDecoderAvailable() { return false; }
@@ -192,6 +254,10 @@ bool PngDecoderAvailable() { return false; }
 DecodedSize ProbePng(const uint8_t*, size_t) { return DecodedSize{false, 0, 0, "no libpng"}; }
 
 DecodedPicture LoadPng(const uint8_t*, size_t, int32_t) {
+  return DecodedPicture{false, 0, 0, "no libpng", {}};
+}
+
+DecodedPicture ScanPng(const uint8_t*, size_t, PictureRowVisitor&) {
   return DecodedPicture{false, 0, 0, "no libpng", {}};
 }
 

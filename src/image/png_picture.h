@@ -10,3 +10,5 @@
 bool PngDecoderAvailable();
 DecodedSize ProbePng(const uint8_t* bytes, size_t size);
 DecodedPicture LoadPng(const uint8_t* bytes, size_t size, int32_t shrink);
+// Every row to `rows` at the picture's own size; the Raster is not touched.
+DecodedPicture ScanPng(const uint8_t* bytes, size_t size, PictureRowVisitor& rows);

@@ -77,6 +77,72 @@
   labelHelp.textContent = labelData.help;
   labelField.append(labelLabel, labelInput, labelError, labelHelp);
   form.append(labelField);
+  // From a photo: the command line's --width, --height, --fit, --quantize (with --threads) and
+  // --background, their texts and values the converter's data. Any of them set sends the photo
+  // numbers (page_conversion.h's order).
+  const photoData = DATA.photo;
+  const photoField = document.createElement('fieldset');
+  photoField.className = 'field';
+  photoField.id = 'field-photo';
+  const legend = document.createElement('legend');
+  legend.textContent = photoData.legend;
+  photoField.append(legend);
+  // A labelled control of the photo's field, within `parent`.
+  const photoControl = (parent, id, text, control) => {
+    const label = document.createElement('label');
+    label.htmlFor = id;
+    label.textContent = text;
+    control.id = id;
+    parent.append(label, control);
+    control.addEventListener('change', () => changed());
+    return control;
+  };
+  const millimetres = () => Object.assign(document.createElement('input'),
+    { type: 'number', min: 1, max: photoData.maxMm, step: 1, inputMode: 'numeric' });
+  const choice = (values) => {
+    const select = document.createElement('select');
+    for (const [value, name] of values) select.add(new Option(name, String(value)));
+    return select;
+  };
+  photoControl(photoField, 'opt-widthMm', photoData.width, millimetres());
+  photoControl(photoField, 'opt-heightMm', photoData.height, millimetres());
+  photoControl(photoField, 'opt-fit', photoData.fit.label, choice([['', photoData.fit.none],
+    ...photoData.fit.hoops.map(([w, h]) => [`${w}x${h}`, `${w}x${h} mm`])]));
+  photoControl(photoField, 'opt-quantize', photoData.colours.label,
+    choice(photoData.colours.values));
+  const background = photoControl(photoField, 'opt-background', photoData.background.label,
+    choice(photoData.background.values));
+  const photoColour = document.createElement('div');
+  photoColour.id = 'photo-colour';
+  photoColour.hidden = true;
+  photoControl(photoColour, 'opt-backgroundColour', photoData.background.colourLabel,
+    Object.assign(document.createElement('input'), { type: 'color', value: '#ffffff' }));
+  const photoHelp = document.createElement('p');
+  photoHelp.className = 'help';
+  photoHelp.id = 'opt-photo-help';
+  photoHelp.textContent = photoData.help;
+  const photoAdvice = document.createElement('p');
+  photoAdvice.className = 'help';
+  photoAdvice.id = 'opt-photo-advice';
+  photoAdvice.setAttribute('role', 'status');
+  photoField.append(photoColour, photoHelp, photoAdvice);
+  form.prepend(photoField);
+  // The colour is asked for only when the background is a colour.
+  background.addEventListener('change', () => {
+    photoColour.hidden = background.value !== String(photoData.background.colour);
+  });
+
+  // The photo numbers, or null when none of the photo options is set.
+  function photo() {
+    const mm = (id) => Math.max(0, Math.min(photoData.maxMm, Math.floor(Number($(id).value) || 0)));
+    const fit = $('opt-fit').value ? $('opt-fit').value.split('x').map(Number) : [0, 0];
+    const numbers = [fit[0] ? 0 : mm('opt-widthMm'), fit[0] ? 0 : mm('opt-heightMm'), fit[0], fit[1],
+      Number($('opt-quantize').value), Number(background.value),
+      parseInt($('opt-backgroundColour').value.slice(1), 16) || 0, 0];
+    const active = numbers[0] || numbers[1] || numbers[2] || numbers[4] >= 0 || numbers[5] >= 0;
+    return active ? numbers : null;
+  }
+
   labelInput.addEventListener('change', () => changed());
   // A design larger than the hoop in parts, as --split with --hoop gives them; "" none. The
   // hoops and the texts are the converter's data.
@@ -386,7 +452,7 @@
     // `message` goes to the worker; `source` is the picture it converts.
     waiting = { source: picture, message: { id: ++requestId, picture: { kind: picture.kind,
       width: picture.width, height: picture.height, serial: picture.serial },
-    answers: order, fileName: picture.name, label: labelInput.value,
+    answers: order, photo: photo(), fileName: picture.name, label: labelInput.value,
     split: splitRequest() } };
     if (!running) send();
   }
@@ -494,6 +560,7 @@
       return;
     }
     if (request && request.dropped) return;  // its options since refused at their field
+    $('opt-photo-advice').textContent = result.advice || '';
     if (result.exitCode === 0) {
       // The design's files at once; its player page (the preview) and JSON follow.
       fieldRefused(null, '');
@@ -507,10 +574,10 @@
         optionsRefused();
         settle();
       } else if (current && current.request.source === request.source) {
-        optionsRefused(why);
+        optionsRefused(result.advice ? `${why} ${result.advice}.` : why);
         settle();
       } else {
-        refused(why);
+        refused(result.advice ? `${why} ${result.advice}.` : why);
       }
     }
   }

@@ -96,6 +96,7 @@ PageOutcome RunInMemory(ConversionRequest& request, const PageNames& names, cons
   PageOutcome out;
   out.exitCode = result.exitCode;
   out.message = MessageTexts(result.messages, MessageKind::Failure, true, "\n");
+  out.advice = result.advice;
   out.summary = MessageTexts(result.messages, MessageKind::Result, true, "\n");
   out.dstName = dialogue.dst;
   out.colourListName = dialogue.colourList;
@@ -134,4 +135,42 @@ PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, Fixe
   request.width = pixels.width;
   request.height = pixels.height;
   return RunInMemory(request, names, nullptr, 0, answers, split);
+}
+
+PhotoRequest PhotoFromNumbers(const int32_t n[kPagePhotoCount]) {
+  PhotoRequest photo;
+  photo.widthMm = n[0];
+  photo.heightMm = n[1];
+  if (n[2] > 0 && n[3] > 0) photo.fit = HoopSize{n[2], n[3]};
+  photo.quantize = n[4] >= 0;
+  photo.backgroundGiven = n[5] >= 0;
+  photo.background = n[5] == 1   ? PhotoBackground::None
+                     : n[5] == 2 ? PhotoBackground::Colour
+                                 : PhotoBackground::Corner;
+  photo.backgroundRgb = static_cast<uint32_t>(n[6]);
+  return photo;
+}
+
+PageOutcome ConvertPhoto(const PageNames& names, const PagePicture& picture, FixedAnswers& answers,
+                         const int32_t numbers[kPagePhotoCount], const PageSplit& split) {
+  ConversionRequest request;
+  if (picture.rgba != nullptr) {
+    request.input = PictureInput::Pixels;
+    request.bytes = picture.rgba;
+    request.width = picture.width;
+    request.height = picture.height;
+  } else {
+    request.input = PictureInput::Bytes;
+    request.bytes = picture.bytes;
+    request.size = picture.size;
+  }
+  request.photo = PhotoFromNumbers(numbers);
+  // Colours chosen from a chart: its threads, named in the colour list as --threads names them.
+  const auto charts = BuiltInChartNames();
+  if (numbers[4] >= 1 && static_cast<size_t>(numbers[4]) <= charts.size())
+    request.threads = BuiltInChart(charts[numbers[4] - 1]);
+  request.advise = true;
+  PageOutcome out = RunInMemory(request, names, nullptr, 0, answers, split);
+  out.threads = request.threads;
+  return out;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/convert.h"
 #include "convert/fixed_answers.h"
 #include "design/design.h"
 #include "design/machine_check.h"
@@ -17,6 +18,13 @@
 constexpr int kPageAnswerCount = 14;
 FixedAnswers AnswersFromNumbers(const int32_t numbers[kPageAnswerCount]);
 
+// The photo options as the page sends them, one number each: width and height in mm (0: not
+// given), the hoop to fit, width and height in mm (0: no fit), the colours chosen (-1 no, 0 by
+// eye, 1 + i from the i-th built-in chart), the background (-1 not given, 0 corner, 1 none,
+// 2 the colour) and that colour as 0xRRGGBB.
+constexpr int kPagePhotoCount = 8;
+PhotoRequest PhotoFromNumbers(const int32_t numbers[kPagePhotoCount]);
+
 // A file of the outcome for download: its name and bytes.
 struct PageFile {
   std::string name;
@@ -26,6 +34,7 @@ struct PageFile {
 struct PageOutcome {
   int exitCode = 0;          // 0 converted, 1 failed (message says why)
   std::string message;       // the converter's failure text, one line each
+  std::string advice;        // after too many colours or records: the options that fit
   std::string summary;       // the production summary line(s)
   std::vector<uint8_t> dst;  // the DST file's bytes
   std::vector<uint8_t> colourList;
@@ -41,6 +50,9 @@ struct PageOutcome {
   int32_t widthMm = 0, heightMm = 0, stitches = 0, needles = 0, trims = 0;
   int32_t pictureWidth = 0, pictureHeight = 0;
   Design design;  // the design of the DST and its colour list, as the conversion made it
+  // The chart whose threads the colour list names (colours chosen from one), else nullptr: the
+  // home files name them by its brand, as the command line's do (SetChartBrand).
+  const ThreadChart* threads = nullptr;
   // With a hoop to split for (PageSplit), a design larger than it: each part's DST, PES, JEF,
   // EXP and VP3 in order (KVET-1.DST, KVET-1.PES, ..., KVET-2.DST, ...), as nitovka --split
   // --pes --jef --exp --vp3 makes them, and the parts as its JSON gives them; none where the
@@ -63,6 +75,14 @@ struct PagePixels {
   int32_t height;
 };
 
+// A photo's picture: a file's bytes, or (with `rgba`) pixels decoded elsewhere, R G B A.
+struct PagePicture {
+  const uint8_t* bytes = nullptr;
+  size_t size = 0;
+  const uint8_t* rgba = nullptr;
+  int32_t width = 0, height = 0;  // of the decoded pixels
+};
+
 // What names a conversion: the picture's file name as chosen (without folders), from which the
 // outputs are named as the dialogue names them, and the design's name in the DST header as the
 // command line's --label gives it ("" for the dialogue's).
@@ -78,3 +98,7 @@ PageOutcome ConvertBmp(const PageNames& names, const uint8_t* bytes, size_t size
 // same pixels from a PNG with an alpha channel.
 PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, FixedAnswers& answers,
                           const PageSplit& split = {});
+// Converts a picture with the photo options, as the command line converts the same file (or
+// the same pixels from a PNG with an alpha channel) with the same options; --fit's search first.
+PageOutcome ConvertPhoto(const PageNames& names, const PagePicture& picture, FixedAnswers& answers,
+                         const int32_t photo[kPagePhotoCount], const PageSplit& split = {});

@@ -9,6 +9,7 @@
 #include "convert/fixed_answers.h"
 #include "convert/convert.h"
 #include "design/machine_check.h"
+#include "design/threads/thread_chart.h"
 #include "design/text_bytes.h"
 
 namespace {
@@ -139,6 +140,47 @@ std::vector<PageOption> Options() {
   return options;
 }
 
+// The hoops a photo is fitted to ("fit my hoop", --fit --hoop).
+constexpr HoopSize kPhotoHoops[] = {{100, 100}, {130, 180}, {160, 260}, {200, 200},
+                                    {200, 300}, {240, 150}, {360, 200}};
+
+// [[value, name], ...]
+std::string ValuesJson(const Values& values) {
+  std::string json = "[";
+  for (size_t i = 0; i < values.size(); ++i) {
+    json += (i ? ",[" : "[") + std::to_string(values[i].first) + "," +
+            JsonString(values[i].second) + "]";
+  }
+  return json + "]";
+}
+
+// The photo's options in the numbers' terms of PhotoFromNumbers (page_conversion.h): the
+// colours chosen (-1 no, 0 by eye, 1 + i the i-th built-in chart) and the background (-1 the
+// corner's, 1 none, 2 a colour).
+std::string PhotoJson() {
+  Values colours = {{-1, "ne"}, {0, "okem"}};
+  const auto charts = BuiltInChartNames();
+  for (size_t i = 0; i < charts.size(); ++i)
+    colours.emplace_back(static_cast<int32_t>(i + 1), "z tabulky nití " + std::string(charts[i]));
+  std::string json =
+      ",\"photo\":{\"legend\":\"Z fotky\",\"width\":\"Šířka vzoru v mm\","
+      "\"height\":\"Výška vzoru v mm\",\"maxMm\":" +
+      std::to_string(kMaxPhotoSideMm) +
+      ",\"fit\":{\"label\":\"Vejít do mého rámečku\",\"none\":\"ne\",\"hoops\":[";
+  for (size_t i = 0; i < std::size(kPhotoHoops); ++i) {
+    json += (i ? ",[" : "[") + std::to_string(kPhotoHoops[i].widthMm) + "," +
+            std::to_string(kPhotoHoops[i].heightMm) + "]";
+  }
+  json += "]},\"colours\":{\"label\":\"Vybrat barvy\",\"values\":" + ValuesJson(colours) +
+          "},\"background\":{\"label\":\"Pozadí\",\"values\":" +
+          ValuesJson({{-1, "barva vlevo nahoře"}, {1, "žádné (šít vše)"}, {2, "barva"}}) +
+          ",\"colour\":2,\"colourLabel\":\"Barva pozadí\"},\"help\":" +
+          JsonString("Velikost v mm převzorkuje obrázek na křížky; barvy okem vybere jehly s "
+                     "nejmenším rozdílem barev (CIEDE2000).") +
+          "}";
+  return json;
+}
+
 constexpr HoopSize kSplitHoops[] = {{100, 100}, {130, 180}, {160, 260}, {200, 200}, {200, 280}};
 
 std::string Numbers(const std::vector<int32_t>& values) {
@@ -161,14 +203,7 @@ std::string PageOptionsJson() {
     json += "{\"key\":" + JsonString(o.key) + ",\"label\":" + JsonString(o.label) +
             ",\"help\":" + JsonString(o.help) +
             ",\"type\":" + (o.check ? "\"check\"" : "\"select\"");
-    if (!o.check) {
-      json += ",\"values\":[";
-      for (size_t i = 0; i < o.values.size(); ++i) {
-        json += (i ? ",[" : "[") + std::to_string(o.values[i].first) + "," +
-                JsonString(o.values[i].second) + "]";
-      }
-      json += "]";
-    }
+    if (!o.check) json += ",\"values\":" + ValuesJson(o.values);
     json += ",\"initial\":" + std::to_string(o.initial);
     if (o.shownKey != nullptr) {
       json += ",\"shownWhen\":{\"key\":" + JsonString(o.shownKey) +
@@ -200,6 +235,7 @@ std::string PageOptionsJson() {
           JsonString("Vzor větší než rámeček se rozdělí na díly po celých bodech, každý na jedno "
                      "vypnutí; vzor, který se vejde, zůstane celý.") +
           "}";
+  json += PhotoJson();
   json += ",\"maxPictureSide\":" + std::to_string(LargestPictureSide()) + "}";
   return json;
 }

@@ -9,6 +9,7 @@
 
 #include "convert/convert.h"
 #include "design/formats/jef_writer.h"
+#include "design/home_files.h"
 #include "web/page_conversion.h"
 #include "web/page_options.h"
 #include "web/result_pages.h"
@@ -26,6 +27,7 @@ struct KeptDesign {
   Design design;
   std::string dstName;
   std::string pictureName;
+  const ThreadChart* threads = nullptr;  // the chart the colour list names threads of, or nullptr
 };
 KeptDesign kept[2];
 
@@ -40,7 +42,7 @@ int Keep(PageOutcome outcome, const char* pictureName) {
                             last.pictureHeight,  last.needles,
                             last.colourListName, last.preview.empty() ? "" : stem + "_NAHLED.BMP"};
     kept[1] = std::move(kept[0]);
-    kept[0] = {std::move(last.design), last.dstName, pictureName};
+    kept[0] = {std::move(last.design), last.dstName, pictureName, last.threads};
   }
   return last.exitCode;
 }
@@ -72,6 +74,19 @@ EMSCRIPTEN_KEEPALIVE int nitovka_convert_pixels(const char* name, const char* la
   return Keep(ConvertPixels({name, label}, PagePixels{rgba, width, height}, fixed, split), name);
 }
 
+// With the photo options (kPagePhotoCount numbers, PhotoFromNumbers): the file's bytes, or
+// when `width` is not 0 decoded pixels (R G B A) of width x height.
+EMSCRIPTEN_KEEPALIVE int nitovka_convert_photo(const char* name, const char* label,
+                                               const uint8_t* bytes, int size, int width,
+                                               int height, const int32_t* answers,
+                                               const int32_t* photo) {
+  FixedAnswers fixed = AnswersFromNumbers(answers);
+  const PagePicture picture = width > 0
+                                  ? PagePicture{nullptr, 0, bytes, width, height}
+                                  : PagePicture{bytes, static_cast<size_t>(size), nullptr, 0, 0};
+  return Keep(ConvertPhoto({name, label}, picture, fixed, photo, split), name);
+}
+EMSCRIPTEN_KEEPALIVE const char* nitovka_advice() { return last.advice.c_str(); }
 // The hoop that the next conversions split a larger design for (--split; 0 x 0: none) and
 // whether the parts get alignment marks (--no-marks when 0).
 EMSCRIPTEN_KEEPALIVE void nitovka_set_split(int widthMm, int heightMm, int marks) {
@@ -127,7 +142,13 @@ EMSCRIPTEN_KEEPALIVE const char* nitovka_json() { return pages.json.c_str(); }
 // until the next call.
 EMSCRIPTEN_KEEPALIVE int nitovka_make_home_files(int which) {
   const KeptDesign& design = kept[which == 1 ? 1 : 0];
-  home = HomeDownloadsOf(design.design, design.dstName, design.pictureName, JefDateNow());
+  if (design.threads == nullptr) {
+    home = HomeDownloadsOf(design.design, design.dstName, design.pictureName, JefDateNow());
+  } else {
+    Design branded = design.design;
+    SetChartBrand(branded, *design.threads);
+    home = HomeDownloadsOf(branded, design.dstName, design.pictureName, JefDateNow());
+  }
   return static_cast<int>(home.files.size());
 }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_home_fault(int i) {

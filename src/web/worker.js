@@ -1,12 +1,13 @@
 // The page's worker: runs the converter's WebAssembly on the picture and the answers it is
 // sent, and sends back the design's files and the converter's messages.
 //
-// Message in: { id, picture, answers: [14 numbers], fileName, label, split }; the picture is
+// Message in: { id, picture, answers: [14 numbers], photo (8 numbers, or null: none of the
+// photo options), fileName, label, split }; the picture is
 // { kind: 'bmp', serial, bytes } (the file) or { kind: 'pixels', serial, bytes, width, height }
 // (R G B A). The worker keeps the last picture: `bytes` may be left out when `serial` is its.
 // `split` ({ width, height, marks } or null) asks for a design larger than that hoop in parts.
-// Message out: { id, exitCode, message, summary, figures, names (the DST's, the colour list's
-// and the colour preview's), dst, colourList, preview (empty when not asked for), oxs (the
+// Message out: { id, exitCode, message, advice, summary, figures, names (the DST's, the colour
+// list's and the colour preview's), dst, colourList, preview (empty when not asked for), oxs (the
 // cross-stitch chart), oxsName, parts, partsJson, partsFault, ms } as soon as the design is
 // converted, then { id, kind: 'pages', playerPage, json, ms }; or { id, exitCode: -1, message }
 // when the module itself failed.
@@ -67,15 +68,23 @@ function convert(m, request) {
   const answersAt = place(m, answers);
   const nameAt = place(m, new TextEncoder().encode(request.fileName + '\0'));
   const labelAt = place(m, new TextEncoder().encode(request.label + '\0'));
+  const photoAt = request.photo ? place(m, new Uint8Array(Int32Array.from(request.photo).buffer)) : 0;
   let exitCode;
   const split = request.split || { width: 0, height: 0, marks: true };
   m._nitovka_set_split(split.width, split.height, split.marks ? 1 : 0);
   try {
-    exitCode = picture.kind === 'bmp'
-      ? m._nitovka_convert_bmp(nameAt, labelAt, pictureAt, pictureSize, answersAt)
-      : m._nitovka_convert_pixels(nameAt, labelAt, pictureAt, picture.width, picture.height,
-        answersAt);
+    if (photoAt) {
+      const pixels = picture.kind === 'bmp' ? [0, 0] : [picture.width, picture.height];
+      exitCode = m._nitovka_convert_photo(nameAt, labelAt, pictureAt, pictureSize,
+        pixels[0], pixels[1], answersAt, photoAt);
+    } else {
+      exitCode = picture.kind === 'bmp'
+        ? m._nitovka_convert_bmp(nameAt, labelAt, pictureAt, pictureSize, answersAt)
+        : m._nitovka_convert_pixels(nameAt, labelAt, pictureAt, picture.width, picture.height,
+          answersAt);
+    }
   } finally {
+    if (photoAt) m._nitovka_free(photoAt);
     m._nitovka_free(labelAt);
     m._nitovka_free(nameAt);
     m._nitovka_free(answersAt);
@@ -85,6 +94,7 @@ function convert(m, request) {
     id: request.id,
     exitCode,
     message: m.UTF8ToString(m._nitovka_message()),
+    advice: m.UTF8ToString(m._nitovka_advice()),
     summary: m.UTF8ToString(m._nitovka_summary()),
     figures: Array.from(m.HEAP32.subarray(figuresAt, figuresAt + 7)),
   };

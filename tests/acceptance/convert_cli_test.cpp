@@ -291,7 +291,13 @@ TEST(Cli, DialoguesFailuresLeaveNothing) {
                                   "--trim-after", "9", "plocha.bmp"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "nitovka: plocha.bmp: Překročen max. počet 300000 stehů!\n");
+  // The dialogue's message, then how many records and options that make it fit.
+  EXPECT_EQ(run.err.rfind("nitovka: plocha.bmp: Překročen max. počet 300000 stehů!\n"
+                          "nitovka: plocha.bmp: Vzor by potřeboval asi ",
+                          0),
+            0u)
+      << run.err;
+  EXPECT_NE(run.err.find("; vejde se s volb"), std::string::npos) << run.err;
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"PLOCHA.TXT", "plocha.bmp"}));
   EXPECT_EQ(ReadFileBytes(folder.File("PLOCHA.TXT")), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }

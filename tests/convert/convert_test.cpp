@@ -332,3 +332,65 @@ TEST(ConvertValue, DialogueNamesAndLabels) {
 }
 
 }  // namespace
+
+namespace {
+
+// A soft gradient of more colours than the census holds, as R G B A rows.
+std::vector<uint8_t> GradientRgba(int w, int h) {
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      for (int v : {x * 255 / w, y * 255 / h, (x + y) % 256, 255})
+        rgba.push_back(static_cast<uint8_t>(v));
+    }
+  }
+  return rgba;
+}
+
+// The photo's way is the request's: the plain way refuses the gradient and advises the options
+// that fit; with them the same request converts to that size in at most the needles asked for,
+// the same bytes twice, and the largest design within a hoop to fit stays inside it.
+TEST(ConvertPhoto, RequestSizesChoosesColoursAndAdvises) {
+  const std::vector<uint8_t> rgba = GradientRgba(200, 150);
+  const auto run = [&](const PhotoRequest& photo) {
+    MemoryFileSystem files;
+    SilentTerminal terminal;
+    ConversionRequest request;
+    request.input = PictureInput::Pixels;
+    request.picture = "foto.png";
+    request.bytes = rgba.data();
+    request.width = 200;
+    request.height = 150;
+    request.photo = photo;
+    request.advise = true;
+    FixedAnswers answers;
+    answers.crossSize = 1;
+    answers.needleCount = 6;
+    return Convert(request, answers, terminal, files);
+  };
+  const ConversionResult plain = run({});
+  EXPECT_FALSE(plain.written);
+  EXPECT_NE(plain.advice.find("--quantize"), std::string::npos) << plain.advice;
+
+  PhotoRequest sized;
+  sized.widthMm = 120;
+  sized.quantize = true;
+  const ConversionResult photo = run(sized);
+  ASSERT_TRUE(photo.written) << MessageTexts(photo.messages, MessageKind::Failure, false, " ");
+  EXPECT_TRUE(photo.advice.empty());
+  EXPECT_EQ(photo.figures.widthMm, 120);
+  EXPECT_LE(photo.figures.needles, 6);
+  EXPECT_GT(photo.stitchedCells, 0);
+  EXPECT_EQ(run(sized).dst, photo.dst);
+
+  PhotoRequest fit;
+  fit.fit = HoopSize{100, 100};
+  fit.quantize = true;
+  const ConversionResult fitted = run(fit);
+  ASSERT_TRUE(fitted.written);
+  EXPECT_LE(fitted.figures.widthMm, 100);
+  EXPECT_LE(fitted.figures.heightMm, 100);
+  EXPECT_GE(fitted.figures.widthMm, 80);  // not much smaller than the hoop allows
+}
+
+}  // namespace

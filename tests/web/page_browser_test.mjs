@@ -53,7 +53,10 @@ const REFUSED = [
 
 const DEFAULTS = { cell: 2, stitch: 0, economical: 1, shrink: 1, fullTracing: 1,
   reduceShades: 0, isolated: 78, needles: 16, compensation: 0, colourPreview: 0, lock: 0,
-  fullEndLock: 1, optimalRoute: 1, trimAfter: 1 };
+  fullEndLock: 1, optimalRoute: 1, trimAfter: 1,
+  // From a photo: none of its options.
+  widthMm: '', heightMm: '', fit: '', quantize: -1, background: -1, backgroundColour: '#ffffff' };
+const CHARTS = ['brother', 'janome', 'janome-sew', 'husqvarna', 'husqvarna-shv'];
 
 function inputPicture(scenario) {
   const dir = path.join(scenarios, scenario, 'input');
@@ -78,6 +81,13 @@ function commandLine(answers) {
   if (!a.economical) args.push('--no-economical');
   if (a.reduceShades) args.push('--reduce-shades');
   if (!a.fullEndLock) args.push('--no-full-end-lock');
+  if (a.widthMm !== '') args.push('--width', a.widthMm);
+  if (a.heightMm !== '') args.push('--height', a.heightMm);
+  if (a.fit !== '') args.push('--fit', '--hoop', a.fit);
+  if (a.quantize >= 0) args.push('--quantize');
+  if (a.quantize >= 1) args.push('--threads', CHARTS[a.quantize - 1]);
+  if (a.background === 1) args.push('--background', 'none');
+  if (a.background === 2) args.push('--background', a.backgroundColour);
   return args.map(String);
 }
 
@@ -100,6 +110,15 @@ const DECODED = [
   { file: 'foto.jpg', jpeg: true, answers: { cell: 3, needles: 16, colourPreview: 1 } },
   { file: 'foto2.jpg', jpeg: true, answers: { cell: 3, reduceShades: 1, needles: 8 },
     label: 'Kvetina 2' },
+  // From a photo: sized in mm, the colours chosen by eye or from a chart, the background chosen.
+  { file: 'krajina.png', answers: { widthMm: 50, quantize: 0, needles: 6, background: 1 },
+    bytes: () => pngFile(90, 60, (x, y) => [40 + x * 2, 90 + y, 200 - x, 255]) },
+  { file: 'krajina2.png', answers: { heightMm: 40, quantize: 1, needles: 5, background: 2,
+    backgroundColour: '#f0f0f0', colourPreview: 1 },
+    bytes: () => pngFile(60, 60, (x, y) => (Math.hypot(x - 30, y - 30) < 20 ? [200, 30, 40, 255]
+      : [240, 240, 240, 255])) },
+  { file: 'ramecek.png', answers: { fit: '100x100', quantize: 0, needles: 4 },
+    bytes: () => pngFile(50, 40, (x, y) => (x < 25 ? [250, 250, 250, 255] : [x * 4, 60, y * 5, 255])) },
 ];
 
 class PageUnderTest {
@@ -316,6 +335,13 @@ async function checkDecoded(ui, dir) {
     // The same figures, the picture's file and the outputs named without the folder.
     json.picture.file = file;
     json.outputs = [`${stem}.DST`, `${stem}.TXT`, ...(answers.colourPreview ? [`${stem}_NAHLED.BMP`] : [])];
+    // The page checks no hoop: the command line's --fit needs one, whose checks it reports.
+    if (answers.fit) delete json.checks;
+    // Nor does its JSON name threads; the colour list does, as the command line's.
+    if (answers.quantize >= 1) {
+      for (const colour of json.colours) delete colour.thread;
+      delete json.thread_warnings;
+    }
     assert.deepEqual(JSON.parse(r.json), json, `${file}: the command line's JSON`);
     // The cross-stitch chart's OXS as --oxs writes it beside the picture.
     execFileSync(nitovka, [...commandLine(answers), '-q', '--no-dst', '--oxs', picture]);

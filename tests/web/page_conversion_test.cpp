@@ -131,6 +131,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// A soft gradient of more colours than the census holds, as R G B A.
+std::vector<uint8_t> GradientPixels(int w, int h) {
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      for (int v : {x * 255 / w, y * 255 / h, (x + y) % 256, 255})
+        rgba.push_back(static_cast<uint8_t>(v));
+    }
+  }
+  return rgba;
+}
+
+TEST(PagePhoto, ChosenColoursConvertWhatThePlainWayRefusesAndItsAdviceConverts) {
+  const std::vector<uint8_t> rgba = GradientPixels(200, 150);
+  const PagePixels pixels{rgba.data(), 200, 150};
+  FixedAnswers answers;
+  answers.crossSize = 1;
+  const PageOutcome plain = ConvertPixels({"foto.png", ""}, pixels, answers);
+  EXPECT_NE(plain.exitCode, 0);
+  // Sized without chosen colours: too many colours, and the advice names --quantize.
+  const int32_t sized[kPagePhotoCount] = {160, 0, 0, 0, -1, 1, 0, 0};
+  const PagePicture picture{nullptr, 0, rgba.data(), 200, 150};
+  const PageOutcome refused = ConvertPhoto({"foto.png", ""}, picture, answers, sized);
+  EXPECT_NE(refused.exitCode, 0);
+  EXPECT_NE(refused.advice.find("--quantize --width "), std::string::npos) << refused.advice;
+  const int32_t chosen[kPagePhotoCount] = {160, 0, 0, 0, 0, 1, 0, 0};
+  const PageOutcome out = ConvertPhoto({"foto.png", ""}, picture, answers, chosen);
+  ASSERT_EQ(out.exitCode, 0) << out.message;
+  EXPECT_EQ(out.widthMm, 160);
+  EXPECT_EQ(out.needles, 16);
+  // The same pixels the same way again: the same bytes.
+  EXPECT_EQ(ConvertPhoto({"foto.png", ""}, picture, answers, chosen).dst, out.dst);
+}
+
 // A hoop for parts: a design that fits is the same as without it, with no parts; one that no
 // part of a cell fits has the plan's fault and no parts, the design itself still converted.
 TEST(PageSplit, ADesignThatFitsHasNoPartsAndAHoopTooSmallSaysWhy) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "convert/convert.h"
+#include "design/threads/thread_chart.h"
 #include "web/page_conversion.h"
 
 namespace {
@@ -123,6 +124,34 @@ TEST(PageOptions, SplitHoopsAreTheHomeHoops) {
             json.find("\"split\":{\"label\":\"Rozdělit na díly pro rámeček\",\"none\":\"ne\","
                       "\"hoops\":[[100,100],[130,180],[160,260],[200,200],[200,280]]"))
       << json;
+}
+
+}  // namespace
+
+namespace {
+
+// The photo's choices are in the numbers PhotoFromNumbers takes: each chart by its place among
+// the built-in charts, the background's colour by its value, the sides within the converter's.
+TEST(PageOptions, PhotoChoicesAreThePhotoNumbers) {
+  const std::string json = PageOptionsJson();
+  const auto charts = BuiltInChartNames();
+  for (size_t i = 0; i < charts.size(); ++i) {
+    std::string value = std::to_string(i + 1);
+    value.insert(0, 1, '[');
+    value += ",\"z tabulky nití ";
+    value += charts[i];
+    value += "\"]";
+    EXPECT_NE(std::string::npos, json.find(value)) << value;
+  }
+  EXPECT_NE(std::string::npos, json.find("\"maxMm\":" + std::to_string(kMaxPhotoSideMm)));
+  EXPECT_NE(std::string::npos, json.find("[2,\"barva\"]],\"colour\":2,"));
+  const int32_t numbers[kPagePhotoCount] = {0, 0, 130, 180, 1, 2, 0x102030, 0};
+  const PhotoRequest photo = PhotoFromNumbers(numbers);
+  ASSERT_TRUE(photo.fit.has_value());
+  EXPECT_EQ(180, photo.fit->heightMm);
+  EXPECT_TRUE(photo.quantize);
+  EXPECT_EQ(PhotoBackground::Colour, photo.background);
+  EXPECT_EQ(0x102030u, photo.backgroundRgb);
 }
 
 }  // namespace

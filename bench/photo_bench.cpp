@@ -1,0 +1,197 @@
+// Photos to designs. The project ships no photographs (none in the public domain could be had
+// where it is built), so the photos are made in code: tests/support/synthetic_photo.h's
+// landscape (soft gradients, sensor noise, soft edges, a small red roof).
+//
+// Quality: the mean CIEDE2000 between a photo resampled to its cells and its colours chosen by
+// --quantize, at 8 and 16 needles, beside the dialogue's own reduction of the same cells (the
+// census and needle palette; with the shade reduction first where the cells have more colours
+// than the census holds). Counter mean_de2000, lower is better.
+// Memory: the growth of the peak resident memory while the 12 MP JPEG is read into cells.
+// Speed: the whole command-line run of a 4032 x 3024 JPEG to a 130 x 180 mm design with
+// --quantize beside decoding that JPEG alone. Goal: the run under 3x the decoding.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/convert_command.h"
+#include "colour/census.h"
+#include "design/threads/ciede2000.h"
+#include "colour/needle_palette.h"
+#include "convert/photo_colours.h"
+#include "command_line_runs.h"
+#include "convert/conversion.h"
+#include "convert/silent_terminal.h"
+#include "convert/stores.h"
+#include "image/cell_resample.h"
+#include "image/picture_prep.h"
+#include "image/picture_reader.h"
+#include "image/raster.h"
+#include "run/console.h"
+#include "run/job_options.h"
+#include "support/bmp_builder.h"
+#include "support/picture_files.h"
+#include "support/synthetic_photo.h"
+
+namespace {
+
+// The landscape as a JPEG of quality 90, made once for each size.
+const std::vector<uint8_t>& PhotoJpeg(int width, int height) {
+  static std::map<std::pair<int, int>, std::vector<uint8_t>> files;
+  std::vector<uint8_t>& file = files[{width, height}];
+  if (file.empty()) file = EncodeJpeg(width, height, 3, LandscapeRgb(width, height), 90);
+  return file;
+}
+
+// The photo's cells for a design of 130 x 180 mm of `cell` mm, with nothing as background:
+// resampled once for each cell size, then put back into the Raster for each iteration.
+struct Resampled {
+  CellGrid grid;
+  std::vector<Pixel> cells;
+  FixedBackgroundStore background;
+};
+
+CellGrid ResampledPhoto(int cell) {
+  static std::map<int, Resampled> made;
+  Resampled& r = made[cell];
+  if (r.cells.empty()) {
+    const std::vector<uint8_t>& jpeg = PhotoJpeg(1600, 1200);
+    ResetStores();
+    r.grid = GridForSize(1600, 1200, 130, 180, cell);
+    CellResampler cells(r.grid);
+    ScanPictureBytes(jpeg.data(), jpeg.size(), cells);
+    FixPhotoBackground(r.grid.width, r.grid.height, BackgroundChoice{BackgroundMode::None, {}});
+    for (int y = 0; y < r.grid.height; ++y)
+      r.cells.insert(r.cells.end(), Raster[y], Raster[y] + r.grid.width);
+    r.background = FixedBackground;
+  }
+  ResetStores();
+  for (int y = 0; y < r.grid.height; ++y) {
+    std::copy_n(&r.cells[static_cast<size_t>(y) * r.grid.width], r.grid.width, Raster[y]);
+    std::fill_n(CellTransparent[y], r.grid.width, 0);
+  }
+  FixedBackground = r.background;
+  BmpHeader.biWidth = r.grid.width;
+  BmpHeader.biHeight = r.grid.height;
+  return r.grid;
+}
+
+double MeanDifference(const std::vector<Pixel>& before, CellGrid grid) {
+  double sum = 0;
+  for (int y = 0; y < grid.height; ++y) {
+    for (int x = 0; x < grid.width; ++x) {
+      const Pixel a = before[static_cast<size_t>(y) * grid.width + x], b = Raster[y][x];
+      sum += DeltaE2000(SrgbToLab(a.red, a.green, a.blue), SrgbToLab(b.red, b.green, b.blue));
+    }
+  }
+  return sum / (static_cast<double>(grid.width) * grid.height);
+}
+
+std::vector<Pixel> Cells(CellGrid grid) {
+  std::vector<Pixel> cells;
+  for (int y = 0; y < grid.height; ++y)
+    cells.insert(cells.end(), Raster[y], Raster[y] + grid.width);
+  return cells;
+}
+
+// Arguments: needles, cell size in mm, and 1 for --quantize or 0 for the dialogue's reduction.
+void BM_PhotoColourError(benchmark::State& state) {
+  const int needles = static_cast<int>(state.range(0));
+  const int cell = static_cast<int>(state.range(1));
+  const bool quantize = state.range(2) != 0;
+  SilentTerminal terminal;
+  UseTerminal(&terminal);
+  double error = 0;
+  bool shades = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const CellGrid grid = ResampledPhoto(cell);
+    const std::vector<Pixel> before = Cells(grid);
+    state.ResumeTiming();
+    if (quantize) {
+      QuantizePhoto(grid.width, grid.height, needles, BackgroundChoice{BackgroundMode::None, {}},
+                    nullptr);
+    } else {
+      JobOptions.needleCount = needles;
+      const int code = RunUntilEnd([] { CountColours(); });
+      if (code != 0) {
+        // More colours than the census holds: the shade reduction first, as a user must.
+        shades = true;
+        ReduceShades();
+        RunUntilEnd([] { CountColours(); });
+      }
+      RunUntilEnd([] { ReduceColours(); });
+    }
+    state.PauseTiming();
+    error = MeanDifference(before, grid);
+    state.ResumeTiming();
+  }
+  UseTerminal(nullptr);
+  state.counters["mean_de2000"] = error;
+  state.SetLabel(quantize ? "quantize" : shades ? "shades+reduction" : "reduction");
+}
+BENCHMARK(BM_PhotoColourError)
+    ->ArgsProduct({{8, 16}, {2, 1}, {1, 0}})
+    ->ArgNames({"needles", "cell", "quantize"})
+    ->Unit(benchmark::kMillisecond);
+
+// nitovka -q --width 130 --height 180 --quantize on a 12 MP photo.
+void BM_PhotoWholeRun(benchmark::State& state) {
+  TempDir dir;
+  const std::string picture = dir.File("foto.jpg");
+  WriteFileBytes(picture, PhotoJpeg(4032, 3024));
+  ConvertOptions options;
+  options.pictures = {picture};
+  options.quiet = true;
+  options.photo.widthMm = 130;
+  options.photo.heightMm = 180;
+  options.photo.quantize = true;
+  options.answers.crossSize = static_cast<int32_t>(state.range(0));
+  TimeCommandLine(state, options);
+  state.SetLabel("cell " + std::to_string(state.range(0)) + " mm");
+}
+BENCHMARK(BM_PhotoWholeRun)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A field of /proc/self/status in kB ("VmHWM": the peak resident memory, "VmRSS").
+long Kilobytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.compare(0, field.size() + 1, field + ":") == 0)
+      return std::stol(line.substr(field.size() + 1));
+  }
+  return -1;
+}
+
+// The 12 MP JPEG read row by row into the cells of 130 x 180 mm at 1 mm: the growth of the peak
+// resident memory while it is read (the whole picture as RGB would be 36 MB).
+void BM_PhotoPeakMemory(benchmark::State& state) {
+  const std::vector<uint8_t>& jpeg = PhotoJpeg(4032, 3024);
+  long growth = 0;
+  for (auto _ : state) {
+    ResetPicture();
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    const long before = Kilobytes("VmRSS");
+    CellResampler cells(GridForSize(4032, 3024, 130, 180, 1));
+    if (!ScanPictureBytes(jpeg.data(), jpeg.size(), cells).ok) state.SkipWithError("not read");
+    growth = Kilobytes("VmHWM") - before;
+  }
+  state.counters["peak_growth_kB"] = static_cast<double>(growth);
+}
+BENCHMARK(BM_PhotoPeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same JPEG decoded alone, every row, by libjpeg's plain reading.
+void BM_PhotoDecodeAlone(benchmark::State& state) {
+  const std::vector<uint8_t>& jpeg = PhotoJpeg(4032, 3024);
+  for (auto _ : state) {
+    int w = 0, h = 0, components = 0;
+    std::vector<uint8_t> samples = ReadJpegPlainly(jpeg, w, h, components);
+    benchmark::DoNotOptimize(samples.data());
+  }
+}
+BENCHMARK(BM_PhotoDecodeAlone)->Unit(benchmark::kMillisecond);
+
+}  // namespace
