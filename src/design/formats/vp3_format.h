@@ -35,8 +35,6 @@ constexpr uint8_t kCut = 0x03;
 constexpr int32_t kShortRange = 127;
 constexpr int32_t kLongRange = 32767;
 constexpr int32_t kUnitsPerRecordUnit = 100;  // header 0.001 mm per 0.1 mm
-// The header's i32 of 0.001 mm holds positions, and differences of two, up to this (0.1 mm).
-constexpr int32_t kMaxPosition = 10000000;
 constexpr size_t kMaxBlocks = 255;  // the file block's count is one byte
 
 }  // namespace vp3

@@ -126,18 +126,9 @@ std::vector<Vp3Block> WriteBlocks(const std::vector<std::vector<Step>>& byBlock)
         if (s.kind == DesignRecordKind::Trim) continue;
       }
       if (s.kind != DesignRecordKind::Stitch) continue;
-      int64_t dx = travelX + s.dx, dy = travelY + s.dy;
+      const int64_t dx = travelX + s.dx, dy = travelY + s.dy;
       travelX = travelY = 0;
-      // A travel beyond one long move's range: long moves towards the stitch first.
-      while (std::max(std::llabs(dx), std::llabs(dy)) > vp3::kLongRange) {
-        const int64_t px = std::clamp<int64_t>(dx, -vp3::kLongRange, vp3::kLongRange);
-        const int64_t py = std::clamp<int64_t>(dy, -vp3::kLongRange, vp3::kLongRange);
-        LongMove(block, static_cast<int32_t>(px), static_cast<int32_t>(py));
-        dx -= px;
-        dy -= py;
-        x += static_cast<int32_t>(px);
-        y += static_cast<int32_t>(py);
-      }
+      // Two positions of the design lie within one long move of each other (WriteVp3 checks).
       if (cut) {
         LongMove(block, static_cast<int32_t>(dx), static_cast<int32_t>(dy));
       } else {
@@ -167,8 +158,9 @@ EncodedFile WriteVp3(const Design& design) {
     return result;
   }
   const DesignExtents e = ExtentsOf(design.records);
-  if (std::max({-e.minX, e.maxX, -e.minY, e.maxY}) > vp3::kMaxPosition) {
-    result.error = "vzor je pro VP3 příliš velký (nejvýš 1 km od počátku)";
+  // Every travel is one long move: the design with its origin spans at most its range.
+  if (std::max(e.Width(), e.Height()) > vp3::kLongRange) {
+    result.error = "vzor je pro VP3 příliš velký (nejvýš 3276,7 mm)";
     return result;
   }
   const std::vector<Vp3Block> written =

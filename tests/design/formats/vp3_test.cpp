@@ -172,3 +172,32 @@ TEST(Vp3Writer, Cp852NameAsLetters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every travel is one long move onto the next stitch: a design that spans one long move's reach
+// (3276.7 mm) is written with the same penetrations; one that spans more is refused, since its
+// longest travel would need a penetration on the way.
+TEST(Vp3Writer, TravelsWithinOneLongMoveOrRefused) {
+  for (const int32_t span : {32767, 32768}) {
+    SCOPED_TRACE(span);
+    const Design d = design_test::Make({{K::Stitch, 0, 0},
+                                        {K::Stitch, 10, 0},
+                                        {K::Jump, span, -span},
+                                        {K::Stitch, span, -span},
+                                        {K::End, span, -span}},
+                                       {{0, 0, 0}});
+    const EncodedFile f = WriteVp3(d);
+    if (span > 32767) {
+      EXPECT_FALSE(f.ok);
+      EXPECT_EQ(f.error, "vzor je pro VP3 příliš velký (nejvýš 3276,7 mm)");
+      continue;
+    }
+    ASSERT_TRUE(f.ok) << f.error;
+    const DesignRead r = ReadVp3(f.bytes.data(), f.bytes.size());
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(CompareSewn(d, r.design, 127), "");
+  }
+}
+
+}  // namespace
