@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "image/bmp_format.h"
 #include "image/picture_rows.h"
@@ -35,6 +36,28 @@ BmpFacts ReadHeader(const uint8_t* bytes, size_t size) {
   return facts;
 }
 
+// Where the rows lie and how many whole ones the file holds; a last row cut short is a damaged
+// file, as for the loader, unless every row is there before it.
+struct BmpRows {
+  uint64_t rowLength = 0;
+  uint64_t offset = 0;
+  uint64_t present = 0;  // at most the height
+};
+
+bool FindRows(const BmpFacts& facts, size_t size, BmpRows& rows, std::string& error) {
+  const int32_t height = facts.size.height;
+  rows.rowLength = static_cast<uint64_t>(RowLength(facts.size.width));
+  rows.offset = BmpRowsOffset(facts.header);
+  const uint64_t data = size > rows.offset ? size - rows.offset : 0;
+  rows.present = data / rows.rowLength;
+  if (rows.present < static_cast<uint64_t>(height) && data % rows.rowLength != 0) {
+    error = "Soubor BMP je poškozen: poslední řádek obrazových bodů je zkrácený";
+    return false;
+  }
+  if (rows.present > static_cast<uint64_t>(height)) rows.present = static_cast<uint64_t>(height);
+  return true;
+}
+
 }  // namespace
 
 DecodedSize ProbeBmp(const uint8_t* bytes, size_t size) { return ReadHeader(bytes, size).size; }
@@ -46,17 +69,9 @@ DecodedPicture LoadBmp(const uint8_t* bytes, size_t size, int32_t f) {
   const int32_t width = facts.size.width;
   const int32_t height = facts.size.height;
   if (!AcceptPictureSize(width, height, f, out.error)) return out;
-  // Complete rows present; a last row cut short is a damaged file, as for the loader, unless
-  // every row is there before it.
-  const uint64_t rowLength = static_cast<uint64_t>(RowLength(width));
-  const uint64_t offset = BmpRowsOffset(facts.header);
-  const uint64_t data = size > offset ? size - offset : 0;
-  uint64_t present = data / rowLength;
-  if (present < static_cast<uint64_t>(height) && data % rowLength != 0) {
-    out.error = "Soubor BMP je poškozen: poslední řádek obrazových bodů je zkrácený";
-    return out;
-  }
-  if (present > static_cast<uint64_t>(height)) present = static_cast<uint64_t>(height);
+  BmpRows found;
+  if (!FindRows(facts, size, found, out.error)) return out;
+  const uint64_t rowLength = found.rowLength, offset = found.offset, present = found.present;
   out.header = facts.header;
   out.header.biHeight = height;
   RowPlacement plan = PlanRows(width, height, f, false);
@@ -87,15 +102,9 @@ DecodedPicture ScanBmp(const uint8_t* bytes, size_t size, PictureRowVisitor& vis
   const int32_t width = facts.size.width;
   const int32_t height = facts.size.height;
   if (!AcceptScanSize(width, height, out.error)) return out;
-  const uint64_t rowLength = static_cast<uint64_t>(RowLength(width));
-  const uint64_t offset = BmpRowsOffset(facts.header);
-  const uint64_t data = size > offset ? size - offset : 0;
-  uint64_t present = data / rowLength;
-  if (present < static_cast<uint64_t>(height) && data % rowLength != 0) {
-    out.error = "Soubor BMP je poškozen: poslední řádek obrazových bodů je zkrácený";
-    return out;
-  }
-  if (present > static_cast<uint64_t>(height)) present = static_cast<uint64_t>(height);
+  BmpRows found;
+  if (!FindRows(facts, size, found, out.error)) return out;
+  const uint64_t rowLength = found.rowLength, offset = found.offset, present = found.present;
   visitor.Begin(width, height);
   // Rows the file lacks are black, as the load leaves them in the zeroed Raster.
   std::memset(RowBuffers.bgr, 0, static_cast<size_t>(rowLength));

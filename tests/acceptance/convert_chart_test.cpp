@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "acceptance/child_process.h"
+#include "acceptance/cli_folder.h"
 #include "support/bmp_builder.h"
 
 namespace fs = std::filesystem;
@@ -20,27 +20,9 @@ namespace {
 const std::string kKvet =
     std::string(NITOVKA_SOURCE_DIR) + "/tests/scenarios/example-profi/input/KVET.BMP";
 
-struct Folder : TempDir {
+struct Folder : CliFolder {
   Folder() { fs::copy_file(kKvet, File("kvet.bmp")); }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (auto& e : fs::directory_iterator(path())) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  std::string Text(const std::string& name) const {
-    const std::vector<uint8_t> bytes = ReadFileBytes(File(name));
-    return {bytes.begin(), bytes.end()};
-  }
 };
-
-ChildOutcome Cli(const Folder& folder, const std::vector<std::string>& args) {
-  ChildRun run;
-  run.binary = NITOVKA_BINARY;
-  run.arguments = args;
-  run.workDir = folder.path();
-  return RunChild(run);
-}
 
 // The (x, y, palindex) of each stitch of an OXS file.
 std::vector<std::array<int, 3>> OxsStitches(const std::string& xml) {

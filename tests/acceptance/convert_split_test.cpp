@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "acceptance/child_process.h"
+#include "acceptance/cli_folder.h"
 #include "design/design.h"
 #include "design/formats/design_formats.h"
 #include "design/home_files.h"
@@ -31,26 +31,7 @@ TestPicture Bands() {
   return picture;
 }
 
-struct Folder : TempDir {
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (auto& e : fs::directory_iterator(path())) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  std::string Text(const std::string& name) const {
-    const std::vector<uint8_t> bytes = ReadFileBytes(File(name));
-    return {bytes.begin(), bytes.end()};
-  }
-};
-
-ChildOutcome Cli(const Folder& folder, const std::vector<std::string>& args) {
-  ChildRun run;
-  run.binary = NITOVKA_BINARY;
-  run.arguments = args;
-  run.workDir = folder.path();
-  return RunChild(run);
-}
+using Folder = CliFolder;
 
 TEST(ConvertSplit, ADesignThatFitsIsWrittenAsWithoutIt) {
   for (const std::vector<std::string>& extra :

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "acceptance/child_process.h"
+#include "acceptance/cli_folder.h"
 #include "support/bmp_builder.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +36,7 @@ std::string AsText(const std::vector<uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-struct Folder : TempDir {
+struct Folder : CliFolder {
   void Put(const std::string& source, const std::string& name) const {
     fs::copy_file(source, File(name));
   }
@@ -44,21 +44,7 @@ struct Folder : TempDir {
     WriteFileBytes(File(name), std::vector<uint8_t>(text.begin(), text.end()));
   }
   std::string Read(const std::string& name) const { return AsText(ReadFileBytes(File(name))); }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (auto& e : fs::directory_iterator(path())) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 };
-
-ChildOutcome Cli(const Folder& folder, const std::vector<std::string>& args) {
-  ChildRun run;
-  run.binary = NITOVKA_BINARY;
-  run.arguments = args;
-  run.workDir = folder.path();
-  return RunChild(run);
-}
 
 struct ListCase {
   const char* name;

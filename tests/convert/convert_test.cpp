@@ -335,18 +335,6 @@ TEST(ConvertValue, DialogueNamesAndLabels) {
 
 namespace {
 
-// A soft gradient of more colours than the census holds, as R G B A rows.
-std::vector<uint8_t> GradientRgba(int w, int h) {
-  std::vector<uint8_t> rgba;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      for (int v : {x * 255 / w, y * 255 / h, (x + y) % 256, 255})
-        rgba.push_back(static_cast<uint8_t>(v));
-    }
-  }
-  return rgba;
-}
-
 // The photo's way is the request's: the plain way refuses the gradient and advises the options
 // that fit; with them the same request converts to that size in at most the needles asked for,
 // the same bytes twice, and the largest design within a hoop to fit stays inside it.

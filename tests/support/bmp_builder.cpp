@@ -92,3 +92,14 @@ Pixel Palette16(int i) {
       Rgb(60, 0, 110),  Rgb(150, 220, 60),  Rgb(30, 60, 130), Rgb(190, 160, 120)};
   return colours[i & 15];
 }
+
+std::vector<uint8_t> GradientRgba(int w, int h) {
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      for (int v : {x * 255 / w, y * 255 / h, (x + y) % 256, 255})
+        rgba.push_back(static_cast<uint8_t>(v));
+    }
+  }
+  return rgba;
+}

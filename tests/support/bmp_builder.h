@@ -32,6 +32,10 @@ struct BmpOptions {
   uint8_t paddingByte = 0;  // value of the row padding bytes
 };
 
+// A soft gradient of more colours than the census holds, w x h pixels as R G B A rows from the
+// top.
+std::vector<uint8_t> GradientRgba(int w, int h);
+
 // The bytes of a 24-bit BMP file of `picture`.
 std::vector<uint8_t> EncodeBmp(const TestPicture& picture, const BmpOptions& options = {});
 

@@ -131,20 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// A soft gradient of more colours than the census holds, as R G B A.
-std::vector<uint8_t> GradientPixels(int w, int h) {
-  std::vector<uint8_t> rgba;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      for (int v : {x * 255 / w, y * 255 / h, (x + y) % 256, 255})
-        rgba.push_back(static_cast<uint8_t>(v));
-    }
-  }
-  return rgba;
-}
-
 TEST(PagePhoto, ChosenColoursConvertWhatThePlainWayRefusesAndItsAdviceConverts) {
-  const std::vector<uint8_t> rgba = GradientPixels(200, 150);
+  const std::vector<uint8_t> rgba = GradientRgba(200, 150);
   const PagePixels pixels{rgba.data(), 200, 150};
   FixedAnswers answers;
   answers.crossSize = 1;
