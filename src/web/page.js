@@ -561,6 +561,7 @@
     }
     if (request && request.dropped) return;  // its options since refused at their field
     $('opt-photo-advice').textContent = result.advice || '';
+    adviseControls(result.advice || '');
     if (result.exitCode === 0) {
       // The design's files at once; its player page (the preview) and JSON follow.
       fieldRefused(null, '');
@@ -579,6 +580,51 @@
       } else {
         refused(result.advice ? `${why} ${result.advice}.` : why);
       }
+    }
+  }
+
+  // The advice after a refusal names the converter's options that would make the picture fit
+  // ("--quantize --width 370", "--shrink 4"): each is offered beside its own control, with a
+  // button that takes it.
+  const advisedControls = {
+    quantize: () => $('opt-quantize'),
+    width: () => $('opt-widthMm'),
+    shrink: () => fields.get('shrink') && fields.get('shrink').control,
+  };
+  function adviseControls(advice) {
+    for (const hint of document.querySelectorAll('.field-advice')) {
+      const control = hint.previousElementSibling;
+      const described = (control.getAttribute('aria-describedby') || '').split(' ');
+      control.setAttribute('aria-describedby', described.filter((id) => id !== hint.id).join(' '));
+      hint.remove();
+    }
+    const named = advice.slice(advice.lastIndexOf(' s ') + 1);
+    const options = Array.from(named.matchAll(/--(quantize|width|shrink)(?: (\d+))?/g));
+    for (const [, option, number] of options) {
+      const control = advisedControls[option]();
+      if (!control) continue;
+      // The value to take: the number given, or the first choice that chooses the colours.
+      const value = number !== undefined ? number
+        : String(photoData.colours.values.find(([v]) => v >= 0)[0]);
+      const shown = control.tagName === 'SELECT'
+        ? (Array.from(control.options).find((o) => o.value === value) || {}).text
+        : `${value} mm`;
+      if (shown === undefined) continue;
+      const hint = document.createElement('p');
+      hint.className = 'field-advice';
+      hint.id = `${control.id}-advice`;
+      const take = document.createElement('button');
+      take.type = 'button';
+      take.textContent = `Použít: ${shown}`;
+      take.addEventListener('click', () => {
+        control.value = value;
+        changed();
+      });
+      hint.append(options.length > 1 ? 'Obrázek se vejde s touto a dalšími doporučenými volbami. '
+        : 'Obrázek se vejde s touto volbou. ', take);
+      control.after(hint);
+      control.setAttribute('aria-describedby',
+        `${control.getAttribute('aria-describedby') || ''} ${hint.id}`.trim());
     }
   }
 

@@ -134,6 +134,8 @@ PageOutcome ConvertPixels(const PageNames& names, const PagePixels& pixels, Fixe
   request.bytes = pixels.rgba;
   request.width = pixels.width;
   request.height = pixels.height;
+  // A picture refused for its colours or records gets the options that would make it fit.
+  request.advise = true;
   return RunInMemory(request, names, nullptr, 0, answers, split);
 }
 

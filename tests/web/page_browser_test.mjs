@@ -672,12 +672,37 @@ async function checkRefused(ui, dir) {
     document.getElementById('opt-shrink-error').textContent,
     document.getElementById('opt-shrink').getAttribute('aria-describedby'),
     document.getElementById('downloads').hidden]`);
-  assert.deepEqual(shrink, ['true', 'Překročen max. počet 300000 stehů!',
-    'opt-shrink-error opt-shrink-help', true], 'the refused change at its field');
+  // With the converter's advice, which names the shrink that fits beside its control too.
+  assert.deepEqual(shrink, ['true', 'Překročen max. počet 300000 stehů! Vzor by potřeboval asi '
+    + '453000 záznamů (nejvíc 300000); vejde se s volbou --shrink 2.',
+  'opt-shrink-error opt-shrink-help opt-shrink-advice', true], 'the refused change at its field');
+  assert.equal(await ui.page.evaluate(`document.querySelector('#opt-shrink-advice button').textContent`),
+    'Použít: 2x', 'the advised shrink offered at its control');
   await ui.change('shrink', 2);
   assert.deepEqual(await ui.page.evaluate(`[document.getElementById('opt-shrink').hasAttribute('aria-invalid'),
     document.getElementById('opt-shrink-error').textContent, document.getElementById('downloads').hidden]`),
   [false, '', false], 'converted again');
+
+  // A picture of more colours than the converter takes: the advice stands beside each control it
+  // names, with a button that takes it; taken, the picture converts.
+  const soft = path.join(dir, 'prechod.png');
+  fs.writeFileSync(soft, pngFile(200, 150, (x, y) =>
+    [Math.floor(x * 255 / 200), Math.floor(y * 255 / 150), (x + y) % 256, 255]));
+  await ui.setQuietly(DEFAULTS);
+  await ui.choose(soft);
+  const hints = await ui.page.evaluate(`Array.from(document.querySelectorAll('.field-advice'),
+    (h) => [h.previousElementSibling.id, h.id, h.querySelector('button').textContent,
+      h.previousElementSibling.getAttribute('aria-describedby').split(' ').includes(h.id)])`);
+  assert.ok(hints.some(([id]) => id === 'opt-quantize'), `the colour choice advised: ${JSON.stringify(hints)}`);
+  assert.ok(hints.every(([, , , described]) => described), 'each hint describes its control');
+  for (const [control] of hints) {
+    const before = await ui.page.evaluate('window.nitovkaPage.outcomes()');
+    await ui.page.evaluate(`document.querySelector('#${control} + .field-advice button').click()`);
+    await ui.page.evaluate(`window.nitovkaPage.settled(${before})`);
+  }
+  assert.equal(await ui.text('message'), '', 'the advice taken converts');
+  assert.equal(await ui.page.evaluate(`document.querySelectorAll('.field-advice').length`), 0,
+    'no advice once it converts');
 }
 
 async function main() {
