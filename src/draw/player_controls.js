@@ -398,7 +398,7 @@
   }
 
   // Everything drawn again after the view changed.
-  const LAYER_INTERVALS = 4;
+  const LAYER_ROUNDS = 2;
   function redrawAll() {
     state.generation++;
     dropCheckpoints();
@@ -416,14 +416,14 @@
       render();
       return;
     }
-    // Layers of up to a few intervals each, while every worker still gets some: fewer, larger
-    // layers bring the first picture sooner (each is a canvas sent, summed and copied on this
-    // thread). Their number is a whole multiple of the workers' (the interval stretched a little
-    // to make it so), so that no worker draws one layer more while the others wait. The sums at
-    // their ends are the checkpoints; the page's sewing adds those between.
+    // Two layers for each worker: fewer, larger layers bring the first picture sooner (each is a
+    // canvas sent, summed and copied on this thread), and a second round lets this thread sum
+    // the first while the workers draw on. Each layer is a whole number of intervals (the
+    // interval stretched a little to make it so), and no worker draws one layer more while the
+    // others wait. The sums at their ends are the checkpoints; the page's sewing adds those
+    // between.
     const intervals = Math.ceil(total / step);
-    const layers = workers.length *
-      Math.max(1, Math.ceil(intervals / (LAYER_INTERVALS * workers.length)));
+    const layers = workers.length * LAYER_ROUNDS;
     const perLayer = Math.max(1, Math.floor(intervals / layers));
     state.interval = Math.max(step, Math.ceil(total / (layers * perLayer)));
     const layerStep = state.interval * perLayer;
