@@ -18,18 +18,21 @@
   // Standard base64 with padding to bytes. Throws on any other character or a bad length.
   // The browser's own decoder where it has one (much faster on a large design), else this one.
   function decodeBase64(text) {
-    if (typeof Uint8Array.fromBase64 === 'function' && text.length % 4 === 0) {
-      try {
-        return Uint8Array.fromBase64(text, { lastChunkHandling: 'strict' });
-      } catch (e) {
-        // the same text through the decoder below, which says where it is wrong
-      }
-    }
     if (text.length % 4 !== 0) throw new Error('base64: length not a multiple of 4');
     let pad = 0;
     if (text.endsWith('==')) pad = 2;
     else if (text.endsWith('=')) pad = 1;
-    const out = new Uint8Array((text.length / 4) * 3 - pad);
+    const size = (text.length / 4) * 3 - pad;
+    if (typeof Uint8Array.fromBase64 === 'function') {
+      // It passes over spaces, which this decoder refuses: then fewer bytes come out.
+      try {
+        const fast = Uint8Array.fromBase64(text, { lastChunkHandling: 'strict' });
+        if (fast.length === size) return fast;
+      } catch (e) {
+        // the text goes through the decoder below, which says where it is wrong
+      }
+    }
+    const out = new Uint8Array(size);
     let o = 0;
     for (let i = 0; i < text.length; i += 4) {
       let v = 0;
