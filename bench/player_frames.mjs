@@ -15,6 +15,10 @@
 // work, load average about 9), first picture, median of 5 fresh browsers, before -> after in the
 // same runs: 1280 x 800: 292 -> 255 ms; 390 x 844: 256 -> 257 ms (at 3 device px per CSS px:
 // 343 -> 350 ms); a slider move, median 2.3 ms. Goal: under 250 ms at both sizes.
+// With the workers decoding the records' bytes themselves (the browser's own base64) and two
+// equal rounds of layers for every worker, before -> after in the same runs (load average
+// about 1 to 3), median of 7 fresh browsers: 1280 x 800: 234 -> 196 ms; 390 x 844: 207 ->
+// 182 ms; at 3 device px per CSS px on the phone (5 browsers): 285 -> 288 ms, unchanged.
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';

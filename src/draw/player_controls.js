@@ -17,16 +17,15 @@
   const $ = (id) => doc.getElementById(id);
   const data = JSON.parse($('design').textContent);
   const rules = data.rules;
-  // The workers start first (a thread takes a while to start), and take the records as soon as
-  // they are decoded.
+  // The workers start first (a thread takes a while to start), and take the records' bytes
+  // (a third of the decoded arrays to copy) to decode beside the page.
   const WORKERS_FROM = 30000;  // records; fewer are drawn at once on the page
   let workers = [];
   startWorkers(data.records.length / 4);
-  const design = D.prepare(data);
+  const recordBytes = D.decodeBase64(data.records);
+  for (const worker of workers) worker.postMessage({ recordBytes });
+  const design = D.prepare(data, recordBytes);
   const { records, counts, blocks, colours, bounds, travels } = design;
-  for (const worker of workers) {
-    worker.postMessage({ records: { x: records.x, y: records.y, kind: records.kind } });
-  }
   const total = records.count;
   const MM_CSS_1TO1 = 96 / 25.4;  // CSS px per mm at the screen's nominal 96 dpi
 
@@ -399,7 +398,7 @@
   }
 
   // Everything drawn again after the view changed.
-  const LAYER_INTERVALS = 4;
+  const LAYER_ROUNDS = 2;
   function redrawAll() {
     state.generation++;
     dropCheckpoints();
@@ -417,12 +416,17 @@
       render();
       return;
     }
-    // Layers of a few intervals each, while every worker still gets some: fewer, larger layers
-    // bring the first picture sooner (each is a canvas sent, summed and copied on this thread).
-    // The sums at their ends are the checkpoints; the page's sewing adds those between.
+    // Two layers for each worker: fewer, larger layers bring the first picture sooner (each is a
+    // canvas sent, summed and copied on this thread), and a second round lets this thread sum
+    // the first while the workers draw on. Each layer is a whole number of intervals (the
+    // interval stretched a little to make it so), and no worker draws one layer more while the
+    // others wait. The sums at their ends are the checkpoints; the page's sewing adds those
+    // between.
     const intervals = Math.ceil(total / step);
-    const layerStep = step * Math.max(1, Math.min(LAYER_INTERVALS,
-      Math.floor(intervals / workers.length)));
+    const layers = workers.length * LAYER_ROUNDS;
+    const perLayer = Math.max(1, Math.floor(intervals / layers));
+    state.interval = Math.max(step, Math.ceil(total / (layers * perLayer)));
+    const layerStep = state.interval * perLayer;
     const count = Math.ceil(total / layerStep);
     if (!sumCanvas) sumCanvas = doc.createElement('canvas');
     if (sumCanvas.width !== state.width || sumCanvas.height !== state.height) {

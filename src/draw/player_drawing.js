@@ -16,12 +16,23 @@
   })();
 
   // Standard base64 with padding to bytes. Throws on any other character or a bad length.
+  // The browser's own decoder where it has one (much faster on a large design), else this one.
   function decodeBase64(text) {
     if (text.length % 4 !== 0) throw new Error('base64: length not a multiple of 4');
     let pad = 0;
     if (text.endsWith('==')) pad = 2;
     else if (text.endsWith('=')) pad = 1;
-    const out = new Uint8Array((text.length / 4) * 3 - pad);
+    const size = (text.length / 4) * 3 - pad;
+    if (typeof Uint8Array.fromBase64 === 'function') {
+      // It passes over spaces, which this decoder refuses: then fewer bytes come out.
+      try {
+        const fast = Uint8Array.fromBase64(text, { lastChunkHandling: 'strict' });
+        if (fast.length === size) return fast;
+      } catch (e) {
+        // the text goes through the decoder below, which says where it is wrong
+      }
+    }
+    const out = new Uint8Array(size);
     let o = 0;
     for (let i = 0; i < text.length; i += 4) {
       let v = 0;
@@ -345,8 +356,9 @@
   }
 
   // The source text of a drawing worker, given this module's own source text: it takes the
-  // decoded records (x, y, kind) once, then draws lists of pieces, each (from, to, block) onto a
-  // transparent canvas of its own, sent back as bitmaps.
+  // records' raw bytes once and decodes them itself (beside the page, which decodes its own),
+  // then draws lists of pieces, each (from, to, block) onto a transparent canvas of its own,
+  // sent back as bitmaps.
   function workerSource(moduleSource) {
     return moduleSource + '\n' +
       'const D = self.NitovkaDrawing;\n' +
@@ -354,7 +366,7 @@
       'let canvas = null;\n' +
       'onmessage = (e) => {\n' +
       '  const m = e.data;\n' +
-      '  if (m.records) { rec = m.records; return; }\n' +
+      '  if (m.recordBytes) { rec = D.decodeRecords(m.recordBytes); return; }\n' +
       '  if (!canvas || canvas.width !== m.width || canvas.height !== m.height) {\n' +
       '    canvas = new OffscreenCanvas(m.width, m.height);\n' +
       '  }\n' +
@@ -445,10 +457,11 @@
     }
   }
 
-  // A design from the page's data: its records decoded and counted, the colour and tones of
-  // each block (the rules' palette past the given colours), its box and travels.
-  function prepare(data) {
-    const records = decodeRecords(decodeBase64(data.records));
+  // A design from the page's data (its records' bytes when decoded already): its records
+  // decoded and counted, the colour and tones of each block (the rules' palette past the given
+  // colours), its box and travels.
+  function prepare(data, bytes = decodeBase64(data.records)) {
+    const records = decodeRecords(bytes);
     const counts = tally(records);
     const blocks = counts.blockStart.length;
     const palette = data.rules.palette;

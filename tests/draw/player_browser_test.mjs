@@ -134,6 +134,7 @@ async function main() {
       ['the address follows the record; screen readers hear the steps', checkAddressAndAnnounce],
       ['printing shows the picture and the figures without the controls', checkPrint],
       ['a large design: workers, checkpoints, a zoom then the slider, memory', checkLarge],
+      ['the browser\'s own base64 decoding takes and refuses what the page\'s does', checkBase64],
     ];
     try {
       for (const [name, check] of checks) {
@@ -219,6 +220,33 @@ async function checkRecords(browser, kvet, messages) {
       wait();
     })`);
     assert.equal(hash, '#record=' + total, 'the address past the end');
+  });
+}
+
+// Where the browser decodes base64 itself, the records' bytes are the same, and every text
+// the page's own decoder refuses (spaces too, which the browser's passes over) is refused.
+async function checkBase64(browser, kvet, messages) {
+  await withPage(browser, messages, kvet.url, async (page) => {
+    const got = await page.evaluate(`(() => {
+      const D = window.NitovkaDrawing;
+      const bytes = Uint8Array.from({ length: 3001 }, (_, i) => (i * 7919) % 256);
+      const same = [0, 1, 2, 3, 3001].every((n) => {
+        const part = bytes.subarray(0, n);
+        const text = btoa(String.fromCharCode(...part));
+        return D.decodeBase64(text).join() === part.join();
+      });
+      const refused = ['AAA', 'AA-A', 'A=AA', 'AAAA====', '\\u00ffAAA', 'AAAA    AAAA', 'AA\\nA']
+        .filter((bad) => {
+          try {
+            D.decodeBase64(bad);
+            return false;
+          } catch (e) {
+            return /base64/.test(e.message);
+          }
+        });
+      return { same, refused: refused.length };
+    })()`);
+    assert.deepEqual(got, { same: true, refused: 7 });
   });
 }
 

@@ -24,7 +24,7 @@ test('base64 decodes what node encodes, at every padding, and refuses other text
     const part = bytes.subarray(0, n);
     assert.deepEqual(Buffer.from(player.decodeBase64(part.toString('base64'))), part, 'n=' + n);
   }
-  for (const bad of ['AAA', 'AA-A', 'A=AA', 'AAAA====', 'ÿAAA']) {
+  for (const bad of ['AAA', 'AA-A', 'A=AA', 'AAAA====', 'ÿAAA', 'AAAA    AAAA']) {
     assert.throws(() => player.decodeBase64(bad), /base64/, bad);
   }
 });
