@@ -1,14 +1,16 @@
-// Photos to designs. The project ships no photographs (none in the public domain could be had
-// where it is built), so the photos are made in code: tests/support/synthetic_photo.h's
-// landscape (soft gradients, sensor noise, soft edges, a small red roof).
+// Photos to designs: the real photographs of tests/data/photos (a cat, a coffee cup, a rocket's
+// launch; their origin is in that folder's README.md) and a landscape made in code
+// (tests/support/synthetic_photo.h: soft gradients, sensor noise, soft edges, a small red roof),
+// which can be made at any size.
 //
 // Quality: the mean CIEDE2000 between a photo resampled to its cells and its colours chosen by
 // --quantize, at 8 and 16 needles, beside the dialogue's own reduction of the same cells (the
 // census and needle palette; with the shade reduction first where the cells have more colours
 // than the census holds). Counter mean_de2000, lower is better.
-// Memory: the growth of the peak resident memory while the 12 MP JPEG is read into cells.
+// Memory: the growth of the peak resident memory while a 12 MP JPEG is read into cells.
 // Speed: the whole command-line run of a 4032 x 3024 JPEG to a 130 x 180 mm design with
-// --quantize beside decoding that JPEG alone. Goal: the run under 3x the decoding.
+// --quantize beside decoding that JPEG alone. Goal: the run under 3x the decoding. No shipped
+// photograph is that large, so this JPEG is the landscape made in code.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,21 +49,39 @@ const std::vector<uint8_t>& PhotoJpeg(int width, int height) {
   return file;
 }
 
-// The photo's cells for a design of 130 x 180 mm of `cell` mm, with nothing as background:
-// resampled once for each cell size, then put back into the Raster for each iteration.
+// The photos the colour error is measured on: the landscape made in code (1600 x 1200) and the
+// shipped photographs.
+const char* const kPhotoNames[] = {"landscape (made in code)", "chelsea.jpg", "coffee.jpg",
+                                   "rocket.jpg"};
+
+const std::vector<uint8_t>& PhotoFile(int photo) {
+  static std::map<int, std::vector<uint8_t>> files;
+  std::vector<uint8_t>& file = files[photo];
+  if (file.empty()) {
+    file = photo == 0 ? PhotoJpeg(1600, 1200)
+                      : ReadFileBytes(std::string(NITOVKA_SOURCE_DIR) + "/tests/data/photos/" +
+                                      kPhotoNames[photo]);
+  }
+  return file;
+}
+
+// The photo's cells for a design inside 130 x 180 mm of `cell` mm, with nothing as background:
+// resampled once for each photo and cell size, then put back into the Raster for each iteration.
 struct Resampled {
   CellGrid grid;
   std::vector<Pixel> cells;
   FixedBackgroundStore background;
 };
 
-CellGrid ResampledPhoto(int cell) {
-  static std::map<int, Resampled> made;
-  Resampled& r = made[cell];
+CellGrid ResampledPhoto(int photo, int cell) {
+  static std::map<std::pair<int, int>, Resampled> made;
+  Resampled& r = made[{photo, cell}];
   if (r.cells.empty()) {
-    const std::vector<uint8_t>& jpeg = PhotoJpeg(1600, 1200);
+    const std::vector<uint8_t>& jpeg = PhotoFile(photo);
+    int width = 0, height = 0, components = 0;
+    ReadJpegPlainly(jpeg, width, height, components);
     ResetStores();
-    r.grid = GridForSize(1600, 1200, 130, 180, cell);
+    r.grid = GridForSize(width, height, 130, 180, cell);
     CellResampler cells(r.grid);
     ScanPictureBytes(jpeg.data(), jpeg.size(), cells);
     FixPhotoBackground(r.grid.width, r.grid.height, BackgroundChoice{BackgroundMode::None, {}});
@@ -98,18 +118,20 @@ std::vector<Pixel> Cells(CellGrid grid) {
   return cells;
 }
 
-// Arguments: needles, cell size in mm, and 1 for --quantize or 0 for the dialogue's reduction.
+// Arguments: the photo (kPhotoNames), needles, cell size in mm, and 1 for --quantize or 0 for the
+// dialogue's reduction.
 void BM_PhotoColourError(benchmark::State& state) {
-  const int needles = static_cast<int>(state.range(0));
-  const int cell = static_cast<int>(state.range(1));
-  const bool quantize = state.range(2) != 0;
+  const int photo = static_cast<int>(state.range(0));
+  const int needles = static_cast<int>(state.range(1));
+  const int cell = static_cast<int>(state.range(2));
+  const bool quantize = state.range(3) != 0;
   SilentTerminal terminal;
   UseTerminal(&terminal);
   double error = 0;
   bool shades = false;
   for (auto _ : state) {
     state.PauseTiming();
-    const CellGrid grid = ResampledPhoto(cell);
+    const CellGrid grid = ResampledPhoto(photo, cell);
     const std::vector<Pixel> before = Cells(grid);
     state.ResumeTiming();
     if (quantize) {
@@ -132,11 +154,12 @@ void BM_PhotoColourError(benchmark::State& state) {
   }
   UseTerminal(nullptr);
   state.counters["mean_de2000"] = error;
-  state.SetLabel(quantize ? "quantize" : shades ? "shades+reduction" : "reduction");
+  state.SetLabel(std::string(kPhotoNames[photo]) + ", " +
+                 (quantize ? "quantize" : shades ? "shades+reduction" : "reduction"));
 }
 BENCHMARK(BM_PhotoColourError)
-    ->ArgsProduct({{8, 16}, {2, 1}, {1, 0}})
-    ->ArgNames({"needles", "cell", "quantize"})
+    ->ArgsProduct({{0, 1, 2, 3}, {8, 16}, {2, 1}, {1, 0}})
+    ->ArgNames({"photo", "needles", "cell", "quantize"})
     ->Unit(benchmark::kMillisecond);
 
 // nitovka -q --width 130 --height 180 --quantize on a 12 MP photo.

@@ -77,23 +77,67 @@ TEST(CliPhoto, ALogosRareStrongColourKeepsItsNeedle) {
   EXPECT_TRUE(red) << list;
 }
 
-TEST(CliPhoto, TheSamePhotoGivesTheSameBytesTwice) {
+// A photo converted twice with the same options: the made-in-code landscape with a thread chart,
+// and the shipped photographs of tests/data/photos.
+struct TwiceCase {
+  const char* name;
+  const char* picture;  // in the folder, or from tests/data/photos when `shipped`
+  bool shipped;
+  std::vector<std::string> options;
+  int listLines;  // the colour list's lines, or -1 for 1 to 8
+};
+
+class CliPhotoTwice : public testing::TestWithParam<TwiceCase> {};
+
+TEST_P(CliPhotoTwice, GivesTheSameBytesTwice) {
+  const TwiceCase& c = GetParam();
   Folder folder;
-  std::vector<uint8_t> first;
-  for (int run = 0; run < 2; ++run) {
-    const ChildOutcome out = Cli(folder, {"--quantize", "--needles", "8", "--width", "100",
-                                          "--threads", "brother", "photo.jpg"});
-    ASSERT_EQ(out.exitCode, 0) << out.err;
-    const std::vector<uint8_t> bytes = ReadFileBytes(folder.File("PHOTO.DST"));
-    if (run == 0)
-      first = bytes;
-    else
-      EXPECT_EQ(bytes, first);
+  const std::string picture = c.picture;
+  if (c.shipped) {
+    WriteFileBytes(folder.File(picture),
+                   ReadFileBytes(std::string(NITOVKA_SOURCE_DIR) + "/tests/data/photos/" + picture));
   }
-  // The colour list names the chart's threads, each the needle's own colour.
-  const std::string list = Text(ReadFileBytes(folder.File("PHOTO.TXT")));
-  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 8) << list;
+  std::string stem = picture.substr(0, picture.find('.'));
+  std::transform(stem.begin(), stem.end(), stem.begin(), [](char ch) {
+    return static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+  });
+  std::vector<std::string> args = c.options;
+  args.push_back(picture);
+  std::vector<uint8_t> first, firstList;
+  for (int run = 0; run < 2; ++run) {
+    const ChildOutcome out = Cli(folder, args);
+    ASSERT_EQ(out.exitCode, 0) << out.err;
+    const std::vector<uint8_t> bytes = ReadFileBytes(folder.File(stem + ".DST"));
+    const std::vector<uint8_t> list = ReadFileBytes(folder.File(stem + ".TXT"));
+    ASSERT_GT(bytes.size(), 512u);  // more than the header: stitches were written
+    if (run == 0) {
+      first = bytes;
+      firstList = list;
+    } else {
+      EXPECT_EQ(bytes, first);
+      EXPECT_EQ(list, firstList);
+    }
+  }
+  // With a chart the colour list names its threads, each the needle's own colour.
+  const std::string list = Text(firstList);
+  const auto lines = std::count(list.begin(), list.end(), '\n');
+  if (c.listLines >= 0) {
+    EXPECT_EQ(lines, c.listLines) << list;
+  } else {
+    EXPECT_GE(lines, 1) << list;
+    EXPECT_LE(lines, 8) << list;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Photos, CliPhotoTwice,
+    testing::Values(
+        TwiceCase{"landscape_with_chart", "photo.jpg", false,
+                  {"--quantize", "--needles", "8", "--width", "100", "--threads", "brother"}, 8},
+        TwiceCase{"cat", "chelsea.jpg", true, {"--quantize", "--needles", "8", "--width", "120"}, -1},
+        TwiceCase{"rocket_full_rectangle", "rocket.jpg", true,
+                  {"--quantize", "--needles", "8", "--width", "100", "--background", "none"}, -1}),
+    [](const testing::TestParamInfo<TwiceCase>& param) { return std::string(param.param.name); });
 
 TEST(CliPhoto, TheSizeIsGivenInMillimetres) {
   Folder folder;
