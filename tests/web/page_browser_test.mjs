@@ -557,6 +557,39 @@ async function checkPreviewFollows(ui) {
   assert.equal(await ui.threadPixels(), crosses, 'back to crosses, the same thread');
 }
 
+// A design large enough for the player's drawing workers: each new design's preview borrows
+// the workers the page keeps instead of starting its own, and draws its own design with them
+// (nothing of the design before it).
+async function checkPreviewWorkersKept(ui, dir) {
+  await ui.setQuietly(DEFAULTS);
+  const file = path.join(dir, 'velky.png');
+  const colours = [[200, 30, 40], [30, 140, 40], [40, 70, 200], [240, 200, 0]];
+  fs.writeFileSync(file, pngFile(180, 180, (x, y) => (x < 4 || y % 2 ? [255, 255, 255]
+    : colours[(Math.floor(x / 9) + Math.floor(y / 14)) % 4])));
+  await ui.page.evaluate(`(() => {
+    const Own = window.Worker;
+    window.workersStarted = 0;
+    window.Worker = class extends Own {
+      constructor(...args) { super(...args); window.workersStarted++; }
+    };
+  })()`);
+  await ui.choose(file);
+  assert.equal(await ui.text('message'), '', 'the large picture converts');
+  const records = (await ui.page.evaluate('window.nitovkaPage.result().dst.length') - 512) / 3;
+  assert.ok(records >= 30000, `enough records for the drawing workers: ${records}`);
+  const crosses = await ui.threadPixels();
+  const started = await ui.page.evaluate('window.workersStarted');
+  assert.ok(started > 0, 'the page keeps the preview\'s drawing workers');
+  await ui.change('stitch', 1);
+  const satin = await ui.threadPixels();
+  assert.notEqual(satin, crosses, 'the next design drawn by the same workers');
+  await ui.change('stitch', 0);
+  assert.equal(await ui.threadPixels(), crosses, 'back to crosses, the same thread');
+  assert.equal(await ui.page.evaluate('window.workersStarted'), started,
+    'no new drawing workers for a new design');
+  await ui.page.evaluate('window.Worker = Object.getPrototypeOf(window.Worker)');
+}
+
 // Two pictures chosen one right after the other: the last one is converted, even where the
 // first takes longer to read.
 async function checkLastChoiceWins(ui, dir) {
@@ -732,6 +765,7 @@ async function main() {
     await checkDecoded(ui, dir);
     await checkConditionalOptions(ui);
     await checkPreviewFollows(ui);
+    await checkPreviewWorkersKept(ui, dir);
     await checkLastChoiceWins(ui, dir);
     await checkPreviewInView(ui);
     await checkRefused(ui, dir);
