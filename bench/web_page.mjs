@@ -10,7 +10,10 @@
 // downloads offered within 2x and the preview drawn within 4x.
 // Figures on the development machine (loaded by other work), the islands' 167,853 records:
 // command line 32 ms; the worker's conversion 57 -> 21 ms, the downloads offered 89 -> 46 ms
-// (1.44x), the preview drawn 264 -> 184 ms (5.75x).
+// (1.44x), the preview drawn 264 -> 184 ms (5.75x). With the drawing workers kept from design
+// to design (median of three sittings of RUNS 5, the same hour): the preview drawn 200 -> 151
+// ms (6.1x -> 4.5x) for the soft shapes, 185 -> 142 ms (4.9x -> 3.7x) for the islands and
+// 171 -> 132 ms (5.1x -> 3.8x) for the noise.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';

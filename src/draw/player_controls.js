@@ -21,6 +21,7 @@
   // (a third of the decoded arrays to copy) to decode beside the page.
   const WORKERS_FROM = 30000;  // records; fewer are drawn at once on the page
   let workers = [];
+  let lease = null;  // workers lent by the page around the frame
   startWorkers(data.records.length / 4);
   const recordBytes = D.decodeBase64(data.records);
   for (const worker of workers) worker.postMessage({ recordBytes });
@@ -55,7 +56,7 @@
     checkpoints: new Map(),  // record index -> canvas holding the stitches of records before it
     interval: 4096,
     playing: false,
-    generation: 0,
+    generation: lease ? lease.generation : 0,
     pending: null,  // the layers of a view being drawn by the workers
     carry: 0,
     lastTime: 0,
@@ -327,26 +328,50 @@
         typeof OffscreenCanvas !== 'function') return;
     try {
       const source = D.workerSource($('drawing-script').textContent);
-      const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
       const n = Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 1));
-      for (let i = 0; i < n; i++) {
-        const worker = new Worker(url);
+      const lent = lentWorkers(source, n);
+      if (lent) {
+        workers = lent.workers;
+        lease = lent;
+      } else {
+        const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+        for (let i = 0; i < n; i++) workers.push(new Worker(url));
+      }
+      for (const worker of workers) {
         worker.onmessage = layerArrived;
         worker.onerror = (e) => {
           e.preventDefault();
           workersFailed();
         };
-        workers.push(worker);
       }
     } catch (e) {
-      for (const worker of workers) worker.terminate();
-      workers = [];
+      dropWorkers();
     }
   }
 
-  function workersFailed() {
-    for (const worker of workers) worker.terminate();
+  // A page that shows the player in a frame of its own origin may keep drawing workers from
+  // design to design (window.nitovkaDrawingWorkers), so that a new design does not wait for new
+  // threads to start. Its lease gives the workers and a first generation above any the
+  // workers drew for an earlier frame, whose late layers are then ignored.
+  function lentWorkers(source, n) {
+    let lend = null;
+    try {
+      lend = window.frameElement && window.parent.nitovkaDrawingWorkers;
+    } catch (e) {
+      return null;
+    }
+    return typeof lend === 'function' ? lend(source, n) : null;
+  }
+
+  function dropWorkers() {
+    if (lease) lease.drop();
+    else for (const worker of workers) worker.terminate();
+    lease = null;
     workers = [];
+  }
+
+  function workersFailed() {
+    dropWorkers();
     if (state.pending) {
       state.pending = null;
       redrawAll();

@@ -780,8 +780,8 @@
       row.cells[3].textContent = block ? czech(block.stitches) : '';
     });
     const stem = result.names[0].replace(/\.DST$/, '');
-    link('get-json', `${stem}.json`, pages.json, 'application/json');
-    link('get-player', `${stem}.html`, pages.playerPage, 'text/html');
+    link('get-json', `${stem}.json`, pages.jsonFile, 'application/json');
+    link('get-player', `${stem}.html`, pages.playerPageFile, 'text/html');
     for (const id of ['get-json', 'get-player']) $(id).hidden = false;
     Preview.show($('preview-box'), result);
   }

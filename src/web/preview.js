@@ -30,6 +30,31 @@ const Preview = (() => {
     return loaded;
   }
 
+  // The player's drawing workers, kept from frame to frame: a new design's frame borrows them
+  // instead of starting threads of its own (each frame's generations above the last's, so that
+  // the layers a worker still sends for an old frame are ignored by the new one).
+  let pool = null;
+  window.nitovkaDrawingWorkers = (source, count) => {
+    if (!pool || pool.source !== source || pool.workers.length !== count) {
+      if (pool) for (const worker of pool.workers) worker.terminate();
+      const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+      const workers = [];
+      for (let i = 0; i < count; i++) workers.push(new Worker(url));
+      pool = { source, workers, leases: 0 };
+    }
+    const lent = pool;
+    lent.leases++;
+    return {
+      workers: lent.workers.slice(),
+      generation: lent.leases * 1e9,
+      // After a worker failed: none of these workers is lent again.
+      drop() {
+        for (const worker of lent.workers) worker.terminate();
+        if (pool === lent) pool = null;
+      },
+    };
+  };
+
   // Resolves when the shown design is drawn.
   function drawn() { return loaded; }
 

@@ -9,8 +9,8 @@
 // Message out: { id, exitCode, message, advice, summary, figures, names (the DST's, the colour
 // list's and the colour preview's), dst, colourList, preview (empty when not asked for), oxs (the
 // cross-stitch chart), oxsName, parts, partsJson, partsFault, ms } as soon as the design is
-// converted, then { id, kind: 'pages', playerPage, json, ms }; or { id, exitCode: -1, message }
-// when the module itself failed.
+// converted, then { id, kind: 'pages', playerPage, json, playerPageFile, jsonFile (the two as
+// Blobs), ms }; or { id, exitCode: -1, message } when the module itself failed.
 // `parts` are the parts' files [{ name, bytes }], none where the design fits the hoop.
 //
 // The home machines' files are made only when asked for, from the design the module kept of a
@@ -123,6 +123,9 @@ function pages(m, request) {
   if (out.exitCode === 0) {
     out.playerPage = m.UTF8ToString(m._nitovka_player_page());
     out.json = m.UTF8ToString(m._nitovka_json());
+    // Their downloads' files made here, beside the page's drawing of the preview.
+    out.playerPageFile = new Blob([out.playerPage], { type: 'text/html' });
+    out.jsonFile = new Blob([out.json], { type: 'application/json' });
   }
   return out;
 }

@@ -557,6 +557,61 @@ async function checkPreviewFollows(ui) {
   assert.equal(await ui.threadPixels(), crosses, 'back to crosses, the same thread');
 }
 
+// A design large enough for the player's drawing workers: each new design's preview borrows
+// the workers the page keeps instead of starting its own, and draws its own design with them
+// (nothing of the design before it).
+async function checkPreviewWorkersKept(ui, dir) {
+  await ui.setQuietly(DEFAULTS);
+  const file = path.join(dir, 'velky.png');
+  const colours = [[200, 30, 40], [30, 140, 40], [40, 70, 200], [240, 200, 0]];
+  fs.writeFileSync(file, pngFile(180, 180, (x, y) => (x < 4 || y % 2 ? [255, 255, 255]
+    : colours[(Math.floor(x / 9) + Math.floor(y / 14)) % 4])));
+  await ui.page.evaluate(`(() => {
+    const Own = window.Worker;
+    window.workersStarted = 0;
+    window.Worker = class extends Own {
+      constructor(...args) { super(...args); window.workersStarted++; }
+    };
+  })()`);
+  await ui.choose(file);
+  assert.equal(await ui.text('message'), '', 'the large picture converts');
+  const records = (await ui.page.evaluate('window.nitovkaPage.result().dst.length') - 512) / 3;
+  assert.ok(records >= 30000, `enough records for the drawing workers: ${records}`);
+  // The thread canvas kept, to compare the design drawn again with: the summed layers may
+  // differ from it by the edges' shading where the page sews the last layer itself.
+  const keepThread = `(() => {
+    const c = document.querySelector('#preview-box iframe').contentDocument.getElementById('thread');
+    const copy = document.createElement('canvas');
+    copy.width = c.width;
+    copy.height = c.height;
+    const ctx = copy.getContext('2d', { willReadFrequently: true });
+    ctx.drawImage(c, 0, 0);
+    return ctx.getImageData(0, 0, c.width, c.height).data;
+  })()`;
+  await ui.page.evaluate(`window.keptThread = ${keepThread}`);
+  const crosses = await ui.threadPixels();
+  assert.notEqual(crosses, 0, 'the large design drawn');
+  const started = await ui.page.evaluate('window.workersStarted');
+  assert.ok(started > 0, 'the page keeps the preview\'s drawing workers');
+  await ui.change('stitch', 1);
+  const satin = await ui.threadPixels();
+  assert.notEqual(satin, crosses, 'the next design drawn by the same workers');
+  await ui.change('stitch', 0);
+  const unlike = await ui.page.evaluate(`(() => {
+    const was = window.keptThread;
+    const now = ${keepThread};
+    if (was.length !== now.length) return -1;
+    let n = 0;
+    for (let i = 0; i < now.length; i++) if (Math.abs(now[i] - was[i]) > 48) n++;
+    return n / now.length;
+  })()`);
+  assert.ok(unlike >= 0 && unlike < 0.001,
+    `back to crosses, the same thread (nothing of the satin left): ${unlike}`);
+  assert.equal(await ui.page.evaluate('window.workersStarted'), started,
+    'no new drawing workers for a new design');
+  await ui.page.evaluate('window.Worker = Object.getPrototypeOf(window.Worker); delete window.keptThread');
+}
+
 // Two pictures chosen one right after the other: the last one is converted, even where the
 // first takes longer to read.
 async function checkLastChoiceWins(ui, dir) {
@@ -732,6 +787,7 @@ async function main() {
     await checkDecoded(ui, dir);
     await checkConditionalOptions(ui);
     await checkPreviewFollows(ui);
+    await checkPreviewWorkersKept(ui, dir);
     await checkLastChoiceWins(ui, dir);
     await checkPreviewInView(ui);
     await checkRefused(ui, dir);
