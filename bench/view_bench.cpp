@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "acceptance/child_process.h"
+#include "measured_run.h"
 #include "design/design_summary.h"
 #include "design/formats/colour_list_reader.h"
 #include "design/formats/dst_design.h"
@@ -199,23 +200,11 @@ ViewerRun RunViewer(const std::string& option) {
   const std::string out = Largest().dir.File("out");
   std::vector<std::string> args = {NITOVKA_VIEW_BINARY,         option,           out, "--colours",
                                    Largest().dir.File("P.TXT"), Largest().dstPath};
-  const auto start = Clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return result;
-  result.seconds = Since(start);
-  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  result.peakMb = usage.ru_maxrss / 1024.0;  // kB on Linux
+  const MeasuredRun run = RunMeasured(args);
+  if (!run.ran) return result;
+  result.seconds = run.seconds;
+  result.ok = run.exitCode == 0;
+  result.peakMb = run.peakMb;
   struct stat info;
   if (stat(out.c_str(), &info) == 0) result.fileMb = info.st_size / 1e6;
   unlink(out.c_str());

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "measured_run.h"
 #include "support/bmp_builder.h"
 #include "support/large_designs.h"
 
@@ -49,26 +50,14 @@ void ViewLarge(benchmark::State& state, LargeShape shape, std::string format,
     std::vector<std::string> args = {NITOVKA_VIEW_BINARY};
     for (const std::string& o : options) args.push_back(o == "OUT" ? out : o);
     args.push_back(design);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      std::freopen("/dev/null", "w", stdout);
-      std::freopen("/dev/null", "w", stderr);
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) {
+    const MeasuredRun run = RunMeasured(args);
+    if (!run.ran) {
       state.SkipWithError("wait4");
       return;
     }
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    peakMb = usage.ru_maxrss / 1024.0;  // kB on Linux
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    seconds = run.seconds;
+    peakMb = run.peakMb;
+    exitCode = run.exitCode;
     unlink(out.c_str());
   }
   state.counters["run_ms"] = seconds * 1e3;
