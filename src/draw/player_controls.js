@@ -512,7 +512,10 @@
       state.dpr = d;
       state.width = w;
       state.height = h;
+      // A canvas already of the size keeps its picture (the design before, on screen until the
+      // new view takes its place).
       for (const c of [threadCanvas, jumpCanvas, markCanvas]) {
+        if (c.width === w && c.height === h) continue;
         c.width = w;
         c.height = h;
       }

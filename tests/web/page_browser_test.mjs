@@ -596,6 +596,13 @@ async function checkPreviewWorkersKept(ui, dir) {
   await ui.change('stitch', 1);
   const satin = await ui.threadPixels();
   assert.notEqual(satin, crosses, 'the next design drawn by the same workers');
+  // While the workers draw a new design, the one before stays on screen.
+  const stays = await ui.page.evaluate(`(() => {
+    Preview.show(document.getElementById('preview-box'), window.nitovkaPage.result());
+    return ${keepThread}.some((v) => v !== 0);
+  })()`);
+  await ui.page.evaluate('Preview.drawn()');
+  assert.equal(stays, true, 'the design before on screen until the new one is drawn');
   await ui.change('stitch', 0);
   const unlike = await ui.page.evaluate(`(() => {
     const was = window.keptThread;
