@@ -14,6 +14,10 @@
 // to design (median of three sittings of RUNS 5, the same hour): the preview drawn 200 -> 151
 // ms (6.1x -> 4.5x) for the soft shapes, 185 -> 142 ms (4.9x -> 3.7x) for the islands and
 // 171 -> 132 ms (5.1x -> 3.8x) for the noise.
+// With one player frame kept and handed each new design (median of three sittings of RUNS 5,
+// the same hour): the preview drawn 149 -> 120 ms (4.7x -> 3.8x) for the soft shapes, 144 ->
+// 105 ms (3.8x -> 2.9x) for the islands and 129 -> 107 ms (4.0x -> 3.2x) for the noise; a
+// 200 x 200 picture's stitch type changed to its new preview 75 -> 42 ms.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';

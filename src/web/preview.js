@@ -5,19 +5,49 @@
 
 const Preview = (() => {
   let frame = null;
+  let shell = null;  // the shown frame's page without its title and design
   let loaded = Promise.resolve();
 
+  // A player page's title, its design's JSON and the rest (the same for every design of one
+  // build); null for a page not of that shape.
+  const DESIGN_OPEN = '<script type="application/json" id="design">';
+  function partsOf(page) {
+    const titleFrom = page.indexOf('<title>');
+    const titleTo = page.indexOf('</title>');
+    const from = page.indexOf(DESIGN_OPEN);
+    const to = from < 0 ? -1 : page.indexOf('</script>', from);
+    if (titleFrom < 0 || titleTo < titleFrom || from < titleTo || to < 0) return null;
+    const title = page.slice(titleFrom + 7, titleTo).replace(/&lt;/g, '<').replace(/&gt;/g, '>')
+      .replace(/&amp;/g, '&');
+    return { title, design: page.slice(from + DESIGN_OPEN.length, to),
+      shell: page.slice(0, titleFrom) + page.slice(titleTo, from) + page.slice(to) };
+  }
+
   // Shows `result` (a conversion's result with its player page) in `box` in place of the last,
-  // which stays on screen until the new one is drawn.
+  // which stays on screen until the new one is drawn. A frame already showing a player takes
+  // the new design itself, which spares loading and laying out a new page.
   function show(box, result) {
+    const parts = partsOf(result.playerPage);
+    const win = frame && frame.contentWindow;
+    const player = win && win.nitovkaPlayer;
+    if (parts && player && player.show && parts.shell === shell) {
+      try {
+        frame.contentDocument.title = parts.title;
+        player.show(parts.design);
+        loaded = Promise.all([loaded, win.nitovkaPlayer.drawn()]).then(() => {}, () => {});
+        return loaded;
+      } catch (e) {
+        // a design the shown player refuses: a new frame tries it as a page of its own
+      }
+    }
     const old = frame;
     const next = document.createElement('iframe');
     next.title = 'Náhled výšivky (přehrávač)';
     next.style.opacity = '0';
     loaded = new Promise((resolve) => {
       next.addEventListener('load', () => {
-        const player = next.contentWindow && next.contentWindow.nitovkaPlayer;
-        (player ? player.drawn() : Promise.resolve()).then(resolve, resolve);
+        const shown = next.contentWindow && next.contentWindow.nitovkaPlayer;
+        (shown ? shown.drawn() : Promise.resolve()).then(resolve, resolve);
       }, { once: true });
     }).then(() => {
       next.style.opacity = '';
@@ -27,6 +57,7 @@ const Preview = (() => {
     if (!old) box.replaceChildren();
     box.append(next);
     frame = next;
+    shell = parts ? parts.shell : null;
     return loaded;
   }
 

@@ -596,6 +596,13 @@ async function checkPreviewWorkersKept(ui, dir) {
   await ui.change('stitch', 1);
   const satin = await ui.threadPixels();
   assert.notEqual(satin, crosses, 'the next design drawn by the same workers');
+  // While the workers draw a new design, the one before stays on screen.
+  const stays = await ui.page.evaluate(`(() => {
+    Preview.show(document.getElementById('preview-box'), window.nitovkaPage.result());
+    return ${keepThread}.some((v) => v !== 0);
+  })()`);
+  await ui.page.evaluate('Preview.drawn()');
+  assert.equal(stays, true, 'the design before on screen until the new one is drawn');
   await ui.change('stitch', 0);
   const unlike = await ui.page.evaluate(`(() => {
     const was = window.keptThread;
@@ -610,6 +617,55 @@ async function checkPreviewWorkersKept(ui, dir) {
   assert.equal(await ui.page.evaluate('window.workersStarted'), started,
     'no new drawing workers for a new design');
   await ui.page.evaluate('window.Worker = Object.getPrototypeOf(window.Worker); delete window.keptThread');
+}
+
+// A new design goes to the frame already showing the player: the same frame, the new design's
+// legend and notices in place of the last's, each control acting once (its listeners not added
+// again), and the controls a user changed back as on a page opened anew.
+async function checkFrameTakesNewDesign(ui) {
+  await ui.setQuietly(DEFAULTS);
+  await ui.choose(path.join(sourceDir, 'examples/kvet.bmp'));
+  const inFrame = (expr) => ui.page.evaluate(`(() => {
+    const w = document.querySelector('#preview-box iframe').contentWindow;
+    const $ = (id) => w.document.getElementById(id);
+    return ${expr};
+  })()`);
+  const sewnAt100 = async () => {
+    await inFrame(`(() => { $('home').click(); $('fwd-100').click(); })()`);
+    await inFrame('w.nitovkaPlayer.drawn()');
+    return ui.threadPixels();
+  };
+  // The satin's 100 first records in a frame of its own, to compare with.
+  await ui.page.evaluate(`document.querySelector('#preview-box iframe').remove()`);
+  await ui.change('stitch', 1);
+  const fresh = await sewnAt100();
+  await ui.change('stitch', 0);
+  await ui.page.evaluate(`window.keptFrame = document.querySelector('#preview-box iframe')`);
+  await inFrame(`(() => { $('speed').value = '5000'; $('show-legend').click(); })()`);
+  const legendBefore = await inFrame(`$('legend').children.length`);
+  await ui.change('stitch', 1);
+  assert.equal(await ui.page.evaluate(
+    `document.querySelectorAll('#preview-box iframe').length === 1 &&
+     document.querySelector('#preview-box iframe') === window.keptFrame`), true,
+  'the frame showing the player takes the new design');
+  assert.deepEqual(await inFrame(`[$('speed').value, $('show-legend').checked, $('legend').hidden]`),
+    ['200', true, false], 'the controls as on a page opened anew');
+  // The designs before would sew themselves over this one if their listeners still acted.
+  assert.equal(await sewnAt100(), fresh, 'only the new design sewn on the thread');
+  const steps = await inFrame(`(() => {
+    const p = w.nitovkaPlayer;
+    $('home').click();
+    const from = p.record();
+    $('fwd-1').click();
+    $('fwd-100').click();
+    return p.record() - from;
+  })()`);
+  assert.equal(steps, 101, 'each button acts once');
+  assert.equal(await inFrame(`w.document.title.endsWith('nitovka-view')`), true, 'the title kept');
+  await ui.change('stitch', 0);
+  assert.equal(await inFrame(`$('legend').children.length`), legendBefore,
+    'the legend of the design shown only');
+  await ui.page.evaluate('delete window.keptFrame');
 }
 
 // Two pictures chosen one right after the other: the last one is converted, even where the
@@ -788,6 +844,7 @@ async function main() {
     await checkConditionalOptions(ui);
     await checkPreviewFollows(ui);
     await checkPreviewWorkersKept(ui, dir);
+    await checkFrameTakesNewDesign(ui);
     await checkLastChoiceWins(ui, dir);
     await checkPreviewInView(ui);
     await checkRefused(ui, dir);
