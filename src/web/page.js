@@ -53,16 +53,25 @@
     fields.set(option.key, { option, field, control, label });
     form.append(field);
   }
+  // A field of its own: its label, `control` (whose id names the help), `extra` and the help.
+  function plainField(fieldId, control, text, helpText, extra) {
+    const field = document.createElement('div');
+    field.className = 'field';
+    field.id = fieldId;
+    const label = document.createElement('label');
+    label.htmlFor = control.id;
+    label.textContent = text;
+    const help = document.createElement('p');
+    help.className = 'help';
+    help.id = `${control.id}-help`;
+    help.textContent = helpText;
+    field.append(label, control, ...extra, help);
+    return field;
+  }
   // The design's name in the DST header and on a home machine's screen, as --label gives it;
   // empty keeps the dialogue's in the DST and gives the home files the picture's name. A name
   // the header cannot take is refused at the field, which says why.
   const labelData = DATA.label;
-  const labelField = document.createElement('div');
-  labelField.className = 'field';
-  labelField.id = 'field-label';
-  const labelLabel = document.createElement('label');
-  labelLabel.htmlFor = 'opt-label';
-  labelLabel.textContent = labelData.label;
   const labelInput = document.createElement('input');
   Object.assign(labelInput, { type: 'text', id: 'opt-label', maxLength: labelData.maxLength,
     autocomplete: 'off', spellcheck: false, pattern: labelData.pattern });
@@ -71,11 +80,8 @@
   labelError.className = 'field-error';
   labelError.id = 'opt-label-error';
   labelError.setAttribute('role', 'alert');
-  const labelHelp = document.createElement('p');
-  labelHelp.className = 'help';
-  labelHelp.id = 'opt-label-help';
-  labelHelp.textContent = labelData.help;
-  labelField.append(labelLabel, labelInput, labelError, labelHelp);
+  const labelField =
+    plainField('field-label', labelInput, labelData.label, labelData.help, [labelError]);
   form.append(labelField);
   // From a photo: the command line's --width, --height, --fit, --quantize (with --threads) and
   // --background, their texts and values the converter's data. Any of them set sends the photo
@@ -147,12 +153,6 @@
   // A design larger than the hoop in parts, as --split with --hoop gives them; "" none. The
   // hoops and the texts are the converter's data.
   const splitData = DATA.split;
-  const splitField = document.createElement('div');
-  splitField.className = 'field';
-  splitField.id = 'field-split';
-  const splitLabel = document.createElement('label');
-  splitLabel.htmlFor = 'opt-split';
-  splitLabel.textContent = splitData.label;
   const splitSelect = document.createElement('select');
   splitSelect.id = 'opt-split';
   splitSelect.setAttribute('aria-describedby', 'opt-split-help');
@@ -164,12 +164,7 @@
   const marksBox = document.createElement('input');
   Object.assign(marksBox, { type: 'checkbox', id: 'opt-split-marks', checked: true });
   marksLabel.append(marksBox, document.createTextNode(splitData.marks));
-  const splitHelp = document.createElement('p');
-  splitHelp.className = 'help';
-  splitHelp.id = 'opt-split-help';
-  splitHelp.textContent = splitData.help;
-  splitField.append(splitLabel, splitSelect, marksLabel, splitHelp);
-  form.append(splitField);
+  form.append(plainField('field-split', splitSelect, splitData.label, splitData.help, [marksLabel]));
   splitSelect.addEventListener('change', () => changed());
   marksBox.addEventListener('change', () => changed());
 
