@@ -175,7 +175,10 @@ ThreadChartRead ParseThreadChartFile(std::string_view bytes, std::string_view pa
 }
 
 ThreadChartRead LoadThreadChart(std::string_view nameOrPath, const ChartFileReader& read) {
-  if (const ThreadChart* builtIn = BuiltInChart(nameOrPath)) {
+  // The machine charts, then the hand floss (dmc, anchor): --threads dmc names floss.
+  const ThreadChart* builtIn = BuiltInChart(nameOrPath);
+  if (!builtIn) builtIn = BuiltInFloss(nameOrPath);
+  if (builtIn) {
     ThreadChartRead found;
     found.ok = true;
     found.chart = *builtIn;

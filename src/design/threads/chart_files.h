@@ -30,9 +30,9 @@ ThreadChartRead ParseThreadChartFile(std::string_view bytes, std::string_view pa
 using ChartFileReader =
     std::function<bool(const std::string& path, std::string& bytes, std::string& fault)>;
 
-// The chart `nameOrPath` names for --threads: a built-in chart by its name first, else the
-// file of that path read by `read`. An error names the file (and the line) or lists the
-// built-in names.
+// The chart `nameOrPath` names for --threads: a built-in chart or floss (dmc, anchor) by its
+// name first, else the file of that path read by `read`. An error names the file (and the
+// line) or lists the built-in names.
 ThreadChartRead LoadThreadChart(std::string_view nameOrPath, const ChartFileReader& read);
 
 // The same, the file read through the program's file system (at most kMaxChartFileBytes).

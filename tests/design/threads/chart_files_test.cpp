@@ -143,6 +143,20 @@ TEST(LoadThreadChart, ReadsAFileOfAnyOtherName) {
   EXPECT_EQ(read.chart.threads.at(0).code, "1747");
 }
 
+// The hand floss is built in too, so that colours can be chosen from it: no file is read.
+TEST(LoadThreadChart, TakesTheBuiltInFlossByName) {
+  for (const char* name : {"dmc", "anchor"}) {
+    SCOPED_TRACE(name);
+    const ThreadChartRead read =
+        LoadThreadChart(name, [](const std::string&, std::string&, std::string& fault) {
+          fault = "čteno";
+          return false;
+        });
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.chart.threads.size(), BuiltInFloss(name)->threads.size());
+  }
+}
+
 TEST(LoadThreadChart, ReportsAnUnreadableFileWithTheBuiltInNames) {
   const ThreadChartRead read =
       LoadThreadChart("madeira", [](const std::string&, std::string&, std::string& fault) {
