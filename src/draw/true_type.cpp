@@ -48,9 +48,10 @@ uint32_t CheckSum(std::string_view table) {
 
 // A composite glyph's components: where each one's glyph number stands in its data.
 constexpr uint32_t kArgsAreWords = 0x1, kScale = 0x8, kMoreComponents = 0x20, kXyScale = 0x40,
-                   kTwoByTwo = 0x80;
+                   kTwoByTwo = 0x80, kInstructions = 0x100;
 
-std::vector<size_t> ComponentPlaces(std::string_view glyph) {
+// `end`, when given, becomes the offset just past the last component.
+std::vector<size_t> ComponentPlaces(std::string_view glyph, size_t* end = nullptr) {
   std::vector<size_t> places;
   if (glyph.size() < 10 || S16(glyph, 0) >= 0) return places;
   size_t at = 10;
@@ -62,7 +63,29 @@ std::vector<size_t> ComponentPlaces(std::string_view glyph) {
     at += (flags & kTwoByTwo) ? 8 : (flags & kXyScale) ? 4 : (flags & kScale) ? 2 : 0;
     if (!(flags & kMoreComponents)) break;
   }
+  if (end != nullptr) *end = std::min(at, glyph.size());
   return places;
+}
+
+// A glyph without its hinting instructions: the same outline in fewer bytes.
+std::string WithoutInstructions(std::string glyph) {
+  if (glyph.size() < 12) return glyph;
+  const int contours = S16(glyph, 0);
+  if (contours >= 0) {
+    const size_t lengthAt = 10 + 2 * static_cast<size_t>(contours);
+    const size_t length = U16(glyph, lengthAt);
+    if (lengthAt + 2 + length > glyph.size()) return glyph;
+    glyph.erase(lengthAt + 2, length);
+    Set16(glyph, lengthAt, 0);
+    return glyph;
+  }
+  size_t end = 0;
+  const std::vector<size_t> places = ComponentPlaces(glyph, &end);
+  if (places.empty()) return glyph;
+  const size_t last = places.back() - 2;
+  Set16(glyph, last, U16(glyph, last) & ~kInstructions);
+  glyph.resize(end);
+  return glyph;
 }
 
 }  // namespace
@@ -189,7 +212,8 @@ TrueTypeFont::Box TrueTypeFont::GlyphBox(uint16_t glyph) const {
 }
 
 std::string TrueTypeFont::Subset(std::vector<uint16_t>& glyphs,
-                                 const std::vector<std::pair<char32_t, uint16_t>>& characters) const {
+                                 const std::vector<std::pair<char32_t, uint16_t>>& characters,
+                                 bool hinted) const {
   if (!ok_) return {};
   // The glyphs and, after them, what their composites are made of.
   std::map<uint16_t, uint16_t> renumbered;
@@ -212,12 +236,14 @@ std::string TrueTypeFont::Subset(std::vector<uint16_t>& glyphs,
   for (uint16_t old : glyphs) {
     Put32(loca, static_cast<uint32_t>(glyf.size()));
     std::string data(GlyphData(old));
-    for (size_t at : ComponentPlaces(data)) Set16(data, at, renumbered[static_cast<uint16_t>(U16(data, at))]);
-    glyf += data;
+    for (size_t at : ComponentPlaces(data))
+      Set16(data, at, renumbered[static_cast<uint16_t>(U16(data, at))]);
+    glyf += hinted ? data : WithoutInstructions(data);
     while (glyf.size() % 4 != 0) glyf += '\0';
     const size_t metric = std::min<uint16_t>(old, hMetrics_ - 1);
-    const int16_t bearing = old < hMetrics_ ? S16(hmtx_, 4 * metric + 2)
-                                            : S16(hmtx_, 4 * size_t{hMetrics_} + 2 * (old - hMetrics_));
+    const int16_t bearing = old < hMetrics_
+                                ? S16(hmtx_, 4 * metric + 2)
+                                : S16(hmtx_, 4 * size_t{hMetrics_} + 2 * (old - hMetrics_));
     Put16(hmtx, Advance(old));
     Put16(hmtx, static_cast<uint16_t>(bearing));
   }
@@ -259,10 +285,10 @@ std::string TrueTypeFont::Subset(std::vector<uint16_t>& glyphs,
     }
     tables.push_back({"cmap", cmap});
   }
-  // Hinting, kept so that the outlines render as the whole font's.
+  // Hinting, kept so that the outlines render on screen as the whole font's.
   for (const char* tag : {"cvt ", "fpgm", "prep"}) {
     const std::string_view table = Table(tag);
-    if (!table.empty()) tables.push_back({tag, std::string(table)});
+    if (hinted && !table.empty()) tables.push_back({tag, std::string(table)});
   }
   tables.push_back({"glyf", glyf});
   tables.push_back({"head", head});

@@ -33,11 +33,12 @@ class TrueTypeFont {
   Box GlyphBox(uint16_t glyph) const;
 
   // A font of `glyphs` renumbered 0, 1, ... in that order (glyphs[0] should be 0, the missing
-  // glyph): glyphs that their composites are made of are appended to `glyphs` first, and
-  // hinting is kept. `characters` (character, index into `glyphs`) become its cmap; without
-  // them it has none (a PDF names glyphs by number).
+  // glyph): glyphs that their composites are made of are appended to `glyphs` first.
+  // `characters` (character, index into `glyphs`) become its cmap; without them it has none (a
+  // PDF names glyphs by number). Unless `hinted`, the hinting goes (the outlines stay).
   std::string Subset(std::vector<uint16_t>& glyphs,
-                     const std::vector<std::pair<char32_t, uint16_t>>& characters = {}) const;
+                     const std::vector<std::pair<char32_t, uint16_t>>& characters = {},
+                     bool hinted = true) const;
 
  private:
   std::string_view Table(const char tag[4]) const;
