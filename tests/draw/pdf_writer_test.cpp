@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "design/chart_pictures.h"
+#include "draw/chart_fonts.h"
 #include "draw/chart_pdf.h"
 #include "draw/pdf_text.h"
 #include "draw/true_type.h"
@@ -113,6 +114,68 @@ TEST_P(BothSurfaces, OutsideReadersTakeTheFile) {
   }
 }
 
+// Page `page` (from 1) of a PDF as pdftoppm draws it at `dpi`: its P6 pixels, "" on failure.
+std::string PagePixels(const std::string& pdf, int page, int dpi) {
+  ScratchDir dir;
+  WriteText(dir.File("chart.pdf"), pdf);
+  const std::string n = std::to_string(page);
+  if (!RunCommand("pdftoppm -r " + std::to_string(dpi) + " -f " + n + " -l " + n +
+                  " -singlefile '" + dir.File("chart.pdf") + "' '" + dir.File("page") + "'")
+           .ok)
+    return {};
+  return ReadText(dir.File("page.ppm"));
+}
+
+// The share of pixels of two drawings of one size that a stitcher would see differ.
+double DifferingShare(const std::string& a, const std::string& b) {
+  if (a.size() != b.size() || a.empty()) return 1;
+  size_t differing = 0, pixels = 0;
+  // The pixels follow the header's three lines (P6, the size, the maximum).
+  size_t start = 0;
+  for (int line = 0; line < 3; ++line) start = a.find('\n', start) + 1;
+  for (size_t at = start; at + 2 < a.size(); at += 3, ++pixels) {
+    int most = 0;
+    for (size_t c = 0; c < 3; ++c)
+      most = std::max(most, std::abs(static_cast<unsigned char>(a[at + c]) -
+                                     static_cast<unsigned char>(b[at + c])));
+    differing += most > 40;
+  }
+  return static_cast<double>(differing) / static_cast<double>(pixels);
+}
+
+// Both files drawn as a reader draws them look the same: a few edge pixels of text may differ
+// (Cairo's text drifts by its rounding), nothing a stitcher would see.
+TEST_P(BothSurfaces, LookTheSame) {
+  if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "pdftoppm missing (Debian's poppler-utils)";
+  const size_t pages = ReadPdfText(cairo).size();
+  for (size_t page = 1; page <= pages; ++page) {
+    const std::string a = PagePixels(cairo, static_cast<int>(page), 40);
+    const std::string b = PagePixels(plain, static_cast<int>(page), 40);
+    ASSERT_FALSE(a.empty());
+    EXPECT_LT(DifferingShare(a, b), 0.003) << "page " << page;
+  }
+}
+
+// The glyphs that the browser page carries draw the chart as the whole fonts do, pixel for
+// pixel, and give the same text.
+TEST_P(BothSurfaces, ThePagesFontsDrawTheSameChart) {
+  if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "pdftoppm missing (Debian's poppler-utils)";
+  const std::string regular = ChartFontSubset(Fonts().regular);
+  const std::string bold = ChartFontSubset(Fonts().bold);
+  const std::string page =
+      PlainCrossStitchChartPdf(picture, key, options, ChartFonts{regular, bold});
+  const std::vector<PdfPage> a = ReadPdfText(plain), b = ReadPdfText(page);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t p = 0; p < a.size(); ++p) {
+    ASSERT_EQ(a[p].words.size(), b[p].words.size());
+    for (size_t w = 0; w < a[p].words.size(); ++w)
+      EXPECT_EQ(a[p].words[w].text, b[p].words[w].text) << "page " << p + 1;
+    EXPECT_EQ(PagePixels(plain, static_cast<int>(p + 1), 50),
+              PagePixels(page, static_cast<int>(p + 1), 50))
+        << "page " << p + 1;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Charts, BothSurfaces,
     ::testing::Values(SurfaceCase{1, 1, 1}, SurfaceCase{10, 10, 16},
@@ -121,5 +184,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Žluťoučký kůň úpěl ďábelské ódy"},
                       SurfaceCase{150, 130, 16, ChartPaper::Letter, ChartStyle::Symbols},
                       SurfaceCase{80, 120, 5, ChartPaper::A4, ChartStyle::Colour}));
+
+// Without fonts it can read, the writer makes no file rather than one without text.
+TEST(PlainChartPdf, NoFileWithoutItsFonts) {
+  const PreparedPicture picture = PatternPicture(5, 5, 2);
+  const CrossStitchKey key = MakeCrossStitchKey(picture, *BuiltInFloss("dmc"), "DMC", {});
+  EXPECT_EQ(PlainCrossStitchChartPdf(picture, key, {}, ChartFonts{"", ""}), "");
+  if (Fonts().found()) {
+    EXPECT_EQ(PlainCrossStitchChartPdf(picture, key, {}, ChartFonts{Fonts().regular, "bold"}), "");
+  }
+}
 
 }  // namespace
