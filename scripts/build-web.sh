@@ -85,7 +85,8 @@ for folder in base platform run image colour stitch output convert design design
 done
 sources+=("$root/src/draw/player_page.cpp")
 # The cross-stitch chart PDF: its layout and the chart's own PDF writer (there is no Cairo here).
-sources+=("$root/src/draw/chart_layout.cpp" "$root/src/draw/pdf_writer.cpp" "$root/src/draw/true_type.cpp")
+sources+=("$root/src/draw/chart_layout.cpp" "$root/src/draw/pdf_writer.cpp" "$root/src/draw/true_type.cpp"
+  "$root/src/draw/zlib_stream.cpp")
 
 objects=()
 mkdir -p "$out/obj"

@@ -9,6 +9,7 @@
 #include "draw/chart_canvas.h"
 #include "draw/chart_layout.h"
 #include "draw/true_type.h"
+#include "draw/zlib_stream.h"
 
 namespace {
 
@@ -48,9 +49,11 @@ std::string Utf16Hex(std::u32string_view text) {
   return hex;
 }
 
+// A stream object's body, its data compressed.
 std::string Stream(const std::string& dictionary, const std::string& data) {
-  return "<< " + dictionary + (dictionary.empty() ? "" : " ") + "/Length " +
-         std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+  const std::string compressed = ZlibCompressed(data);
+  return "<< " + dictionary + (dictionary.empty() ? "" : " ") + "/Filter /FlateDecode /Length " +
+         std::to_string(compressed.size()) + " >>\nstream\n" + compressed + "\nendstream";
 }
 
 // A font as the file embeds it: the glyphs used, numbered in the order of their first use (the

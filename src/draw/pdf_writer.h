@@ -1,9 +1,9 @@
 // A small PDF writer of the chart's own, for where there is no Cairo (the browser page): the
-// chart's canvas as PDF 1.4 pages of paths, uncompressed, with the cover's cells as an RGB image
-// and real text in the chart's font, embedded as a subset of the glyphs used (Identity-H, with
-// a ToUnicode map so that readers find the symbols and the Czech texts). Text advances by the
-// font's own widths without kerning, as Cairo's PDF surface does, so that both files hold the
-// same words at the same places.
+// chart's canvas as PDF 1.4 pages of paths, with the cover's cells as an RGB image and real text
+// in the chart's font, embedded as a subset of the glyphs used (Identity-H, with a ToUnicode map
+// so that readers find the symbols and the Czech texts); every stream compressed by our own
+// zlib_stream. Text advances by the font's own widths without kerning, as Cairo's PDF surface
+// does, so that both files hold the same words at the same places.
 #pragma once
 
 #include <string>
