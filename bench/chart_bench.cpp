@@ -58,7 +58,8 @@ std::string PageFont(const char* file) {
 }
 
 void BM_PlainChartPdf300x300(benchmark::State& state) {
-  static const std::string regular = PageFont("DejaVuSans.ttf"), bold = PageFont("DejaVuSans-Bold.ttf");
+  static const std::string regular = PageFont("DejaVuSans.ttf"),
+                           bold = PageFont("DejaVuSans-Bold.ttf");
   if (regular.empty() || bold.empty()) {
     state.SkipWithError("DejaVu Sans missing (Debian's fonts-dejavu-core)");
     return;

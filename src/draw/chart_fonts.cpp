@@ -16,7 +16,7 @@ const std::vector<std::pair<char32_t, char32_t>>& ChartFontRanges() {
       {0x20AC, 0x20AC},  // the euro
       {0x2190, 0x2195},  // arrows
       {0x2212, 0x2212},  // minus
-      {0x221E, 0x221E},  // the chart's symbols: ∞ ⊕ ⌂, the shapes, ★ ☆ ♀ ♣ ♥ ♪ ✓
+      {0x221E, 0x221E},  // the symbols: ∞ ⊕ ⌂, the shapes, ★ ☆ ♀ ♣ ♥ ♪ ✓
       {0x2295, 0x2295},
       {0x2302, 0x2302},
       {0x25A0, 0x25FF},

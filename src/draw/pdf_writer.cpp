@@ -214,7 +214,8 @@ class PdfChartCanvas final : public ChartCanvas {
     };
     std::string fonts;
     for (size_t i = 0; i < 2; ++i) {
-      if (fonts_[i].glyphs.size() > 1) fonts += "/F" + std::to_string(i + 1) + " " + AddFont(fonts_[i], add) + " ";
+      if (fonts_[i].glyphs.size() > 1)
+        fonts += "/F" + std::to_string(i + 1) + " " + AddFont(fonts_[i], add) + " ";
     }
     std::string states;
     for (const auto& [alpha, name] : alphas_)

@@ -8,7 +8,8 @@
 // `split` ({ width, height, marks } or null) asks for a design larger than that hoop in parts.
 // Message out: { id, exitCode, message, advice, summary, figures, names (the DST's, the colour
 // list's and the colour preview's), dst, colourList, preview (empty when not asked for), oxs (the
-// cross-stitch chart), oxsName, chartName (its PDF's, made when asked for), parts, partsJson, partsFault, ms } as soon as the design is
+// cross-stitch chart), oxsName, chartName (its PDF's, made when asked for), parts, partsJson,
+// partsFault, ms } as soon as the design is
 // converted, then { id, kind: 'pages', playerPage, json, playerPageFile, jsonFile (the two as
 // Blobs), ms }; or { id, exitCode: -1, message } when the module itself failed.
 // `parts` are the parts' files [{ name, bytes }], none where the design fits the hoop.
@@ -158,7 +159,8 @@ function chartPdf(m, request) {
   }
   const size = m._nitovka_make_chart(which);
   if (size === 0) {
-    return { id: request.id, kind: 'chart', exitCode: -1, message: 'předlohu PDF se nepodařilo vytvořit' };
+    return { id: request.id, kind: 'chart', exitCode: -1,
+      message: 'předlohu PDF se nepodařilo vytvořit' };
   }
   return { id: request.id, kind: 'chart', name: m.UTF8ToString(m._nitovka_chart_name(which)),
     bytes: copyOut(m, m._nitovka_chart(), size) };

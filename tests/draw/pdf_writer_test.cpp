@@ -72,7 +72,8 @@ TEST_P(BothSurfaces, SameWordsAtTheSamePlaces) {
       auto [from, to] = others.equal_range(x.text);
       auto same = std::find_if(from, to, [&](const auto& other) {
         const Word& y = b[p].words[other.second];
-        return std::fabs(x.xMin - y.xMin) <= kSamePlace && std::fabs(x.xMax - y.xMax) <= kSamePlace &&
+        return std::fabs(x.xMin - y.xMin) <= kSamePlace &&
+               std::fabs(x.xMax - y.xMax) <= kSamePlace &&
                std::fabs(x.yMin - y.yMin) <= kSamePlace && std::fabs(x.yMax - y.yMax) <= kSamePlace;
       });
       ASSERT_NE(same, to) << "page " << p + 1 << ": \"" << x.text << "\" at " << x.xMin << ", "
