@@ -100,6 +100,51 @@ TEST(TrueTypeFont, RefusesWhatIsNotAFont) {
   }
 }
 
+// A font cut short or with bytes spoiled (its table directory, its tables) is read without
+// reading past its bytes: whatever it answers, nothing breaks (the sanitizers' build checks).
+TEST(TrueTypeFont, DamagedFontsAreReadWithinTheirBytes) {
+  if (!Fonts().found()) GTEST_SKIP() << "DejaVu Sans missing (Debian's fonts-dejavu-core)";
+  const std::string& whole = Fonts().regular;
+  std::vector<std::string> damaged;
+  for (size_t cut : {size_t{12}, size_t{100}, size_t{400}, size_t{5000}, whole.size() / 2,
+                     whole.size() - 1})
+    damaged.push_back(whole.substr(0, cut));
+  for (size_t at : {size_t{4}, size_t{20}, size_t{28}, size_t{100}, size_t{300}}) {
+    for (char value : {'\x00', '\xFF', '\x7F'}) {
+      std::string spoiled = whole;
+      spoiled[at] = value;
+      damaged.push_back(spoiled);
+    }
+  }
+  // Every table's first bytes set to 0xFF in turn (counts, offsets and formats at their most).
+  for (size_t entry = 12; entry + 16 <= 12 + 16 * 20 && entry + 16 <= whole.size(); entry += 16) {
+    const size_t offset = (static_cast<unsigned char>(whole[entry + 8]) << 24 |
+                           static_cast<unsigned char>(whole[entry + 9]) << 16 |
+                           static_cast<unsigned char>(whole[entry + 10]) << 8 |
+                           static_cast<unsigned char>(whole[entry + 11]));
+    if (offset + 64 > whole.size()) continue;
+    std::string spoiled = whole;
+    for (size_t i = 0; i < 64; ++i) spoiled[offset + i] = '\xFF';
+    damaged.push_back(spoiled);
+  }
+  for (const std::string& bytes : damaged) {
+    const TrueTypeFont f(bytes);
+    std::vector<uint16_t> glyphs{0};
+    for (char32_t c : std::u32string(U"Aař■…\uFFFD\U0001F600")) {
+      const uint16_t g = f.GlyphOf(c);
+      EXPECT_LE(g, f.glyphCount());
+      f.Advance(g);
+      f.GlyphBox(g);
+      glyphs.push_back(g);
+    }
+    glyphs.push_back(static_cast<uint16_t>(f.glyphCount() > 0 ? f.glyphCount() - 1 : 0));
+    const std::string subset = f.Subset(glyphs, {{U'A', 1}});
+    if (!subset.empty()) {
+      EXPECT_TRUE(TrueTypeFont(subset).ok());
+    }
+  }
+}
+
 TEST(Utf8Characters, DecodesAndReplacesWhatIsNotUtf8) {
   EXPECT_EQ(Utf8Characters("Ař■"), U"Ař■");
   EXPECT_EQ(Utf8Characters("\xF0\x9F\x98\x80"), U"\U0001F600");
