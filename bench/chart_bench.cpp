@@ -1,13 +1,20 @@
 // The cross-stitch chart of a 300 x 300-cell picture of 16 colours: the key, the PDF (cover, 20
-// chart pages and the key) and the OXS file, each timed from the prepared picture; "pages" and
-// "bytes" say what came out.
+// chart pages and the key) drawn with Cairo and by the chart's own PDF writer (the browser
+// page's, with the glyphs of the fonts it carries), and the OXS file, each timed from the
+// prepared picture; "pages" and "bytes" say what came out.
 #include <benchmark/benchmark.h>
 
 #include "design/chart_pictures.h"
 #include "design/cross_stitch_chart.h"
 #include "design/formats/oxs_writer.h"
 #ifdef NITOVKA_HAVE_DRAWING
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "draw/chart_fonts.h"
 #include "draw/chart_pdf.h"
+#include "draw/pdf_writer.h"
 #endif
 
 namespace {
@@ -44,6 +51,29 @@ void BM_ChartPdf300x300(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(pdf.size());
 }
 BENCHMARK(BM_ChartPdf300x300)->Unit(benchmark::kMillisecond);
+
+std::string PageFont(const char* file) {
+  std::ifstream in(std::string("/usr/share/fonts/truetype/dejavu/") + file, std::ios::binary);
+  return ChartFontSubset(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+void BM_PlainChartPdf300x300(benchmark::State& state) {
+  static const std::string regular = PageFont("DejaVuSans.ttf"),
+                           bold = PageFont("DejaVuSans-Bold.ttf");
+  if (regular.empty() || bold.empty()) {
+    state.SkipWithError("DejaVu Sans missing (Debian's fonts-dejavu-core)");
+    return;
+  }
+  const CrossStitchKey key = MakeCrossStitchKey(Picture(), *BuiltInFloss("dmc"), "DMC", {});
+  std::string pdf;
+  for (auto _ : state) {
+    pdf = PlainCrossStitchChartPdf(Picture(), key, {}, ChartFonts{regular, bold});
+    benchmark::DoNotOptimize(pdf.data());
+  }
+  state.counters["pages"] = Pages(pdf);
+  state.counters["bytes"] = static_cast<double>(pdf.size());
+}
+BENCHMARK(BM_PlainChartPdf300x300)->Unit(benchmark::kMillisecond);
 #endif
 
 void BM_ChartOxs300x300(benchmark::State& state) {

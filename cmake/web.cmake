@@ -16,7 +16,9 @@ set(NITOVKA_WEB_DIR ${CMAKE_CURRENT_BINARY_DIR}/web)
 file(GLOB_RECURSE NITOVKA_WEB_INPUTS CONFIGURE_DEPENDS
   src/base/* src/platform/* src/run/* src/image/* src/colour/* src/stitch/* src/output/*
   src/convert/* src/design/* src/draw/player_page.* src/draw/player_*.js src/draw/*.h
-  src/web/* data/threads/*)
+  src/draw/chart_layout.cpp src/draw/pdf_writer.cpp src/draw/true_type.cpp src/draw/chart_fonts.cpp
+  src/draw/zlib_stream.cpp
+  scripts/chart_font_subset.cpp src/web/* data/threads/*)
 add_custom_command(OUTPUT ${NITOVKA_WEB_DIR}/nitovka.html
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/scripts/build-web.sh ${NITOVKA_WEB_DIR}
   DEPENDS ${NITOVKA_WEB_INPUTS} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/build-web.sh

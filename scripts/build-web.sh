@@ -46,6 +46,34 @@ for table in brother-pec janome-jef janome-sew husqvarna-hus husqvarna-shv dmc-f
   if cmp -s "$header.new" "$header"; then rm "$header.new"; else mv "$header.new" "$header"; fi
 done
 
+# The chart PDF's fonts: the glyphs of DejaVu Sans and Bold that the chart may show (kept by
+# chart_font_subset, built here for this machine), embedded as kChartFontRegular and
+# kChartFontBold in draw/embedded_chart_fonts.h.
+fonts=/usr/share/fonts/truetype/dejavu
+for font in DejaVuSans DejaVuSans-Bold; do
+  [ -e "$fonts/$font.ttf" ] || { echo "build-web: $fonts/$font.ttf not found (apt-get install fonts-dejavu-core)" >&2; exit 1; }
+done
+subsetter=$out/chart_font_subset
+subset_sources=("$root/scripts/chart_font_subset.cpp" "$root/src/draw/chart_fonts.cpp"
+  "$root/src/draw/true_type.cpp" "$root/src/design/text_bytes.cpp")
+if [ ! -e "$subsetter" ] || [ -n "$(find "${subset_sources[@]}" "$root/src/draw/chart_fonts.h" \
+    "$root/src/draw/true_type.h" "$root/src/design/text_bytes.h" -newer "$subsetter" -print -quit)" ]; then
+  "${CXX:-c++}" -std=c++20 -O2 -I"$root/src" "${subset_sources[@]}" -o "$subsetter"
+fi
+header=$gen/draw/embedded_chart_fonts.h
+{
+  echo "// The chart's fonts for the browser page, generated at build time; do not edit."
+  echo "#pragma once"
+  for font in DejaVuSans:Regular DejaVuSans-Bold:Bold; do
+    "$subsetter" "$fonts/${font%%:*}.ttf" "$gen/draw/${font%%:*}.ttf"
+    cmake -DINPUT="$gen/draw/${font%%:*}.ttf" -DOUTPUT="$gen/draw/font.h" -DNAME="kChartFont${font##*:}" \
+      -P "$root/cmake/embed.cmake"
+    tail -n +3 "$gen/draw/font.h"
+  done
+} >"$header.new"
+rm -f "$gen/draw/font.h"
+if cmp -s "$header.new" "$header"; then rm "$header.new"; else mv "$header.new" "$header"; fi
+
 # The converter's stages, the design model with the home formats' writers, and the page's
 # module; no terminal and no POSIX files.
 sources=()
@@ -56,6 +84,9 @@ for folder in base platform run image colour stitch output convert design design
   done
 done
 sources+=("$root/src/draw/player_page.cpp")
+# The cross-stitch chart PDF: its layout and the chart's own PDF writer (there is no Cairo here).
+sources+=("$root/src/draw/chart_layout.cpp" "$root/src/draw/pdf_writer.cpp" "$root/src/draw/true_type.cpp"
+  "$root/src/draw/zlib_stream.cpp")
 
 objects=()
 mkdir -p "$out/obj"

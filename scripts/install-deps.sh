@@ -16,6 +16,7 @@ checks=(
   "libpng-dev:file:/usr/include/png.h"
   "libjpeg62-turbo-dev:file:/usr/include/jpeglib.h"
   "poppler-utils:command:pdftotext"
+  "qpdf:command:qpdf"
   "fonts-dejavu-core:file:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
   "chromium:command:chromium"
   "locales:file:/usr/share/i18n/charmaps/IBM852.gz"

@@ -540,6 +540,40 @@
     });
   }
 
+  // ---- The cross-stitch chart PDF: made by the worker when first asked for ----
+
+  // The shown result's chart PDF ({ name, bytes }), asked of the worker once.
+  function chartPdf() {
+    if (!current) return Promise.reject(new Error('není převedený obrázek'));
+    if (!current.chart) {
+      const shown = current;
+      current.chart = ask({ kind: 'chart', of: current.result.id });
+      // A failed making may be asked again.
+      current.chart.catch(() => { shown.chart = null; });
+    }
+    return current.chart;
+  }
+
+  // The chart's button: the first press has the PDF made, then downloads as a link does.
+  $('get-chart').addEventListener('click', async (e) => {
+    const a = e.currentTarget;
+    if (a.dataset.made) return;
+    e.preventDefault();
+    if (!a.hasAttribute('href')) return;  // withdrawn
+    const shown = current;
+    let made;
+    try {
+      made = await chartPdf();
+    } catch (error) {
+      showHomeMessage(sentence(`${a.download}: ${error.message}`), 'error');
+      return;
+    }
+    if (current !== shown || !a.hasAttribute('href')) return;
+    link('get-chart', made.name, made.bytes, 'application/pdf');
+    a.dataset.made = '1';
+    a.click();
+  });
+
   function showHomeMessage(text, kind) {
     const box = $('home-message');
     box.textContent = text;
@@ -754,6 +788,11 @@
     }
     link('get-txt', listName, result.colourList, 'text/plain');
     link('get-oxs', result.oxsName, result.oxs, 'application/xml');
+    // The chart PDF, named as the command line's bare --chart names it, made when first pressed.
+    const chart = $('get-chart');
+    chart.href = '#';
+    chart.download = result.chartName;
+    delete chart.dataset.made;
     for (const id of ['get-json', 'get-player']) $(id).hidden = true;
     $('get-preview').hidden = !previewName;
     if (previewName) link('get-preview', previewName, result.preview, 'image/bmp');
@@ -859,8 +898,9 @@
     }),
     outcomes: () => outcomes,
     result: () => current && current.result,
-    // The shown result's home machines' files, as their buttons download them.
+    // The shown result's home machines' files and chart PDF, as their buttons download them.
     homeFiles,
+    chartPdf,
     answers,
     // Fills the printed sheet as printing does.
     fillSheet,

@@ -36,7 +36,8 @@ namespace {
 // Where the colour preview goes: a new file, as the command line's --preview makes it.
 constexpr const char* kPreviewPath = "NAHLED.BMP";
 
-// The OXS chart of a conversion that succeeded, as --oxs writes it with the defaults.
+// The OXS chart of a conversion that succeeded, as --oxs writes it with the defaults, and what
+// the chart PDF is drawn from, as --chart draws it.
 void AddChart(PageOutcome& out, const PreparedPicture& prepared, const PageNames& names) {
   CrossStitchOptions options;
   const std::string& file = names.fileName;
@@ -46,7 +47,12 @@ void AddChart(PageOutcome& out, const PreparedPicture& prepared, const PageNames
   const CrossStitchKey key =
       MakeCrossStitchKey(prepared, *BuiltInFloss("dmc"), BuiltInFlossBrand("dmc"), options);
   out.oxs = OxsFile(prepared, key, options);
-  out.oxsName = out.dstName.substr(0, out.dstName.size() - 4) + ".oxs";
+  const std::string stem = out.dstName.substr(0, out.dstName.size() - 4);
+  out.oxsName = stem + ".oxs";
+  out.chartPicture = prepared;
+  out.chartKey = key;
+  out.chartOptions = options;
+  out.chartName = stem + "-chart.pdf";
 }
 
 // The parts of the design, where it does not fit the hoop it was split for: each part's files

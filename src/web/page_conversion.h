@@ -8,6 +8,7 @@
 
 #include "convert/convert.h"
 #include "convert/fixed_answers.h"
+#include "design/cross_stitch_chart.h"
 #include "design/design.h"
 #include "design/machine_check.h"
 
@@ -45,6 +46,13 @@ struct PageOutcome {
   // line's --oxs names it ("KVET.oxs").
   std::string oxs;
   std::string oxsName;
+  // What the chart PDF is drawn from when the page asks for it (PlainCrossStitchChartPdf): the
+  // conversion's cells, their key and the chart's options, as for the OXS; and its name as the
+  // command line's bare --chart names it ("KVET-chart.pdf").
+  PreparedPicture chartPicture;
+  CrossStitchKey chartKey;
+  CrossStitchOptions chartOptions;
+  std::string chartName;
   // The summary line's figures: width and height in mm, stitches, needles, trims; and the
   // picture's size in pixels before shrinking (0 when its header was not read).
   int32_t widthMm = 0, heightMm = 0, stitches = 0, needles = 0, trims = 0;

@@ -10,6 +10,8 @@
 #include "convert/convert.h"
 #include "design/formats/jef_writer.h"
 #include "design/home_files.h"
+#include "draw/embedded_chart_fonts.h"
+#include "draw/pdf_writer.h"
 #include "web/page_conversion.h"
 #include "web/page_options.h"
 #include "web/result_pages.h"
@@ -28,8 +30,14 @@ struct KeptDesign {
   std::string dstName;
   std::string pictureName;
   const ThreadChart* threads = nullptr;  // the chart the colour list names threads of, or nullptr
+  // The cross-stitch chart's cells, key, options and file name.
+  PreparedPicture chartPicture;
+  CrossStitchKey chartKey;
+  CrossStitchOptions chartOptions;
+  std::string chartName;
 };
 KeptDesign kept[2];
+std::string chartPdf;
 
 int Keep(PageOutcome outcome, const char* pictureName) {
   last = std::move(outcome);
@@ -42,7 +50,9 @@ int Keep(PageOutcome outcome, const char* pictureName) {
                             last.pictureHeight,  last.needles,
                             last.colourListName, last.preview.empty() ? "" : stem + "_NAHLED.BMP"};
     kept[1] = std::move(kept[0]);
-    kept[0] = {std::move(last.design), last.dstName, pictureName, last.threads};
+    kept[0] = {std::move(last.design),      last.dstName,         pictureName,
+               last.threads,                std::move(last.chartPicture), std::move(last.chartKey),
+               std::move(last.chartOptions), last.chartName};
   }
   return last.exitCode;
 }
@@ -168,6 +178,23 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_home_file(int i) {
 }
 EMSCRIPTEN_KEEPALIVE int nitovka_home_size(int i) {
   return static_cast<int>(home.files.at(static_cast<size_t>(i)).bytes.size());
+}
+// The cross-stitch chart PDF of a design the page shows (`which` as for the home files), drawn
+// as the command line's --chart draws it with the defaults, by the chart's own PDF writer with
+// the fonts the module carries. Returns its size (0: none); it stays here until the next call.
+EMSCRIPTEN_KEEPALIVE int nitovka_make_chart(int which) {
+  const KeptDesign& design = kept[which == 1 ? 1 : 0];
+  chartPdf = PlainCrossStitchChartPdf(
+      design.chartPicture, design.chartKey, design.chartOptions,
+      ChartFonts{{kChartFontRegular, sizeof kChartFontRegular - 1},
+                 {kChartFontBold, sizeof kChartFontBold - 1}});
+  return static_cast<int>(chartPdf.size());
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_chart() {
+  return reinterpret_cast<const uint8_t*>(chartPdf.data());
+}
+EMSCRIPTEN_KEEPALIVE const char* nitovka_chart_name(int which) {
+  return kept[which == 1 ? 1 : 0].chartName.c_str();
 }
 // The converter's fault for a PNG or JPEG that the browser could not decode, where its structure
 // shows it cut short; "" otherwise.

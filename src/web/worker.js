@@ -8,7 +8,8 @@
 // `split` ({ width, height, marks } or null) asks for a design larger than that hoop in parts.
 // Message out: { id, exitCode, message, advice, summary, figures, names (the DST's, the colour
 // list's and the colour preview's), dst, colourList, preview (empty when not asked for), oxs (the
-// cross-stitch chart), oxsName, parts, partsJson, partsFault, ms } as soon as the design is
+// cross-stitch chart), oxsName, chartName (its PDF's, made when asked for), parts, partsJson,
+// partsFault, ms } as soon as the design is
 // converted, then { id, kind: 'pages', playerPage, json, playerPageFile, jsonFile (the two as
 // Blobs), ms }; or { id, exitCode: -1, message } when the module itself failed.
 // `parts` are the parts' files [{ name, bytes }], none where the design fits the hoop.
@@ -17,6 +18,8 @@
 // good conversion: { id, kind: 'home', of: the conversion's id } gives { id, kind: 'home', files:
 // [{ name, bytes, fault }] (PES, JEF, EXP, VP3, each checked on its own: no bytes where `fault`
 // says why), notes: [the machine check's lines] }.
+// The cross-stitch chart PDF is made only when asked for too: { id, kind: 'chart', of } gives
+// { id, kind: 'chart', name ("KVET-chart.pdf"), bytes }.
 // { id, kind: 'cut-short', bytes } gives { id, kind, fault }: the converter's fault for a PNG or
 // JPEG cut short, "" for any other. A failed module gives { id, kind, exitCode: -1, message }.
 'use strict';
@@ -106,6 +109,7 @@ function convert(m, request) {
     out.names = m.UTF8ToString(m._nitovka_output_names()).split('\n');
     out.oxs = m.UTF8ToString(m._nitovka_oxs());
     out.oxsName = m.UTF8ToString(m._nitovka_oxs_name());
+    out.chartName = m.UTF8ToString(m._nitovka_chart_name(0));
     out.parts = [];
     for (let i = 0; i < m._nitovka_part_file_count(); i++) {
       out.parts.push({ name: m.UTF8ToString(m._nitovka_part_file_name(i)),
@@ -147,6 +151,21 @@ function homeFiles(m, request) {
   return out;
 }
 
+function chartPdf(m, request) {
+  const which = keptIds.indexOf(request.of);
+  if (which < 0) {
+    return { id: request.id, kind: 'chart', exitCode: -1,
+      message: 'vzor už převodník nemá; převeďte obrázek znovu' };
+  }
+  const size = m._nitovka_make_chart(which);
+  if (size === 0) {
+    return { id: request.id, kind: 'chart', exitCode: -1,
+      message: 'předlohu PDF se nepodařilo vytvořit' };
+  }
+  return { id: request.id, kind: 'chart', name: m.UTF8ToString(m._nitovka_chart_name(which)),
+    bytes: copyOut(m, m._nitovka_chart(), size) };
+}
+
 function cutShort(m, request) {
   const at = place(m, new Uint8Array(request.bytes));
   try {
@@ -173,7 +192,7 @@ function answer(m, request, work) {
       message: String(error && error.message || error) };
   }
   out.ms = performance.now() - began;
-  const transfer = [out.dst, out.colourList, out.preview,
+  const transfer = [out.dst, out.colourList, out.preview, out.kind === 'chart' && out.bytes,
     ...(out.files || []).map((f) => f.bytes), ...(out.parts || []).map((f) => f.bytes)]
     .filter(Boolean).map((b) => b.buffer);
   self.postMessage(out, transfer);
@@ -184,6 +203,7 @@ self.onmessage = (e) => {
   const request = e.data;
   start().then((m) => {
     if (request.kind === 'home') answer(m, request, homeFiles);
+    else if (request.kind === 'chart') answer(m, request, chartPdf);
     else if (request.kind === 'cut-short') answer(m, request, cutShort);
     else if (answer(m, request, convert).exitCode === 0) answer(m, request, pages);
   }, (error) => {

@@ -5,72 +5,15 @@
 #include <cmath>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "design/chart_pictures.h"
-#include "draw/picture_probe.h"
+#include "draw/pdf_text.h"
+#include "draw/pdf_writer.h"
 
 namespace {
-
-// A word of pdftotext -bbox: its box in pt from the page's top left, and its text.
-struct Word {
-  double xMin, yMin, xMax, yMax;
-  std::string text;
-};
-
-struct PdfPage {
-  double width = 0, height = 0;
-  std::vector<Word> words;
-};
-
-std::string Unescaped(std::string s) {
-  const std::pair<const char*, const char*> entities[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
-  for (const auto& [from, to] : entities) {
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + 1))
-      s.replace(at, std::string(from).size(), to);
-  }
-  return s;
-}
-
-// The PDF's text with its positions, as a chart reader takes it.
-std::vector<PdfPage> ReadPdfText(const std::string& pdf) {
-  ScratchDir dir;
-  const std::string path = dir.File("chart.pdf");
-  WriteText(path, pdf);
-  const CommandOutput out = RunCommand("pdftotext -bbox '" + path + "' -");
-  EXPECT_TRUE(out.ok);
-  static const std::regex kPage(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
-  static const std::regex kWord(
-      R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">(.*)</word>)re");
-  std::vector<PdfPage> pages;
-  std::istringstream lines(out.out);
-  std::string line;
-  std::smatch m;
-  while (std::getline(lines, line)) {
-    if (std::regex_search(line, m, kPage)) {
-      pages.push_back({std::stod(m[1]), std::stod(m[2]), {}});
-    } else if (std::regex_search(line, m, kWord) && !pages.empty()) {
-      pages.back().words.push_back(
-          {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), Unescaped(m[5])});
-    }
-  }
-  return pages;
-}
-
-// The UTF-8 characters of a word.
-std::vector<std::string> Characters(const std::string& text) {
-  std::vector<std::string> chars;
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    const size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    chars.push_back(text.substr(i, n));
-    i += n;
-  }
-  return chars;
-}
 
 // The part a chart page names in its heading ("řádky 1-60, sloupce 41-100"), if it names one.
 bool NamedPart(const PdfPage& page, const ChartGeometry& g, ChartPart& part) {
@@ -92,21 +35,39 @@ struct ChartCase {
   ChartStyle style = ChartStyle::Tinted;
 };
 
-class ChartPdfCells : public ::testing::TestWithParam<ChartCase> {};
+// The two surfaces the chart is drawn on: Cairo's (the command line's) and the chart's own PDF
+// writer (the browser page's).
+enum class ChartSurface { Cairo, Plain };
+
+const SystemChartFonts& Fonts() {
+  static const SystemChartFonts fonts;
+  return fonts;
+}
+
+std::string ChartPdfOn(ChartSurface surface, const PreparedPicture& picture,
+                       const CrossStitchKey& key, const CrossStitchOptions& options) {
+  return surface == ChartSurface::Cairo
+             ? CrossStitchChartPdf(picture, key, options)
+             : PlainCrossStitchChartPdf(picture, key, options, Fonts().fonts());
+}
+
+class ChartPdfCells : public ::testing::TestWithParam<std::tuple<ChartCase, ChartSurface>> {};
 
 // Every chart page's symbols read back from the PDF's text: each stitched cell on every page
 // that holds it, with its colour's symbol; no symbol on a background cell; the pages' parts as
 // the headings name them; every word inside its page.
 TEST_P(ChartPdfCells, EveryStitchedCellHasItsSymbolOnEachPageThatHoldsIt) {
   if (!HaveProgram("pdftotext")) GTEST_SKIP() << "pdftotext missing (Debian's poppler-utils)";
-  const ChartCase c = GetParam();
+  const auto [c, surface] = GetParam();
+  if (surface == ChartSurface::Plain && !Fonts().found())
+    GTEST_SKIP() << "DejaVu Sans missing (Debian's fonts-dejavu-core)";
   const PreparedPicture picture = PatternPicture(c.width, c.height, c.colours);
   CrossStitchOptions options;
   options.title = "vzor";
   options.paper = c.paper;
   options.style = c.style;
   const CrossStitchKey key = MakeCrossStitchKey(picture, *BuiltInFloss("dmc"), "DMC", options);
-  const std::string pdf = CrossStitchChartPdf(picture, key, options);
+  const std::string pdf = ChartPdfOn(surface, picture, key, options);
   ASSERT_FALSE(pdf.empty());
   const std::vector<PdfPage> pages = ReadPdfText(pdf);
   const ChartGeometry g = ChartPageGeometry(c.paper);
@@ -180,11 +141,13 @@ TEST_P(ChartPdfCells, EveryStitchedCellHasItsSymbolOnEachPageThatHoldsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ChartPdfCells,
-    ::testing::Values(ChartCase{1, 1, 1}, ChartCase{1, 1, 16}, ChartCase{10, 10, 1},
-                      ChartCase{10, 10, 16}, ChartCase{60, 80, 1}, ChartCase{60, 80, 16},
-                      ChartCase{300, 200, 1}, ChartCase{300, 200, 16},
-                      ChartCase{150, 130, 16, ChartPaper::Letter, ChartStyle::Symbols},
-                      ChartCase{80, 120, 5, ChartPaper::A4, ChartStyle::Colour}));
+    ::testing::Combine(
+        ::testing::Values(ChartCase{1, 1, 1}, ChartCase{1, 1, 16}, ChartCase{10, 10, 1},
+                          ChartCase{10, 10, 16}, ChartCase{60, 80, 1}, ChartCase{60, 80, 16},
+                          ChartCase{300, 200, 1}, ChartCase{300, 200, 16},
+                          ChartCase{150, 130, 16, ChartPaper::Letter, ChartStyle::Symbols},
+                          ChartCase{80, 120, 5, ChartPaper::A4, ChartStyle::Colour}),
+        ::testing::Values(ChartSurface::Cairo, ChartSurface::Plain)));
 
 // The cover and the key in words: the sizes on four fabrics, each colour's floss, ΔE, stitches
 // and skeins, and the pages the map names.

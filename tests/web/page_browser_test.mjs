@@ -287,6 +287,96 @@ async function checkHomeDownloads(ui, r, stem, what) {
     `${what}: the PES download is PES version 1`);
 }
 
+// A PDF's words with their boxes as pdftotext -bbox reads them (a chart reader's view), page by
+// page.
+function pdfWords(file) {
+  const xml = execFileSync('pdftotext', ['-bbox', file, '-'], { encoding: 'utf8' });
+  const entities = { '&lt;': '<', '&gt;': '>', '&quot;': '"', '&apos;': "'", '&amp;': '&' };
+  return xml.split('<page ').slice(1).map((page) => [...page.matchAll(
+    /<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">(.*)<\/word>/g)]
+    .map((m) => ({ box: m.slice(1, 5).map(Number),
+      text: m[5].replace(/&(lt|gt|quot|apos|amp);/g, (e) => entities[e]) })));
+}
+
+function have(program) {
+  try {
+    execFileSync('sh', ['-c', `command -v ${program}`], { stdio: 'pipe' });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// A chart page's words with the runs of one symbol in neighbouring cells joined: a reader
+// joins them into one word or not by the gap between them, which a rounding may tip.
+function joinedRuns(words) {
+  const sorted = [...words].sort((a, b) => a.box[1] - b.box[1] || a.box[0] - b.box[0]);
+  const joined = [];
+  for (const word of sorted) {
+    const last = joined[joined.length - 1];
+    const chars = [...word.text];
+    if (last && chars.every((c) => c === chars[0]) && [...last.text].every((c) => c === chars[0]) &&
+      Math.abs(last.box[1] - word.box[1]) <= 0.25 && word.box[0] - last.box[2] < 2 &&
+      word.box[0] > last.box[2]) {
+      last.text += word.text;
+      last.box[2] = word.box[2];
+    } else {
+      joined.push({ text: word.text, box: [...word.box] });
+    }
+  }
+  return joined;
+}
+
+// The page's chart PDF (pressed for, made by the module's own PDF writer) against the command
+// line's --chart (drawn with Cairo) for the same picture and answers: a file that outside readers
+// take, its fonts embedded, the same pages and the same words at the same places (within a
+// fifth of a point, as Cairo's file rounds its text's advances).
+async function checkChartPdf(ui, commandArgs, picture, dir, stem, what) {
+  const name = `${stem}-chart.pdf`;
+  assert.equal(await ui.page.evaluate('document.getElementById("get-chart").download'), name,
+    `${what}: the chart PDF's download`);
+  const made = await ui.page.evaluate(`(async () => {
+    const a = document.getElementById('get-chart');
+    const made = new Promise((resolve) => {
+      const check = () => (a.dataset.made ? resolve() : setTimeout(check, 5));
+      check();
+    });
+    a.click();
+    await made;
+    const chart = await window.nitovkaPage.chartPdf();
+    return { href: a.href, name: chart.name, bytes: Array.from(chart.bytes) };
+  })()`);
+  assert.match(made.href, /^blob:/, `${what}: the chart PDF's link after a press`);
+  assert.equal(made.name, name, `${what}: the chart PDF's name`);
+  const pageFile = path.join(dir, `page-${name}`);
+  fs.writeFileSync(pageFile, Buffer.from(made.bytes));
+  assert.equal(Buffer.from(made.bytes.slice(0, 8)).toString('latin1'), '%PDF-1.4', `${what}: a PDF`);
+  if (!have('pdftotext')) return;
+  execFileSync(nitovka, [...commandArgs, '-q', '--no-dst', '--chart', picture], { stdio: 'pipe' });
+  const cairoFile = path.join(dir, name);
+  if (have('qpdf')) execFileSync('qpdf', ['--check', pageFile], { stdio: 'pipe' });
+  const info = execFileSync('pdfinfo', [pageFile], { encoding: 'utf8' });
+  assert.match(info, new RegExp(`^Title: +${stem.toLowerCase()}$`, 'mi'), `${what}: ${info}`);
+  const fonts = execFileSync('pdffonts', [pageFile], { encoding: 'utf8' });
+  for (const font of ['DejaVuSans', 'DejaVuSans-Bold']) {
+    assert.match(fonts, new RegExp(`\\+${font} +CID TrueType +Identity-H +yes yes yes`),
+      `${what}: ${font} embedded, a subset, with its characters: ${fonts}`);
+  }
+  const ours = pdfWords(pageFile).map(joinedRuns);
+  const cairo = pdfWords(cairoFile).map(joinedRuns);
+  assert.equal(ours.length, cairo.length, `${what}: the chart's pages`);
+  cairo.forEach((words, p) => {
+    assert.equal(ours[p].length, words.length, `${what}: page ${p + 1}'s words`);
+    const left = [...ours[p]];
+    for (const word of words) {
+      const at = left.findIndex((w) => w.text === word.text &&
+        w.box.every((v, i) => Math.abs(v - word.box[i]) <= 0.25));
+      assert.ok(at >= 0, `${what}: page ${p + 1}: "${word.text}" at ${word.box} not in the page's chart`);
+      left.splice(at, 1);
+    }
+  });
+}
+
 // The same home files as nitovka --pes --jef --exp --vp3 writes for the picture and answers
 // (the JEF's date of writing aside).
 function checkHomeFilesAsTheCommandLine(r, commandArgs, picture, dir, what) {
@@ -350,6 +440,7 @@ async function checkDecoded(ui, dir) {
       `${file}: the command line's OXS`);
     await checkHomeDownloads(ui, r, stem, file);
     checkHomeFilesAsTheCommandLine(r, [...commandLine(answers), ...labelled], picture, dir, file);
+    await checkChartPdf(ui, commandLine(answers), picture, dir, stem, file);
     if (nitovkaView) {
       execFileSync(nitovkaView, ['--html', path.join(dir, 'player.html'), dst], { stdio: 'pipe' });
       assert.equal(r.playerPage, fs.readFileSync(path.join(dir, 'player.html'), 'utf8'),
