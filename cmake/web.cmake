@@ -23,6 +23,7 @@ add_custom_command(OUTPUT ${NITOVKA_WEB_DIR}/nitovka.html
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/scripts/build-web.sh ${NITOVKA_WEB_DIR}
   DEPENDS ${NITOVKA_WEB_INPUTS} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/build-web.sh
           ${CMAKE_CURRENT_SOURCE_DIR}/scripts/web-page.mjs ${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed.cmake
+          ${CMAKE_CURRENT_SOURCE_DIR}/THIRD_PARTY.md
   COMMENT "Building the browser page (WebAssembly)")
 add_custom_target(nitovka_web ALL DEPENDS ${NITOVKA_WEB_DIR}/nitovka.html)
 
