@@ -301,9 +301,21 @@
       if (settled()) for (const resolve of drawnWaiters.splice(0)) resolve();
     }
 
+    // The first whole picture of the design on screen (at first sight, perhaps one of the
+    // lower resolution), and the first at the full device resolution.
+    let sharpPicture = false;
+    function pictureShown(sharp) {
+      const at = { startTime: performance.now() };
+      if (!firstPicture && performance.mark) performance.mark('nitovka-first-picture', at);
+      firstPicture = true;
+      if (sharp && !sharpPicture && performance.mark) performance.mark('nitovka-sharp-picture', at);
+      sharpPicture = sharpPicture || sharp;
+    }
+
     // The picture of the record shown. While the workers draw a new view, the old one stays
     // until the new one reaches the record within one interval: from then on the page sews the
-    // rest itself.
+    // rest itself. Before that, a first sight drawn at a lower resolution stands in for it when
+    // it is ready and of the record shown.
     function render() {
       const p = state.pending;
       if (p && !p.shown && state.record <= (p.next + 1) * p.step) {
@@ -315,10 +327,17 @@
         sewTo(p ? Math.min(state.record, (p.next + 1) * p.step) : state.record);
         drawTravels(state.record);
         drawMarks();
-        if (!p) {
-          if (!firstPicture && performance.mark) performance.mark('nitovka-first-picture');
-          firstPicture = true;
-        }
+        if (!p) pictureShown(true);
+      } else if (p.rough && !p.rough.shown && p.rough.next === p.rough.count &&
+                 state.record === p.rough.upTo) {
+        p.rough.shown = true;
+        clearView();
+        const r = p.rough;
+        thread.drawImage(r.canvas, 0, 0, r.canvas.width, r.canvas.height,
+          0, 0, r.canvas.width / r.scale, r.canvas.height / r.scale);
+        drawTravels(state.record);
+        drawMarks();
+        pictureShown(false);
       }
       showReadout();
       resolveWaiters();
@@ -404,8 +423,12 @@
     function layerArrived(e) {
       const m = e.data;
       const p = state.pending;
-      if (!p || m.generation !== p.generation) {
+      if (!p || m.generation !== p.generation || (m.pass === 'rough' && !p.rough)) {
         m.bitmap.close();
+        return;
+      }
+      if (m.pass === 'rough') {
+        roughLayerArrived(p, m);
         return;
       }
       p.layers[m.index] = m.bitmap;
@@ -431,6 +454,56 @@
         state.drawn = total;
       }
       render();
+    }
+
+    // The first sight's layers, summed in order; shown when all are in, unless the full view is
+    // on screen by then.
+    function roughLayerArrived(p, m) {
+      const r = p.rough;
+      r.layers[m.index] = m.bitmap;
+      while (r.next < r.count && r.layers[r.next]) {
+        r.ctx.drawImage(r.layers[r.next], 0, 0);
+        r.layers[r.next].close();
+        r.layers[r.next] = null;
+        r.next++;
+      }
+      if (r.next === r.count && !p.shown) render();
+    }
+
+    // Layer `index` of a worker's list: records from .. to-1, the colour block and the needle's
+    // place where they start.
+    function pieceOf(index, from, to) {
+      const [x, y] = needlePosition(from);
+      return { index, from, to, block: D.blockAt(counts, from), x, y };
+    }
+
+    // From this many device px per CSS px on, the page's first picture of a large design comes
+    // first at one device px per CSS px (a ninth of the pixels at three), drawn by the workers
+    // before the full view and shown stretched until the full view takes its place.
+    const ROUGH_FROM_DPR = 1.5;
+    let roughCanvas = null;
+
+    // The first sight's pass: one layer of the records sewn per worker, at 1/dpr of the view's
+    // scale. Null where the page's first picture is not to wait for it.
+    function roughPass() {
+      const n = workers.length;
+      if (firstPicture || state.dpr < ROUGH_FROM_DPR || n === 0 || state.record === 0) return null;
+      const scale = 1 / state.dpr;
+      if (!roughCanvas) roughCanvas = doc.createElement('canvas');
+      roughCanvas.width = Math.max(1, Math.ceil(state.width * scale));
+      roughCanvas.height = Math.max(1, Math.ceil(state.height * scale));
+      const ctx = roughCanvas.getContext('2d');
+      const upTo = state.record;
+      const each = Math.ceil(upTo / n);
+      const count = Math.ceil(upTo / each);
+      const v = state.view;
+      const view = { k: v.k * scale, ox: v.ox * scale, oy: v.oy * scale };
+      const message = (w) => ({ generation: state.generation, pass: 'rough',
+        pieces: [pieceOf(w, w * each, Math.min(upTo, (w + 1) * each))],
+        tones: state.tones, view, threadWidth: D.threadWidthPx(data, view),
+        middle: rules.middleWidth, width: roughCanvas.width, height: roughCanvas.height });
+      return { scale, canvas: roughCanvas, ctx, upTo, count, next: 0, shown: false,
+        layers: new Array(count).fill(null), message };
     }
 
     // Everything drawn again after the view changed.
@@ -471,19 +544,21 @@
       }
       const sumCtx = sumCanvas.getContext('2d');
       sumCtx.clearRect(0, 0, state.width, state.height);
+      const rough = roughPass();
       state.pending = { generation: state.generation, layers: new Array(count).fill(null),
-        next: 0, sumCtx, shown: false, step: layerStep };
-      // Layer m goes to worker m modulo their number, so that the layers come in about in order.
+        next: 0, sumCtx, shown: false, step: layerStep, rough };
+      // Layer m goes to worker m modulo their number, so that the layers come in about in order;
+      // a worker draws its part of the first sight before them.
       workers.forEach((worker, w) => {
+        if (rough && w < rough.count) worker.postMessage(rough.message(w));
         const pieces = [];
         for (let m = w; m < count; m += workers.length) {
-          pieces.push({ index: m, from: m * layerStep, to: Math.min(total, (m + 1) * layerStep),
-            block: D.blockAt(counts, m * layerStep) });
+          pieces.push(pieceOf(m, m * layerStep, Math.min(total, (m + 1) * layerStep)));
         }
         if (pieces.length === 0) return;
-        worker.postMessage({ generation: state.generation, pieces, tones: state.tones,
-          view: state.view, threadWidth: threadWidth(), middle: rules.middleWidth,
-          width: state.width, height: state.height });
+        worker.postMessage({ generation: state.generation, pass: 'full', pieces,
+          tones: state.tones, view: state.view, threadWidth: threadWidth(),
+          middle: rules.middleWidth, width: state.width, height: state.height });
       });
       render();
     }
@@ -641,7 +716,8 @@
       // The jumps' grey follows the fabric's lightness.
       jumpsCtx.clearRect(0, 0, state.width, state.height);
       state.jumpsDrawn = 0;
-      if (!state.pending || state.pending.shown) drawTravels(state.record);
+      const p = state.pending;
+      if (!p || p.shown || (p.rough && p.rough.shown)) drawTravels(state.record);
     });
     on($('show-legend'), 'change', (e) => {
       $('legend').hidden = !e.target.checked;
