@@ -24,7 +24,15 @@
 // equal rounds of layers for every worker, before -> after in the same runs (load average
 // about 1 to 3), median of 7 fresh browsers: 1280 x 800: 234 -> 196 ms; 390 x 844: 207 ->
 // 182 ms; at 3 device px per CSS px on the phone (5 browsers): 285 -> 288 ms, unchanged.
-// FIGURES_AFTER_ROUGH
+// With the first picture at 1.5 device px per CSS px or more drawn first at one device px per
+// CSS px (then at the full resolution), each worker decoding only its layers' records, and a
+// batch of thin stitches one path stroked twice: before -> after, the two builds in turn in one
+// sitting, median of 3 fresh browsers, in two sittings (load average 2.5 -> 4.5 and 3.4 -> 4.5):
+// 1280 x 800: 208 -> 180 and 199 -> 205 ms; 390 x 844: 201 -> 170 and 187 -> 168 ms; 1280 x
+// 800 at 2 device px per CSS px: 345 -> 171 and 371 -> 175 ms (the full resolution 383 and
+// 362 ms); 390 x 844 at 3: 301 -> 159 and 296 -> 171 ms (the full resolution 299 and 296 ms,
+// as before). Median of 7 in a third sitting (load 4.3 rising to 8.5): 225 -> 215, 217 -> 179,
+// 405 -> 193 (386), 307 -> 202 (360) ms.
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
