@@ -161,6 +161,7 @@
     // Brings the thread canvas to `target` records sewn, from the nearest checkpoint at or before
     // it when that is closer than what is drawn (or when moving back).
     function sewTo(target) {
+      settleKept();
       let at = Math.floor(target / state.interval) * state.interval;
       while (at > 0 && !state.checkpoints.has(at)) at -= state.interval;
       if (target < state.drawn || at > state.drawn) {
@@ -320,6 +321,7 @@
       const p = state.pending;
       if (p && !p.shown && state.record <= (p.next + 1) * p.step) {
         p.shown = true;
+        keptToCheckpoints(p);
         clearView();
         state.drawn = 0;
       }
@@ -403,6 +405,7 @@
     function workersFailed() {
       dropWorkers();
       if (state.pending) {
+        dropKept();
         state.pending = null;
         redrawAll();
       }
@@ -436,10 +439,11 @@
       const before = p.next;
       while (p.next < count && p.layers[p.next]) {
         p.sumCtx.drawImage(p.layers[p.next], 0, 0);
-        p.layers[p.next].close();
+        if (p.shown) p.layers[p.next].close();
+        else p.kept.push(p.layers[p.next]);
         p.layers[p.next] = null;
         p.next++;
-        if (p.next < count) takeCheckpoint(p.next * p.step, sumCanvas);
+        if (p.next < count && p.shown) takeCheckpoint(p.next * p.step, sumCanvas);
       }
       if (p.next === before) return;
       if (p.next < count) {
@@ -454,6 +458,47 @@
         state.drawn = total;
       }
       render();
+      if (p.kept.length) {
+        // The checkpoints once the picture is on screen, unless the page sews before.
+        unsettled = p;
+        requestAnimationFrame(() => setTimeout(settleKept, 0));
+      }
+    }
+
+    // Until the new view is on screen, the layers are kept instead of copying each sum as a
+    // checkpoint on the way (a copy of the whole canvas each, which the first picture would
+    // wait for); the checkpoints are made of them when the view is shown, or when the page sews
+    // first. The same sums: each checkpoint the one before with the next layer over it.
+    let unsettled = null;  // a view drawn whose kept layers are not checkpoints yet
+    function keptToCheckpoints(p) {
+      let before = null;
+      p.kept.forEach((layer, i) => {
+        if (i + 1 < p.layers.length) {
+          const at = (i + 1) * p.step;
+          const copy = state.checkpoints.get(at) || canvasOfView();
+          const ctx = copy.getContext('2d');
+          ctx.clearRect(0, 0, copy.width, copy.height);
+          if (before) ctx.drawImage(before, 0, 0);
+          ctx.drawImage(layer, 0, 0);
+          state.checkpoints.set(at, copy);
+          before = copy;
+        }
+        layer.close();
+      });
+      p.kept = [];
+    }
+    function settleKept() {
+      if (unsettled) keptToCheckpoints(unsettled);
+      unsettled = null;
+    }
+    // The kept layers of a view given up.
+    function dropKept() {
+      for (const p of [state.pending, unsettled]) {
+        if (!p) continue;
+        for (const layer of p.kept) layer.close();
+        p.kept = [];
+      }
+      unsettled = null;
     }
 
     // The first sight's layers, summed in order; shown when all are in, unless the full view is
@@ -510,6 +555,7 @@
     const LAYER_ROUNDS = 2;
     function redrawAll() {
       state.generation++;
+      dropKept();
       dropCheckpoints();
       state.drawn = 0;
       // Checkpoints within about 96 MB, at least every 2,000 records.
@@ -546,7 +592,7 @@
       sumCtx.clearRect(0, 0, state.width, state.height);
       const rough = roughPass();
       state.pending = { generation: state.generation, layers: new Array(count).fill(null),
-        next: 0, sumCtx, shown: false, step: layerStep, rough };
+        next: 0, sumCtx, shown: false, step: layerStep, rough, kept: [] };
       // Layer m goes to worker m modulo their number, so that the layers come in about in order;
       // a worker draws its part of the first sight before them.
       workers.forEach((worker, w) => {
@@ -980,6 +1026,7 @@
     stopShown = () => {
       session.abort();
       state.playing = false;
+      dropKept();
       state.pending = null;
       playButton.setAttribute('aria-pressed', 'false');
       playButton.textContent = 'Přehrát';

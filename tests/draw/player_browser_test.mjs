@@ -831,6 +831,14 @@ async function checkLarge(browser, kvet, messages) {
       await page.evaluate(`document.getElementById('zoom-fit').click(); ${slide(total - 2500)}`);
       await checkAt(page, total - 2500, records, colours, total, 4);
     });
+  // Opened at the end, then back: from the checkpoints made of the layers once drawn.
+  await withPage(browser, messages, pathToFileURL(html).href, async (page) => {
+    await checkAt(page, total, records, colours, total, 4);
+    for (const n of [third + 1500, total - 2500]) {
+      await page.evaluate(slide(n));
+      await checkAt(page, n, records, colours, total, 4);
+    }
+  });
   // The memory in a browser of its own, so that no other page's processes come and go.
   const own = await Browser.launch(kvet.chromium);
   try {
