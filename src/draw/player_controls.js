@@ -439,11 +439,12 @@
       const before = p.next;
       while (p.next < count && p.layers[p.next]) {
         p.sumCtx.drawImage(p.layers[p.next], 0, 0);
-        if (p.shown) p.layers[p.next].close();
-        else p.kept.push(p.layers[p.next]);
+        const keep = p.keep && !p.shown;
+        if (keep) p.kept.push(p.layers[p.next]);
+        else p.layers[p.next].close();
         p.layers[p.next] = null;
         p.next++;
-        if (p.next < count && p.shown) takeCheckpoint(p.next * p.step, sumCanvas);
+        if (p.next < count && !keep) takeCheckpoint(p.next * p.step, sumCanvas);
       }
       if (p.next === before) return;
       if (p.next < count) {
@@ -465,10 +466,12 @@
       }
     }
 
-    // Until the new view is on screen, the layers are kept instead of copying each sum as a
-    // checkpoint on the way (a copy of the whole canvas each, which the first picture would
-    // wait for); the checkpoints are made of them when the view is shown, or when the page sews
-    // first. The same sums: each checkpoint the one before with the next layer over it.
+    // Until the page's first full picture is on screen, the layers are kept instead of copying
+    // each sum as a checkpoint on the way (a copy of the whole canvas each, which the picture
+    // would wait for); the checkpoints are made of them when the view is shown, or when the
+    // page sews first. The same sums: each checkpoint the one before with the next layer over
+    // it. Later views copy the sums on the way: layers and checkpoints both held at each of
+    // many redraws would raise the renderer's memory.
     let unsettled = null;  // a view drawn whose kept layers are not checkpoints yet
     function keptToCheckpoints(p) {
       let before = null;
@@ -592,7 +595,7 @@
       sumCtx.clearRect(0, 0, state.width, state.height);
       const rough = roughPass();
       state.pending = { generation: state.generation, layers: new Array(count).fill(null),
-        next: 0, sumCtx, shown: false, step: layerStep, rough, kept: [] };
+        next: 0, sumCtx, shown: false, step: layerStep, rough, keep: !sharpPicture, kept: [] };
       // Layer m goes to worker m modulo their number, so that the layers come in about in order;
       // a worker draws its part of the first sight before them.
       workers.forEach((worker, w) => {
