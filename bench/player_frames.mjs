@@ -25,14 +25,17 @@
 // about 1 to 3), median of 7 fresh browsers: 1280 x 800: 234 -> 196 ms; 390 x 844: 207 ->
 // 182 ms; at 3 device px per CSS px on the phone (5 browsers): 285 -> 288 ms, unchanged.
 // With the first picture at 1.5 device px per CSS px or more drawn first at one device px per
-// CSS px (then at the full resolution), each worker decoding only its layers' records, and a
-// batch of thin stitches one path stroked twice: before -> after, the two builds in turn in one
-// sitting, median of 3 fresh browsers, in two sittings (load average 2.5 -> 4.5 and 3.4 -> 4.5):
-// 1280 x 800: 208 -> 180 and 199 -> 205 ms; 390 x 844: 201 -> 170 and 187 -> 168 ms; 1280 x
-// 800 at 2 device px per CSS px: 345 -> 171 and 371 -> 175 ms (the full resolution 383 and
-// 362 ms); 390 x 844 at 3: 301 -> 159 and 296 -> 171 ms (the full resolution 299 and 296 ms,
-// as before). Median of 7 in a third sitting (load 4.3 rising to 8.5): 225 -> 215, 217 -> 179,
-// 405 -> 193 (386), 307 -> 202 (360) ms.
+// CSS px (then at the full resolution), each worker decoding only its layers' records, a batch
+// of thin stitches one path stroked twice, and the first view's layers kept until it is shown
+// (its checkpoints made of them then, not copied on the way): before -> after, the two builds
+// in turn in one sitting, median of 3 fresh browsers, in two sittings (load average 1.5 -> 4.1
+// and 4.1 -> 4.4): 1280 x 800: 201 -> 153 and 192 -> 154 ms; 390 x 844: 190 -> 144 and 174 ->
+// 145 ms; 1280 x 800 at 2 device px per CSS px: 322 -> 161 and 327 -> 170 ms (the full
+// resolution 310 and 321 ms); 390 x 844 at 3: 293 -> 158 and 270 -> 169 ms (the full resolution
+// 244 and 248 ms). Without the lower resolution first (the rest as after), median of 3: 390 x
+// 844 at 3: 205 ms, 1280 x 800 at 2: 293 ms. The rest unchanged (one run each): a slider move,
+// median 2.3 -> 2.2 ms; zoom in, out, fit at 1280 x 800: 77, 57, 63 -> 66, 70, 55 ms; renderer
+// memory over 60 zooms: +29 -> +19 MB (1280 x 800), +17 -> +27 MB (1920 x 1080).
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
