@@ -161,6 +161,7 @@
     // Brings the thread canvas to `target` records sewn, from the nearest checkpoint at or before
     // it when that is closer than what is drawn (or when moving back).
     function sewTo(target) {
+      settleKept();
       let at = Math.floor(target / state.interval) * state.interval;
       while (at > 0 && !state.checkpoints.has(at)) at -= state.interval;
       if (target < state.drawn || at > state.drawn) {
@@ -301,13 +302,26 @@
       if (settled()) for (const resolve of drawnWaiters.splice(0)) resolve();
     }
 
+    // The first whole picture of the design on screen (at first sight, perhaps one of the
+    // lower resolution), and the first at the full device resolution.
+    let sharpPicture = false;
+    function pictureShown(sharp) {
+      const at = { startTime: performance.now() };
+      if (!firstPicture && performance.mark) performance.mark('nitovka-first-picture', at);
+      firstPicture = true;
+      if (sharp && !sharpPicture && performance.mark) performance.mark('nitovka-sharp-picture', at);
+      sharpPicture = sharpPicture || sharp;
+    }
+
     // The picture of the record shown. While the workers draw a new view, the old one stays
     // until the new one reaches the record within one interval: from then on the page sews the
-    // rest itself.
+    // rest itself. Before that, a first sight drawn at a lower resolution stands in for it when
+    // it is ready and of the record shown.
     function render() {
       const p = state.pending;
       if (p && !p.shown && state.record <= (p.next + 1) * p.step) {
         p.shown = true;
+        keptToCheckpoints(p);
         clearView();
         state.drawn = 0;
       }
@@ -315,10 +329,17 @@
         sewTo(p ? Math.min(state.record, (p.next + 1) * p.step) : state.record);
         drawTravels(state.record);
         drawMarks();
-        if (!p) {
-          if (!firstPicture && performance.mark) performance.mark('nitovka-first-picture');
-          firstPicture = true;
-        }
+        if (!p) pictureShown(true);
+      } else if (p.rough && !p.rough.shown && p.rough.next === p.rough.count &&
+                 state.record === p.rough.upTo) {
+        p.rough.shown = true;
+        clearView();
+        const r = p.rough;
+        thread.drawImage(r.canvas, 0, 0, r.canvas.width, r.canvas.height,
+          0, 0, r.canvas.width / r.scale, r.canvas.height / r.scale);
+        drawTravels(state.record);
+        drawMarks();
+        pictureShown(false);
       }
       showReadout();
       resolveWaiters();
@@ -384,6 +405,7 @@
     function workersFailed() {
       dropWorkers();
       if (state.pending) {
+        dropKept();
         state.pending = null;
         redrawAll();
       }
@@ -404,8 +426,12 @@
     function layerArrived(e) {
       const m = e.data;
       const p = state.pending;
-      if (!p || m.generation !== p.generation) {
+      if (!p || m.generation !== p.generation || (m.pass === 'rough' && !p.rough)) {
         m.bitmap.close();
+        return;
+      }
+      if (m.pass === 'rough') {
+        roughLayerArrived(p, m);
         return;
       }
       p.layers[m.index] = m.bitmap;
@@ -413,10 +439,12 @@
       const before = p.next;
       while (p.next < count && p.layers[p.next]) {
         p.sumCtx.drawImage(p.layers[p.next], 0, 0);
-        p.layers[p.next].close();
+        const keep = p.keep && !p.shown;
+        if (keep) p.kept.push(p.layers[p.next]);
+        else p.layers[p.next].close();
         p.layers[p.next] = null;
         p.next++;
-        if (p.next < count) takeCheckpoint(p.next * p.step, sumCanvas);
+        if (p.next < count && !keep) takeCheckpoint(p.next * p.step, sumCanvas);
       }
       if (p.next === before) return;
       if (p.next < count) {
@@ -431,12 +459,106 @@
         state.drawn = total;
       }
       render();
+      if (p.kept.length) {
+        // The checkpoints once the picture is on screen, unless the page sews before.
+        unsettled = p;
+        requestAnimationFrame(() => setTimeout(settleKept, 0));
+      }
+    }
+
+    // Until the page's first full picture is on screen, the layers are kept instead of copying
+    // each sum as a checkpoint on the way (a copy of the whole canvas each, which the picture
+    // would wait for); the checkpoints are made of them when the view is shown, or when the
+    // page sews first. The same sums: each checkpoint the one before with the next layer over
+    // it. Later views copy the sums on the way: layers and checkpoints both held at each of
+    // many redraws would raise the renderer's memory.
+    let unsettled = null;  // a view drawn whose kept layers are not checkpoints yet
+    function keptToCheckpoints(p) {
+      let before = null;
+      p.kept.forEach((layer, i) => {
+        if (i + 1 < p.layers.length) {
+          const at = (i + 1) * p.step;
+          const copy = state.checkpoints.get(at) || canvasOfView();
+          const ctx = copy.getContext('2d');
+          ctx.clearRect(0, 0, copy.width, copy.height);
+          if (before) ctx.drawImage(before, 0, 0);
+          ctx.drawImage(layer, 0, 0);
+          state.checkpoints.set(at, copy);
+          before = copy;
+        }
+        layer.close();
+      });
+      p.kept = [];
+    }
+    function settleKept() {
+      if (unsettled) keptToCheckpoints(unsettled);
+      unsettled = null;
+    }
+    // The kept layers of a view given up.
+    function dropKept() {
+      for (const p of [state.pending, unsettled]) {
+        if (!p) continue;
+        for (const layer of p.kept) layer.close();
+        p.kept = [];
+      }
+      unsettled = null;
+    }
+
+    // The first sight's layers, summed in order; shown when all are in, unless the full view is
+    // on screen by then.
+    function roughLayerArrived(p, m) {
+      const r = p.rough;
+      r.layers[m.index] = m.bitmap;
+      while (r.next < r.count && r.layers[r.next]) {
+        r.ctx.drawImage(r.layers[r.next], 0, 0);
+        r.layers[r.next].close();
+        r.layers[r.next] = null;
+        r.next++;
+      }
+      if (r.next === r.count && !p.shown) render();
+    }
+
+    // Layer `index` of a worker's list: records from .. to-1, the colour block and the needle's
+    // place where they start.
+    function pieceOf(index, from, to) {
+      const [x, y] = needlePosition(from);
+      return { index, from, to, block: D.blockAt(counts, from), x, y };
+    }
+
+    // From this many device px per CSS px on, the page's first picture of a large design comes
+    // first at one device px per CSS px (a ninth of the pixels at three), drawn by the workers
+    // before the full view and shown stretched until the full view takes its place.
+    const ROUGH_FROM_DPR = 1.5;
+    let roughCanvas = null;
+
+    // The first sight's pass: one layer of the records sewn per worker, at 1/dpr of the view's
+    // scale. Null where the page's first picture is not to wait for it.
+    function roughPass() {
+      const n = workers.length;
+      if (firstPicture || state.dpr < ROUGH_FROM_DPR || n === 0 || state.record === 0) return null;
+      const scale = 1 / state.dpr;
+      if (!roughCanvas) roughCanvas = doc.createElement('canvas');
+      roughCanvas.width = Math.max(1, Math.ceil(state.width * scale));
+      roughCanvas.height = Math.max(1, Math.ceil(state.height * scale));
+      const ctx = roughCanvas.getContext('2d');
+      const upTo = state.record;
+      const each = Math.ceil(upTo / n);
+      const count = Math.ceil(upTo / each);
+      const v = state.view;
+      const view = { k: v.k * scale, ox: v.ox * scale, oy: v.oy * scale };
+      const message = (w) => ({ generation: state.generation, pass: 'rough',
+        pieces: [pieceOf(w, w * each, Math.min(upTo, (w + 1) * each))],
+        tones: state.tones, view, threadWidth: D.threadWidthPx(data, view),
+        middle: rules.middleWidth, width: roughCanvas.width, height: roughCanvas.height });
+      return { scale, canvas: roughCanvas, ctx, upTo, count, next: 0, shown: false,
+        layers: new Array(count).fill(null), message };
     }
 
     // Everything drawn again after the view changed.
     const LAYER_ROUNDS = 2;
     function redrawAll() {
       state.generation++;
+      dropKept();
       dropCheckpoints();
       state.drawn = 0;
       // Checkpoints within about 96 MB, at least every 2,000 records.
@@ -471,19 +593,21 @@
       }
       const sumCtx = sumCanvas.getContext('2d');
       sumCtx.clearRect(0, 0, state.width, state.height);
+      const rough = roughPass();
       state.pending = { generation: state.generation, layers: new Array(count).fill(null),
-        next: 0, sumCtx, shown: false, step: layerStep };
-      // Layer m goes to worker m modulo their number, so that the layers come in about in order.
+        next: 0, sumCtx, shown: false, step: layerStep, rough, keep: !sharpPicture, kept: [] };
+      // Layer m goes to worker m modulo their number, so that the layers come in about in order;
+      // a worker draws its part of the first sight before them.
       workers.forEach((worker, w) => {
+        if (rough && w < rough.count) worker.postMessage(rough.message(w));
         const pieces = [];
         for (let m = w; m < count; m += workers.length) {
-          pieces.push({ index: m, from: m * layerStep, to: Math.min(total, (m + 1) * layerStep),
-            block: D.blockAt(counts, m * layerStep) });
+          pieces.push(pieceOf(m, m * layerStep, Math.min(total, (m + 1) * layerStep)));
         }
         if (pieces.length === 0) return;
-        worker.postMessage({ generation: state.generation, pieces, tones: state.tones,
-          view: state.view, threadWidth: threadWidth(), middle: rules.middleWidth,
-          width: state.width, height: state.height });
+        worker.postMessage({ generation: state.generation, pass: 'full', pieces,
+          tones: state.tones, view: state.view, threadWidth: threadWidth(),
+          middle: rules.middleWidth, width: state.width, height: state.height });
       });
       render();
     }
@@ -641,7 +765,8 @@
       // The jumps' grey follows the fabric's lightness.
       jumpsCtx.clearRect(0, 0, state.width, state.height);
       state.jumpsDrawn = 0;
-      if (!state.pending || state.pending.shown) drawTravels(state.record);
+      const p = state.pending;
+      if (!p || p.shown || (p.rough && p.rough.shown)) drawTravels(state.record);
     });
     on($('show-legend'), 'change', (e) => {
       $('legend').hidden = !e.target.checked;
@@ -904,6 +1029,7 @@
     stopShown = () => {
       session.abort();
       state.playing = false;
+      dropKept();
       state.pending = null;
       playButton.setAttribute('aria-pressed', 'false');
       playButton.textContent = 'Přehrát';

@@ -60,19 +60,33 @@
     STEP_Y[v] = (v & 128 ? 1 : 0) - (v & 64 ? 1 : 0) + (v & 32 ? 9 : 0) - (v & 16 ? 9 : 0);
   }
 
+  // Room for the records of `bytes`, none decoded yet.
+  function recordsOf(bytes) {
+    const count = Math.floor(bytes.length / 3);
+    return { count, kind: new Uint8Array(count), jumpBit: new Uint8Array(count),
+      x: new Int32Array(count), y: new Int32Array(count) };
+  }
+
   // Records from their raw bytes: kind, jump bit and the needle position after each (0.1 mm,
   // x right, y up, from the origin). Flags of the third byte: bit 7 alone a jump, bits 7 and 6
   // a colour change, bit 6 alone another kind (drawn as a stitch); (byte & 0xF3) == 0xF3 ends
   // the design and moves nothing. A trailing part record is ignored.
   function decodeRecords(bytes) {
-    const count = Math.floor(bytes.length / 3);
-    const kind = new Uint8Array(count);
-    const jumpBit = new Uint8Array(count);
-    const x = new Int32Array(count);
-    const y = new Int32Array(count);
-    let px = 0;
-    let py = 0;
-    for (let i = 0; i < count; i++) {
+    const records = recordsOf(bytes);
+    decodeRange(bytes, records, 0, records.count, 0, 0);
+    return records;
+  }
+
+  // Records from .. to-1 decoded into `records` (see recordsOf), the needle at (px, py) after
+  // record from-1 (kept there too): what a decoding from the start gives them, for a drawing
+  // worker that needs no more.
+  function decodeRange(bytes, records, from, to, px, py) {
+    const { kind, jumpBit, x, y } = records;
+    if (from > 0) {
+      x[from - 1] = px;
+      y[from - 1] = py;
+    }
+    for (let i = from; i < to; i++) {
       const b0 = bytes[3 * i];
       const b1 = bytes[3 * i + 1];
       const b2 = bytes[3 * i + 2];
@@ -89,7 +103,6 @@
       x[i] = px;
       y[i] = py;
     }
-    return { count, kind, jumpBit, x, y };
   }
 
   function isStitch(kind) {
@@ -310,17 +323,19 @@
     const ends = new Float64Array(4 * most);
     let held = 0;
     let tone = tones[block];
+    // One path stroked twice: the edge, then the middle.
     const flush = () => {
-      for (let pass = 0; pass < 2; pass++) {
-        ctx.strokeStyle = pass === 0 ? tone.edge : tone.middle;
-        ctx.lineWidth = pass === 0 ? w : wm;
-        ctx.beginPath();
-        for (let j = 0; j < 4 * held; j += 4) {
-          ctx.moveTo(ends[j], ends[j + 1]);
-          ctx.lineTo(ends[j + 2], ends[j + 3]);
-        }
-        ctx.stroke();
+      ctx.beginPath();
+      for (let j = 0; j < 4 * held; j += 4) {
+        ctx.moveTo(ends[j], ends[j + 1]);
+        ctx.lineTo(ends[j + 2], ends[j + 3]);
       }
+      ctx.strokeStyle = tone.edge;
+      ctx.lineWidth = w;
+      ctx.stroke();
+      ctx.strokeStyle = tone.middle;
+      ctx.lineWidth = wm;
+      ctx.stroke();
       held = 0;
     };
     let px = from === 0 ? 0 : xs[from - 1];
@@ -356,26 +371,34 @@
   }
 
   // The source text of a drawing worker, given this module's own source text: it takes the
-  // records' raw bytes once and decodes them itself (beside the page, which decodes its own),
-  // then draws lists of pieces, each (from, to, block) onto a transparent canvas of its own,
-  // sent back as bitmaps.
+  // records' raw bytes once, then draws lists of pieces, each (from, to, block, and the needle's
+  // place x, y before `from`) onto a transparent canvas of its own, sent back as bitmaps with
+  // the list's generation and pass. It decodes the records of each piece itself (beside the
+  // page, which decodes its own), and no others.
   function workerSource(moduleSource) {
     return moduleSource + '\n' +
       'const D = self.NitovkaDrawing;\n' +
+      'let bytes = null;\n' +
       'let rec = null;\n' +
       'let canvas = null;\n' +
       'onmessage = (e) => {\n' +
       '  const m = e.data;\n' +
-      '  if (m.recordBytes) { rec = D.decodeRecords(m.recordBytes); return; }\n' +
+      '  if (m.recordBytes) {\n' +
+      '    bytes = m.recordBytes;\n' +
+      '    rec = D.recordsOf(bytes);\n' +
+      '    return;\n' +
+      '  }\n' +
       '  if (!canvas || canvas.width !== m.width || canvas.height !== m.height) {\n' +
       '    canvas = new OffscreenCanvas(m.width, m.height);\n' +
       '  }\n' +
       '  const ctx = canvas.getContext("2d");\n' +
       '  for (const piece of m.pieces) {\n' +
+      '    D.decodeRange(bytes, rec, piece.from, piece.to, piece.x, piece.y);\n' +
       '    D.strokeStitches(ctx, rec, piece.from, piece.to, piece.block, m.tones, m.view,\n' +
       '      m.threadWidth, m.middle, m.width, m.height);\n' +
       '    const bitmap = canvas.transferToImageBitmap();\n' +
-      '    postMessage({ generation: m.generation, index: piece.index, bitmap }, [bitmap]);\n' +
+      '    postMessage({ generation: m.generation, pass: m.pass, index: piece.index, bitmap },\n' +
+      '      [bitmap]);\n' +
       '  }\n' +
       '};\n';
   }
@@ -507,7 +530,7 @@
   }
 
   const api = {
-    KIND, decodeBase64, decodeRecords, tally, blockAt, nextChange, previousChange, nextTrim,
+    KIND, decodeBase64, recordsOf, decodeRecords, decodeRange, tally, blockAt, nextChange, previousChange, nextTrim,
     previousTrim, sewingMinutes, countsAt, recordKindText, recordFromHash, czechNumber, timeText,
     shadesOf, isDarkFabric, jumpColour, fitView, boundsOf, strokeStitches, workerSource,
     travelsOf, strokeTravels, drawMarks, prepare, threadWidthPx, jumpWidthPx, paintDesign,

@@ -134,6 +134,7 @@ async function main() {
       ['the address follows the record; screen readers hear the steps', checkAddressAndAnnounce],
       ['printing shows the picture and the figures without the controls', checkPrint],
       ['a large design: workers, checkpoints, a zoom then the slider, memory', checkLarge],
+      ['at 3 device px per CSS px a first sight, then the full resolution', checkDeviceScale],
       ['the browser\'s own base64 decoding takes and refuses what the page\'s does', checkBase64],
     ];
     try {
@@ -794,7 +795,9 @@ async function checkPrint(browser, kvet, messages) {
 // A design large enough to be drawn in layers on worker threads, zoomed in on the corners of
 // its four blocks (each zoom a view drawn anew), then moved back with the slider (from a
 // checkpoint); the slider moved right after a zoom; 60 zooms that do not pile up memory.
-async function checkLarge(browser, kvet, messages) {
+// The page of a design large enough for the drawing workers, made once.
+function largePage(kvet) {
+  if (kvet.large) return kvet.large;
   const dir = kvet.dir;
   const design = path.join(dir, 'VELKY.DST');
   fs.writeFileSync(design, fillDesign({ blocks: 4, cell: 900, rowStep: 6, columns: 2 }));
@@ -806,8 +809,13 @@ async function checkLarge(browser, kvet, messages) {
   const html = path.join(dir, 'velky.html');
   runView(['--html', html, design]);
   const records = decodeDst(fs.readFileSync(design));
-  const total = records.length;
-  assert.ok(total > 30000, 'large enough for the workers: ' + total);
+  assert.ok(records.length > 30000, 'large enough for the workers: ' + records.length);
+  kvet.large = { html, records, colours, total: records.length };
+  return kvet.large;
+}
+
+async function checkLarge(browser, kvet, messages) {
+  const { html, records, colours, total } = largePage(kvet);
   const third = records.findIndex((r) => r.block === 2);
   const slide = (n) => `(() => { const s = document.getElementById('slider');
     s.value = '${n}'; s.dispatchEvent(new Event('input')); })()`;
@@ -823,6 +831,14 @@ async function checkLarge(browser, kvet, messages) {
       await page.evaluate(`document.getElementById('zoom-fit').click(); ${slide(total - 2500)}`);
       await checkAt(page, total - 2500, records, colours, total, 4);
     });
+  // Opened at the end, then back: from the checkpoints made of the layers once drawn.
+  await withPage(browser, messages, pathToFileURL(html).href, async (page) => {
+    await checkAt(page, total, records, colours, total, 4);
+    for (const n of [third + 1500, total - 2500]) {
+      await page.evaluate(slide(n));
+      await checkAt(page, n, records, colours, total, 4);
+    }
+  });
   // The memory in a browser of its own, so that no other page's processes come and go.
   const own = await Browser.launch(kvet.chromium);
   try {
@@ -836,6 +852,73 @@ async function checkLarge(browser, kvet, messages) {
     });
   } finally {
     await own.close();
+  }
+}
+
+// On a phone at 3 device px per CSS px, the large design's first picture is drawn at one
+// device px per CSS px and then at the full resolution; once drawn, the thread is the one the
+// same view gives drawn again at the full resolution alone (the fitted view drawn anew), also
+// when the slider moves at once (the first sight, of the record the page opened at, is then
+// not shown).
+async function checkDeviceScale(browser, kvet, messages) {
+  const { html, total } = largePage(kvet);
+  const [width, height] = [390, 844];
+  // The thread canvas's pixels, read from a copy (the player's canvas is not read back: the
+  // browser would warn).
+  const threadData = `(() => {
+    const c = document.getElementById('thread');
+    const copy = document.createElement('canvas');
+    copy.width = c.width;
+    copy.height = c.height;
+    const ctx = copy.getContext('2d', { willReadFrequently: true });
+    ctx.drawImage(c, 0, 0);
+    return ctx.getImageData(0, 0, c.width, c.height).data;
+  })()`;
+  const keep = `window.keptThread = ${threadData}, undefined`;
+  // The share of the thread's colour values that differ from the kept ones by more than 48
+  // (the page's sewing of its last layer may shade an edge differently from the summed layers).
+  const unlike = `(() => {
+    const was = window.keptThread;
+    const now = ${threadData};
+    if (was.length !== now.length) return -1;
+    let n = 0;
+    for (let i = 0; i < now.length; i++) if (Math.abs(now[i] - was[i]) > 48) n++;
+    return n / now.length;
+  })()`;
+  const mark = (name) => `(performance.getEntriesByName('${name}')[0] || {}).startTime`;
+  // [case, the record the slider takes at once (null: none), a first sight shown (null: not
+  // asked, as the slider may come too late)]
+  const cases = [['opened at the end', null, true], ['the slider moved at once', 20000, null]];
+  for (const [name, slideTo, rough] of cases) {
+    const page = await browser.newPage(width, height);
+    try {
+      await page.send('Emulation.setDeviceMetricsOverride',
+        { width, height, deviceScaleFactor: 3, mobile: true });
+      await page.open(pathToFileURL(html).href);
+      if (slideTo !== null) {
+        await page.evaluate(`(() => { const s = document.getElementById('slider');
+          s.value = '${slideTo}'; s.dispatchEvent(new Event('input')); })()`);
+      }
+      await page.evaluate('window.nitovkaPlayer.drawn()');
+      const [first, sharp] = [await page.evaluate(mark('nitovka-first-picture')),
+        await page.evaluate(mark('nitovka-sharp-picture'))];
+      assert.ok(first > 0 && sharp >= first, `${name}: pictures at ${first} and ${sharp} ms`);
+      if (rough !== null) {
+        assert.equal(sharp > first, rough, `${name}: a first sight before the full resolution`);
+      }
+      const [canvasWidth, cssWidth] = await page.evaluate(
+        '[document.getElementById("thread").width, document.getElementById("stage").clientWidth]');
+      assert.equal(canvasWidth, 3 * cssWidth, `${name}: the canvas at the device's resolution`);
+      assert.equal(await shownRecord(page), slideTo === null ? total : slideTo, name);
+      await page.evaluate(keep);
+      await click(page, 'zoom-fit');
+      const share = await page.evaluate(unlike);
+      assert.ok(share >= 0 && share < 0.001, `${name}: the thread as drawn anew: ${share}`);
+      await page.evaluate('delete window.keptThread');
+    } finally {
+      messages.push(...page.messages);
+      await page.close();
+    }
   }
 }
 

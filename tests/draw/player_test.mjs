@@ -70,13 +70,34 @@ test('each displacement bit and each kind of record', () => {
   assert.equal(player.decodeRecords(Uint8Array.from([1, 0, 3, 1, 0])).count, 1, 'part record');
 });
 
-// A small design: s = stitch, j = jump, c = colour change, o = other, e = end.
-function design(letters) {
+// A small design's bytes: s = stitch, j = jump, c = colour change, o = other, e = end.
+function designBytes(letters) {
   const bytes = {
     s: [0x01, 0, 0x03], j: [0x04, 0, 0x83], c: [0, 0, 0xc3], o: [0x80, 0, 0x43], e: [0, 0, 0xf3],
   };
-  return player.decodeRecords(Uint8Array.from([...letters].flatMap((l) => bytes[l])));
+  return Uint8Array.from([...letters].flatMap((l) => bytes[l]));
 }
+const design = (letters) => player.decodeRecords(designBytes(letters));
+
+test('a range of records decoded from the needle\'s place before it, as from the start', () => {
+  const bytes = designBytes('ssjjsocjjsscsjess');
+  const whole = player.decodeRecords(bytes);
+  // [from, to]: the first record, a range from a jump, one over the end record, a single
+  // record, the last, none.
+  for (const [from, to] of [[0, 5], [2, 9], [12, 17], [6, 7], [16, 17], [9, 9]]) {
+    const part = player.recordsOf(bytes);
+    const [x, y] = from === 0 ? [0, 0] : [whole.x[from - 1], whole.y[from - 1]];
+    player.decodeRange(bytes, part, from, to, x, y);
+    for (let i = Math.max(0, from - 1); i < to; i++) {
+      const got = [part.x[i], part.y[i]];
+      assert.deepEqual(got, [whole.x[i], whole.y[i]], `position ${i} of ${from}..${to}`);
+      if (i >= from) {
+        assert.deepEqual([part.kind[i], part.jumpBit[i]], [whole.kind[i], whole.jumpBit[i]],
+          `kind ${i} of ${from}..${to}`);
+      }
+    }
+  }
+});
 
 test('running counts: stitches, jumps, trims, colour changes and blocks before each record', () => {
   // Trims are runs of jump-bit records: "jj", "jcj" (one run with its colour change) and
