@@ -1,6 +1,8 @@
 #include "design/design_report.h"
 
 #include <cstdio>
+#include <ostream>
+#include <sstream>
 
 #include "design/text_bytes.h"
 #include "design/threads/block_threads.h"
@@ -84,7 +86,7 @@ std::string WarningText(const DesignWarning& w) {
   return at + "neznámé varování";
 }
 
-std::string SummaryText(const ReportInput& in) {
+void WriteSummaryText(std::ostream& out, const ReportInput& in) {
   const DesignSummary& s = *in.summary;
   std::string t;
   t += "Vzor: " + PrintableText(s.name) + " (" + PrintableText(in.fileName) + ")\n";
@@ -110,32 +112,42 @@ std::string SummaryText(const ReportInput& in) {
        (in.colourList.empty() ? std::string("žádný") : PrintableText(in.colourList)) + "\n";
   if (in.chart) t += "Tabulka nití: " + PrintableText(in.chart->name) + "\n";
   t += "Barvy v pořadí šití:\n";
-  const std::vector<BlockThread> own = BlockThreads(*in.design, s.blocks.size(), {});
+  // Block by block to the output: a design may have millions.
+  out << t;
   for (size_t i = 0; i < s.blocks.size(); ++i) {
+    const ColourBlockSummary block = s.blocks[i];
     const DesignThread thread = ThreadOf(*in.design, i);
     const ThreadColour c = thread.rgb;
-    t += "  " + std::to_string(i + 1) + ". " + HexColour(c) + "  R=" + Channel(c.r) +
+    t = "  " + std::to_string(i + 1) + ". " + HexColour(c) + "  R=" + Channel(c.r) +
          " G=" + Channel(c.g) + " B=" + Channel(c.b) + "  " +
-         CountText(s.blocks[i].stitches, "steh", "stehy", "stehů") + ", nit " +
-         DecimalText(s.blocks[i].threadM, 2, ',') + " m" + (thread.known ? "" : " (z palety)");
+         CountText(block.stitches, "steh", "stehy", "stehů") + ", nit " +
+         DecimalText(block.threadM, 2, ',') + " m" + (thread.known ? "" : " (z palety)");
     if (in.chart) {
       const Thread* spool = ChartThread(in, i);
       t += spool ? ", cívka " + PrintableText(ThreadLabel(*spool)) + " (ΔE " +
                        DecimalText(in.threads[i].deltaE, 1, ',') + ")"
                  : std::string(", cívka žádná");
-    } else if (own[i].named) {
+    } else if (const BlockThread own = BlockThreadOf(*in.design, i, {}); own.named) {
       // The thread the design itself names (a VP3's, a colour list's).
-      t += ", cívka " + PrintableText(own[i].code.empty() || own[i].name.empty()
-                                          ? own[i].code + own[i].name
-                                          : own[i].code + " " + own[i].name);
+      t += ", cívka " + PrintableText(own.code.empty() || own.name.empty()
+                                          ? own.code + own.name
+                                          : own.code + " " + own.name);
     }
     t += "\n";
+    out << t;
   }
+  t.clear();
   for (const std::string& file : in.written) t += "Zapsáno: " + PrintableText(file) + "\n";
-  return t;
+  out << t;
 }
 
-std::string SummaryJson(const ReportInput& in) {
+std::string SummaryText(const ReportInput& in) {
+  std::ostringstream out;
+  WriteSummaryText(out, in);
+  return std::move(out).str();
+}
+
+void WriteSummaryJson(std::ostream& out, const ReportInput& in) {
   const DesignSummary& s = *in.summary;
   std::string j = "{";
   j += "\"name\": " + JsonString(PrintableText(s.name));
@@ -149,10 +161,13 @@ std::string SummaryJson(const ReportInput& in) {
   j += ", \"trims\": " + std::to_string(s.trims);
   j += ", \"time_min\": " + DecimalText(s.timeMin, 2, '.');
   j += ", \"colours\": [";
+  // Colour by colour to the output: a design may have millions.
+  out << j;
   for (size_t i = 0; i < s.blocks.size(); ++i) {
-    j += std::string(i ? ", " : "") + "{\"rgb\": \"" + HexColour(ThreadOf(*in.design, i).rgb) +
-         "\", \"stitches\": " + std::to_string(s.blocks[i].stitches) +
-         ", \"thread_m\": " + DecimalText(s.blocks[i].threadM, 2, '.');
+    const ColourBlockSummary block = s.blocks[i];
+    j = std::string(i ? ", " : "") + "{\"rgb\": \"" + HexColour(ThreadOf(*in.design, i).rgb) +
+        "\", \"stitches\": " + std::to_string(block.stitches) +
+        ", \"thread_m\": " + DecimalText(block.threadM, 2, '.');
     if (in.chart) {
       j += ", \"thread\": ";
       if (const Thread* thread = ChartThread(in, i)) {
@@ -166,8 +181,9 @@ std::string SummaryJson(const ReportInput& in) {
       }
     }
     j += "}";
+    out << j;
   }
-  j += "], \"warnings\": [";
+  j = "], \"warnings\": [";
   for (size_t i = 0; i < in.warnings.size(); ++i) {
     j += std::string(i ? ", " : "") + JsonString(PrintableText(in.warnings[i]));
   }
@@ -182,5 +198,11 @@ std::string SummaryJson(const ReportInput& in) {
       j += std::string(i ? ", " : "") + JsonString(PrintableText(in.threadWarnings[i]));
     j += "]";
   }
-  return j + "}\n";
+  out << j << "}\n";
+}
+
+std::string SummaryJson(const ReportInput& in) {
+  std::ostringstream out;
+  WriteSummaryJson(out, in);
+  return std::move(out).str();
 }

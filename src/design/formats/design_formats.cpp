@@ -93,20 +93,21 @@ RecognisedFormat RecogniseFormat(const uint8_t* data, size_t size) {
   return recognised;
 }
 
-DesignRead ReadDesignAs(DesignFormat format, const uint8_t* data, size_t size) {
+DesignRead ReadDesignAs(DesignFormat format, const uint8_t* data, size_t size,
+                        size_t recordLimit) {
   switch (format) {
     case DesignFormat::Dst: {
       DesignRead result;
-      const DstDesign dst = ReadDst(data, size);
+      const DstDesign dst = ReadDst(data, size, recordLimit);
       result.ok = dst.ok;
       result.error = dst.error;
       if (dst.ok) result.design = DesignFromDst(dst, {});
       return result;
     }
-    case DesignFormat::Pes: return ReadPes(data, size);
-    case DesignFormat::Jef: return ReadJef(data, size);
-    case DesignFormat::Exp: return ReadExp(data, size);
-    case DesignFormat::Vp3: return ReadVp3(data, size);
+    case DesignFormat::Pes: return ReadPes(data, size, recordLimit);
+    case DesignFormat::Jef: return ReadJef(data, size, recordLimit);
+    case DesignFormat::Exp: return ReadExp(data, size, recordLimit);
+    case DesignFormat::Vp3: return ReadVp3(data, size, recordLimit);
   }
   return {};
 }

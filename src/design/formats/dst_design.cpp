@@ -63,6 +63,7 @@ Design DesignFromDst(const DstDesign& dst, const std::vector<ThreadColour>& list
     const DstRecord& r = dst.records[i];
     if (!AppendMove(design, KindOf(r), r.dx, r.dy, kHeaderBytes + i * kRecordBytes)) break;
   }
+  design.recordsPast = dst.recordsPast;
   SetListedColours(design, listed);
   SetExtents(design);
   return design;

@@ -52,7 +52,7 @@ size_t ReadStitches(const FileBytes& file, size_t at, Design& d) {
     }
     const uint8_t b = file.U8(at);
     if (b == pes::kEnd) {
-      d.records.push_back({DesignRecordKind::End, LastPosition(d).x, LastPosition(d).y});
+      AppendRecord(d, {DesignRecordKind::End, LastPosition(d).x, LastPosition(d).y});
       return at + 1;
     }
     if (b == pes::kChange0) {
@@ -95,8 +95,9 @@ size_t ReadStitches(const FileBytes& file, size_t at, Design& d) {
 
 }  // namespace
 
-DesignRead ReadPes(const uint8_t* data, size_t size) {
+DesignRead ReadPes(const uint8_t* data, size_t size, size_t recordLimit) {
   DesignRead result;
+  result.design.recordLimit = recordLimit;
   const FileBytes file{data, size};
   size_t pec = 0;
   if (file.StartsWith(0, pes::kPesAnyVersion)) {
