@@ -64,6 +64,9 @@ Design DesignFromDst(const DstDesign& dst, const std::vector<ThreadColour>& list
     if (!AppendMove(design, KindOf(r), r.dx, r.dy, kHeaderBytes + i * kRecordBytes)) break;
   }
   design.recordsPast = dst.recordsPast;
+  if (dst.recordsPast > 0) {
+    design.pastPosition = {KindOf(dst.lastPast), dst.lastPastPosition.x, dst.lastPastPosition.y};
+  }
   SetListedColours(design, listed);
   SetExtents(design);
   return design;

@@ -240,6 +240,8 @@ DstDesign ReadDst(const uint8_t* bytes, size_t size, size_t recordLimit) {
       design.positions.push_back(at);
     } else {
       ++design.recordsPast;
+      design.lastPast = r;
+      design.lastPastPosition = at;
     }
     pos += 3;
     if (r.end) {

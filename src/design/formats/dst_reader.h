@@ -87,6 +87,8 @@ struct DstDesign {
   std::vector<DstRecord> records;      // after the header, up to and with the end record
   std::vector<DstPoint> positions;     // needle position after each record
   size_t recordsPast = 0;              // records past the record limit: counted, not kept
+  DstRecord lastPast;                  // the last of them, and the needle after it
+  DstPoint lastPastPosition;
   bool hasEnd = false;                 // the records end with an end record
   bool closingByte = false;            // exactly one 0x1A follows the end record, then nothing
   std::vector<DstWarning> warnings;    // damage, in file order
