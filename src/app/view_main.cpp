@@ -163,8 +163,9 @@ bool ReadAnyDesign(const ViewOptions& o, const std::string& bytes, Design& desig
   // The drawings that hold every record take at most kMaxVectorRecords: the reader keeps no
   // more, and counts the rest for the refusal.
   const bool vector = !o.svg.empty() || !o.pdf.empty() || !o.html.empty();
-  DesignRead read = ReadDesignAs(format.format, data, bytes.size(),
-                                 vector ? static_cast<size_t>(kMaxVectorRecords) : 0);
+  ReadLimits limits;
+  if (vector) limits.records = static_cast<size_t>(kMaxVectorRecords);
+  DesignRead read = ReadDesignAs(format.format, data, bytes.size(), limits);
   if (!read.ok) {
     Error(o.design + ": " + std::string(FormatName(format.format)) + ": " + read.error);
     return false;

@@ -104,6 +104,12 @@ struct Design {
   DesignRecord pastPosition;
 };
 
+// What a reader keeps of a file: by default every record and every thread it names.
+struct ReadLimits {
+  size_t records = 0;   // the records kept, those past them counted (Design::recordsPast); 0: all
+  bool threads = true;  // false: none of the file's threads (a read-back that compares stitches)
+};
+
 struct DesignRead {
   bool ok = false;    // false: not a file of this format, or nothing readable
   std::string error;  // why, in Czech, when !ok

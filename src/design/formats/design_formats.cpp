@@ -94,20 +94,20 @@ RecognisedFormat RecogniseFormat(const uint8_t* data, size_t size) {
 }
 
 DesignRead ReadDesignAs(DesignFormat format, const uint8_t* data, size_t size,
-                        size_t recordLimit) {
+                        const ReadLimits& limits) {
   switch (format) {
     case DesignFormat::Dst: {
       DesignRead result;
-      const DstDesign dst = ReadDst(data, size, recordLimit);
+      const DstDesign dst = ReadDst(data, size, limits.records);
       result.ok = dst.ok;
       result.error = dst.error;
       if (dst.ok) result.design = DesignFromDst(dst, {});
       return result;
     }
-    case DesignFormat::Pes: return ReadPes(data, size, recordLimit);
-    case DesignFormat::Jef: return ReadJef(data, size, recordLimit);
-    case DesignFormat::Exp: return ReadExp(data, size, recordLimit);
-    case DesignFormat::Vp3: return ReadVp3(data, size, recordLimit);
+    case DesignFormat::Pes: return ReadPes(data, size, limits);
+    case DesignFormat::Jef: return ReadJef(data, size, limits);
+    case DesignFormat::Exp: return ReadExp(data, size, limits);
+    case DesignFormat::Vp3: return ReadVp3(data, size, limits);
   }
   return {};
 }
@@ -148,7 +148,11 @@ EncodedFile EncodeChecked(const Design& design, DesignFormat format, const std::
     case DesignFormat::Dst: file = WriteDstDesign(design); break;
   }
   if (!file.ok) return file;
-  const DesignRead back = ReadDesignAs(format, file.bytes.data(), file.bytes.size());
+  // The stitches are compared, not the threads: a design of millions of colour blocks is read
+  // back without a thread for each.
+  ReadLimits recordsOnly;
+  recordsOnly.threads = false;
+  const DesignRead back = ReadDesignAs(format, file.bytes.data(), file.bytes.size(), recordsOnly);
   std::string difference;
   if (!back.ok) {
     difference = back.error;

@@ -7,9 +7,9 @@
 #include "design/formats/exp_format.h"
 #include "design/formats/format_bytes.h"
 
-DesignRead ReadExp(const uint8_t* data, size_t size, size_t recordLimit) {
+DesignRead ReadExp(const uint8_t* data, size_t size, const ReadLimits& limits) {
   DesignRead result;
-  result.design.recordLimit = recordLimit;
+  result.design.recordLimit = limits.records;
   result.ok = true;
   Design& d = result.design;
   d.format = "EXP";

@@ -6,9 +6,9 @@
 #include "design/formats/jef_format.h"
 #include "design/threads/palette_match.h"
 
-DesignRead ReadJef(const uint8_t* data, size_t size, size_t recordLimit) {
+DesignRead ReadJef(const uint8_t* data, size_t size, const ReadLimits& limits) {
   DesignRead result;
-  result.design.recordLimit = recordLimit;
+  result.design.recordLimit = limits.records;
   const FileBytes file{data, size};
   if (!file.Has(0, jef::kFixedHeader)) {
     result.error = "soubor JEF je příliš krátký";
@@ -91,7 +91,7 @@ DesignRead ReadJef(const uint8_t* data, size_t size, size_t recordLimit) {
     AddWarning(d, DesignWarningKind::BadCount, jef::kPointsAt, "bodů",
                static_cast<long>(headerPoints), static_cast<long>(points));
   }
-  for (size_t i = 0; i < blocks && i < listed; ++i) {
+  for (size_t i = 0; limits.threads && i < blocks && i < listed; ++i) {
     d.threads.push_back(PaletteThread(jef::kChart, file.I32Le(jef::kFixedHeader + 4 * i), i));
   }
   FinishDesign(d);

@@ -95,9 +95,9 @@ size_t ReadStitches(const FileBytes& file, size_t at, Design& d) {
 
 }  // namespace
 
-DesignRead ReadPes(const uint8_t* data, size_t size, size_t recordLimit) {
+DesignRead ReadPes(const uint8_t* data, size_t size, const ReadLimits& limits) {
   DesignRead result;
-  result.design.recordLimit = recordLimit;
+  result.design.recordLimit = limits.records;
   const FileBytes file{data, size};
   size_t pec = 0;
   if (file.StartsWith(0, pes::kPesAnyVersion)) {
@@ -139,7 +139,7 @@ DesignRead ReadPes(const uint8_t* data, size_t size, size_t recordLimit) {
     AddWarning(d, DesignWarningKind::BadCount, pec + pes::kColourCountAt, "barev",
                static_cast<long>(colours), static_cast<long>(blocks));
   }
-  for (size_t i = 0; i < blocks; ++i) {
+  for (size_t i = 0; limits.threads && i < blocks; ++i) {
     if (i < colours) {
       d.threads.push_back(PaletteThread(pes::kChart, file.U8(pec + pes::kColourIndicesAt + i), i));
     }

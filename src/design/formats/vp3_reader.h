@@ -10,5 +10,4 @@
 // colour blocks. Blocks or strings that run past the file's end are warnings and end the
 // reading. Each colour block's thread comes with its RGB, catalogue number, description and
 // brand; the name is the design block's note.
-// `recordLimit`: records past it are counted, not kept (Design::recordLimit); 0 for none.
-DesignRead ReadVp3(const uint8_t* data, size_t size, size_t recordLimit = 0);
+DesignRead ReadVp3(const uint8_t* data, size_t size, const ReadLimits& limits = {});

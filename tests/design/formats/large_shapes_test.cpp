@@ -91,7 +91,7 @@ TEST_P(LargeShapeFormats, ARecordLimitKeepsThatManyAndCountsTheRest) {
     ASSERT_GT(all, 1000u) << format;
     EXPECT_EQ(whole.design.recordsPast, 0u);
     for (const size_t limit : {size_t{1}, size_t{1000}, all - 1, all, all + 1}) {
-      const DesignRead part = ReadDesignAs(found.format, file.data(), file.size(), limit);
+      const DesignRead part = ReadDesignAs(found.format, file.data(), file.size(), {limit});
       ASSERT_TRUE(part.ok) << part.error;
       const Design& d = part.design;
       EXPECT_EQ(d.records.size(), std::min(limit, all)) << format << " " << limit;
