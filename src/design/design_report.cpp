@@ -1,6 +1,9 @@
 #include "design/design_report.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <sstream>
 
@@ -21,6 +24,53 @@ const Thread* ChartThread(const ReportInput& in, size_t i) {
   if (!in.chart || i >= in.threads.size() || in.threads[i].thread < 0) return nullptr;
   return &in.chart->threads[in.threads[i].thread];
 }
+
+// The texts last made for blocks of the same colour, figures (their row) and chart thread: a
+// design of millions of colour changes repeats a few of each, and their texts are made once.
+class RepeatedTexts {
+ public:
+  struct Key {
+    uint32_t rgb = 0;
+    uint32_t row = 0;
+    int thread = -1;
+    uint64_t deltaE = 0;  // the bits of the chart thread's ΔE
+    bool operator==(const Key&) const = default;
+  };
+
+  static Key KeyOf(const ReportInput& in, size_t block, ThreadColour rgb) {
+    Key key;
+    key.rgb = uint32_t{rgb.r} << 16 | uint32_t{rgb.g} << 8 | rgb.b;
+    key.row = in.summary->blocks.RowOf(block);
+    if (in.chart && block < in.threads.size()) {
+      key.thread = in.threads[block].thread;
+      std::memcpy(&key.deltaE, &in.threads[block].deltaE, sizeof key.deltaE);
+    }
+    return key;
+  }
+
+  template <typename Make>
+  const std::string& Get(const Key& key, Make make) {
+    const uint64_t hash = (uint64_t{key.rgb} << 32 ^ key.row ^
+                           static_cast<uint32_t>(key.thread) * 0x9E3779B1u ^ key.deltaE) *
+                          0x9E3779B97F4A7C15ull;
+    Slot& slot = slots_[(hash >> 56) % kSlots];
+    if (!slot.used || !(slot.key == key)) {
+      slot.key = key;
+      slot.text = make();
+      slot.used = true;
+    }
+    return slot.text;
+  }
+
+ private:
+  static constexpr size_t kSlots = 256;
+  struct Slot {
+    bool used = false;
+    Key key;
+    std::string text;
+  };
+  std::array<Slot, kSlots> slots_;
+};
 
 // The DST reader's way of counting: " (5 takových záznamů)" where more than one.
 std::string FoldedText(long count) {
@@ -114,27 +164,38 @@ void WriteSummaryText(std::ostream& out, const ReportInput& in) {
   t += "Barvy v pořadí šití:\n";
   // Block by block to the output: a design may have millions.
   out << t;
-  for (size_t i = 0; i < s.blocks.size(); ++i) {
+  // A line after its number: the same for blocks of the same colour, figures and chart thread
+  // past the design's own threads.
+  const auto lineText = [&](size_t i) {
     const ColourBlockSummary block = s.blocks[i];
     const DesignThread thread = ThreadOf(*in.design, i);
     const ThreadColour c = thread.rgb;
-    t = "  " + std::to_string(i + 1) + ". " + HexColour(c) + "  R=" + Channel(c.r) +
-         " G=" + Channel(c.g) + " B=" + Channel(c.b) + "  " +
-         CountText(block.stitches, "steh", "stehy", "stehů") + ", nit " +
-         DecimalText(block.threadM, 2, ',') + " m" + (thread.known ? "" : " (z palety)");
+    std::string line =
+        HexColour(c) + "  R=" + Channel(c.r) + " G=" + Channel(c.g) + " B=" + Channel(c.b) + "  " +
+        CountText(block.stitches, "steh", "stehy", "stehů") + ", nit " +
+        DecimalText(block.threadM, 2, ',') + " m" + (thread.known ? "" : " (z palety)");
     if (in.chart) {
       const Thread* spool = ChartThread(in, i);
-      t += spool ? ", cívka " + PrintableText(ThreadLabel(*spool)) + " (ΔE " +
-                       DecimalText(in.threads[i].deltaE, 1, ',') + ")"
-                 : std::string(", cívka žádná");
+      line += spool ? ", cívka " + PrintableText(ThreadLabel(*spool)) + " (ΔE " +
+                          DecimalText(in.threads[i].deltaE, 1, ',') + ")"
+                    : std::string(", cívka žádná");
     } else if (const BlockThread own = BlockThreadOf(*in.design, i, {}); own.named) {
       // The thread the design itself names (a VP3's, a colour list's).
-      t += ", cívka " + PrintableText(own.code.empty() || own.name.empty()
-                                          ? own.code + own.name
-                                          : own.code + " " + own.name);
+      line += ", cívka " + PrintableText(own.code.empty() || own.name.empty()
+                                             ? own.code + own.name
+                                             : own.code + " " + own.name);
     }
-    t += "\n";
-    out << t;
+    return line + "\n";
+  };
+  RepeatedTexts repeated;
+  for (size_t i = 0; i < s.blocks.size(); ++i) {
+    out << "  " << i + 1 << ". ";
+    if (i < in.design->threads.size()) {
+      out << lineText(i);
+    } else {
+      out << repeated.Get(RepeatedTexts::KeyOf(in, i, PaletteColour(i)),
+                          [&] { return lineText(i); });
+    }
   }
   t.clear();
   for (const std::string& file : in.written) t += "Zapsáno: " + PrintableText(file) + "\n";
@@ -163,25 +224,31 @@ void WriteSummaryJson(std::ostream& out, const ReportInput& in) {
   j += ", \"colours\": [";
   // Colour by colour to the output: a design may have millions.
   out << j;
-  for (size_t i = 0; i < s.blocks.size(); ++i) {
+  // A colour's object: the same for blocks of the same colour, figures and chart thread.
+  const auto colourText = [&](size_t i, ThreadColour rgb) {
     const ColourBlockSummary block = s.blocks[i];
-    j = std::string(i ? ", " : "") + "{\"rgb\": \"" + HexColour(ThreadOf(*in.design, i).rgb) +
-        "\", \"stitches\": " + std::to_string(block.stitches) +
-        ", \"thread_m\": " + DecimalText(block.threadM, 2, '.');
+    std::string object = "{\"rgb\": \"" + HexColour(rgb) +
+                         "\", \"stitches\": " + std::to_string(block.stitches) +
+                         ", \"thread_m\": " + DecimalText(block.threadM, 2, '.');
     if (in.chart) {
-      j += ", \"thread\": ";
+      object += ", \"thread\": ";
       if (const Thread* thread = ChartThread(in, i)) {
-        j += "{\"chart\": " + JsonString(PrintableText(in.chart->name)) +
-             ", \"code\": " + JsonString(PrintableText(thread->code)) +
-             ", \"name\": " + JsonString(PrintableText(thread->name)) + ", \"rgb\": \"" +
-             HexColour({thread->r, thread->g, thread->b}) +
-             "\", \"delta_e\": " + DecimalText(in.threads[i].deltaE, 2, '.') + "}";
+        object += "{\"chart\": " + JsonString(PrintableText(in.chart->name)) +
+                  ", \"code\": " + JsonString(PrintableText(thread->code)) +
+                  ", \"name\": " + JsonString(PrintableText(thread->name)) + ", \"rgb\": \"" +
+                  HexColour({thread->r, thread->g, thread->b}) +
+                  "\", \"delta_e\": " + DecimalText(in.threads[i].deltaE, 2, '.') + "}";
       } else {
-        j += "null";
+        object += "null";
       }
     }
-    j += "}";
-    out << j;
+    return object + "}";
+  };
+  RepeatedTexts repeated;
+  for (size_t i = 0; i < s.blocks.size(); ++i) {
+    if (i > 0) out << ", ";
+    const ThreadColour rgb = ThreadOf(*in.design, i).rgb;
+    out << repeated.Get(RepeatedTexts::KeyOf(in, i, rgb), [&] { return colourText(i, rgb); });
   }
   j = "], \"warnings\": [";
   for (size_t i = 0; i < in.warnings.size(); ++i) {

@@ -40,6 +40,8 @@ class ColourBlockList {
   bool empty() const { return ends_.empty(); }
   ColourBlockSummary operator[](size_t block) const;
   ColourBlockSummary back() const { return (*this)[size() - 1]; }
+  // The row of block `block`: blocks of one row have the same counts and lengths.
+  uint32_t RowOf(size_t block) const { return rowOf_[block]; }
   // The distinct rows kept (for the tests and the benchmark).
   size_t rowCount() const { return rows_.size(); }
 

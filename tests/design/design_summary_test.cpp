@@ -62,7 +62,7 @@ TEST(DesignSummary, BlocksOfTheSameFiguresShareARow) {
   std::vector<std::vector<uint8_t>> records;
   for (int i = 0; i < 3000; ++i) {
     records.push_back(Record(i % 3 == 0 ? 5 : -5, 0, 0));  // a stitch of 0.5 mm, or none
-    if (i % 3 == 2) records.push_back(Record(0, 7, 0));   // and one of 0.7 mm
+    if (i % 3 == 2) records.push_back(Record(0, 7, 0));    // and one of 0.7 mm
     records.push_back(Record(0, 0, kChange));
   }
   const ::Design design = DesignFromDst(ReadDst(Design(records)), {});

@@ -42,8 +42,8 @@ std::vector<int> IndicesOf(std::string_view chartName, size_t count, ColourOf co
   for (size_t i = 0; i < count; ++i) {
     const ThreadColour c = colour(i);
     const int before = indices.empty() ? -1 : indices.back();
-    const uint64_t key = (uint64_t{c.r} << 16 | uint64_t{c.g} << 8 | c.b) << 32 |
-                         static_cast<uint32_t>(before);
+    const uint64_t key =
+        (uint64_t{c.r} << 16 | uint64_t{c.g} << 8 | c.b) << 32 | static_cast<uint32_t>(before);
     const auto [at, added] = found.try_emplace(key, 1);
     if (added) {
       excluded.resize(never.size());
