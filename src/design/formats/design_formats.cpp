@@ -98,7 +98,9 @@ DesignRead ReadDesignAs(DesignFormat format, const uint8_t* data, size_t size,
   switch (format) {
     case DesignFormat::Dst: {
       DesignRead result;
-      const DstDesign dst = ReadDst(data, size, limits.records);
+      DstDesign dst = ReadDst(data, size, limits.records);
+      // The design takes the records alone: their positions go before it is made.
+      std::vector<DstPoint>().swap(dst.positions);
       result.ok = dst.ok;
       result.error = dst.error;
       if (dst.ok) result.design = DesignFromDst(dst, {});
