@@ -954,7 +954,8 @@ TEST(ViewCli, ManyColourChangesDrawInSeconds) {
 }
 
 // Half a million colour changes between stitches, more than a limit once let through: every
-// output takes them, and the report gives each block its figures, the last ones too.
+// output but the sheet takes them, and the report gives each block its figures, the last ones
+// too.
 TEST(ViewCli, HalfAMillionColourBlocksAreViewedWithTheirFigures) {
   Folder f;
   constexpr int kChanges = 500000;
@@ -983,6 +984,18 @@ TEST(ViewCli, HalfAMillionColourBlocksAreViewedWithTheirFigures) {
   EXPECT_EQ(colours[kChanges]["rgb"].text, colours[kChanges % 16]["rgb"].text);
   EXPECT_TRUE(IsPng(ReadText(f / "half.png")));
   for (const char* written : {"half.dst", "half.jef"}) EXPECT_FALSE(ReadText(f / written).empty());
+
+  // Every other output draws them; the sheet, whose pages hold each block's strokes, is refused
+  // before any work, and nothing is written.
+  const Outcome drawn = RunView({"--svg", "half.svg", "--html", "half.html", "HALF.DST"}, f.path());
+  EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+  const Outcome sheet = RunView({"--pdf", "half.pdf", "--png", "sheet.png", "HALF.DST"}, f.path());
+  EXPECT_EQ(sheet.exitCode, 1);
+  EXPECT_EQ(sheet.err,
+            "nitovka-view: HALF.DST: vzor má 500001 barevných bloků; PDF se kreslí nejvýš z "
+            "400000\n");
+  EXPECT_FALSE(fs::exists(f / "half.pdf"));
+  EXPECT_FALSE(fs::exists(f / "sheet.png"));
 
   const Outcome text = RunView({"--png", "half.png", "HALF.DST"}, f.path());
   ASSERT_EQ(text.exitCode, 0) << text.err;
