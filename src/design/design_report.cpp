@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 #include "design/text_bytes.h"
 #include "design/threads/block_threads.h"
@@ -72,6 +73,31 @@ class RepeatedTexts {
   std::array<Slot, kSlots> slots_;
 };
 
+// Text for a stream, handed on in pieces of some 64 KB: a report of millions of lines costs
+// neither the whole in memory nor a write for each line (the standard error is unbuffered).
+class Pieces {
+ public:
+  explicit Pieces(std::ostream& out) : out_(out) {}
+  ~Pieces() { Flush(); }
+  Pieces(const Pieces&) = delete;
+  Pieces& operator=(const Pieces&) = delete;
+
+  Pieces& operator<<(std::string_view text) {
+    text_ += text;
+    if (text_.size() >= kPiece) Flush();
+    return *this;
+  }
+  void Flush() {
+    out_ << text_;
+    text_.clear();
+  }
+
+ private:
+  static constexpr size_t kPiece = 1 << 16;
+  std::ostream& out_;
+  std::string text_;
+};
+
 // The DST reader's way of counting: " (5 takových záznamů)" where more than one.
 std::string FoldedText(long count) {
   return count > 1 ? " (" + CountText(count, "takový záznam", "takové záznamy", "takových záznamů") +
@@ -136,8 +162,9 @@ std::string WarningText(const DesignWarning& w) {
   return at + "neznámé varování";
 }
 
-void WriteSummaryText(std::ostream& out, const ReportInput& in) {
+void WriteSummaryText(std::ostream& stream, const ReportInput& in) {
   const DesignSummary& s = *in.summary;
+  Pieces out(stream);
   std::string t;
   t += "Vzor: " + PrintableText(s.name) + " (" + PrintableText(in.fileName) + ")\n";
   t += "Velikost: " + DecimalText(s.widthMm, 1, ',') + " x " + DecimalText(s.heightMm, 1, ',') +
@@ -189,7 +216,7 @@ void WriteSummaryText(std::ostream& out, const ReportInput& in) {
   };
   RepeatedTexts repeated;
   for (size_t i = 0; i < s.blocks.size(); ++i) {
-    out << "  " << i + 1 << ". ";
+    out << "  " << std::to_string(i + 1) << ". ";
     if (i < in.design->threads.size()) {
       out << lineText(i);
     } else {
@@ -200,6 +227,7 @@ void WriteSummaryText(std::ostream& out, const ReportInput& in) {
   t.clear();
   for (const std::string& file : in.written) t += "Zapsáno: " + PrintableText(file) + "\n";
   out << t;
+  out.Flush();
 }
 
 std::string SummaryText(const ReportInput& in) {
@@ -208,8 +236,9 @@ std::string SummaryText(const ReportInput& in) {
   return std::move(out).str();
 }
 
-void WriteSummaryJson(std::ostream& out, const ReportInput& in) {
+void WriteSummaryJson(std::ostream& stream, const ReportInput& in) {
   const DesignSummary& s = *in.summary;
+  Pieces out(stream);
   std::string j = "{";
   j += "\"name\": " + JsonString(PrintableText(s.name));
   j += ", \"width_mm\": " + DecimalText(s.widthMm, 1, '.');
@@ -266,6 +295,7 @@ void WriteSummaryJson(std::ostream& out, const ReportInput& in) {
     j += "]";
   }
   out << j << "}\n";
+  out.Flush();
 }
 
 std::string SummaryJson(const ReportInput& in) {
