@@ -1,7 +1,8 @@
 // The viewer on files of 64 MB shaped to cost the most (support/large_designs.h): every shape
 // in every format, through each kind of output. Each case runs the built nitovka-view once
 // and reports its time, its peak memory (the child's maximum resident set) and its exit code
-// (0 or 3: drawn; 1: refused, as for a design of more colour blocks than the viewer takes).
+// (0 or 3: drawn; 1: refused, as SVG, PDF and the player page refuse past their record limit,
+// and the formats that hold fewer colour blocks).
 // Goals: no abort (exit below 128) and at most 2 GB for every file and option, the time linear
 // in the file.
 #include <benchmark/benchmark.h>
@@ -76,6 +77,7 @@ const struct {
     {"pdf_threads", {"--threads", "brother", "--pdf", "OUT"}},
     {"html", {"--html", "OUT"}},
     {"jef", {"--jef", "OUT"}},
+    {"dst", {"--dst", "OUT"}},
 };
 
 const bool kRegistered = [] {

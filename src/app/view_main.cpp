@@ -44,9 +44,6 @@ constexpr int kWarnings = 3;
 
 // Larger files are no designs a machine holds; reading them would only exhaust the memory.
 constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
-// The most colour blocks of a design the viewer takes: each costs its summary, its thread and
-// its lines of the report.
-constexpr size_t kMaxBlocks = 400000;
 
 void Error(const std::string& message) { std::cerr << "nitovka-view: " << message << "\n"; }
 
@@ -163,7 +160,12 @@ bool ReadAnyDesign(const ViewOptions& o, const std::string& bytes, Design& desig
                           : ": není soubor DST, PES, JEF, EXP ani VP3 (" + format.error + ")"));
     return false;
   }
-  DesignRead read = ReadDesignAs(format.format, data, bytes.size());
+  // The drawings that hold every record take at most kMaxVectorRecords: the reader keeps no
+  // more, and counts the rest for the refusal.
+  const bool vector = !o.svg.empty() || !o.pdf.empty() || !o.html.empty();
+  ReadLimits limits;
+  if (vector) limits.records = static_cast<size_t>(kMaxVectorRecords);
+  DesignRead read = ReadDesignAs(format.format, data, bytes.size(), limits);
   if (!read.ok) {
     Error(o.design + ": " + std::string(FormatName(format.format)) + ": " + read.error);
     return false;
@@ -190,21 +192,17 @@ int Run(const ViewOptions& o) {
   if (!ReadAnyDesign(o, bytes, model)) return kCannotRead;
   // Nothing of the file is needed past this point: the records are decoded.
   std::string().swap(bytes);
-  // Every output and the summary take each colour block apart: past kMaxBlocks (no machine
-  // holds a thousandth of them) the design is refused before anything is worked out.
-  const size_t blocks = BlockCount(model);
-  if (blocks > kMaxBlocks) {
-    Error(o.design + ": vzor má " + std::to_string(blocks) +
-          " barevných bloků; nitovka-view zpracuje nejvýš " + std::to_string(kMaxBlocks));
-    return kCannotRead;
-  }
   // The drawings that hold every record are refused from the count alone, before any figure
   // of the design is worked out.
-  if ((!o.svg.empty() || !o.pdf.empty() || !o.html.empty()) &&
-      model.records.size() > static_cast<size_t>(kMaxVectorRecords)) {
-    Error(o.design + ": vzor má " + std::to_string(model.records.size()) +
+  if (model.recordsPast > 0) {
+    Error(o.design + ": vzor má " + std::to_string(RecordsRead(model)) +
           " záznamů; SVG, PDF a stránka přehrávače se kreslí nejvýš z " +
           std::to_string(kMaxVectorRecords));
+    return kCannotRead;
+  }
+  if (!o.pdf.empty() && BlockCount(model) > kMaxSheetBlocks) {
+    Error(o.design + ": vzor má " + std::to_string(BlockCount(model)) +
+          " barevných bloků; PDF se kreslí nejvýš z " + std::to_string(kMaxSheetBlocks));
     return kCannotRead;
   }
   TrimThreads(model);
@@ -387,7 +385,12 @@ int Run(const ViewOptions& o) {
     return p == "-" || p == "/dev/stdout" || p == "/proc/self/fd/1" || p == "/dev/fd/1";
   });
   std::ostream& out = stdoutTaken ? std::cerr : std::cout;
-  out << (o.json ? SummaryJson(report) : SummaryText(report)) << std::flush;
+  if (o.json) {
+    WriteSummaryJson(out, report);
+  } else {
+    WriteSummaryText(out, report);
+  }
+  out << std::flush;
   if (!out) {
     Error("nelze zapsat na standardní výstup");
     return kCannotRead;

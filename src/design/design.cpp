@@ -47,7 +47,19 @@ void SetListedColours(Design& design, const std::vector<ThreadColour>& listed,
 }
 
 DesignRecord LastPosition(const Design& design) {
+  if (design.recordsPast > 0) return design.pastPosition;
   return design.records.empty() ? DesignRecord{} : design.records.back();
+}
+
+size_t RecordsRead(const Design& design) { return design.records.size() + design.recordsPast; }
+
+void AppendRecord(Design& design, const DesignRecord& record) {
+  if (design.recordLimit > 0 && design.records.size() >= design.recordLimit) {
+    ++design.recordsPast;
+    design.pastPosition = record;
+    return;
+  }
+  design.records.push_back(record);
 }
 
 void AddWarning(Design& design, DesignWarningKind kind, size_t offset, std::string field,
@@ -73,7 +85,7 @@ bool AppendMove(Design& design, DesignRecordKind kind, int64_t dx, int64_t dy, s
     AddWarning(design, DesignWarningKind::PositionRange, offset, "", kPositionLimit);
     return false;
   }
-  design.records.push_back({kind, static_cast<int32_t>(x), static_cast<int32_t>(y)});
+  AppendRecord(design, {kind, static_cast<int32_t>(x), static_cast<int32_t>(y)});
   return true;
 }
 

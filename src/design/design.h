@@ -96,6 +96,18 @@ struct Design {
   DesignExtents extents;              // of the records, set by the reader (SetExtents)
   std::vector<DesignWarning> warnings;
   std::vector<DesignWarning> notes;  // header figures that disagree with the records
+  // Read with a record limit (0: none): the records past the first `recordLimit` are counted in
+  // `recordsPast` and not kept, `pastPosition` the needle after the last of them, so that a
+  // design too large for an output costs the memory of the limit's records alone.
+  size_t recordLimit = 0;
+  size_t recordsPast = 0;
+  DesignRecord pastPosition;
+};
+
+// What a reader keeps of a file: by default every record and every thread it names.
+struct ReadLimits {
+  size_t records = 0;   // the records kept, those past them counted (Design::recordsPast); 0: all
+  bool threads = true;  // false: none of the file's threads (a read-back that compares stitches)
 };
 
 struct DesignRead {
@@ -123,11 +135,15 @@ void SetListedColours(Design& design, const std::vector<ThreadColour>& listed,
 void AddWarning(Design& design, DesignWarningKind kind, size_t offset, std::string field = "",
                 long expected = 0, long actual = 0);
 
+// Every record read: those kept and those counted past the record limit.
+size_t RecordsRead(const Design& design);
+// Appends `record`, or past the design's record limit counts it.
+void AppendRecord(Design& design, const DesignRecord& record);
 // Appends a record moving (dx, dy) from the last position (the origin for the first), unless the
 // new position would leave ±kPositionLimit: then a PositionRange warning at `offset` and false,
 // and the reader stops.
 bool AppendMove(Design& design, DesignRecordKind kind, int64_t dx, int64_t dy, size_t offset);
-// The position after the last record, or the origin.
+// The position after the last record read (kept or counted), or the origin.
 DesignRecord LastPosition(const Design& design);
 
 // One thread per block: the design's own first, then the fixed palette's colours (unknown),

@@ -1,6 +1,12 @@
 #include "design/design_report.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <sstream>
+#include <string_view>
 
 #include "design/text_bytes.h"
 #include "design/threads/block_threads.h"
@@ -19,6 +25,78 @@ const Thread* ChartThread(const ReportInput& in, size_t i) {
   if (!in.chart || i >= in.threads.size() || in.threads[i].thread < 0) return nullptr;
   return &in.chart->threads[in.threads[i].thread];
 }
+
+// The texts last made for blocks of the same colour, figures (their row) and chart thread: a
+// design of millions of colour changes repeats a few of each, and their texts are made once.
+class RepeatedTexts {
+ public:
+  struct Key {
+    uint32_t rgb = 0;
+    uint32_t row = 0;
+    int thread = -1;
+    uint64_t deltaE = 0;  // the bits of the chart thread's ΔE
+    bool operator==(const Key&) const = default;
+  };
+
+  static Key KeyOf(const ReportInput& in, size_t block, ThreadColour rgb) {
+    Key key;
+    key.rgb = uint32_t{rgb.r} << 16 | uint32_t{rgb.g} << 8 | rgb.b;
+    key.row = in.summary->blocks.RowOf(block);
+    if (in.chart && block < in.threads.size()) {
+      key.thread = in.threads[block].thread;
+      std::memcpy(&key.deltaE, &in.threads[block].deltaE, sizeof key.deltaE);
+    }
+    return key;
+  }
+
+  template <typename Make>
+  const std::string& Get(const Key& key, Make make) {
+    const uint64_t hash = (uint64_t{key.rgb} << 32 ^ key.row ^
+                           static_cast<uint32_t>(key.thread) * 0x9E3779B1u ^ key.deltaE) *
+                          0x9E3779B97F4A7C15ull;
+    Slot& slot = slots_[(hash >> 56) % kSlots];
+    if (!slot.used || !(slot.key == key)) {
+      slot.key = key;
+      slot.text = make();
+      slot.used = true;
+    }
+    return slot.text;
+  }
+
+ private:
+  static constexpr size_t kSlots = 256;
+  struct Slot {
+    bool used = false;
+    Key key;
+    std::string text;
+  };
+  std::array<Slot, kSlots> slots_;
+};
+
+// Text for a stream, handed on in pieces of some 64 KB: a report of millions of lines costs
+// neither the whole in memory nor a write for each line (the standard error is unbuffered).
+class Pieces {
+ public:
+  explicit Pieces(std::ostream& out) : out_(out) {}
+  ~Pieces() { Flush(); }
+  Pieces(const Pieces&) = delete;
+  Pieces& operator=(const Pieces&) = delete;
+
+  Pieces& operator<<(std::string_view text) {
+    text_ += text;
+    if (text_.size() >= kPiece) Flush();
+    return *this;
+  }
+  void Flush() {
+    out_ << text_;
+    text_.clear();
+  }
+
+ private:
+  static constexpr size_t kPiece = 1 << 16;
+  std::ostream& out_;
+  std::string text_;
+};
 
 // The DST reader's way of counting: " (5 takových záznamů)" where more than one.
 std::string FoldedText(long count) {
@@ -84,8 +162,9 @@ std::string WarningText(const DesignWarning& w) {
   return at + "neznámé varování";
 }
 
-std::string SummaryText(const ReportInput& in) {
+void WriteSummaryText(std::ostream& stream, const ReportInput& in) {
   const DesignSummary& s = *in.summary;
+  Pieces out(stream);
   std::string t;
   t += "Vzor: " + PrintableText(s.name) + " (" + PrintableText(in.fileName) + ")\n";
   t += "Velikost: " + DecimalText(s.widthMm, 1, ',') + " x " + DecimalText(s.heightMm, 1, ',') +
@@ -110,33 +189,56 @@ std::string SummaryText(const ReportInput& in) {
        (in.colourList.empty() ? std::string("žádný") : PrintableText(in.colourList)) + "\n";
   if (in.chart) t += "Tabulka nití: " + PrintableText(in.chart->name) + "\n";
   t += "Barvy v pořadí šití:\n";
-  const std::vector<BlockThread> own = BlockThreads(*in.design, s.blocks.size(), {});
-  for (size_t i = 0; i < s.blocks.size(); ++i) {
+  // Block by block to the output: a design may have millions.
+  out << t;
+  // A line after its number: the same for blocks of the same colour, figures and chart thread
+  // past the design's own threads.
+  const auto lineText = [&](size_t i) {
+    const ColourBlockSummary block = s.blocks[i];
     const DesignThread thread = ThreadOf(*in.design, i);
     const ThreadColour c = thread.rgb;
-    t += "  " + std::to_string(i + 1) + ". " + HexColour(c) + "  R=" + Channel(c.r) +
-         " G=" + Channel(c.g) + " B=" + Channel(c.b) + "  " +
-         CountText(s.blocks[i].stitches, "steh", "stehy", "stehů") + ", nit " +
-         DecimalText(s.blocks[i].threadM, 2, ',') + " m" + (thread.known ? "" : " (z palety)");
+    std::string line =
+        HexColour(c) + "  R=" + Channel(c.r) + " G=" + Channel(c.g) + " B=" + Channel(c.b) + "  " +
+        CountText(block.stitches, "steh", "stehy", "stehů") + ", nit " +
+        DecimalText(block.threadM, 2, ',') + " m" + (thread.known ? "" : " (z palety)");
     if (in.chart) {
       const Thread* spool = ChartThread(in, i);
-      t += spool ? ", cívka " + PrintableText(ThreadLabel(*spool)) + " (ΔE " +
-                       DecimalText(in.threads[i].deltaE, 1, ',') + ")"
-                 : std::string(", cívka žádná");
-    } else if (own[i].named) {
+      line += spool ? ", cívka " + PrintableText(ThreadLabel(*spool)) + " (ΔE " +
+                          DecimalText(in.threads[i].deltaE, 1, ',') + ")"
+                    : std::string(", cívka žádná");
+    } else if (const BlockThread own = BlockThreadOf(*in.design, i, {}); own.named) {
       // The thread the design itself names (a VP3's, a colour list's).
-      t += ", cívka " + PrintableText(own[i].code.empty() || own[i].name.empty()
-                                          ? own[i].code + own[i].name
-                                          : own[i].code + " " + own[i].name);
+      line += ", cívka " + PrintableText(own.code.empty() || own.name.empty()
+                                             ? own.code + own.name
+                                             : own.code + " " + own.name);
     }
-    t += "\n";
+    return line + "\n";
+  };
+  RepeatedTexts repeated;
+  for (size_t i = 0; i < s.blocks.size(); ++i) {
+    out << "  " << std::to_string(i + 1) << ". ";
+    if (i < in.design->threads.size()) {
+      out << lineText(i);
+    } else {
+      out << repeated.Get(RepeatedTexts::KeyOf(in, i, PaletteColour(i)),
+                          [&] { return lineText(i); });
+    }
   }
+  t.clear();
   for (const std::string& file : in.written) t += "Zapsáno: " + PrintableText(file) + "\n";
-  return t;
+  out << t;
+  out.Flush();
 }
 
-std::string SummaryJson(const ReportInput& in) {
+std::string SummaryText(const ReportInput& in) {
+  std::ostringstream out;
+  WriteSummaryText(out, in);
+  return std::move(out).str();
+}
+
+void WriteSummaryJson(std::ostream& stream, const ReportInput& in) {
   const DesignSummary& s = *in.summary;
+  Pieces out(stream);
   std::string j = "{";
   j += "\"name\": " + JsonString(PrintableText(s.name));
   j += ", \"width_mm\": " + DecimalText(s.widthMm, 1, '.');
@@ -149,25 +251,35 @@ std::string SummaryJson(const ReportInput& in) {
   j += ", \"trims\": " + std::to_string(s.trims);
   j += ", \"time_min\": " + DecimalText(s.timeMin, 2, '.');
   j += ", \"colours\": [";
-  for (size_t i = 0; i < s.blocks.size(); ++i) {
-    j += std::string(i ? ", " : "") + "{\"rgb\": \"" + HexColour(ThreadOf(*in.design, i).rgb) +
-         "\", \"stitches\": " + std::to_string(s.blocks[i].stitches) +
-         ", \"thread_m\": " + DecimalText(s.blocks[i].threadM, 2, '.');
+  // Colour by colour to the output: a design may have millions.
+  out << j;
+  // A colour's object: the same for blocks of the same colour, figures and chart thread.
+  const auto colourText = [&](size_t i, ThreadColour rgb) {
+    const ColourBlockSummary block = s.blocks[i];
+    std::string object = "{\"rgb\": \"" + HexColour(rgb) +
+                         "\", \"stitches\": " + std::to_string(block.stitches) +
+                         ", \"thread_m\": " + DecimalText(block.threadM, 2, '.');
     if (in.chart) {
-      j += ", \"thread\": ";
+      object += ", \"thread\": ";
       if (const Thread* thread = ChartThread(in, i)) {
-        j += "{\"chart\": " + JsonString(PrintableText(in.chart->name)) +
-             ", \"code\": " + JsonString(PrintableText(thread->code)) +
-             ", \"name\": " + JsonString(PrintableText(thread->name)) + ", \"rgb\": \"" +
-             HexColour({thread->r, thread->g, thread->b}) +
-             "\", \"delta_e\": " + DecimalText(in.threads[i].deltaE, 2, '.') + "}";
+        object += "{\"chart\": " + JsonString(PrintableText(in.chart->name)) +
+                  ", \"code\": " + JsonString(PrintableText(thread->code)) +
+                  ", \"name\": " + JsonString(PrintableText(thread->name)) + ", \"rgb\": \"" +
+                  HexColour({thread->r, thread->g, thread->b}) +
+                  "\", \"delta_e\": " + DecimalText(in.threads[i].deltaE, 2, '.') + "}";
       } else {
-        j += "null";
+        object += "null";
       }
     }
-    j += "}";
+    return object + "}";
+  };
+  RepeatedTexts repeated;
+  for (size_t i = 0; i < s.blocks.size(); ++i) {
+    if (i > 0) out << ", ";
+    const ThreadColour rgb = ThreadOf(*in.design, i).rgb;
+    out << repeated.Get(RepeatedTexts::KeyOf(in, i, rgb), [&] { return colourText(i, rgb); });
   }
-  j += "], \"warnings\": [";
+  j = "], \"warnings\": [";
   for (size_t i = 0; i < in.warnings.size(); ++i) {
     j += std::string(i ? ", " : "") + JsonString(PrintableText(in.warnings[i]));
   }
@@ -182,5 +294,12 @@ std::string SummaryJson(const ReportInput& in) {
       j += std::string(i ? ", " : "") + JsonString(PrintableText(in.threadWarnings[i]));
     j += "]";
   }
-  return j + "}\n";
+  out << j << "}\n";
+  out.Flush();
+}
+
+std::string SummaryJson(const ReportInput& in) {
+  std::ostringstream out;
+  WriteSummaryJson(out, in);
+  return std::move(out).str();
 }

@@ -2,6 +2,7 @@
 // text or as JSON, and the reader's warnings as one line each.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,13 @@ void MatchReportThreads(ReportInput& input, const ThreadChart& chart);
 void MatchReportThreads(ReportInput& input, const ThreadChart& chart,
                         const std::vector<ThreadColour>& blockColours);
 
+// The report written to `out` as it is made, colour block by colour block, so that a design of
+// millions of blocks costs no report in memory; the functions returning a string give the same.
+void WriteSummaryText(std::ostream& out, const ReportInput& input);
 std::string SummaryText(const ReportInput& input);
 // One JSON object: name, width_mm, height_mm, records, stitches, sequins, jumps, colour_changes,
 // trims, time_min, colours [{rgb, stitches, thread_m}], warnings and notes; with a chart, each
 // colour's thread {chart, code, name, rgb, delta_e} (null when the chart has none to give) and
 // thread_warnings.
+void WriteSummaryJson(std::ostream& out, const ReportInput& input);
 std::string SummaryJson(const ReportInput& input);

@@ -1,6 +1,8 @@
 #include "design/design_summary.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -39,6 +41,73 @@ double SewingMinutes(long stitches, long jumps, long trims, long colourChanges,
   return sewing + (trims * kTrimSeconds + colourChanges * kColourChangeSeconds) / 60;
 }
 
+ColourBlockSummary ColourBlockList::operator[](size_t block) const {
+  const Row& row = rows_[rowOf_[block]];
+  ColourBlockSummary b;
+  b.firstRecord = block == 0 ? 0 : ends_[block - 1];
+  b.endRecord = ends_[block];
+  b.stitches = row.stitches;
+  b.sequins = row.sequins;
+  b.stitchLength = row.stitchLength;
+  b.threadM =
+      b.stitches + b.sequins > 0 ? b.stitchLength / 10000 * kThreadTakeUp + kThreadEndsM : 0;
+  return b;
+}
+
+void ColourBlockList::Reserve(size_t blocks) {
+  ends_.reserve(blocks);
+  rowOf_.reserve(blocks);
+}
+
+void ColourBlockList::Append(size_t endRecord, uint32_t row) {
+  ends_.push_back(static_cast<uint32_t>(endRecord));
+  rowOf_.push_back(row);
+}
+
+namespace {
+
+uint64_t RowHash(const ColourBlockList::Row& row) {
+  uint64_t length = 0;
+  std::memcpy(&length, &row.stitchLength, sizeof length);
+  uint64_t h = (uint64_t{row.stitches} << 32 | row.sequins) * 0x9E3779B97F4A7C15ull;
+  h ^= length + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+  return h ^ (h >> 29);
+}
+
+bool SameRow(const ColourBlockList::Row& a, const ColourBlockList::Row& b) {
+  return a.stitches == b.stitches && a.sequins == b.sequins &&
+         std::memcmp(&a.stitchLength, &b.stitchLength, sizeof a.stitchLength) == 0;
+}
+
+}  // namespace
+
+uint32_t ColourBlockList::AddRow(const Row& row) {
+  // Kept at most half full, so that a search ends soon at an empty slot.
+  if (2 * (rows_.size() + 1) > table_.size()) {
+    std::vector<uint32_t> bigger(std::max<size_t>(64, 2 * table_.size()), 0);
+    const size_t mask = bigger.size() - 1;
+    for (size_t r = 0; r < rows_.size(); ++r) {
+      size_t at = RowHash(rows_[r]) & mask;
+      while (bigger[at] != 0) at = (at + 1) & mask;
+      bigger[at] = static_cast<uint32_t>(r + 1);
+    }
+    table_.swap(bigger);
+  }
+  const size_t mask = table_.size() - 1;
+  size_t at = RowHash(row) & mask;
+  for (; table_[at] != 0; at = (at + 1) & mask) {
+    if (SameRow(rows_[table_[at] - 1], row)) return table_[at] - 1;
+  }
+  rows_.push_back(row);
+  table_[at] = static_cast<uint32_t>(rows_.size());
+  return static_cast<uint32_t>(rows_.size() - 1);
+}
+
+void ColourBlockList::DoneAdding() {
+  std::vector<uint32_t>().swap(table_);
+  rows_.shrink_to_fit();
+}
+
 DesignSummary SummariseDesign(const Design& design, int stitchesPerMinute) {
   DesignSummary s;
   s.name = design.name;
@@ -46,8 +115,9 @@ DesignSummary SummariseDesign(const Design& design, int stitchesPerMinute) {
   s.widthMm = s.bounds.Width() / 10.0;
   s.heightMm = s.bounds.Height() / 10.0;
   s.records = static_cast<long>(design.records.size());
+  s.blocks.Reserve(BlockCount(design));
 
-  ColourBlockSummary block;
+  ColourBlockList::Row block;
   bool inTravel = false;
   DesignRecord from;
   for (size_t i = 0; i < design.records.size(); ++i) {
@@ -71,19 +141,13 @@ DesignSummary SummariseDesign(const Design& design, int stitchesPerMinute) {
     if (travel && !inTravel) ++s.trims;
     inTravel = travel;
     if (r.kind == DesignRecordKind::ColourChange) {
-      block.endRecord = i + 1;
-      s.blocks.push_back(block);
-      block = ColourBlockSummary{};
-      block.firstRecord = i + 1;
+      s.blocks.Append(i + 1, s.blocks.AddRow(block));
+      block = ColourBlockList::Row{};
     }
     from = r;
   }
-  block.endRecord = design.records.size();
-  s.blocks.push_back(block);
-  for (ColourBlockSummary& b : s.blocks) {
-    b.threadM =
-        b.stitches + b.sequins > 0 ? b.stitchLength / 10000 * kThreadTakeUp + kThreadEndsM : 0;
-  }
+  s.blocks.Append(design.records.size(), s.blocks.AddRow(block));
+  s.blocks.DoneAdding();
   s.timeMin =
       SewingMinutes(s.stitches + s.sequins, s.jumps, s.trims, s.colourChanges, stitchesPerMinute);
   return s;

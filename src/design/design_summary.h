@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,60 @@ struct ColourBlockSummary {
   double stitchLength = 0;
 };
 
+// Every colour block's figures, kept in a few bytes each however many blocks a design has
+// (a file of 64 MB may hold 22 M colour changes): the end of each block, and an index into the
+// distinct rows of counts and lengths, which blocks of the same figures share. A block is
+// given whole (ColourBlockSummary) on demand.
+class ColourBlockList {
+ public:
+  struct Row {
+    uint32_t stitches = 0;
+    uint32_t sequins = 0;
+    double stitchLength = 0;
+  };
+
+  size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  ColourBlockSummary operator[](size_t block) const;
+  ColourBlockSummary back() const { return (*this)[size() - 1]; }
+  // The row of block `block`: blocks of one row have the same counts and lengths.
+  uint32_t RowOf(size_t block) const { return rowOf_[block]; }
+  // The distinct rows kept (for the tests and the benchmark).
+  size_t rowCount() const { return rows_.size(); }
+
+  // Makes room for `blocks` blocks.
+  void Reserve(size_t blocks);
+  // Appends a block ending at `endRecord` with the row `row` (from AddRow).
+  void Append(size_t endRecord, uint32_t row);
+  // The index of a row of these figures: an existing one where the same figures were added.
+  uint32_t AddRow(const Row& row);
+  // Frees the table that finds shared rows, once every block is appended.
+  void DoneAdding();
+
+  class Iterator {
+   public:
+    Iterator(const ColourBlockList& list, size_t at) : list_(&list), at_(at) {}
+    ColourBlockSummary operator*() const { return (*list_)[at_]; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+   private:
+    const ColourBlockList* list_;
+    size_t at_;
+  };
+  Iterator begin() const { return Iterator(*this, 0); }
+  Iterator end() const { return Iterator(*this, size()); }
+
+ private:
+  std::vector<uint32_t> ends_;   // one past each block's last record
+  std::vector<uint32_t> rowOf_;  // each block's row
+  std::vector<Row> rows_;
+  std::vector<uint32_t> table_;  // open addressing: row index + 1, 0 for an empty slot
+};
+
 struct DesignSummary {
   std::string name;      // the design's name
   DesignExtents bounds;  // holds the origin and every needle position
@@ -35,7 +90,7 @@ struct DesignSummary {
   long colourChanges = 0;
   long trims = 0;
   double timeMin = 0;  // estimated sewing time at the given speed
-  std::vector<ColourBlockSummary> blocks;
+  ColourBlockList blocks;
 };
 
 constexpr int kDefaultSpeed = 800;  // stitches per minute

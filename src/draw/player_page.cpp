@@ -254,7 +254,6 @@ std::string PlayerPageData(const Design& design, const DesignSummary& summary,
   std::string fromPalette;
   std::string threadM;
   std::string named;
-  const std::vector<BlockThread> threads = BlockThreads(design, blocks, options.threads);
   // Items of a JSON array, each after a comma but the first.
   const auto item = [](std::string& list, const std::string& value) {
     if (!list.empty()) list += ',';
@@ -265,7 +264,7 @@ std::string PlayerPageData(const Design& design, const DesignSummary& summary,
     item(colours, JsonString(HexColour(thread.rgb)));
     item(fromPalette, thread.known ? "false" : "true");
     item(threadM, Number(b < summary.blocks.size() ? summary.blocks[b].threadM : 0));
-    const BlockThread& t = threads[b];
+    const BlockThread t = BlockThreadOf(design, b, options.threads);
     item(named, !t.named ? std::string("null")
                          : "{\"code\":" + JsonString(t.code) + ",\"name\":" + JsonString(t.name) +
                                ",\"chart\":" + JsonString(t.chart) +

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 
 #include "design/text_bytes.h"
 #include "draw/design_painter.h"
@@ -70,11 +72,21 @@ class BandedPicture {
         format_(options.transparentFabric ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24) {
     const size_t blocks = BlockCount(design);
     fills_.reserve(2 * blocks);
+    // Each colour's pixels are made once: a design of millions of blocks repeats a few colours.
+    std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>> made;
     for (size_t b = 0; b < blocks; ++b) {
-      const ThreadShades shades = ShadesOf(ThreadOf(design, b).rgb);
-      for (ThreadColour c : {shades.edge, shades.middle}) {
-        fills_.push_back(StitchSprites::FillPixel(format_, c.r / 255.0, c.g / 255.0, c.b / 255.0));
+      const ThreadColour rgb = ThreadOf(design, b).rgb;
+      const uint32_t key = uint32_t{rgb.r} << 16 | uint32_t{rgb.g} << 8 | rgb.b;
+      const auto [at, added] = made.try_emplace(key);
+      if (added) {
+        const ThreadShades shades = ShadesOf(rgb);
+        const auto fill = [this](ThreadColour c) {
+          return StitchSprites::FillPixel(format_, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+        };
+        at->second = {fill(shades.edge), fill(shades.middle)};
       }
+      fills_.push_back(at->second.first);
+      fills_.push_back(at->second.second);
     }
     Sort();
   }

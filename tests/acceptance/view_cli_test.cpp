@@ -953,6 +953,58 @@ TEST(ViewCli, ManyColourChangesDrawInSeconds) {
   EXPECT_TRUE(IsPng(ReadText(f / "many.png")));
 }
 
+// Half a million colour changes between stitches, more than a limit once let through: every
+// output but the sheet takes them, and the report gives each block its figures, the last ones
+// too.
+TEST(ViewCli, HalfAMillionColourBlocksAreViewedWithTheirFigures) {
+  Folder f;
+  constexpr int kChanges = 500000;
+  std::vector<std::vector<uint8_t>> records;
+  records.push_back(Record(10, 0, 0));  // block 1: one stitch of 1 mm
+  for (int i = 0; i < kChanges; ++i) records.push_back(Record(0, 0, kChange));
+  records.push_back(Record(0, 40, 0));   // the last block: a stitch of 4 mm
+  records.push_back(Record(-60, 0, 0));  // and one of 6 mm
+  records.push_back(kEnd);
+  WriteBytes(f / "HALF.DST", dst_test::File("LA:HALF\r", records));
+
+  const Outcome json = RunView({"--json", "--threads", "brother", "--png", "half.png", "--jef",
+                                "half.jef", "--dst", "half.dst", "HALF.DST"},
+                               f.path());
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  const Json figures = ParseJson(json.out);
+  EXPECT_EQ(figures["colour_changes"].number, kChanges);
+  EXPECT_EQ(figures["stitches"].number, 3);
+  const std::vector<Json>& colours = figures["colours"].items;
+  ASSERT_EQ(colours.size(), static_cast<size_t>(kChanges + 1));
+  EXPECT_EQ(colours[0]["stitches"].number, 1);
+  EXPECT_EQ(colours[0]["thread_m"].number, 0.1);  // 1 mm x 1.1 + 0.1 m
+  EXPECT_EQ(colours[1]["stitches"].number, 0);
+  EXPECT_EQ(colours[kChanges]["stitches"].number, 2);
+  EXPECT_EQ(colours[kChanges]["thread_m"].number, 0.11);  // 10 mm x 1.1 + 0.1 m
+  EXPECT_EQ(colours[kChanges]["rgb"].text, colours[kChanges % 16]["rgb"].text);
+  EXPECT_TRUE(IsPng(ReadText(f / "half.png")));
+  for (const char* written : {"half.dst", "half.jef"}) EXPECT_FALSE(ReadText(f / written).empty());
+
+  // Every other output draws them; the sheet, whose pages hold each block's strokes, is refused
+  // before any work, and nothing is written.
+  const Outcome drawn = RunView({"--svg", "half.svg", "--html", "half.html", "HALF.DST"}, f.path());
+  EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+  const Outcome sheet = RunView({"--pdf", "half.pdf", "--png", "sheet.png", "HALF.DST"}, f.path());
+  EXPECT_EQ(sheet.exitCode, 1);
+  EXPECT_EQ(sheet.err,
+            "nitovka-view: HALF.DST: vzor má 500001 barevných bloků; PDF se kreslí nejvýš z "
+            "400000\n");
+  EXPECT_FALSE(fs::exists(f / "half.pdf"));
+  EXPECT_FALSE(fs::exists(f / "sheet.png"));
+
+  const Outcome text = RunView({"--png", "half.png", "HALF.DST"}, f.path());
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_NE(text.out.find("\n  1. "), std::string::npos);
+  EXPECT_NE(text.out.find("\n  500001. "), std::string::npos) << text.out.substr(0, 2000);
+  EXPECT_NE(text.out.find("2 stehy, nit 0,11 m (z palety)\nZapsáno: half.png\n"),
+            std::string::npos);
+}
+
 // A long run one way (the positions overflowed, and the drawing crashed), random records after
 // a valid header, and a design past the vector outputs' limit.
 TEST(ViewCli, LargeFilesOfHardShapesFinish) {
@@ -1007,8 +1059,8 @@ TEST(ViewCli, LargeFilesOfHardShapesFinish) {
 // Each format is held to the same limits and blamed in its own name: a position past 10 m
 // warned of in any format, bad records counted in one line, bytes of no format no design, a JEF
 // that points past its end or counts colours it cannot hold named as a JEF with the header's
-// figure, a blank DST header read as a DST with a note, and a design of more colour blocks than
-// the viewer takes refused before any work.
+// figure, a blank DST header read as a DST with a note, and a design of 400,001 colour blocks
+// (which a limit once refused) viewed.
 TEST(ViewCli, EveryFormatsLimitsAndFaultsInItsOwnName) {
   Folder f;
   WriteBytes(f / "FAR.JEF", LargeDesign(LargeShape::FarWalk, "JEF", 4000));
@@ -1061,8 +1113,7 @@ TEST(ViewCli, EveryFormatsLimitsAndFaultsInItsOwnName) {
       {"SPACE.DST", 0, "poznámka: bajt 0: hlavička DST je prázdná (samé nulové bajty nebo mezery)",
        2},
       {"SPACES.DST", 1, "není soubor DST, PES, JEF, EXP ani VP3 (je to text)", 1},
-      {"MANY.DST", 1,
-       "MANY.DST: vzor má 400001 barevných bloků; nitovka-view zpracuje nejvýš 400000", 1},
+      {"MANY.DST", 0, "", 0},
   };
   for (const auto& c : cases) {
     const Outcome o = RunView({"--json", c.design}, f.path());

@@ -56,6 +56,33 @@ TEST(DesignSummary, CountsTrimsAndBlocks) {
   EXPECT_DOUBLE_EQ(s.heightMm, 0.9);
 }
 
+// Blocks of the same figures share one row: a design of many colour changes keeps a few rows,
+// and each block still gives its own records and figures.
+TEST(DesignSummary, BlocksOfTheSameFiguresShareARow) {
+  std::vector<std::vector<uint8_t>> records;
+  for (int i = 0; i < 3000; ++i) {
+    records.push_back(Record(i % 3 == 0 ? 5 : -5, 0, 0));  // a stitch of 0.5 mm, or none
+    if (i % 3 == 2) records.push_back(Record(0, 7, 0));    // and one of 0.7 mm
+    records.push_back(Record(0, 0, kChange));
+  }
+  const ::Design design = DesignFromDst(ReadDst(Design(records)), {});
+  const DesignSummary s = SummariseDesign(design, kDefaultSpeed);
+  ASSERT_EQ(s.blocks.size(), 3001u);
+  // One stitch of 5, two of 5 + 7, and the empty last block: three rows.
+  EXPECT_EQ(s.blocks.rowCount(), 3u);
+  size_t next = 0;
+  for (size_t b = 0; b < 3000; ++b) {
+    const ColourBlockSummary block = s.blocks[b];
+    EXPECT_EQ(block.firstRecord, next) << b;
+    EXPECT_EQ(block.stitches, b % 3 == 2 ? 2 : 1) << b;
+    EXPECT_DOUBLE_EQ(block.stitchLength, b % 3 == 2 ? 12 : 5) << b;
+    next = block.endRecord;
+  }
+  EXPECT_EQ(s.blocks.back().stitches, 0);
+  EXPECT_EQ(s.blocks.back().threadM, 0);
+  EXPECT_EQ(s.blocks.back().endRecord, design.records.size());
+}
+
 TEST(DesignSummary, TravelAtTheEndCountsAndTheEndRecordDoesNot) {
   struct Case {
     std::vector<std::vector<uint8_t>> records;

@@ -93,20 +93,23 @@ RecognisedFormat RecogniseFormat(const uint8_t* data, size_t size) {
   return recognised;
 }
 
-DesignRead ReadDesignAs(DesignFormat format, const uint8_t* data, size_t size) {
+DesignRead ReadDesignAs(DesignFormat format, const uint8_t* data, size_t size,
+                        const ReadLimits& limits) {
   switch (format) {
     case DesignFormat::Dst: {
       DesignRead result;
-      const DstDesign dst = ReadDst(data, size);
+      DstDesign dst = ReadDst(data, size, limits.records);
+      // The design takes the records alone: their positions go before it is made.
+      std::vector<DstPoint>().swap(dst.positions);
       result.ok = dst.ok;
       result.error = dst.error;
       if (dst.ok) result.design = DesignFromDst(dst, {});
       return result;
     }
-    case DesignFormat::Pes: return ReadPes(data, size);
-    case DesignFormat::Jef: return ReadJef(data, size);
-    case DesignFormat::Exp: return ReadExp(data, size);
-    case DesignFormat::Vp3: return ReadVp3(data, size);
+    case DesignFormat::Pes: return ReadPes(data, size, limits);
+    case DesignFormat::Jef: return ReadJef(data, size, limits);
+    case DesignFormat::Exp: return ReadExp(data, size, limits);
+    case DesignFormat::Vp3: return ReadVp3(data, size, limits);
   }
   return {};
 }
@@ -147,7 +150,11 @@ EncodedFile EncodeChecked(const Design& design, DesignFormat format, const std::
     case DesignFormat::Dst: file = WriteDstDesign(design); break;
   }
   if (!file.ok) return file;
-  const DesignRead back = ReadDesignAs(format, file.bytes.data(), file.bytes.size());
+  // The stitches are compared, not the threads: a design of millions of colour blocks is read
+  // back without a thread for each.
+  ReadLimits recordsOnly;
+  recordsOnly.threads = false;
+  const DesignRead back = ReadDesignAs(format, file.bytes.data(), file.bytes.size(), recordsOnly);
   std::string difference;
   if (!back.ok) {
     difference = back.error;

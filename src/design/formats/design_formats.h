@@ -35,7 +35,11 @@ RecognisedFormat RecogniseFormat(const uint8_t* data, size_t size);
 
 // Reads a file of the detected format (a DST with no colour list: the fixed palette).
 DesignRead ReadDesign(const uint8_t* data, size_t size);
-DesignRead ReadDesignAs(DesignFormat format, const uint8_t* data, size_t size);
+// With `limits`, less is kept: the records past limits.records are counted in
+// Design::recordsPast (RecordsRead says how many the file has), for an output that takes no
+// more; without threads, the records alone.
+DesignRead ReadDesignAs(DesignFormat format, const uint8_t* data, size_t size,
+                        const ReadLimits& limits = {});
 
 // The range one record of the format holds.
 MoveRange FormatRange(DesignFormat format);

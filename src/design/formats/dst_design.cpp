@@ -63,6 +63,10 @@ Design DesignFromDst(const DstDesign& dst, const std::vector<ThreadColour>& list
     const DstRecord& r = dst.records[i];
     if (!AppendMove(design, KindOf(r), r.dx, r.dy, kHeaderBytes + i * kRecordBytes)) break;
   }
+  design.recordsPast = dst.recordsPast;
+  if (dst.recordsPast > 0) {
+    design.pastPosition = {KindOf(dst.lastPast), dst.lastPastPosition.x, dst.lastPastPosition.y};
+  }
   SetListedColours(design, listed);
   SetExtents(design);
   return design;

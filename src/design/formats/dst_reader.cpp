@@ -197,7 +197,7 @@ bool IsBlankDstHeader(const uint8_t* bytes, size_t size) {
                       [fill](uint8_t b) { return b == fill; });
 }
 
-DstDesign ReadDst(const uint8_t* bytes, size_t size) {
+DstDesign ReadDst(const uint8_t* bytes, size_t size, size_t recordLimit) {
   DstDesign design;
   if (size < kHeaderBytes) {
     design.error = "shorter than the 512-byte header";
@@ -216,8 +216,10 @@ DstDesign ReadDst(const uint8_t* bytes, size_t size) {
   }
 
   size_t pos = kHeaderBytes;
-  design.records.reserve((size - kHeaderBytes) / 3);
-  design.positions.reserve((size - kHeaderBytes) / 3);
+  const size_t kept = recordLimit > 0 ? std::min((size - kHeaderBytes) / 3, recordLimit)
+                                      : (size - kHeaderBytes) / 3;
+  design.records.reserve(kept);
+  design.positions.reserve(kept);
   DstPoint at;
   size_t badRecords = 0;
   size_t firstBad = 0;
@@ -233,8 +235,14 @@ DstDesign ReadDst(const uint8_t* bytes, size_t size) {
     if (!r.wellFormed && badRecords++ == 0) firstBad = pos;
     at.x += r.dx;
     at.y += r.dy;
-    design.records.push_back(r);
-    design.positions.push_back(at);
+    if (design.records.size() < kept) {
+      design.records.push_back(r);
+      design.positions.push_back(at);
+    } else {
+      ++design.recordsPast;
+      design.lastPast = r;
+      design.lastPastPosition = at;
+    }
     pos += 3;
     if (r.end) {
       design.hasEnd = true;
@@ -261,7 +269,7 @@ DstDesign ReadDst(const uint8_t* bytes, size_t size) {
       design.warnings.push_back({DstWarningKind::TrailingBytes, first, "", 0, 0});
     }
   }
-  CheckHeaderFigures(bytes, design);
+  if (design.recordsPast == 0) CheckHeaderFigures(bytes, design);
   return design;
 }
 

@@ -86,6 +86,9 @@ struct DstDesign {
   bool headerTailIsSpaces = false;     // bytes after that 0x1A up to 511 are all spaces
   std::vector<DstRecord> records;      // after the header, up to and with the end record
   std::vector<DstPoint> positions;     // needle position after each record
+  size_t recordsPast = 0;              // records past the record limit: counted, not kept
+  DstRecord lastPast;                  // the last of them, and the needle after it
+  DstPoint lastPastPosition;
   bool hasEnd = false;                 // the records end with an end record
   bool closingByte = false;            // exactly one 0x1A follows the end record, then nothing
   std::vector<DstWarning> warnings;    // damage, in file order
@@ -100,10 +103,12 @@ struct DstDesign {
 // not more of the same: a DST without fields, which other readers take as one.
 bool IsBlankDstHeader(const uint8_t* bytes, size_t size);
 
-// Reads a whole file from memory. Never reads outside [bytes, bytes + size).
+// Reads a whole file from memory. Never reads outside [bytes, bytes + size). With a
+// `recordLimit` (0: none), the records past it are only counted (recordsPast), and the header's
+// figures, which describe the whole design, are not checked.
 // Not a DST file (ok false): fewer than 512 bytes, or a header that does not start with "LA:"
 // and is not blank (IsBlankDstHeader: read with a BlankHeader note).
-DstDesign ReadDst(const uint8_t* bytes, size_t size);
+DstDesign ReadDst(const uint8_t* bytes, size_t size, size_t recordLimit = 0);
 inline DstDesign ReadDst(const std::vector<uint8_t>& file) {
   return ReadDst(file.data(), file.size());
 }

@@ -7,8 +7,9 @@
 #include "design/formats/exp_format.h"
 #include "design/formats/format_bytes.h"
 
-DesignRead ReadExp(const uint8_t* data, size_t size) {
+DesignRead ReadExp(const uint8_t* data, size_t size, const ReadLimits& limits) {
   DesignRead result;
+  result.design.recordLimit = limits.records;
   result.ok = true;
   Design& d = result.design;
   d.format = "EXP";
@@ -39,7 +40,7 @@ DesignRead ReadExp(const uint8_t* data, size_t size) {
     if (!ok) break;
     at += length;
   }
-  d.records.push_back({DesignRecordKind::End, LastPosition(d).x, LastPosition(d).y});
+  AppendRecord(d, {DesignRecordKind::End, LastPosition(d).x, LastPosition(d).y});
   FinishDesign(d);
   return result;
 }

@@ -10,7 +10,7 @@
 // Never reads outside [data, data + size); always ok (any bytes are EXP records). A file cut
 // inside a record and unknown commands are warnings. The colours are the fixed palette's
 // (unknown); the end of the file is the design's end.
-DesignRead ReadExp(const uint8_t* data, size_t size);
+DesignRead ReadExp(const uint8_t* data, size_t size, const ReadLimits& limits = {});
 
 // EXP has no header, so any bytes read as EXP records. Why `data` is nevertheless no EXP design,
 // in Czech, or "" when it may be one. Conservative, for bytes that no other format claims:

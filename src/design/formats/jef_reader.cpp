@@ -6,8 +6,9 @@
 #include "design/formats/jef_format.h"
 #include "design/threads/palette_match.h"
 
-DesignRead ReadJef(const uint8_t* data, size_t size) {
+DesignRead ReadJef(const uint8_t* data, size_t size, const ReadLimits& limits) {
   DesignRead result;
+  result.design.recordLimit = limits.records;
   const FileBytes file{data, size};
   if (!file.Has(0, jef::kFixedHeader)) {
     result.error = "soubor JEF je příliš krátký";
@@ -51,7 +52,7 @@ DesignRead ReadJef(const uint8_t* data, size_t size) {
     const uint8_t command = file.U8(at + 1);
     if (command == jef::kEnd) {
       points += jef::kEndPoints;
-      d.records.push_back({DesignRecordKind::End, LastPosition(d).x, LastPosition(d).y});
+      AppendRecord(d, {DesignRecordKind::End, LastPosition(d).x, LastPosition(d).y});
       at += 2;
       ended = true;
       break;
@@ -90,7 +91,7 @@ DesignRead ReadJef(const uint8_t* data, size_t size) {
     AddWarning(d, DesignWarningKind::BadCount, jef::kPointsAt, "bodů",
                static_cast<long>(headerPoints), static_cast<long>(points));
   }
-  for (size_t i = 0; i < blocks && i < listed; ++i) {
+  for (size_t i = 0; limits.threads && i < blocks && i < listed; ++i) {
     d.threads.push_back(PaletteThread(jef::kChart, file.I32Le(jef::kFixedHeader + 4 * i), i));
   }
   FinishDesign(d);

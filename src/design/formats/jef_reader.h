@@ -10,4 +10,4 @@
 // offset outside the file or inside the fixed header. A colour or point count that disagrees
 // with the stitches, cut stitches and a missing end are warnings. A run of jumps of (0, 0)
 // reads as one trim. Colours: the Janome palette's threads for the stored indices.
-DesignRead ReadJef(const uint8_t* data, size_t size);
+DesignRead ReadJef(const uint8_t* data, size_t size, const ReadLimits& limits = {});

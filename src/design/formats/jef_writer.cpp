@@ -50,9 +50,8 @@ EncodedFile WriteJef(const Design& design, const std::string& date) {
                    std::to_string(JefLargestHoopHeightMm()) + " mm kolem počátku)";
     return result;
   }
-  const std::vector<DesignThread> threads = ThreadsPerBlock(design);
-  const size_t blocks = threads.size();
-  const std::vector<int> colours = PaletteIndices(jef::kChart, threads, jef::kNeverIndices);
+  const size_t blocks = BlockCount(design);
+  const std::vector<int> colours = PaletteIndices(jef::kChart, design, jef::kNeverIndices);
 
   ByteBuffer stitches;
   uint32_t points = 0;

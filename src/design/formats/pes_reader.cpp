@@ -52,7 +52,7 @@ size_t ReadStitches(const FileBytes& file, size_t at, Design& d) {
     }
     const uint8_t b = file.U8(at);
     if (b == pes::kEnd) {
-      d.records.push_back({DesignRecordKind::End, LastPosition(d).x, LastPosition(d).y});
+      AppendRecord(d, {DesignRecordKind::End, LastPosition(d).x, LastPosition(d).y});
       return at + 1;
     }
     if (b == pes::kChange0) {
@@ -95,8 +95,9 @@ size_t ReadStitches(const FileBytes& file, size_t at, Design& d) {
 
 }  // namespace
 
-DesignRead ReadPes(const uint8_t* data, size_t size) {
+DesignRead ReadPes(const uint8_t* data, size_t size, const ReadLimits& limits) {
   DesignRead result;
+  result.design.recordLimit = limits.records;
   const FileBytes file{data, size};
   size_t pec = 0;
   if (file.StartsWith(0, pes::kPesAnyVersion)) {
@@ -138,7 +139,7 @@ DesignRead ReadPes(const uint8_t* data, size_t size) {
     AddWarning(d, DesignWarningKind::BadCount, pec + pes::kColourCountAt, "barev",
                static_cast<long>(colours), static_cast<long>(blocks));
   }
-  for (size_t i = 0; i < blocks; ++i) {
+  for (size_t i = 0; limits.threads && i < blocks; ++i) {
     if (i < colours) {
       d.threads.push_back(PaletteThread(pes::kChart, file.U8(pec + pes::kColourIndicesAt + i), i));
     }

@@ -10,4 +10,4 @@
 // Never reads outside [data, data + size). Not ok: no "#PES"/"#PEC0001" magic, or a PEC part
 // that is not in the file. Cut stitches, a missing end, counts or a length that disagree with
 // the stitches are warnings. Colours: the Brother palette's threads for the stored indices.
-DesignRead ReadPes(const uint8_t* data, size_t size);
+DesignRead ReadPes(const uint8_t* data, size_t size, const ReadLimits& limits = {});

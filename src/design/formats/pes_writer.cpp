@@ -267,8 +267,7 @@ EncodedFile WritePes(const Design& design) {
     result.error = "vzor je pro PES příliš velký (nejvýš 3276,7 mm)";
     return result;
   }
-  const std::vector<DesignThread> threads = ThreadsPerBlock(design);
-  const std::vector<int> colours = PaletteIndices(pes::kChart, threads, pes::kNeverIndices);
+  const std::vector<int> colours = PaletteIndices(pes::kChart, design, pes::kNeverIndices);
   const std::vector<Step> steps = StepsFor(design, kPesRange);
   const bool hoop100 = e.Width() <= 1000 && e.Height() <= 1000;
 

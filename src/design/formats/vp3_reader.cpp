@@ -124,8 +124,9 @@ bool ReadRecords(const FileBytes& file, size_t at, size_t end, Design& d) {
 
 }  // namespace
 
-DesignRead ReadVp3(const uint8_t* data, size_t size) {
+DesignRead ReadVp3(const uint8_t* data, size_t size, const ReadLimits& limits) {
   DesignRead result;
+  result.design.recordLimit = limits.records;
   const FileBytes file{data, size};
   if (!file.StartsWith(0, vp3::kMagic) || !file.Has(5, 1) || file.U8(5) != 0) {
     result.error = "není to soubor VP3";
@@ -182,7 +183,7 @@ DesignRead ReadVp3(const uint8_t* data, size_t size) {
       AddWarning(d, DesignWarningKind::Cut, blockAt);
       break;
     }
-    d.threads.push_back(t);
+    if (limits.threads) d.threads.push_back(t);
     const DesignRecord last = LastPosition(d);
     if ((startX != last.x || startY != last.y) &&
         !AppendMove(d, DesignRecordKind::Jump, startX - last.x, startY - last.y, blockAt))
@@ -194,7 +195,7 @@ DesignRead ReadVp3(const uint8_t* data, size_t size) {
     AddWarning(d, DesignWarningKind::BadCount, c.at, "barevných bloků", static_cast<long>(blocks),
                static_cast<long>(read));
   }
-  d.records.push_back({DesignRecordKind::End, LastPosition(d).x, LastPosition(d).y});
+  AppendRecord(d, {DesignRecordKind::End, LastPosition(d).x, LastPosition(d).y});
   FinishDesign(d);
   return result;
 }

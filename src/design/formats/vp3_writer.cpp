@@ -150,13 +150,14 @@ std::vector<Vp3Block> WriteBlocks(const std::vector<std::vector<Step>>& byBlock)
 
 EncodedFile WriteVp3(const Design& design) {
   EncodedFile result;
-  const std::vector<DesignThread> threads = ThreadsPerBlock(design);
-  const size_t blocks = threads.size();
+  // The count is checked before any block's thread is made.
+  const size_t blocks = BlockCount(design);
   if (blocks > vp3::kMaxBlocks) {
     result.error = "VP3 pojme nejvýš " + std::to_string(vp3::kMaxBlocks) +
                    " barevných bloků, vzor jich má " + std::to_string(blocks);
     return result;
   }
+  const std::vector<DesignThread> threads = ThreadsPerBlock(design);
   const DesignExtents e = ExtentsOf(design.records);
   // Every travel is one long move: the design with its origin spans at most its range.
   if (std::max(e.Width(), e.Height()) > vp3::kLongRange) {

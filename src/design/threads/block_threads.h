@@ -27,7 +27,10 @@ struct ChartMatches {
   std::vector<ThreadMatch> matches;    // one for each colour block
 };
 
-// One for each of the design's `blocks` colour blocks.
+// The thread of colour block `block`, worked out on demand: a design of millions of blocks
+// keeps no list of them.
+BlockThread BlockThreadOf(const Design& design, size_t block, const ChartMatches& chart);
+// One for each of the design's first `blocks` colour blocks.
 std::vector<BlockThread> BlockThreads(const Design& design, size_t blocks,
                                       const ChartMatches& chart);
 

@@ -16,3 +16,6 @@ DesignThread PaletteThread(std::string_view chart, int index, size_t block);
 // the next nearest for the second, so that the machine still stops between them).
 std::vector<int> PaletteIndices(std::string_view chart, const std::vector<DesignThread>& threads,
                                 std::span<const int> never);
+// The same for each colour block of `design` (ThreadOf), without a list of its threads.
+std::vector<int> PaletteIndices(std::string_view chart, const Design& design,
+                                std::span<const int> never);

@@ -2,6 +2,7 @@
 // for every format, and one warning for any number of bad records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -74,6 +75,35 @@ TEST_P(LargeShapeFormats, BlocksWithoutThreadsKeepNone) {
   EXPECT_EQ(ThreadOf(read.design, blocks - 1).rgb,
             read.design.threads.size() >= blocks ? read.design.threads.back().rgb
                                                  : PaletteColour(blocks - 1));
+}
+
+// Read with a record limit, a reader keeps the first `limit` records as it would without one,
+// and only counts the rest: the count is the file's, the last position the same.
+TEST_P(LargeShapeFormats, ARecordLimitKeepsThatManyAndCountsTheRest) {
+  const std::string format = GetParam();
+  for (LargeShape shape : {LargeShape::Stitches, LargeShape::OneStitchBlocks}) {
+    const std::vector<uint8_t> file = LargeDesign(shape, format, 40000);
+    const RecognisedFormat found = RecogniseFormat(file.data(), file.size());
+    ASSERT_TRUE(found.ok) << found.error;
+    const DesignRead whole = ReadDesignAs(found.format, file.data(), file.size());
+    ASSERT_TRUE(whole.ok) << whole.error;
+    const size_t all = whole.design.records.size();
+    ASSERT_GT(all, 1000u) << format;
+    EXPECT_EQ(whole.design.recordsPast, 0u);
+    for (const size_t limit : {size_t{1}, size_t{1000}, all - 1, all, all + 1}) {
+      const DesignRead part = ReadDesignAs(found.format, file.data(), file.size(), {limit});
+      ASSERT_TRUE(part.ok) << part.error;
+      const Design& d = part.design;
+      EXPECT_EQ(d.records.size(), std::min(limit, all)) << format << " " << limit;
+      EXPECT_EQ(RecordsRead(d), all) << format << " " << limit;
+      EXPECT_EQ(d.recordsPast > 0, limit < all) << format << " " << limit;
+      EXPECT_TRUE(std::equal(d.records.begin(), d.records.end(), whole.design.records.begin()))
+          << format << " " << limit;
+      if (limit < all) {
+        EXPECT_EQ(d.pastPosition, whole.design.records.back()) << format;
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LargeShapeFormats,
