@@ -200,11 +200,6 @@ int Run(const ViewOptions& o) {
           std::to_string(kMaxVectorRecords));
     return kCannotRead;
   }
-  if (!o.pdf.empty() && BlockCount(model) > kMaxSheetBlocks) {
-    Error(o.design + ": vzor má " + std::to_string(BlockCount(model)) +
-          " barevných bloků; PDF se kreslí nejvýš z " + std::to_string(kMaxSheetBlocks));
-    return kCannotRead;
-  }
   TrimThreads(model);
 
   // A colour list for a design without colours of its own (DST, EXP): the one given, else the

@@ -93,6 +93,39 @@ double ScaleBarMm(double ptPerMm) {
   return 100;
 }
 
+// The design's stitches (and its jumps where asked) in `frame`, within the box (x, y, w, h) in
+// pt. A design of more than kMaxVectorSheetBlocks colour blocks is painted into an image of
+// kSheetImagePpi laid on the page instead of as paths: the PDF surface keeps every path of a page
+// until the page is done (about 2 KB a block), and an image costs its pixels alone.
+void PaintThread(cairo_t* cr, const Design& design, const DrawFrame& frame, double threadWidth,
+                 bool jumps, bool jumpsOnDark, double x, double y, double w, double h) {
+  if (BlockCount(design) <= kMaxVectorSheetBlocks) {
+    PaintStitches(cr, design, frame, threadWidth);
+    if (jumps) PaintJumps(cr, design, frame, 0.3, jumpsOnDark);
+    return;
+  }
+  const double scale = kSheetImagePpi / 72.0;
+  const int pixelsW = static_cast<int>(std::ceil(w * scale));
+  const int pixelsH = static_cast<int>(std::ceil(h * scale));
+  if (pixelsW <= 0 || pixelsH <= 0) return;
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelsW, pixelsH);
+  cairo_t* ic = cairo_create(image);
+  cairo_scale(ic, scale, scale);
+  cairo_translate(ic, -x, -y);
+  PaintStitches(ic, design, frame, threadWidth);
+  if (jumps) PaintJumps(ic, design, frame, 0.3, jumpsOnDark);
+  cairo_destroy(ic);
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, 1 / scale, 1 / scale);
+  cairo_set_source_surface(cr, image, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(image);
+}
+
 // The design fitted into the box (x, y, w, h) in pt, with its margin, on fabric; returns the
 // pt per mm used.
 double FittedPicture(cairo_t* cr, const Design& design, const DrawOptions& o, double x, double y,
@@ -114,8 +147,8 @@ double FittedPicture(cairo_t* cr, const Design& design, const DrawOptions& o, do
   frame.k = ptPerMm / 10;
   frame.ox = px + o.marginMm * ptPerMm - b.minX * frame.k;
   frame.oy = py + o.marginMm * ptPerMm + b.maxY * frame.k;
-  PaintStitches(cr, design, frame, std::max(o.threadMm * ptPerMm, 0.1));
-  if (o.jumps) PaintJumps(cr, design, frame, 0.3, !o.transparentFabric && IsDarkFabric(o.fabric));
+  PaintThread(cr, design, frame, std::max(o.threadMm * ptPerMm, 0.1), o.jumps,
+              !o.transparentFabric && IsDarkFabric(o.fabric), px, py, pw, ph);
   PaintOriginCross(cr, frame.ox, frame.oy, 6, 0.6);
   cairo_restore(cr);
   cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
@@ -336,8 +369,8 @@ void LifeSizePage(cairo_t* cr, cairo_surface_t* surface, const Design& design,
   cairo_stroke(cr);
   cairo_restore(cr);
   DrawOptions d = o.draw;
-  PaintStitches(cr, design, frame, std::max(d.threadMm * kPtPerMm / n, 0.2));
-  if (d.jumps) PaintJumps(cr, design, frame, 0.3, false);  // on the paper
+  PaintThread(cr, design, frame, std::max(d.threadMm * kPtPerMm / n, 0.2), d.jumps,
+              false /* on the paper */, 0, 0, pageW, pageH);
   PaintOriginCross(cr, frame.ox, frame.oy, 3 * kPtPerMm, 0.5);
   // A bar to check that the page was printed at full size: 50 mm of paper, that many times n
   // of the design.

@@ -23,11 +23,13 @@ struct SheetOptions {
 // The colour table lists at most this many colour blocks, then says how many more there are.
 constexpr size_t kMaxTableRows = 5000;
 
-// The most colour blocks a sheet is drawn from: its pages hold each block's strokes, which Cairo
-// keeps for the page being drawn (about 2 KB a block), so that more would pass 2 GB.
-constexpr size_t kMaxSheetBlocks = 400000;
+// The most colour blocks a sheet draws as paths: Cairo keeps each block's strokes for the page
+// being drawn (about 2 KB a block), so that more would pass 2 GB. The thread of a design of more
+// blocks is drawn into images of kSheetImagePpi on the pages.
+constexpr size_t kMaxVectorSheetBlocks = 400000;
+constexpr double kSheetImagePpi = 300;
 
-// The PDF file's bytes. Requires: at most kMaxSheetBlocks colour blocks. `summary` is the design's, at `options.speed`; each colour block in its
+// The PDF file's bytes. `summary` is the design's, at `options.speed`; each colour block in its
 // thread's colour. The colour table names each block's thread (code, name and, for a chart's,
 // its own swatch and ΔE) where the chart or the design gives one.
 std::string ProductionSheetPdf(const Design& design, const DesignSummary& summary,

@@ -985,17 +985,29 @@ TEST(ViewCli, HalfAMillionColourBlocksAreViewedWithTheirFigures) {
   EXPECT_TRUE(IsPng(ReadText(f / "half.png")));
   for (const char* written : {"half.dst", "half.jef"}) EXPECT_FALSE(ReadText(f / written).empty());
 
-  // Every other output draws them; the sheet, whose pages hold each block's strokes, is refused
-  // before any work, and nothing is written.
+  // Every other output draws them too; the sheet, whose pages would hold each block's strokes,
+  // with the thread as an image on each picture's place.
   const Outcome drawn = RunView({"--svg", "half.svg", "--html", "half.html", "HALF.DST"}, f.path());
   EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
-  const Outcome sheet = RunView({"--pdf", "half.pdf", "--png", "sheet.png", "HALF.DST"}, f.path());
-  EXPECT_EQ(sheet.exitCode, 1);
-  EXPECT_EQ(sheet.err,
-            "nitovka-view: HALF.DST: vzor má 500001 barevných bloků; PDF se kreslí nejvýš z "
-            "400000\n");
-  EXPECT_FALSE(fs::exists(f / "half.pdf"));
-  EXPECT_FALSE(fs::exists(f / "sheet.png"));
+  const Outcome sheet = RunView({"--pdf", "half.pdf", "HALF.DST"}, f.path());
+  ASSERT_EQ(sheet.exitCode, 0) << sheet.err;
+  EXPECT_EQ(ReadText(f / "half.pdf").rfind("%PDF-", 0), 0u);
+  if (std::system("command -v pdfimages >/dev/null 2>&1") == 0) {
+    const std::string list = f / "images.txt";
+    ASSERT_EQ(std::system(("pdfimages -list '" + (f / "half.pdf") + "' > '" + list + "'").c_str()),
+              0);
+    // The thread pictures of the first page and of the 1:1 page, each an image (and its mask).
+    const std::string images = ReadText(list);
+    std::istringstream lines(images);
+    size_t pictures = 0;
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream columns(line);
+      std::string page, number, type;
+      columns >> page >> number >> type;
+      pictures += type == "image";
+    }
+    EXPECT_EQ(pictures, 2u) << images;
+  }
 
   const Outcome text = RunView({"--png", "half.png", "HALF.DST"}, f.path());
   ASSERT_EQ(text.exitCode, 0) << text.err;
