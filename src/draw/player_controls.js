@@ -790,13 +790,13 @@
     }
     const PAN = { ArrowLeft: [1, 0], ArrowRight: [-1, 0], ArrowUp: [0, 1], ArrowDown: [0, -1] };
     const keys = {
-      ' ': () => setPlaying(!state.playing),
-      'ArrowLeft': () => stepBy(-1),
-      'ArrowRight': () => stepBy(1),
-      'ArrowDown': () => stepBy(-100),
-      'ArrowUp': () => stepBy(100),
-      'PageDown': () => stepBy(-1000),
-      'PageUp': () => stepBy(1000),
+      ' ': actions.play,
+      'ArrowLeft': actions['back-1'],
+      'ArrowRight': actions['fwd-1'],
+      'ArrowDown': actions['back-100'],
+      'ArrowUp': actions['fwd-100'],
+      'PageDown': actions['back-1000'],
+      'PageUp': actions['fwd-1000'],
       'Home': actions.home,
       'End': actions.end,
       '+': actions['zoom-in'],
