@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
+#include "design/text_bytes.h"
 #include "draw/cell_image.h"
 #include "draw/design_painter.h"
 
@@ -34,13 +34,8 @@ void Write(cairo_t* cr, double x, double y, double size, const std::string& text
   cairo_show_text(cr, text.c_str());
 }
 
-std::string Mm(double mm) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", mm);
-  std::string s = text;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
-}
+// A length in mm with one decimal comma.
+std::string Mm(double mm) { return DecimalText(mm, 1, ','); }
 
 // The design's cells in their needles' colours, the parts' rectangles, marks and numbers, in
 // the box at (x, y) of `scale` pt per cell.
@@ -91,11 +86,6 @@ void DrawLayout(cairo_t* cr, const PartSheetInput& in, double x, double y, doubl
   }
 }
 
-// "1 díl", "3 díly", "9 dílů".
-std::string Parts(size_t n) {
-  return std::to_string(n) + (n == 1 ? " díl" : n >= 2 && n <= 4 ? " díly" : " dílů");
-}
-
 }  // namespace
 
 std::string PartSheetPdf(const PartSheetInput& in) {
@@ -109,10 +99,11 @@ std::string PartSheetPdf(const PartSheetInput& in) {
   cairo_set_source_rgb(cr, 0, 0, 0);
   Write(cr, kBorder, kBorder + 14, 16, "Díly vzoru " + in.title, true);
   Write(cr, kBorder, kBorder + 32, 10,
-        Parts(in.parts.size()) + " pro rámeček " + std::to_string(in.hoop.widthMm) +
-            " × " + std::to_string(in.hoop.heightMm) + " mm; vzor " + std::to_string(p.width) +
-            " × " + std::to_string(p.height) + " buněk po " + Mm(cellMm) + " mm (" +
-            Mm(p.width * cellMm) + " × " + Mm(p.height * cellMm) + " mm)",
+        CountText(static_cast<long>(in.parts.size()), "díl", "díly", "dílů") + " pro rámeček " +
+            std::to_string(in.hoop.widthMm) + " × " + std::to_string(in.hoop.heightMm) +
+            " mm; vzor " + std::to_string(p.width) + " × " + std::to_string(p.height) +
+            " buněk po " + Mm(cellMm) + " mm (" + Mm(p.width * cellMm) + " × " +
+            Mm(p.height * cellMm) + " mm)",
         false);
 
   // The layout in the upper part of the page, as large as it fits.
