@@ -17,13 +17,10 @@ constexpr double kWidth = 595.276;  // A4 in pt
 constexpr double kHeight = 841.890;
 constexpr double kBorder = 42.52;  // 15 mm
 constexpr double kLine = 13;       // the list's line height
-constexpr const char* kTypeface = "DejaVu Sans";
 
 void Write(cairo_t* cr, double x, double y, double size, const std::string& text, bool bold,
            bool centred = false) {
-  cairo_select_font_face(cr, kTypeface, CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
+  SelectTextFont(cr, size, bold);
   if (centred) {
     cairo_text_extents_t e;
     cairo_text_extents(cr, text.c_str(), &e);

@@ -17,15 +17,12 @@ constexpr double kPageWidth = 595.276;  // A4 in pt
 constexpr double kPageHeight = 841.890;
 constexpr double kPtPerMm = 72 / 25.4;
 constexpr double kMargin = 15 * kPtPerMm;
-constexpr const char* kFont = "DejaVu Sans";
 
 enum class Align { Left, Right, Centre };
 
 void Text(cairo_t* cr, double x, double y, double size, const std::string& text, bool bold = false,
           Align align = Align::Left) {
-  cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
+  SelectTextFont(cr, size, bold);
   double dx = 0;
   if (align != Align::Left) {
     cairo_text_extents_t e;
@@ -38,9 +35,7 @@ void Text(cairo_t* cr, double x, double y, double size, const std::string& text,
 }
 
 double TextWidth(cairo_t* cr, double size, const std::string& text, bool bold = false) {
-  cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
+  SelectTextFont(cr, size, bold);
   cairo_text_extents_t e;
   cairo_text_extents(cr, text.c_str(), &e);
   return e.x_advance;
