@@ -266,26 +266,28 @@ size_t ShownBlocks(const DesignSummary& s) {
   return n;
 }
 
-// Page 2: the design at 1:1 with the origin cross and the centre lines of the hoop.
-// The page that places the design on the fabric: at 1:1, or, where it fits A4 neither way, at
-// the first scale 1:n of kReductions that fits, said on the page.
+// The scales 1:n of page 2, tried in order.
 constexpr int kReductions[] = {1, 2, 3, 4, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000};
 
+// Page 2, which places the design on the fabric: the design with the origin cross and the
+// centre lines of the hoop at 1:1, or, where it fits A4 neither way, at the first scale of
+// kReductions that fits, said on the page.
 void LifeSizePage(cairo_t* cr, cairo_surface_t* surface, const Design& design,
                   const DesignSummary& s, const SheetOptions& o, const std::vector<Hoop>& hoops) {
   const double top = kMargin + 40;
   double pageW = kPageWidth, pageH = kPageHeight;
   int n = 1;
+  double w = 0, h = 0;
   bool portrait = false, landscape = false;
   for (int reduction : kReductions) {
     n = reduction;
-    const double w = s.widthMm * kPtPerMm / n, h = s.heightMm * kPtPerMm / n;
+    w = s.widthMm * kPtPerMm / n;
+    h = s.heightMm * kPtPerMm / n;
     // Portrait, or landscape where the design fits A4 only that way.
     portrait = w <= pageW - 2 * kMargin && h <= pageH - kMargin - top;
     landscape = w <= pageH - 2 * kMargin && h <= pageW - kMargin - top;
     if (portrait || landscape) break;
   }
-  const double w = s.widthMm * kPtPerMm / n, h = s.heightMm * kPtPerMm / n;
   // The page's size is set before anything is drawn on it.
   if (!portrait && landscape) {
     std::swap(pageW, pageH);
