@@ -266,6 +266,14 @@ size_t ShownBlocks(const DesignSummary& s) {
   return n;
 }
 
+// The design as the sheet's pages name it: its file, then the name in its header where it has
+// one.
+std::string DesignHeading(const std::string& fileName, const DesignSummary& s) {
+  const DesignTitle title = TitleOf(fileName, s.name);
+  return PrintableText(title.file) +
+         (title.name.empty() ? "" : " \xE2\x80\x93 " + PrintableText(title.name));
+}
+
 // The scales 1:n of page 2, tried in order.
 constexpr int kReductions[] = {1, 2, 3, 4, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000};
 
@@ -293,11 +301,7 @@ void LifeSizePage(cairo_t* cr, cairo_surface_t* surface, const Design& design,
     std::swap(pageW, pageH);
     cairo_pdf_surface_set_size(surface, pageW, pageH);
   }
-  // The design named, as on page 1.
-  const DesignTitle title = TitleOf(o.fileName, s.name);
-  const std::string named =
-      PrintableText(title.file) +
-      (title.name.empty() ? "" : " \xE2\x80\x93 " + PrintableText(title.name));
+  const std::string named = DesignHeading(o.fileName, s);
   const std::string heading =
       n == 1 ? "Vzor ve skutečné velikosti (1:1)" : "Vzor v měřítku 1:" + std::to_string(n);
   Text(cr, kMargin, kMargin + 10, 14,
@@ -391,10 +395,7 @@ std::string ProductionSheetPdf(const Design& design, const DesignSummary& summar
 
   // Page 1: name, picture, figures, hoops, colours. No text runs past the margins.
   const double textWidth = kPageWidth - 2 * kMargin;
-  const DesignTitle title = TitleOf(options.fileName, s.name);
-  const std::string heading =
-      PrintableText(title.file) +
-      (title.name.empty() ? "" : " \xE2\x80\x93 " + PrintableText(title.name));
+  const std::string heading = DesignHeading(options.fileName, s);
   Text(cr, kMargin, kMargin + 12, 16, Shortened(cr, 16, heading, textWidth, true), true);
   Text(cr, kMargin, kMargin + 28, 9,
        Shortened(cr, 9, "Soubor: " + PrintableText(options.fileName), textWidth));
