@@ -94,9 +94,12 @@ double ScaleBarMm(double ptPerMm) {
 // until the page is done (about 2 KB a block), and an image costs its pixels alone.
 void PaintThread(cairo_t* cr, const Design& design, const DrawFrame& frame, double threadWidth,
                  bool jumps, bool jumpsOnDark, double x, double y, double w, double h) {
+  const auto paint = [&](cairo_t* on) {
+    PaintStitches(on, design, frame, threadWidth);
+    if (jumps) PaintJumps(on, design, frame, 0.3, jumpsOnDark);
+  };
   if (BlockCount(design) <= kMaxVectorSheetBlocks) {
-    PaintStitches(cr, design, frame, threadWidth);
-    if (jumps) PaintJumps(cr, design, frame, 0.3, jumpsOnDark);
+    paint(cr);
     return;
   }
   const double scale = kSheetImagePpi / 72.0;
@@ -107,8 +110,7 @@ void PaintThread(cairo_t* cr, const Design& design, const DrawFrame& frame, doub
   cairo_t* ic = cairo_create(image);
   cairo_scale(ic, scale, scale);
   cairo_translate(ic, -x, -y);
-  PaintStitches(ic, design, frame, threadWidth);
-  if (jumps) PaintJumps(ic, design, frame, 0.3, jumpsOnDark);
+  paint(ic);
   cairo_destroy(ic);
   cairo_save(cr);
   cairo_rectangle(cr, x, y, w, h);
