@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "design/text_bytes.h"
+#include "draw/fitted_text.h"
 
 namespace {
 
@@ -52,16 +53,7 @@ class Writer {
 
   // `text` cut at a whole character with an ellipsis so that it takes at most `width`.
   std::string Fitted(const std::string& text, double size, double width, bool bold = false) {
-    if (Width(text, size, bold) <= width) return text;
-    std::string cut = text;
-    while (!cut.empty()) {
-      // Off goes the last whole character: its continuation bytes and its lead byte.
-      size_t end = cut.size() - 1;
-      while (end > 0 && (static_cast<uint8_t>(cut[end]) & 0xC0) == 0x80) --end;
-      cut.resize(end);
-      if (Width(cut + "…", size, bold) <= width) return cut + "…";
-    }
-    return "…";
+    return FittedText(text, width, [&](const std::string& t) { return Width(t, size, bold); });
   }
 
  private:

@@ -10,6 +10,7 @@
 
 #include "design/text_bytes.h"
 #include "draw/design_painter.h"
+#include "draw/fitted_text.h"
 
 namespace {
 
@@ -41,20 +42,11 @@ double TextWidth(cairo_t* cr, double size, const std::string& text, bool bold = 
   return e.x_advance;
 }
 
-// `text` (valid UTF-8) cut at a whole character and ended with an ellipsis, so that it takes at
-// most `width`; as it is when it fits.
+// `text` (valid UTF-8) shortened with an ellipsis to take at most `width` (FittedText).
 std::string Shortened(cairo_t* cr, double size, const std::string& text, double width,
                       bool bold = false) {
-  if (TextWidth(cr, size, text, bold) <= width) return text;
-  size_t keep = text.size();
-  while (keep > 0) {
-    do {
-      --keep;
-    } while (keep > 0 && (static_cast<uint8_t>(text[keep]) & 0xC0) == 0x80);
-    const std::string cut = text.substr(0, keep) + "\xE2\x80\xA6";
-    if (TextWidth(cr, size, cut, bold) <= width) return cut;
-  }
-  return "\xE2\x80\xA6";
+  return FittedText(text, width,
+                    [&](const std::string& t) { return TextWidth(cr, size, t, bold); });
 }
 
 // `text` broken at its spaces into lines of at most `width`; a word longer than a line is
