@@ -7,10 +7,10 @@
 
 #include "design/text_bytes.h"
 #include "draw/fitted_text.h"
+#include "draw/paper.h"
 
 namespace {
 
-constexpr double kPtPerMm = 72 / 25.4;
 constexpr double kMargin = 10 * kPtPerMm;
 constexpr double kHeader = 30;      // the title and the part's name above the grid
 constexpr double kNumberBand = 10;  // the numbers beside the grid
@@ -24,7 +24,7 @@ struct PaperSize {
 };
 
 PaperSize SizeOf(ChartPaper paper) {
-  return paper == ChartPaper::Letter ? PaperSize{612, 792} : PaperSize{595.276, 841.890};
+  return paper == ChartPaper::Letter ? PaperSize{612, 792} : PaperSize{kA4Width, kA4Height};
 }
 
 void Rgb(ChartCanvas& canvas, ThreadColour c) {

@@ -10,11 +10,10 @@
 #include "design/text_bytes.h"
 #include "draw/cell_image.h"
 #include "draw/design_painter.h"
+#include "draw/paper.h"
 
 namespace {
 
-constexpr double kWidth = 595.276;  // A4 in pt
-constexpr double kHeight = 841.890;
 constexpr double kBorder = 42.52;  // 15 mm
 constexpr double kLine = 13;       // the list's line height
 
@@ -88,7 +87,7 @@ void DrawLayout(cairo_t* cr, const PartSheetInput& in, double x, double y, doubl
 std::string PartSheetPdf(const PartSheetInput& in) {
   std::string pdf;
   cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kWidth, kHeight);
+      cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kA4Width, kA4Height);
   cairo_t* cr = cairo_create(surface);
   const PreparedPicture& p = *in.picture;
   const double cellMm = in.cellTenths / 10.0;
@@ -104,7 +103,7 @@ std::string PartSheetPdf(const PartSheetInput& in) {
         false);
 
   // The layout in the upper part of the page, as large as it fits.
-  const double top = kBorder + 48, boxW = kWidth - 2 * kBorder, boxH = kHeight * 0.5;
+  const double top = kBorder + 48, boxW = kA4Width - 2 * kBorder, boxH = kA4Height * 0.5;
   const double scale = std::min(boxW / std::max(p.width, 1), boxH / std::max(p.height, 1));
   const double left = kBorder + (boxW - p.width * scale) / 2;
   DrawLayout(cr, in, left, top, scale);
@@ -120,7 +119,7 @@ std::string PartSheetPdf(const PartSheetInput& in) {
         "Nový díl vypněte tak, aby jeho značky ležely na značkách ušitého dílu.", false);
   y += kLine + 2;
   for (size_t i = 0; i < in.parts.size(); ++i) {
-    if (y > kHeight - kBorder) {
+    if (y > kA4Height - kBorder) {
       cairo_show_page(cr);
       y = kBorder + 12;
     }

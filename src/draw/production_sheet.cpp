@@ -11,12 +11,10 @@
 #include "design/text_bytes.h"
 #include "draw/design_painter.h"
 #include "draw/fitted_text.h"
+#include "draw/paper.h"
 
 namespace {
 
-constexpr double kPageWidth = 595.276;  // A4 in pt
-constexpr double kPageHeight = 841.890;
-constexpr double kPtPerMm = 72 / 25.4;
 constexpr double kMargin = 15 * kPtPerMm;
 
 enum class Align { Left, Right, Centre };
@@ -277,7 +275,7 @@ constexpr int kReductions[] = {1, 2, 3, 4, 5, 10, 20, 50, 100, 200, 500, 1000, 2
 void LifeSizePage(cairo_t* cr, cairo_surface_t* surface, const Design& design,
                   const DesignSummary& s, const SheetOptions& o, const std::vector<Hoop>& hoops) {
   const double top = kMargin + 40;
-  double pageW = kPageWidth, pageH = kPageHeight;
+  double pageW = kA4Width, pageH = kA4Height;
   int n = 1;
   double w = 0, h = 0;
   bool portrait = false, landscape = false;
@@ -381,14 +379,14 @@ std::string ProductionSheetPdf(const Design& design, const DesignSummary& summar
                                const SheetOptions& options) {
   std::string pdf;
   cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kPageWidth, kPageHeight);
+      cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kA4Width, kA4Height);
   cairo_t* cr = cairo_create(surface);
   const DesignSummary& s = summary;
   std::vector<Hoop> hoops = CommonHoops();
   hoops.insert(hoops.end(), options.extraHoops.begin(), options.extraHoops.end());
 
   // Page 1: name, picture, figures, hoops, colours. No text runs past the margins.
-  const double textWidth = kPageWidth - 2 * kMargin;
+  const double textWidth = kA4Width - 2 * kMargin;
   const std::string heading = DesignHeading(options.fileName, s);
   Text(cr, kMargin, kMargin + 12, 16, Shortened(cr, 16, heading, textWidth, true), true);
   Text(cr, kMargin, kMargin + 28, 9,
@@ -430,9 +428,9 @@ std::string ProductionSheetPdf(const Design& design, const DesignSummary& summar
   const double pictureTop = kMargin + 38;
   const double below = 38 + static_cast<double>(figureLines) * kLineHeight + 10 + kRowHeight + 2 +
                        static_cast<double>(std::min<size_t>(shown, 16)) * kRowHeight;
-  const double pictureHeight = std::clamp(kPageHeight - kMargin - pictureTop - below, 200.0, 340.0);
+  const double pictureHeight = std::clamp(kA4Height - kMargin - pictureTop - below, 200.0, 340.0);
   const double ptPerMm = FittedPicture(cr, design, options.draw, kMargin, pictureTop,
-                                       kPageWidth - 2 * kMargin, pictureHeight);
+                                       kA4Width - 2 * kMargin, pictureHeight);
   const double barMm = ScaleBarMm(ptPerMm);
   ScaleBar(cr, kMargin, pictureTop + pictureHeight + 14, barMm, ptPerMm, 1, 3,
            DecimalText(barMm, 0, ',') + " mm");
@@ -457,7 +455,7 @@ std::string ProductionSheetPdf(const Design& design, const DesignSummary& summar
   TableHeader(cr, table, y);
   y += kRowHeight + 2;
   for (size_t i = 0; i < listed; ++i) {
-    if (y > kPageHeight - kMargin) {
+    if (y > kA4Height - kMargin) {
       cairo_show_page(cr);
       Text(cr, kMargin, kMargin + 12, 12, "Barvy (pokračování)", true);
       y = kMargin + 32;
