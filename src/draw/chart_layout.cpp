@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "design/text_bytes.h"
+#include "draw/fitted_text.h"
+#include "draw/paper.h"
 
 namespace {
 
-constexpr double kPtPerMm = 72 / 25.4;
 constexpr double kMargin = 10 * kPtPerMm;
 constexpr double kHeader = 30;      // the title and the part's name above the grid
 constexpr double kNumberBand = 10;  // the numbers beside the grid
@@ -23,7 +24,7 @@ struct PaperSize {
 };
 
 PaperSize SizeOf(ChartPaper paper) {
-  return paper == ChartPaper::Letter ? PaperSize{612, 792} : PaperSize{595.276, 841.890};
+  return paper == ChartPaper::Letter ? PaperSize{612, 792} : PaperSize{kA4Width, kA4Height};
 }
 
 void Rgb(ChartCanvas& canvas, ThreadColour c) {
@@ -52,16 +53,7 @@ class Writer {
 
   // `text` cut at a whole character with an ellipsis so that it takes at most `width`.
   std::string Fitted(const std::string& text, double size, double width, bool bold = false) {
-    if (Width(text, size, bold) <= width) return text;
-    std::string cut = text;
-    while (!cut.empty()) {
-      // Off goes the last whole character: its continuation bytes and its lead byte.
-      size_t end = cut.size() - 1;
-      while (end > 0 && (static_cast<uint8_t>(cut[end]) & 0xC0) == 0x80) --end;
-      cut.resize(end);
-      if (Width(cut + "…", size, bold) <= width) return cut + "…";
-    }
-    return "…";
+    return FittedText(text, width, [&](const std::string& t) { return Width(t, size, bold); });
   }
 
  private:

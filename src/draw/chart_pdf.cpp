@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr const char* kFont = "DejaVu Sans";
-
 // The chart's surface in Cairo: a PDF surface of the chart's paper written into a string.
 class CairoChartCanvas final : public ChartCanvas {
  public:
@@ -49,20 +47,20 @@ class CairoChartCanvas final : public ChartCanvas {
   void Stroke() override { cairo_stroke(cr_); }
 
   double TextWidth(const std::string& text, double size, bool bold) override {
-    Font(size, bold);
+    SelectTextFont(cr_, size, bold);
     cairo_text_extents_t e;
     cairo_text_extents(cr_, text.c_str(), &e);
     return e.x_advance;
   }
   void Text(double x, double y, const std::string& text, double size, bool bold) override {
-    Font(size, bold);
+    SelectTextFont(cr_, size, bold);
     cairo_move_to(cr_, x, y);
     cairo_show_text(cr_, text.c_str());
   }
 
   void Symbols(const std::string& symbol, double size, double cell,
                const std::vector<std::pair<double, double>>& corners) override {
-    Font(size, false);
+    SelectTextFont(cr_, size, false);
     cairo_scaled_font_t* font = cairo_get_scaled_font(cr_);
     cairo_glyph_t* one = nullptr;
     int count = 0;
@@ -98,12 +96,6 @@ class CairoChartCanvas final : public ChartCanvas {
   void ShowPage() override { cairo_show_page(cr_); }
 
  private:
-  void Font(double size, bool bold) {
-    cairo_select_font_face(cr_, kFont, CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr_, size);
-  }
-
   cairo_surface_t* surface_;
   cairo_t* cr_;
   std::string& pdf_;

@@ -21,6 +21,12 @@ void SetSourceColour(cairo_t* cr, ThreadColour colour, double alpha) {
   cairo_set_source_rgba(cr, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, alpha);
 }
 
+void SelectTextFont(cairo_t* cr, double size, bool bold) {
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+}
+
 ThreadPens::ThreadPens(const Design& design, size_t blocks)
     : design_(design), pens_(2 * blocks, nullptr) {}
 

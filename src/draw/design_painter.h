@@ -96,6 +96,9 @@ void PaintOriginCross(cairo_t* cr, double x, double y, double arm, double line);
 
 void SetSourceColour(cairo_t* cr, ThreadColour colour, double alpha = 1);
 
+// The font of the sheets' and the chart's text: DejaVu Sans at `size` pt, bold or not.
+void SelectTextFont(cairo_t* cr, double size, bool bold);
+
 // Cairo's write function for a stream surface whose bytes go to the std::string at `closure`.
 cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length);
 // Ends the drawing and its stream surface: `bytes`, which AppendToString filled, or "" when

@@ -6,24 +6,20 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
+#include "design/text_bytes.h"
 #include "draw/cell_image.h"
 #include "draw/design_painter.h"
+#include "draw/paper.h"
 
 namespace {
 
-constexpr double kWidth = 595.276;  // A4 in pt
-constexpr double kHeight = 841.890;
 constexpr double kBorder = 42.52;  // 15 mm
 constexpr double kLine = 13;       // the list's line height
-constexpr const char* kTypeface = "DejaVu Sans";
 
 void Write(cairo_t* cr, double x, double y, double size, const std::string& text, bool bold,
            bool centred = false) {
-  cairo_select_font_face(cr, kTypeface, CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
+  SelectTextFont(cr, size, bold);
   if (centred) {
     cairo_text_extents_t e;
     cairo_text_extents(cr, text.c_str(), &e);
@@ -34,13 +30,8 @@ void Write(cairo_t* cr, double x, double y, double size, const std::string& text
   cairo_show_text(cr, text.c_str());
 }
 
-std::string Mm(double mm) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", mm);
-  std::string s = text;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
-}
+// A length in mm with one decimal comma.
+std::string Mm(double mm) { return DecimalText(mm, 1, ','); }
 
 // The design's cells in their needles' colours, the parts' rectangles, marks and numbers, in
 // the box at (x, y) of `scale` pt per cell.
@@ -91,17 +82,12 @@ void DrawLayout(cairo_t* cr, const PartSheetInput& in, double x, double y, doubl
   }
 }
 
-// "1 díl", "3 díly", "9 dílů".
-std::string Parts(size_t n) {
-  return std::to_string(n) + (n == 1 ? " díl" : n >= 2 && n <= 4 ? " díly" : " dílů");
-}
-
 }  // namespace
 
 std::string PartSheetPdf(const PartSheetInput& in) {
   std::string pdf;
   cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kWidth, kHeight);
+      cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kA4Width, kA4Height);
   cairo_t* cr = cairo_create(surface);
   const PreparedPicture& p = *in.picture;
   const double cellMm = in.cellTenths / 10.0;
@@ -109,14 +95,15 @@ std::string PartSheetPdf(const PartSheetInput& in) {
   cairo_set_source_rgb(cr, 0, 0, 0);
   Write(cr, kBorder, kBorder + 14, 16, "Díly vzoru " + in.title, true);
   Write(cr, kBorder, kBorder + 32, 10,
-        Parts(in.parts.size()) + " pro rámeček " + std::to_string(in.hoop.widthMm) +
-            " × " + std::to_string(in.hoop.heightMm) + " mm; vzor " + std::to_string(p.width) +
-            " × " + std::to_string(p.height) + " buněk po " + Mm(cellMm) + " mm (" +
-            Mm(p.width * cellMm) + " × " + Mm(p.height * cellMm) + " mm)",
+        CountText(static_cast<long>(in.parts.size()), "díl", "díly", "dílů") + " pro rámeček " +
+            std::to_string(in.hoop.widthMm) + " × " + std::to_string(in.hoop.heightMm) +
+            " mm; vzor " + std::to_string(p.width) + " × " + std::to_string(p.height) +
+            " buněk po " + Mm(cellMm) + " mm (" + Mm(p.width * cellMm) + " × " +
+            Mm(p.height * cellMm) + " mm)",
         false);
 
   // The layout in the upper part of the page, as large as it fits.
-  const double top = kBorder + 48, boxW = kWidth - 2 * kBorder, boxH = kHeight * 0.5;
+  const double top = kBorder + 48, boxW = kA4Width - 2 * kBorder, boxH = kA4Height * 0.5;
   const double scale = std::min(boxW / std::max(p.width, 1), boxH / std::max(p.height, 1));
   const double left = kBorder + (boxW - p.width * scale) / 2;
   DrawLayout(cr, in, left, top, scale);
@@ -132,7 +119,7 @@ std::string PartSheetPdf(const PartSheetInput& in) {
         "Nový díl vypněte tak, aby jeho značky ležely na značkách ušitého dílu.", false);
   y += kLine + 2;
   for (size_t i = 0; i < in.parts.size(); ++i) {
-    if (y > kHeight - kBorder) {
+    if (y > kA4Height - kBorder) {
       cairo_show_page(cr);
       y = kBorder + 12;
     }

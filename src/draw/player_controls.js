@@ -181,12 +181,16 @@
       return D.jumpWidthPx(rules, state.view, state.dpr);
     }
 
+    function clearJumps() {
+      jumpsCtx.clearRect(0, 0, state.width, state.height);
+      state.jumpsDrawn = 0;
+    }
+
     function drawTravels(target) {
       if (!showJumps.checked) return;
       const wanted = travelsBefore(target);
       if (wanted < state.jumpsDrawn) {
-        jumpsCtx.clearRect(0, 0, state.width, state.height);
-        state.jumpsDrawn = 0;
+        clearJumps();
       }
       if (wanted > state.jumpsDrawn) {
         D.strokeTravels(jumpsCtx, records, travels, state.jumpsDrawn, wanted, state.view, jumpLine(),
@@ -416,8 +420,7 @@
       canvasesMoved(0, 0, 1, 0, 0);
       thread.setTransform(1, 0, 0, 1, 0, 0);
       thread.clearRect(0, 0, state.width, state.height);
-      jumpsCtx.clearRect(0, 0, state.width, state.height);
-      state.jumpsDrawn = 0;
+      clearJumps();
     }
 
     // Layers are summed in order as they arrive, each sum kept as a checkpoint, while the
@@ -755,16 +758,14 @@
     });
     on(showJumps, 'change', () => {
       jumpCanvas.hidden = !showJumps.checked;
-      jumpsCtx.clearRect(0, 0, state.width, state.height);
-      state.jumpsDrawn = 0;
+      clearJumps();
       drawTravels(state.record);
     });
     on(fabricInput, 'input', () => {
       state.fabric = fabricInput.value;
       showFabric();
       // The jumps' grey follows the fabric's lightness.
-      jumpsCtx.clearRect(0, 0, state.width, state.height);
-      state.jumpsDrawn = 0;
+      clearJumps();
       const p = state.pending;
       if (!p || p.shown || (p.rough && p.rough.shown)) drawTravels(state.record);
     });
@@ -790,13 +791,13 @@
     }
     const PAN = { ArrowLeft: [1, 0], ArrowRight: [-1, 0], ArrowUp: [0, 1], ArrowDown: [0, -1] };
     const keys = {
-      ' ': () => setPlaying(!state.playing),
-      'ArrowLeft': () => stepBy(-1),
-      'ArrowRight': () => stepBy(1),
-      'ArrowDown': () => stepBy(-100),
-      'ArrowUp': () => stepBy(100),
-      'PageDown': () => stepBy(-1000),
-      'PageUp': () => stepBy(1000),
+      ' ': actions.play,
+      'ArrowLeft': actions['back-1'],
+      'ArrowRight': actions['fwd-1'],
+      'ArrowDown': actions['back-100'],
+      'ArrowUp': actions['fwd-100'],
+      'PageDown': actions['back-1000'],
+      'PageUp': actions['fwd-1000'],
       'Home': actions.home,
       'End': actions.end,
       '+': actions['zoom-in'],

@@ -10,22 +10,18 @@
 
 #include "design/text_bytes.h"
 #include "draw/design_painter.h"
+#include "draw/fitted_text.h"
+#include "draw/paper.h"
 
 namespace {
 
-constexpr double kPageWidth = 595.276;  // A4 in pt
-constexpr double kPageHeight = 841.890;
-constexpr double kPtPerMm = 72 / 25.4;
 constexpr double kMargin = 15 * kPtPerMm;
-constexpr const char* kFont = "DejaVu Sans";
 
 enum class Align { Left, Right, Centre };
 
 void Text(cairo_t* cr, double x, double y, double size, const std::string& text, bool bold = false,
           Align align = Align::Left) {
-  cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
+  SelectTextFont(cr, size, bold);
   double dx = 0;
   if (align != Align::Left) {
     cairo_text_extents_t e;
@@ -38,28 +34,17 @@ void Text(cairo_t* cr, double x, double y, double size, const std::string& text,
 }
 
 double TextWidth(cairo_t* cr, double size, const std::string& text, bool bold = false) {
-  cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
+  SelectTextFont(cr, size, bold);
   cairo_text_extents_t e;
   cairo_text_extents(cr, text.c_str(), &e);
   return e.x_advance;
 }
 
-// `text` (valid UTF-8) cut at a whole character and ended with an ellipsis, so that it takes at
-// most `width`; as it is when it fits.
+// `text` (valid UTF-8) shortened with an ellipsis to take at most `width` (FittedText).
 std::string Shortened(cairo_t* cr, double size, const std::string& text, double width,
                       bool bold = false) {
-  if (TextWidth(cr, size, text, bold) <= width) return text;
-  size_t keep = text.size();
-  while (keep > 0) {
-    do {
-      --keep;
-    } while (keep > 0 && (static_cast<uint8_t>(text[keep]) & 0xC0) == 0x80);
-    const std::string cut = text.substr(0, keep) + "\xE2\x80\xA6";
-    if (TextWidth(cr, size, cut, bold) <= width) return cut;
-  }
-  return "\xE2\x80\xA6";
+  return FittedText(text, width,
+                    [&](const std::string& t) { return TextWidth(cr, size, t, bold); });
 }
 
 // `text` broken at its spaces into lines of at most `width`; a word longer than a line is
@@ -99,9 +84,12 @@ double ScaleBarMm(double ptPerMm) {
 // until the page is done (about 2 KB a block), and an image costs its pixels alone.
 void PaintThread(cairo_t* cr, const Design& design, const DrawFrame& frame, double threadWidth,
                  bool jumps, bool jumpsOnDark, double x, double y, double w, double h) {
+  const auto paint = [&](cairo_t* on) {
+    PaintStitches(on, design, frame, threadWidth);
+    if (jumps) PaintJumps(on, design, frame, 0.3, jumpsOnDark);
+  };
   if (BlockCount(design) <= kMaxVectorSheetBlocks) {
-    PaintStitches(cr, design, frame, threadWidth);
-    if (jumps) PaintJumps(cr, design, frame, 0.3, jumpsOnDark);
+    paint(cr);
     return;
   }
   const double scale = kSheetImagePpi / 72.0;
@@ -112,8 +100,7 @@ void PaintThread(cairo_t* cr, const Design& design, const DrawFrame& frame, doub
   cairo_t* ic = cairo_create(image);
   cairo_scale(ic, scale, scale);
   cairo_translate(ic, -x, -y);
-  PaintStitches(ic, design, frame, threadWidth);
-  if (jumps) PaintJumps(ic, design, frame, 0.3, jumpsOnDark);
+  paint(ic);
   cairo_destroy(ic);
   cairo_save(cr);
   cairo_rectangle(cr, x, y, w, h);
@@ -271,36 +258,42 @@ size_t ShownBlocks(const DesignSummary& s) {
   return n;
 }
 
-// Page 2: the design at 1:1 with the origin cross and the centre lines of the hoop.
-// The page that places the design on the fabric: at 1:1, or, where it fits A4 neither way, at
-// the first scale 1:n of kReductions that fits, said on the page.
+// The design as the sheet's pages name it: its file, then the name in its header where it has
+// one.
+std::string DesignHeading(const std::string& fileName, const DesignSummary& s) {
+  const DesignTitle title = TitleOf(fileName, s.name);
+  return PrintableText(title.file) +
+         (title.name.empty() ? "" : " \xE2\x80\x93 " + PrintableText(title.name));
+}
+
+// The scales 1:n of page 2, tried in order.
 constexpr int kReductions[] = {1, 2, 3, 4, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000};
 
+// Page 2, which places the design on the fabric: the design with the origin cross and the
+// centre lines of the hoop at 1:1, or, where it fits A4 neither way, at the first scale of
+// kReductions that fits, said on the page.
 void LifeSizePage(cairo_t* cr, cairo_surface_t* surface, const Design& design,
                   const DesignSummary& s, const SheetOptions& o, const std::vector<Hoop>& hoops) {
   const double top = kMargin + 40;
-  double pageW = kPageWidth, pageH = kPageHeight;
+  double pageW = kA4Width, pageH = kA4Height;
   int n = 1;
+  double w = 0, h = 0;
   bool portrait = false, landscape = false;
   for (int reduction : kReductions) {
     n = reduction;
-    const double w = s.widthMm * kPtPerMm / n, h = s.heightMm * kPtPerMm / n;
+    w = s.widthMm * kPtPerMm / n;
+    h = s.heightMm * kPtPerMm / n;
     // Portrait, or landscape where the design fits A4 only that way.
     portrait = w <= pageW - 2 * kMargin && h <= pageH - kMargin - top;
     landscape = w <= pageH - 2 * kMargin && h <= pageW - kMargin - top;
     if (portrait || landscape) break;
   }
-  const double w = s.widthMm * kPtPerMm / n, h = s.heightMm * kPtPerMm / n;
   // The page's size is set before anything is drawn on it.
   if (!portrait && landscape) {
     std::swap(pageW, pageH);
     cairo_pdf_surface_set_size(surface, pageW, pageH);
   }
-  // The design named, as on page 1.
-  const DesignTitle title = TitleOf(o.fileName, s.name);
-  const std::string named =
-      PrintableText(title.file) +
-      (title.name.empty() ? "" : " \xE2\x80\x93 " + PrintableText(title.name));
+  const std::string named = DesignHeading(o.fileName, s);
   const std::string heading =
       n == 1 ? "Vzor ve skutečné velikosti (1:1)" : "Vzor v měřítku 1:" + std::to_string(n);
   Text(cr, kMargin, kMargin + 10, 14,
@@ -386,18 +379,15 @@ std::string ProductionSheetPdf(const Design& design, const DesignSummary& summar
                                const SheetOptions& options) {
   std::string pdf;
   cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kPageWidth, kPageHeight);
+      cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kA4Width, kA4Height);
   cairo_t* cr = cairo_create(surface);
   const DesignSummary& s = summary;
   std::vector<Hoop> hoops = CommonHoops();
   hoops.insert(hoops.end(), options.extraHoops.begin(), options.extraHoops.end());
 
   // Page 1: name, picture, figures, hoops, colours. No text runs past the margins.
-  const double textWidth = kPageWidth - 2 * kMargin;
-  const DesignTitle title = TitleOf(options.fileName, s.name);
-  const std::string heading =
-      PrintableText(title.file) +
-      (title.name.empty() ? "" : " \xE2\x80\x93 " + PrintableText(title.name));
+  const double textWidth = kA4Width - 2 * kMargin;
+  const std::string heading = DesignHeading(options.fileName, s);
   Text(cr, kMargin, kMargin + 12, 16, Shortened(cr, 16, heading, textWidth, true), true);
   Text(cr, kMargin, kMargin + 28, 9,
        Shortened(cr, 9, "Soubor: " + PrintableText(options.fileName), textWidth));
@@ -438,9 +428,9 @@ std::string ProductionSheetPdf(const Design& design, const DesignSummary& summar
   const double pictureTop = kMargin + 38;
   const double below = 38 + static_cast<double>(figureLines) * kLineHeight + 10 + kRowHeight + 2 +
                        static_cast<double>(std::min<size_t>(shown, 16)) * kRowHeight;
-  const double pictureHeight = std::clamp(kPageHeight - kMargin - pictureTop - below, 200.0, 340.0);
+  const double pictureHeight = std::clamp(kA4Height - kMargin - pictureTop - below, 200.0, 340.0);
   const double ptPerMm = FittedPicture(cr, design, options.draw, kMargin, pictureTop,
-                                       kPageWidth - 2 * kMargin, pictureHeight);
+                                       kA4Width - 2 * kMargin, pictureHeight);
   const double barMm = ScaleBarMm(ptPerMm);
   ScaleBar(cr, kMargin, pictureTop + pictureHeight + 14, barMm, ptPerMm, 1, 3,
            DecimalText(barMm, 0, ',') + " mm");
@@ -465,7 +455,7 @@ std::string ProductionSheetPdf(const Design& design, const DesignSummary& summar
   TableHeader(cr, table, y);
   y += kRowHeight + 2;
   for (size_t i = 0; i < listed; ++i) {
-    if (y > kPageHeight - kMargin) {
+    if (y > kA4Height - kMargin) {
       cairo_show_page(cr);
       Text(cr, kMargin, kMargin + 12, 12, "Barvy (pokračování)", true);
       y = kMargin + 32;
