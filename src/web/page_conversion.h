@@ -42,6 +42,7 @@ struct PageOutcome {
   std::vector<uint8_t> preview;  // the prepared picture as a BMP, when asked for
   std::string dstName;           // the outputs' names, as the dialogue makes them
   std::string colourListName;
+  std::string previewName;  // the colour preview's as the page offers it ("KVET_NAHLED.BMP")
   // The hand stitcher's chart as OXS (DMC floss, Aida 14, 2 strands), named as the command
   // line's --oxs names it ("KVET.oxs").
   std::string oxs;

@@ -47,11 +47,8 @@ int Keep(PageOutcome outcome, const char* pictureName) {
   pages = ResultPages{};
   facts = ConversionFacts{};
   if (last.exitCode == 0) {
-    // The colour preview as the page offers it, beside the DST: "KVET_NAHLED.BMP".
-    const std::string stem = last.dstName.substr(0, last.dstName.rfind('.'));
-    facts = ConversionFacts{pictureName,         last.pictureWidth,
-                            last.pictureHeight,  last.needles,
-                            last.colourListName, last.preview.empty() ? "" : stem + "_NAHLED.BMP"};
+    facts = ConversionFacts{pictureName,        last.pictureWidth, last.pictureHeight,
+                            last.needles,       last.colourListName, last.previewName};
     kept[1] = std::move(kept[0]);
     kept[0] = {std::move(last.design),      last.dstName,         pictureName,
                last.threads,                std::move(last.chartPicture), std::move(last.chartKey),
