@@ -49,10 +49,7 @@ void AddChart(PageOutcome& out, const PreparedPicture& prepared, const PageNames
       MakeCrossStitchKey(prepared, *BuiltInFloss("dmc"), BuiltInFlossBrand("dmc"), options);
   out.oxs = OxsFile(prepared, key, options);
   out.oxsName = base + ".oxs";
-  out.chartPicture = prepared;
-  out.chartKey = key;
-  out.chartOptions = options;
-  out.chartName = base + "-chart.pdf";
+  out.chart = {prepared, key, options, base + "-chart.pdf"};
 }
 
 // The parts of the design, where it does not fit the hoop it was split for: each part's files

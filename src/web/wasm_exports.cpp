@@ -30,11 +30,7 @@ struct KeptDesign {
   std::string dstName;
   std::string pictureName;
   const ThreadChart* threads = nullptr;  // the chart the colour list names threads of, or nullptr
-  // The cross-stitch chart's cells, key, options and file name.
-  PreparedPicture chartPicture;
-  CrossStitchKey chartKey;
-  CrossStitchOptions chartOptions;
-  std::string chartName;
+  PageChart chart;  // the cross-stitch chart's cells, key, options and file name
 };
 KeptDesign kept[2];
 std::string chartPdf;
@@ -50,9 +46,8 @@ int Keep(PageOutcome outcome, const char* pictureName) {
     facts = ConversionFacts{pictureName,        last.pictureWidth, last.pictureHeight,
                             last.needles,       last.colourListName, last.previewName};
     kept[1] = std::move(kept[0]);
-    kept[0] = {std::move(last.design),      last.dstName,         pictureName,
-               last.threads,                std::move(last.chartPicture), std::move(last.chartKey),
-               std::move(last.chartOptions), last.chartName};
+    kept[0] = {std::move(last.design), last.dstName, pictureName, last.threads,
+               std::move(last.chart)};
   }
   return last.exitCode;
 }
@@ -187,7 +182,7 @@ EMSCRIPTEN_KEEPALIVE int nitovka_home_size(int i) {
 EMSCRIPTEN_KEEPALIVE int nitovka_make_chart(int which) {
   const KeptDesign& design = KeptOf(which);
   chartPdf = PlainCrossStitchChartPdf(
-      design.chartPicture, design.chartKey, design.chartOptions,
+      design.chart.picture, design.chart.key, design.chart.options,
       ChartFonts{{kChartFontRegular, sizeof kChartFontRegular - 1},
                  {kChartFontBold, sizeof kChartFontBold - 1}});
   return static_cast<int>(chartPdf.size());
@@ -196,7 +191,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_chart() {
   return reinterpret_cast<const uint8_t*>(chartPdf.data());
 }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_chart_name(int which) {
-  return KeptOf(which).chartName.c_str();
+  return KeptOf(which).chart.name.c_str();
 }
 // The converter's fault for a PNG or JPEG that the browser could not decode, where its structure
 // shows it cut short; "" otherwise.
