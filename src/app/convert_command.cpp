@@ -126,8 +126,7 @@ class PictureRun {
       return false;
     }
     if (!result_.partsFault.empty()) {
-      DropOutputs();
-      return Fail(result_.partsFault);
+      return DropAndFail(result_.partsFault);
     }
     if (!result_.parts.empty()) {
       if (!WriteParts()) return false;
@@ -168,6 +167,12 @@ class PictureRun {
     streams_.err << "nitovka: " << picture_ << ": " << message << "\n";
     if (error_.empty()) error_ = message;
     return false;
+  }
+
+  // A failure that leaves none of the picture's outputs: their temporaries go first.
+  bool DropAndFail(const std::string& message) {
+    DropOutputs();
+    return Fail(message);
   }
 
   // A photo whose chosen colours leave many single cells: each costs trims.
@@ -267,13 +272,11 @@ class PictureRun {
         bytes = CrossStitchChartPdf(result_.prepared, key_, chart);
 #endif
         if (bytes.empty()) {
-          DropOutputs();
-          return Fail(out.what + " " + out.path + " nelze vytvořit");
+          return DropAndFail(out.what + " " + out.path + " nelze vytvořit");
         }
       }
       if (!WriteTemporary(out, std::vector<uint8_t>(bytes.begin(), bytes.end()))) {
-        DropOutputs();
-        return Fail(out.what + " " + out.path + " nelze zapsat");
+        return DropAndFail(out.what + " " + out.path + " nelze zapsat");
       }
     }
     return true;
@@ -331,13 +334,11 @@ class PictureRun {
     for (const HomeFileFinding& finding : findings_)
       streams_.err << "nitovka: " << picture_ << ": " << FindingLine(finding) << "\n";
     if (!prepared.fault.empty()) {
-      DropOutputs();
-      return Fail(prepared.fault);
+      return DropAndFail(prepared.fault);
     }
     for (size_t i = 0; i < targets.size(); ++i) {
       if (targets[i] != nullptr && !WriteTemporary(*targets[i], prepared.bytes[i])) {
-        DropOutputs();
-        return Fail(targets[i]->what + " " + targets[i]->path + " nelze zapsat");
+        return DropAndFail(targets[i]->what + " " + targets[i]->path + " nelze zapsat");
       }
     }
     return true;
@@ -386,8 +387,7 @@ class PictureRun {
       }
       if (usable) out.temporary = CreateTemporaryOutput(files_, out.path);
       if (out.temporary.empty()) {
-        DropOutputs();
-        return Fail(out.what + " " + out.path + " nelze zapsat");
+        return DropAndFail(out.what + " " + out.path + " nelze zapsat");
       }
     }
     return true;
@@ -415,8 +415,7 @@ class PictureRun {
         continue;
       }
       if (!files_.Rename(out.temporary.c_str(), out.path.c_str())) {
-        DropOutputs();
-        return Fail(out.what + " " + out.path + " nelze zapsat");
+        return DropAndFail(out.what + " " + out.path + " nelze zapsat");
       }
       ForgetTemporaryOutput(out.temporary);
       out.temporary.clear();
@@ -512,8 +511,7 @@ class PictureRun {
         streams_.err << "nitovka: " << picture_ << ": " << FindingLine(finding) << "\n";
     }
     if (!fault.empty()) {
-      DropOutputs();
-      return Fail(fault);
+      return DropAndFail(fault);
     }
     for (size_t k = 0; k < parts_.size(); ++k) {
       const PartResult& part = parts_[k];
@@ -521,8 +519,7 @@ class PictureRun {
         for (Output& out : outputs_) {
           if (out.path != part.files[i].path) continue;
           if (!WriteTemporary(out, i == 0 ? result_.parts[k].dst : part.homeBytes[i - 1])) {
-            DropOutputs();
-            return Fail(out.what + " " + out.path + " nelze zapsat");
+            return DropAndFail(out.what + " " + out.path + " nelze zapsat");
           }
         }
       }
@@ -532,8 +529,7 @@ class PictureRun {
     Output& sheetOut = outputs_.back();
     if (pdf.empty() ||
         !WriteTemporary(sheetOut, std::vector<uint8_t>(pdf.begin(), pdf.end()))) {
-      DropOutputs();
-      return Fail(sheetOut.what + " " + sheetOut.path + " nelze zapsat");
+      return DropAndFail(sheetOut.what + " " + sheetOut.path + " nelze zapsat");
     }
 #endif
     return true;
@@ -564,21 +560,18 @@ class PictureRun {
                    const std::string& named = "") {
     const std::string what = !named.empty() ? named : home ? HomeWhat(*home) : "program DST";
     if (!FitsText(path)) {
-      DropOutputs();
-      return Fail(path + ": cesta je delší než 255 znaků");
+      return DropAndFail(path + ": cesta je delší než 255 znaků");
     }
     for (const Written& earlier : written_) {
       if (SameFile(path, earlier.output)) {
-        DropOutputs();
-        return Fail(path + " už zapsal obrázek " + earlier.picture + "; nepřepisuji ho");
+        return DropAndFail(path + " už zapsal obrázek " + earlier.picture + "; nepřepisuji ho");
       }
     }
     outputs_.push_back({what, path, {}, home});
     Output& out = outputs_.back();
     if (!SameFile(path, picture_)) out.temporary = CreateTemporaryOutput(files_, path);
     if (out.temporary.empty()) {
-      DropOutputs();
-      return Fail(what + " " + path + " nelze zapsat");
+      return DropAndFail(what + " " + path + " nelze zapsat");
     }
     part.files.push_back({home, path, out.temporary});
     return true;

@@ -149,6 +149,7 @@ class RecordingFiles final : public FileSystem {
   bool LinkTarget(const char* path, char* target, int capacity) override {
     return inner_.LinkTarget(path, target, capacity);
   }
+  void KeepModesOf(const char* path, int handle) override { inner_.KeepModesOf(path, handle); }
 
  private:
   struct Kept {

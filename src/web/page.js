@@ -482,18 +482,36 @@
 
   const HOME_FORMATS = ['pes', 'jef', 'exp', 'vp3'];
 
+  // What the worker makes of the shown result when first asked for (`kind` 'home' or 'chart'),
+  // asked once and kept beside the result under that name; a failed making may be asked again.
+  function askOnce(kind) {
+    const shown = current;
+    if (!shown[kind]) {
+      shown[kind] = ask({ kind, of: shown.result.id });
+      shown[kind].catch(() => { shown[kind] = null; });
+    }
+    return shown[kind];
+  }
+
+  // The file a press makes for the shown result: null where making failed (said under the
+  // buttons) or another result came meanwhile.
+  async function madeForShown(a, make) {
+    const shown = current;
+    let made;
+    try {
+      made = await make();
+    } catch (error) {
+      showHomeMessage(sentence(`${a.download}: ${error.message}`), 'error');
+      return null;
+    }
+    return current === shown ? made : null;
+  }
+
   // The shown result's PES, JEF, EXP and VP3 ({ files: [{ name, bytes, fault }], notes }),
   // asked of the worker once; each format checked on its own.
   function homeFiles() {
     if (!current) return Promise.resolve({ files: [], notes: [] });
-    if (!current.home) {
-      const { result } = current;
-      current.home = ask({ kind: 'home', of: result.id });
-      // A failed making may be asked again.
-      const shown = current;
-      current.home.catch(() => { shown.home = null; });
-    }
-    return current.home;
+    return askOnce('home');
   }
 
   // A home file's button: the first press has the files made, then downloads as a link does;
@@ -507,15 +525,8 @@
         showHomeMessage(a.dataset.fault, 'error');
         return;
       }
-      const shown = current;
-      let made;
-      try {
-        made = await homeFiles();
-      } catch (error) {
-        showHomeMessage(sentence(`${a.download}: ${error.message}`), 'error');
-        return;
-      }
-      if (current !== shown) return;
+      const made = await madeForShown(a, homeFiles);
+      if (!made) return;
       const notes = $('home-notes');
       notes.replaceChildren(...made.notes.map((line) => {
         const li = document.createElement('li');
@@ -545,13 +556,7 @@
   // The shown result's chart PDF ({ name, bytes }), asked of the worker once.
   function chartPdf() {
     if (!current) return Promise.reject(new Error('není převedený obrázek'));
-    if (!current.chart) {
-      const shown = current;
-      current.chart = ask({ kind: 'chart', of: current.result.id });
-      // A failed making may be asked again.
-      current.chart.catch(() => { shown.chart = null; });
-    }
-    return current.chart;
+    return askOnce('chart');
   }
 
   // The chart's button: the first press has the PDF made, then downloads as a link does.
@@ -560,15 +565,8 @@
     if (a.dataset.made) return;
     e.preventDefault();
     if (!a.hasAttribute('href')) return;  // withdrawn
-    const shown = current;
-    let made;
-    try {
-      made = await chartPdf();
-    } catch (error) {
-      showHomeMessage(sentence(`${a.download}: ${error.message}`), 'error');
-      return;
-    }
-    if (current !== shown || !a.hasAttribute('href')) return;
+    const made = await madeForShown(a, chartPdf);
+    if (!made || !a.hasAttribute('href')) return;
     link('get-chart', made.name, made.bytes, 'application/pdf');
     a.dataset.made = '1';
     a.click();

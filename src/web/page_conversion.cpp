@@ -37,8 +37,9 @@ namespace {
 constexpr const char* kPreviewPath = "NAHLED.BMP";
 
 // The OXS chart of a conversion that succeeded, as --oxs writes it with the defaults, and what
-// the chart PDF is drawn from, as --chart draws it.
-void AddChart(PageOutcome& out, const PreparedPicture& prepared, const PageNames& names) {
+// the chart PDF is drawn from, as --chart draws it; both named after the outputs' `base`.
+void AddChart(PageOutcome& out, const PreparedPicture& prepared, const PageNames& names,
+              const std::string& base) {
   CrossStitchOptions options;
   const std::string& file = names.fileName;
   const size_t slash = file.find_last_of('/');
@@ -47,12 +48,8 @@ void AddChart(PageOutcome& out, const PreparedPicture& prepared, const PageNames
   const CrossStitchKey key =
       MakeCrossStitchKey(prepared, *BuiltInFloss("dmc"), BuiltInFlossBrand("dmc"), options);
   out.oxs = OxsFile(prepared, key, options);
-  const std::string stem = out.dstName.substr(0, out.dstName.size() - 4);
-  out.oxsName = stem + ".oxs";
-  out.chartPicture = prepared;
-  out.chartKey = key;
-  out.chartOptions = options;
-  out.chartName = stem + "-chart.pdf";
+  out.oxsName = base + ".oxs";
+  out.chart = {prepared, key, options, base + "-chart.pdf"};
 }
 
 // The parts of the design, where it does not fit the hoop it was split for: each part's files
@@ -113,13 +110,14 @@ PageOutcome RunInMemory(ConversionRequest& request, const PageNames& names, cons
     out.dst = std::move(result.dst);
     out.colourList = std::move(result.colourList);
     out.preview = std::move(result.preview);
+    if (!out.preview.empty()) out.previewName = dialogue.base + "_NAHLED.BMP";
     out.widthMm = result.figures.widthMm;
     out.heightMm = result.figures.heightMm;
     out.stitches = result.figures.stitches;
     out.needles = result.figures.needles;
     out.trims = result.figures.trims;
     out.design = std::move(result.design);
-    AddChart(out, result.prepared, names);
+    AddChart(out, result.prepared, names, dialogue.base);
   }
   return out;
 }

@@ -32,6 +32,16 @@ struct PageFile {
   std::vector<uint8_t> bytes;
 };
 
+// What a conversion's chart PDF is drawn from (PlainCrossStitchChartPdf): its cells, their key
+// and the chart's options, as for the OXS; and its name as the command line's bare --chart names
+// it ("KVET-chart.pdf").
+struct PageChart {
+  PreparedPicture picture;
+  CrossStitchKey key;
+  CrossStitchOptions options;
+  std::string name;
+};
+
 struct PageOutcome {
   int exitCode = 0;          // 0 converted, 1 failed (message says why)
   std::string message;       // the converter's failure text, one line each
@@ -42,17 +52,12 @@ struct PageOutcome {
   std::vector<uint8_t> preview;  // the prepared picture as a BMP, when asked for
   std::string dstName;           // the outputs' names, as the dialogue makes them
   std::string colourListName;
+  std::string previewName;  // the colour preview's as the page offers it ("KVET_NAHLED.BMP")
   // The hand stitcher's chart as OXS (DMC floss, Aida 14, 2 strands), named as the command
   // line's --oxs names it ("KVET.oxs").
   std::string oxs;
   std::string oxsName;
-  // What the chart PDF is drawn from when the page asks for it (PlainCrossStitchChartPdf): the
-  // conversion's cells, their key and the chart's options, as for the OXS; and its name as the
-  // command line's bare --chart names it ("KVET-chart.pdf").
-  PreparedPicture chartPicture;
-  CrossStitchKey chartKey;
-  CrossStitchOptions chartOptions;
-  std::string chartName;
+  PageChart chart;  // what the chart PDF is drawn from when the page asks for it
   // The summary line's figures: width and height in mm, stitches, needles, trims; and the
   // picture's size in pixels before shrinking (0 when its header was not read).
   int32_t widthMm = 0, heightMm = 0, stitches = 0, needles = 0, trims = 0;

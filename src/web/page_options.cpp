@@ -1,7 +1,7 @@
 #include "web/page_options.h"
 
 #include <cstdint>
-#include <iterator>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -144,6 +144,16 @@ std::vector<PageOption> Options() {
 constexpr HoopSize kPhotoHoops[] = {{100, 100}, {130, 180}, {160, 260}, {200, 200},
                                     {200, 300}, {240, 150}, {360, 200}};
 
+// [[width, height], ...] in mm.
+std::string HoopsJson(std::span<const HoopSize> hoops) {
+  std::string json = "[";
+  for (size_t i = 0; i < hoops.size(); ++i) {
+    json += (i ? ",[" : "[") + std::to_string(hoops[i].widthMm) + "," +
+            std::to_string(hoops[i].heightMm) + "]";
+  }
+  return json + "]";
+}
+
 // [[value, name], ...]
 std::string ValuesJson(const Values& values) {
   std::string json = "[";
@@ -166,12 +176,9 @@ std::string PhotoJson() {
       ",\"photo\":{\"legend\":\"Z fotky\",\"width\":\"Šířka vzoru v mm\","
       "\"height\":\"Výška vzoru v mm\",\"maxMm\":" +
       std::to_string(kMaxPhotoSideMm) +
-      ",\"fit\":{\"label\":\"Vejít do mého rámečku\",\"none\":\"ne\",\"hoops\":[";
-  for (size_t i = 0; i < std::size(kPhotoHoops); ++i) {
-    json += (i ? ",[" : "[") + std::to_string(kPhotoHoops[i].widthMm) + "," +
-            std::to_string(kPhotoHoops[i].heightMm) + "]";
-  }
-  json += "]},\"colours\":{\"label\":\"Vybrat barvy\",\"values\":" + ValuesJson(colours) +
+      ",\"fit\":{\"label\":\"Vejít do mého rámečku\",\"none\":\"ne\",\"hoops\":" +
+      HoopsJson(kPhotoHoops);
+  json += "},\"colours\":{\"label\":\"Vybrat barvy\",\"values\":" + ValuesJson(colours) +
           "},\"background\":{\"label\":\"Pozadí\",\"values\":" +
           ValuesJson({{-1, "barva vlevo nahoře"}, {1, "žádné (šít vše)"}, {2, "barva"}}) +
           ",\"colour\":2,\"colourLabel\":\"Barva pozadí\"},\"help\":" +
@@ -226,12 +233,9 @@ std::string PageOptionsJson() {
   json += ",\"shrink\":{\"before\":" + JsonString(kShrinkQuestionBefore) +
           ",\"after\":" + JsonString(kShrinkQuestionAfter) + ",\"shrunk\":\"Po zmenšení \"}";
   // The hoops a design larger than them is split for (--split --hoop): the common home hoops.
-  json += ",\"split\":{\"label\":\"Rozdělit na díly pro rámeček\",\"none\":\"ne\",\"hoops\":[";
-  for (size_t i = 0; i < std::size(kSplitHoops); ++i) {
-    json += (i ? ",[" : "[") + std::to_string(kSplitHoops[i].widthMm) + "," +
-            std::to_string(kSplitHoops[i].heightMm) + "]";
-  }
-  json += "],\"marks\":\"Značky pro napojení dílů\",\"help\":" +
+  json += ",\"split\":{\"label\":\"Rozdělit na díly pro rámeček\",\"none\":\"ne\",\"hoops\":" +
+          HoopsJson(kSplitHoops);
+  json += ",\"marks\":\"Značky pro napojení dílů\",\"help\":" +
           JsonString("Vzor větší než rámeček se rozdělí na díly po celých bodech, každý na jedno "
                      "vypnutí; vzor, který se vejde, zůstane celý.") +
           "}";

@@ -30,29 +30,24 @@ struct KeptDesign {
   std::string dstName;
   std::string pictureName;
   const ThreadChart* threads = nullptr;  // the chart the colour list names threads of, or nullptr
-  // The cross-stitch chart's cells, key, options and file name.
-  PreparedPicture chartPicture;
-  CrossStitchKey chartKey;
-  CrossStitchOptions chartOptions;
-  std::string chartName;
+  PageChart chart;  // the cross-stitch chart's cells, key, options and file name
 };
 KeptDesign kept[2];
 std::string chartPdf;
+
+// The kept design that `which` names: 1 the one before the last, anything else the last.
+const KeptDesign& KeptOf(int which) { return kept[which == 1 ? 1 : 0]; }
 
 int Keep(PageOutcome outcome, const char* pictureName) {
   last = std::move(outcome);
   pages = ResultPages{};
   facts = ConversionFacts{};
   if (last.exitCode == 0) {
-    // The colour preview as the page offers it, beside the DST: "KVET_NAHLED.BMP".
-    const std::string stem = last.dstName.substr(0, last.dstName.rfind('.'));
-    facts = ConversionFacts{pictureName,         last.pictureWidth,
-                            last.pictureHeight,  last.needles,
-                            last.colourListName, last.preview.empty() ? "" : stem + "_NAHLED.BMP"};
+    facts = ConversionFacts{pictureName,        last.pictureWidth, last.pictureHeight,
+                            last.needles,       last.colourListName, last.previewName};
     kept[1] = std::move(kept[0]);
-    kept[0] = {std::move(last.design),      last.dstName,         pictureName,
-               last.threads,                std::move(last.chartPicture), std::move(last.chartKey),
-               std::move(last.chartOptions), last.chartName};
+    kept[0] = {std::move(last.design), last.dstName, pictureName, last.threads,
+               std::move(last.chart)};
   }
   return last.exitCode;
 }
@@ -151,14 +146,16 @@ EMSCRIPTEN_KEEPALIVE const char* nitovka_json() { return pages.json.c_str(); }
 // was not made, nitovka_home_notes the machine check's findings, one a line. They stay here
 // until the next call.
 EMSCRIPTEN_KEEPALIVE int nitovka_make_home_files(int which) {
-  const KeptDesign& design = kept[which == 1 ? 1 : 0];
-  if (design.threads == nullptr) {
-    home = HomeDownloadsOf(design.design, design.dstName, design.pictureName, JefDateNow());
-  } else {
-    Design branded = design.design;
+  const KeptDesign& design = KeptOf(which);
+  // Where the colour list names a chart's threads, the home files carry its brand: on a copy,
+  // so that the kept design stays as converted.
+  Design branded;
+  if (design.threads != nullptr) {
+    branded = design.design;
     SetChartBrand(branded, *design.threads);
-    home = HomeDownloadsOf(branded, design.dstName, design.pictureName, JefDateNow());
   }
+  home = HomeDownloadsOf(design.threads != nullptr ? branded : design.design, design.dstName,
+                         design.pictureName, JefDateNow());
   return static_cast<int>(home.files.size());
 }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_home_fault(int i) {
@@ -183,9 +180,9 @@ EMSCRIPTEN_KEEPALIVE int nitovka_home_size(int i) {
 // as the command line's --chart draws it with the defaults, by the chart's own PDF writer with
 // the fonts the module carries. Returns its size (0: none); it stays here until the next call.
 EMSCRIPTEN_KEEPALIVE int nitovka_make_chart(int which) {
-  const KeptDesign& design = kept[which == 1 ? 1 : 0];
+  const KeptDesign& design = KeptOf(which);
   chartPdf = PlainCrossStitchChartPdf(
-      design.chartPicture, design.chartKey, design.chartOptions,
+      design.chart.picture, design.chart.key, design.chart.options,
       ChartFonts{{kChartFontRegular, sizeof kChartFontRegular - 1},
                  {kChartFontBold, sizeof kChartFontBold - 1}});
   return static_cast<int>(chartPdf.size());
@@ -194,7 +191,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* nitovka_chart() {
   return reinterpret_cast<const uint8_t*>(chartPdf.data());
 }
 EMSCRIPTEN_KEEPALIVE const char* nitovka_chart_name(int which) {
-  return kept[which == 1 ? 1 : 0].chartName.c_str();
+  return KeptOf(which).chart.name.c_str();
 }
 // The converter's fault for a PNG or JPEG that the browser could not decode, where its structure
 // shows it cut short; "" otherwise.

@@ -134,12 +134,15 @@ function pages(m, request) {
   return out;
 }
 
+// The answer to a request for the files of a conversion whose design the module no longer keeps.
+function forgotten(request) {
+  return { id: request.id, kind: request.kind, exitCode: -1,
+    message: 'vzor už převodník nemá; převeďte obrázek znovu' };
+}
+
 function homeFiles(m, request) {
   const which = keptIds.indexOf(request.of);
-  if (which < 0) {
-    return { id: request.id, kind: 'home', exitCode: -1,
-      message: 'vzor už převodník nemá; převeďte obrázek znovu' };
-  }
+  if (which < 0) return forgotten(request);
   const count = m._nitovka_make_home_files(which);
   const out = { id: request.id, kind: 'home', files: [],
     notes: m.UTF8ToString(m._nitovka_home_notes()).split('\n').filter(Boolean) };
@@ -153,10 +156,7 @@ function homeFiles(m, request) {
 
 function chartPdf(m, request) {
   const which = keptIds.indexOf(request.of);
-  if (which < 0) {
-    return { id: request.id, kind: 'chart', exitCode: -1,
-      message: 'vzor už převodník nemá; převeďte obrázek znovu' };
-  }
+  if (which < 0) return forgotten(request);
   const size = m._nitovka_make_chart(which);
   if (size === 0) {
     return { id: request.id, kind: 'chart', exitCode: -1,

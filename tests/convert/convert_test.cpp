@@ -317,6 +317,30 @@ TEST(ConvertValue, DesignLeftOutWhereNotAsked) {
   EXPECT_FALSE(result.prepared.cells.empty());
 }
 
+// Memory files that note whose modes a replacing file was asked to keep.
+class ModeNotingFiles final : public MemoryFileSystem {
+ public:
+  std::vector<std::string> keptModesOf;
+  void KeepModesOf(const char* path, int /*handle*/) override { keptModesOf.push_back(path); }
+};
+
+// A DST that replaces a file keeps its modes: the conversion hands the request on to the
+// front end's files rather than dropping it.
+TEST(ConvertValue, ReplacedDstKeepsTheModesOfTheFileItReplaces) {
+  const std::vector<uint8_t> kvet = ScenarioPicture("example-profi", "KVET.BMP");
+  ModeNotingFiles files;
+  files.files["KVET.BMP"] = kvet;
+  files.files["KVET.DST"] = {1, 2, 3};
+  SilentTerminal terminal;
+  ConversionRequest request;
+  request.input = PictureInput::BmpFile;
+  request.picture = "kvet.bmp";
+  FixedAnswers answers;
+  const ConversionResult result = Convert(request, answers, terminal, files);
+  ASSERT_TRUE(result.written);
+  EXPECT_EQ(std::vector<std::string>{"KVET.DST"}, files.keptModesOf);
+}
+
 TEST(ConvertValue, DialogueNamesAndLabels) {
   const DialogueNames names = FileNamesOf("obr/kvet.v1.png");
   EXPECT_EQ("obr/KVET", names.base);
