@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,15 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 const fs::path kScenarios = fs::path(NITOVKA_SOURCE_DIR) / "tests" / "scenarios";
 
 std::vector<uint8_t> ScenarioPicture(const char* scenario, const char* picture) {
-  return ReadFile(kScenarios / scenario / "input" / picture);
+  return ReadFileBytes((kScenarios / scenario / "input" / picture).string());
 }
 
 // A small picture of three colours on white, as R G B A rows.
