@@ -211,6 +211,17 @@ export class Page {
   }
 }
 
+// The page-side source of a function (canvas) -> its RGBA bytes, read from a copy: a player's
+// canvas is not read back itself (the browser would warn).
+export const canvasPixels = `(c) => {
+  const copy = document.createElement('canvas');
+  copy.width = c.width;
+  copy.height = c.height;
+  const ctx = copy.getContext('2d', { willReadFrequently: true });
+  ctx.drawImage(c, 0, 0);
+  return ctx.getImageData(0, 0, c.width, c.height).data;
+}`;
+
 // An 8-bit RGB or RGBA PNG (not interlaced) as { width, height, pixel(x, y) -> [r, g, b] }.
 export function decodePng(file) {
   let at = 8;

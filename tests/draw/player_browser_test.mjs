@@ -12,7 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { Browser, decodePng, findChromium } from './chromium_cdp.mjs';
+import { Browser, canvasPixels, decodePng, findChromium } from './chromium_cdp.mjs';
 import { designFile, fillDesign, record } from './dst_writer.mjs';
 
 const SKIPPED = 77;
@@ -863,17 +863,8 @@ async function checkLarge(browser, kvet, messages) {
 async function checkDeviceScale(browser, kvet, messages) {
   const { html, total } = largePage(kvet);
   const [width, height] = [390, 844];
-  // The thread canvas's pixels, read from a copy (the player's canvas is not read back: the
-  // browser would warn).
-  const threadData = `(() => {
-    const c = document.getElementById('thread');
-    const copy = document.createElement('canvas');
-    copy.width = c.width;
-    copy.height = c.height;
-    const ctx = copy.getContext('2d', { willReadFrequently: true });
-    ctx.drawImage(c, 0, 0);
-    return ctx.getImageData(0, 0, c.width, c.height).data;
-  })()`;
+  // The thread canvas's pixels.
+  const threadData = `(${canvasPixels})(document.getElementById('thread'))`;
   const keep = `window.keptThread = ${threadData}, undefined`;
   // The share of the thread's colour values that differ from the kept ones by more than 48
   // (the page's sewing of its last layer may shade an edge differently from the summed layers).
