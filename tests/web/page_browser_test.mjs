@@ -15,7 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { Browser, canvasPixels, findChromium } from '../draw/chromium_cdp.mjs';
+import { Browser, canvasPixels, findChromium, pixelsUnlike } from '../draw/chromium_cdp.mjs';
 import { pngFile } from './picture_files.mjs';
 
 const SKIPPED = 77;
@@ -678,14 +678,7 @@ async function checkPreviewWorkersKept(ui, dir) {
   await ui.page.evaluate('Preview.drawn()');
   assert.equal(stays, true, 'the design before on screen until the new one is drawn');
   await ui.change('stitch', 0);
-  const unlike = await ui.page.evaluate(`(() => {
-    const was = window.keptThread;
-    const now = ${keepThread};
-    if (was.length !== now.length) return -1;
-    let n = 0;
-    for (let i = 0; i < now.length; i++) if (Math.abs(now[i] - was[i]) > 48) n++;
-    return n / now.length;
-  })()`);
+  const unlike = await ui.page.evaluate(`(${pixelsUnlike})(window.keptThread, ${keepThread})`);
   assert.ok(unlike >= 0 && unlike < 0.001,
     `back to crosses, the same thread (nothing of the satin left): ${unlike}`);
   assert.equal(await ui.page.evaluate('window.workersStarted'), started,
