@@ -14,6 +14,7 @@
 
 #include "draw/chart_fonts.h"
 #include "draw/chart_pdf.h"
+#include "draw/pdf_pages.h"
 #include "draw/pdf_writer.h"
 #endif
 
@@ -32,14 +33,6 @@ void BM_ChartKey(benchmark::State& state) {
 BENCHMARK(BM_ChartKey)->Unit(benchmark::kMillisecond);
 
 #ifdef NITOVKA_HAVE_DRAWING
-int Pages(const std::string& pdf) {
-  int pages = 0;
-  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos;
-       at = pdf.find("/Type /Page", at + 1))
-    pages += pdf.compare(at, 12, "/Type /Pages") != 0;
-  return pages;
-}
-
 void BM_ChartPdf300x300(benchmark::State& state) {
   const CrossStitchKey key = MakeCrossStitchKey(Picture(), *BuiltInFloss("dmc"), "DMC", {});
   std::string pdf;
@@ -47,7 +40,7 @@ void BM_ChartPdf300x300(benchmark::State& state) {
     pdf = CrossStitchChartPdf(Picture(), key, {});
     benchmark::DoNotOptimize(pdf.data());
   }
-  state.counters["pages"] = Pages(pdf);
+  state.counters["pages"] = PdfPageCount(pdf);
   state.counters["bytes"] = static_cast<double>(pdf.size());
 }
 BENCHMARK(BM_ChartPdf300x300)->Unit(benchmark::kMillisecond);
@@ -70,7 +63,7 @@ void BM_PlainChartPdf300x300(benchmark::State& state) {
     pdf = PlainCrossStitchChartPdf(Picture(), key, {}, ChartFonts{regular, bold});
     benchmark::DoNotOptimize(pdf.data());
   }
-  state.counters["pages"] = Pages(pdf);
+  state.counters["pages"] = PdfPageCount(pdf);
   state.counters["bytes"] = static_cast<double>(pdf.size());
 }
 BENCHMARK(BM_PlainChartPdf300x300)->Unit(benchmark::kMillisecond);

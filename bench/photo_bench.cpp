@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -33,6 +32,7 @@
 #include "image/picture_prep.h"
 #include "image/picture_reader.h"
 #include "image/raster.h"
+#include "resident_memory.h"
 #include "run/console.h"
 #include "run/job_options.h"
 #include "support/bmp_builder.h"
@@ -65,6 +65,14 @@ const std::vector<uint8_t>& PhotoFile(int photo) {
   return file;
 }
 
+// The Raster's cells of `grid`, row after row.
+std::vector<Pixel> Cells(CellGrid grid) {
+  std::vector<Pixel> cells;
+  for (int y = 0; y < grid.height; ++y)
+    cells.insert(cells.end(), Raster[y], Raster[y] + grid.width);
+  return cells;
+}
+
 // The photo's cells for a design inside 130 x 180 mm of `cell` mm, with nothing as background:
 // resampled once for each photo and cell size, then put back into the Raster for each iteration.
 struct Resampled {
@@ -85,8 +93,7 @@ CellGrid ResampledPhoto(int photo, int cell) {
     CellResampler cells(r.grid);
     ScanPictureBytes(jpeg.data(), jpeg.size(), cells);
     FixPhotoBackground(r.grid.width, r.grid.height, BackgroundChoice{BackgroundMode::None, {}});
-    for (int y = 0; y < r.grid.height; ++y)
-      r.cells.insert(r.cells.end(), Raster[y], Raster[y] + r.grid.width);
+    r.cells = Cells(r.grid);
     r.background = FixedBackground;
   }
   ResetStores();
@@ -109,13 +116,6 @@ double MeanDifference(const std::vector<Pixel>& before, CellGrid grid) {
     }
   }
   return sum / (static_cast<double>(grid.width) * grid.height);
-}
-
-std::vector<Pixel> Cells(CellGrid grid) {
-  std::vector<Pixel> cells;
-  for (int y = 0; y < grid.height; ++y)
-    cells.insert(cells.end(), Raster[y], Raster[y] + grid.width);
-  return cells;
 }
 
 // Arguments: the photo (kPhotoNames), needles, cell size in mm, and 1 for --quantize or 0 for the
@@ -179,16 +179,6 @@ void BM_PhotoWholeRun(benchmark::State& state) {
 }
 BENCHMARK(BM_PhotoWholeRun)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A field of /proc/self/status in kB ("VmHWM": the peak resident memory, "VmRSS").
-long Kilobytes(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.compare(0, field.size() + 1, field + ":") == 0)
-      return std::stol(line.substr(field.size() + 1));
-  }
-  return -1;
-}
-
 // The 12 MP JPEG read row by row into the cells of 130 x 180 mm at 1 mm: the growth of the peak
 // resident memory while it is read (the whole picture as RGB would be 36 MB).
 void BM_PhotoPeakMemory(benchmark::State& state) {
@@ -196,11 +186,10 @@ void BM_PhotoPeakMemory(benchmark::State& state) {
   long growth = 0;
   for (auto _ : state) {
     ResetPicture();
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
-    const long before = Kilobytes("VmRSS");
-    CellResampler cells(GridForSize(4032, 3024, 130, 180, 1));
-    if (!ScanPictureBytes(jpeg.data(), jpeg.size(), cells).ok) state.SkipWithError("not read");
-    growth = Kilobytes("VmHWM") - before;
+    growth = PeakGrowthKilobytes([&] {
+      CellResampler cells(GridForSize(4032, 3024, 130, 180, 1));
+      if (!ScanPictureBytes(jpeg.data(), jpeg.size(), cells).ok) state.SkipWithError("not read");
+    });
   }
   state.counters["peak_growth_kB"] = static_cast<double>(growth);
 }

@@ -8,12 +8,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "image/picture_reader.h"
 #include "image/raster.h"
+#include "resident_memory.h"
 #include "support/bmp_builder.h"
 #include "support/picture_files.h"
 
@@ -138,29 +138,11 @@ BENCHMARK(BM_LoadPictureBytesJpeg)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond
 void BM_LoadPictureBytesBmp(benchmark::State& state) { LoadEach(state, DesignBmp()); }
 BENCHMARK(BM_LoadPictureBytesBmp)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
-// Kilobytes from /proc/self/status: "VmHWM" (peak resident) or "VmRSS".
-long StatusKilobytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(field) + ":";
-  while (std::getline(status, line)) {
-    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-  }
-  return -1;
-}
-
-// The peak resident memory above what was resident before the load, in kilobytes; the peak is
-// reset through /proc/self/clear_refs first.
+// The peak resident memory above what was resident before the load, in kilobytes.
 long PeakGrowth(const std::vector<uint8_t>& file, int32_t shrink, bool& ok) {
   ResetPicture();  // the Raster resident, as in a run
-  {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-  }
-  const long before = StatusKilobytes("VmRSS");
-  const PictureLoad load = LoadPictureBytes(file.data(), file.size(), shrink);
-  ok = load.ok;
-  return StatusKilobytes("VmHWM") - before;
+  return PeakGrowthKilobytes(
+      [&] { ok = LoadPictureBytes(file.data(), file.size(), shrink).ok; });
 }
 
 void BM_PeakMemoryOfLoad(benchmark::State& state) {

@@ -6,13 +6,8 @@
 // Goals: no abort (exit below 128) and at most 2 GB for every file and option, the time linear
 // in the file.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,10 +28,7 @@ const TempDir& Folder() {
 std::string ShapeFile(LargeShape shape, const std::string& format) {
   const std::string path = Folder().File(std::string(ShapeName(shape)) + "." + format);
   if (access(path.c_str(), F_OK) != 0) {
-    const std::vector<uint8_t> bytes = LargeDesign(shape, format, kFileBytes);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    WriteFileBytes(path, LargeDesign(shape, format, kFileBytes));
   }
   return path;
 }

@@ -11,6 +11,10 @@
 #include "acceptance/child_process.h"
 #include "support/bmp_builder.h"
 
+// The scenarios' flower picture, which command-line tests convert.
+inline const std::string kKvet =
+    std::string(NITOVKA_SOURCE_DIR) + "/tests/scenarios/example-profi/input/KVET.BMP";
+
 struct CliFolder : TempDir {
   // The names of the folder's files, sorted.
   std::vector<std::string> Names() const {

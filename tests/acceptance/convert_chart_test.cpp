@@ -17,9 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kKvet =
-    std::string(NITOVKA_SOURCE_DIR) + "/tests/scenarios/example-profi/input/KVET.BMP";
-
 struct Folder : CliFolder {
   Folder() { fs::copy_file(kKvet, File("kvet.bmp")); }
 };

@@ -7,21 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "acceptance/child_process.h"
+#include "acceptance/cli_folder.h"
 #include "support/picture_files.h"
 #include "support/synthetic_photo.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-ChildOutcome Cli(const TempDir& folder, const std::vector<std::string>& args) {
-  ChildRun run;
-  run.binary = NITOVKA_BINARY;
-  run.arguments = args;
-  run.workDir = folder.path();
-  return RunChild(run);
-}
 
 void WritePng(const TempDir& folder, const std::string& name, int w, int h,
               const std::vector<uint8_t>& rgb) {
@@ -33,11 +25,7 @@ void WritePng(const TempDir& folder, const std::string& name, int w, int h,
   WriteFileBytes(folder.File(name), EncodePng(p));
 }
 
-std::string Text(const std::vector<uint8_t>& bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
-
-struct Folder : TempDir {
+struct Folder : CliFolder {
   Folder() {
     WriteFileBytes(File("photo.jpg"), EncodeJpeg(320, 240, 3, LandscapeRgb(320, 240), 90));
     WritePng(*this, "logo.png", 200, 200, LogoRgb(200));
@@ -56,7 +44,7 @@ TEST(CliPhoto, ATwoColourPictureKeepsItsTwoColoursExactly) {
   Folder folder;
   const ChildOutcome run = Cli(folder, {"--quantize", "--background", "none", "two.png"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(Text(ReadFileBytes(folder.File("TWO.TXT"))),
+  EXPECT_EQ(folder.Text("TWO.TXT"),
             "R=012 G=034 B=056  0C2238\r\nR=200 G=180 B=010  C8B40A\r\n");
 }
 
@@ -65,7 +53,7 @@ TEST(CliPhoto, ALogosRareStrongColourKeepsItsNeedle) {
   const ChildOutcome run =
       Cli(folder, {"--quantize", "--needles", "3", "--width", "80", "logo.png"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::string list = Text(ReadFileBytes(folder.File("LOGO.TXT")));
+  const std::string list = folder.Text("LOGO.TXT");
   // The ring's navy exactly; a red near the dot's (220, 20, 30), its soft rim averaged in; white
   // is the background.
   EXPECT_NE(list.find("R=020 G=040 B=110"), std::string::npos) << list;
@@ -119,7 +107,7 @@ TEST_P(CliPhotoTwice, GivesTheSameBytesTwice) {
     }
   }
   // With a chart the colour list names its threads, each the needle's own colour.
-  const std::string list = Text(firstList);
+  const std::string list(firstList.begin(), firstList.end());
   const auto lines = std::count(list.begin(), list.end(), '\n');
   if (c.listLines >= 0) {
     EXPECT_EQ(lines, c.listLines) << list;

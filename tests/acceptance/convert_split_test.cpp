@@ -19,9 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kKvet =
-    std::string(NITOVKA_SOURCE_DIR) + "/tests/scenarios/example-profi/input/KVET.BMP";
-
 // Two colours in bands on white, 120 x 90 cells: 240 x 180 mm with 2 mm cells.
 TestPicture Bands() {
   TestPicture picture(120, 90, Rgb(255, 255, 255));

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,15 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 const fs::path kScenarios = fs::path(NITOVKA_SOURCE_DIR) / "tests" / "scenarios";
 
 std::vector<uint8_t> ScenarioPicture(const char* scenario, const char* picture) {
-  return ReadFile(kScenarios / scenario / "input" / picture);
+  return ReadFileBytes((kScenarios / scenario / "input" / picture).string());
 }
 
 // A small picture of three colours on white, as R G B A rows.
@@ -76,80 +69,44 @@ std::vector<Case> Cases() {
   std::vector<Case> cases;
   const std::vector<uint8_t> kvet = ScenarioPicture("example-profi", "KVET.BMP");
   const std::vector<uint8_t> odstiny = ScenarioPicture("fewer-needles-than-colours", "ODSTINY.BMP");
-  {
-    Case c;
-    c.name = "crosses";
-    c.bytes = kvet;
-    cases.push_back(c);
-  }
-  {
-    Case c;
-    c.name = "satin-three-needles-labelled";
-    c.bytes = odstiny;
-    c.answers = Answers(StitchType::Satin, 3);
-    c.label = "ODSTINY";
-    cases.push_back(c);
-  }
-  {
-    Case c;
-    c.name = "chair-threads-snapped-preview";
-    c.bytes = kvet;
-    c.answers = Answers(StitchType::Chair, 5, 2);
-    c.answers.colourPreview = true;
-    c.chart = "brother";
-    c.snap = true;
-    c.preview = true;
-    cases.push_back(c);
-  }
-  {
-    Case c;
-    c.name = "v-threads";
-    c.bytes = odstiny;
-    c.answers = Answers(StitchType::V, 16);
-    c.chart = "janome";
-    cases.push_back(c);
-  }
-  {
-    Case c;
-    c.name = "pixels";
-    c.input = PictureInput::Pixels;
-    c.picture = "foto.png";
-    c.bytes = Rgba();
-    c.answers = Answers(StitchType::Mini, 2);
-    cases.push_back(c);
-  }
-  {
-    Case c;
-    c.name = "bmp-file";
-    c.input = PictureInput::BmpFile;
-    c.bytes = kvet;
-    c.answers = Answers(StitchType::Cross, 4, 4);
-    cases.push_back(c);
-  }
-  {
-    Case c;
-    c.name = "dialogue";
-    c.input = PictureInput::AskedName;
-    c.bytes = odstiny;
-    c.keys = "vzor.bmp\nx";
-    c.answers = Answers(StitchType::Satin, 7);
-    cases.push_back(c);
-  }
-  {
-    Case c;
-    c.name = "only-background-fails";
-    c.bytes = EncodeBmp(TestPicture(4, 4, Rgb(1, 2, 3)));
-    c.fails = true;
-    cases.push_back(c);
-  }
-  {
-    Case c;
-    c.name = "label-refused";
-    c.bytes = kvet;
-    c.label = "SEVENTEEN-LETTERS";
-    c.fails = true;
-    cases.push_back(c);
-  }
+  cases.push_back({.name = "crosses", .bytes = kvet});
+  cases.push_back({.name = "satin-three-needles-labelled",
+                   .bytes = odstiny,
+                   .answers = Answers(StitchType::Satin, 3),
+                   .label = "ODSTINY"});
+  FixedAnswers chairPreview = Answers(StitchType::Chair, 5, 2);
+  chairPreview.colourPreview = true;
+  cases.push_back({.name = "chair-threads-snapped-preview",
+                   .bytes = kvet,
+                   .answers = chairPreview,
+                   .chart = "brother",
+                   .snap = true,
+                   .preview = true});
+  cases.push_back({.name = "v-threads",
+                   .bytes = odstiny,
+                   .answers = Answers(StitchType::V, 16),
+                   .chart = "janome"});
+  cases.push_back({.name = "pixels",
+                   .input = PictureInput::Pixels,
+                   .picture = "foto.png",
+                   .bytes = Rgba(),
+                   .answers = Answers(StitchType::Mini, 2)});
+  cases.push_back({.name = "bmp-file",
+                   .input = PictureInput::BmpFile,
+                   .bytes = kvet,
+                   .answers = Answers(StitchType::Cross, 4, 4)});
+  cases.push_back({.name = "dialogue",
+                   .input = PictureInput::AskedName,
+                   .bytes = odstiny,
+                   .answers = Answers(StitchType::Satin, 7),
+                   .keys = "vzor.bmp\nx"});
+  cases.push_back({.name = "only-background-fails",
+                   .bytes = EncodeBmp(TestPicture(4, 4, Rgb(1, 2, 3))),
+                   .fails = true});
+  cases.push_back({.name = "label-refused",
+                   .bytes = kvet,
+                   .label = "SEVENTEEN-LETTERS",
+                   .fails = true});
   return cases;
 }
 

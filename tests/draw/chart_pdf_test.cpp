@@ -39,11 +39,6 @@ struct ChartCase {
 // writer (the browser page's).
 enum class ChartSurface { Cairo, Plain };
 
-const SystemChartFonts& Fonts() {
-  static const SystemChartFonts fonts;
-  return fonts;
-}
-
 std::string ChartPdfOn(ChartSurface surface, const PreparedPicture& picture,
                        const CrossStitchKey& key, const CrossStitchOptions& options) {
   return surface == ChartSurface::Cairo

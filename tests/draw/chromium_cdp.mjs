@@ -211,6 +211,27 @@ export class Page {
   }
 }
 
+// The page-side source of a function (canvas) -> its RGBA bytes, read from a copy: a player's
+// canvas is not read back itself (the browser would warn).
+export const canvasPixels = `(c) => {
+  const copy = document.createElement('canvas');
+  copy.width = c.width;
+  copy.height = c.height;
+  const ctx = copy.getContext('2d', { willReadFrequently: true });
+  ctx.drawImage(c, 0, 0);
+  return ctx.getImageData(0, 0, c.width, c.height).data;
+}`;
+
+// The page-side source of a function (was, now) -> the share of two canvases' colour values
+// that differ by more than 48, -1 where their sizes differ (a player's sewing of its last layer
+// may shade an edge differently from the summed layers).
+export const pixelsUnlike = `(was, now) => {
+  if (was.length !== now.length) return -1;
+  let n = 0;
+  for (let i = 0; i < now.length; i++) if (Math.abs(now[i] - was[i]) > 48) n++;
+  return n / now.length;
+}`;
+
 // An 8-bit RGB or RGBA PNG (not interlaced) as { width, height, pixel(x, y) -> [r, g, b] }.
 export function decodePng(file) {
   let at = 8;

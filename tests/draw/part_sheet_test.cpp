@@ -6,15 +6,9 @@
 
 #include <string>
 
-namespace {
+#include "draw/pdf_pages.h"
 
-int Pages(const std::string& pdf) {
-  int pages = 0;
-  for (size_t at = 0; (at = pdf.find("/Type /Page", at)) != std::string::npos; ++at) {
-    if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
-  }
-  return pages;
-}
+namespace {
 
 PartSheetInput Sheet(const PreparedPicture& picture, const HoopSize& hoop) {
   const PartPlan plan = PlanParts(picture, 20, 0, hoop);
@@ -44,7 +38,7 @@ TEST(PartSheet, OneA4PageForAFewParts) {
   const PreparedPicture picture = Picture(120, 90);
   const std::string pdf = PartSheetPdf(Sheet(picture, {100, 100}));
   ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
-  EXPECT_EQ(Pages(pdf), 1);
+  EXPECT_EQ(PdfPageCount(pdf), 1);
   EXPECT_NE(pdf.find("595.27"), std::string::npos);  // A4 width in pt
 }
 
@@ -52,7 +46,7 @@ TEST(PartSheet, AManyPartListGoesOnToAnotherPage) {
   const PreparedPicture picture = Picture(600, 600);
   const PartSheetInput input = Sheet(picture, {50, 50});
   ASSERT_GT(input.parts.size(), 60u);
-  EXPECT_GE(Pages(PartSheetPdf(input)), 2);
+  EXPECT_GE(PdfPageCount(PartSheetPdf(input)), 2);
 }
 
 }  // namespace

@@ -83,3 +83,9 @@ struct SystemChartFonts {
   ChartFonts fonts() const { return {regular, bold}; }
   std::string regular, bold;
 };
+
+// The system's chart fonts, read once for the whole test program.
+inline const SystemChartFonts& Fonts() {
+  static const SystemChartFonts fonts;
+  return fonts;
+}

@@ -16,11 +16,6 @@
 
 namespace {
 
-const SystemChartFonts& Fonts() {
-  static const SystemChartFonts fonts;
-  return fonts;
-}
-
 struct SurfaceCase {
   int32_t width, height;
   int colours;

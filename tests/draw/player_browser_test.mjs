@@ -12,7 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { Browser, decodePng, findChromium } from './chromium_cdp.mjs';
+import { Browser, canvasPixels, decodePng, findChromium, pixelsUnlike } from './chromium_cdp.mjs';
 import { designFile, fillDesign, record } from './dst_writer.mjs';
 
 const SKIPPED = 77;
@@ -863,28 +863,11 @@ async function checkLarge(browser, kvet, messages) {
 async function checkDeviceScale(browser, kvet, messages) {
   const { html, total } = largePage(kvet);
   const [width, height] = [390, 844];
-  // The thread canvas's pixels, read from a copy (the player's canvas is not read back: the
-  // browser would warn).
-  const threadData = `(() => {
-    const c = document.getElementById('thread');
-    const copy = document.createElement('canvas');
-    copy.width = c.width;
-    copy.height = c.height;
-    const ctx = copy.getContext('2d', { willReadFrequently: true });
-    ctx.drawImage(c, 0, 0);
-    return ctx.getImageData(0, 0, c.width, c.height).data;
-  })()`;
+  // The thread canvas's pixels.
+  const threadData = `(${canvasPixels})(document.getElementById('thread'))`;
   const keep = `window.keptThread = ${threadData}, undefined`;
-  // The share of the thread's colour values that differ from the kept ones by more than 48
-  // (the page's sewing of its last layer may shade an edge differently from the summed layers).
-  const unlike = `(() => {
-    const was = window.keptThread;
-    const now = ${threadData};
-    if (was.length !== now.length) return -1;
-    let n = 0;
-    for (let i = 0; i < now.length; i++) if (Math.abs(now[i] - was[i]) > 48) n++;
-    return n / now.length;
-  })()`;
+  // The share of the thread's colour values unlike the kept ones.
+  const unlike = `(${pixelsUnlike})(window.keptThread, ${threadData})`;
   const mark = (name) => `(performance.getEntriesByName('${name}')[0] || {}).startTime`;
   // [case, the record the slider takes at once (null: none), a first sight shown (null: not
   // asked, as the slider may come too late)]

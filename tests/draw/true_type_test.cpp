@@ -11,11 +11,6 @@
 
 namespace {
 
-const SystemChartFonts& Fonts() {
-  static const SystemChartFonts fonts;
-  return fonts;
-}
-
 struct GlyphCase {
   const char* name;
   char32_t character;

@@ -1,7 +1,7 @@
-// Photo-like pictures made in code, for tests and benchmarks of sizing and colour choice: the
-// project ships no photographs (none in the public domain could be had where it is built), so
-// these stand in for them: soft gradients, noise like a sensor's, soft-edged shapes and a small
-// strong colour, all from integer arithmetic (the same pixels everywhere).
+// Photo-like pictures made in code, for tests and benchmarks of sizing and colour choice, beside
+// the few small photographs of tests/data/photos: made at any size (a 12 MP photo is not
+// shipped), with soft gradients, noise like a sensor's, soft-edged shapes and a small strong
+// colour, all from integer arithmetic (the same pixels everywhere).
 #pragma once
 
 #include <cstdint>

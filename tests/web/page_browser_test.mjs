@@ -15,7 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { Browser, findChromium } from '../draw/chromium_cdp.mjs';
+import { Browser, canvasPixels, findChromium, pixelsUnlike } from '../draw/chromium_cdp.mjs';
 import { pngFile } from './picture_files.mjs';
 
 const SKIPPED = 77;
@@ -209,13 +209,7 @@ class PageUnderTest {
       const frame = document.querySelector('#preview-box iframe');
       const c = frame && frame.contentDocument.getElementById('thread');
       if (!c) return 0;
-      // Read from a copy: the player's canvas is not read back (the browser would warn).
-      const copy = document.createElement('canvas');
-      copy.width = c.width;
-      copy.height = c.height;
-      const ctx = copy.getContext('2d', { willReadFrequently: true });
-      ctx.drawImage(c, 0, 0);
-      const d = ctx.getImageData(0, 0, c.width, c.height).data;
+      const d = (${canvasPixels})(c);
       let h = 0;
       for (let i = 0; i < d.length; i += 4) h = (h * 31 + d[i] * 7 + d[i + 1] * 3 + d[i + 2]) >>> 0;
       return h;
@@ -258,6 +252,19 @@ async function checkConversions(ui) {
   }
 }
 
+// The page-side source of an async function (id) -> the download link `id` once pressed and
+// its file made.
+const pressDownload = `async (id) => {
+  const a = document.getElementById(id);
+  const made = new Promise((resolve) => {
+    const check = () => (a.dataset.made ? resolve() : setTimeout(check, 5));
+    check();
+  });
+  a.click();
+  await made;
+  return a;
+}`;
+
 // The home machines' downloads beside the DST: named as the command line names them, each
 // offered, the PES a version 1 file.
 async function checkHomeDownloads(ui, r, stem, what) {
@@ -273,13 +280,7 @@ async function checkHomeDownloads(ui, r, stem, what) {
   // A press of a home file's button makes the files and downloads the one pressed: each
   // button then holds its file.
   const links = await ui.page.evaluate(`(async () => {
-    const a = document.getElementById('get-jef');
-    const made = new Promise((resolve) => {
-      const check = () => (a.dataset.made ? resolve() : setTimeout(check, 5));
-      check();
-    });
-    a.click();
-    await made;
+    await (${pressDownload})('get-jef');
     return ['pes', 'jef', 'exp', 'vp3'].map((f) => document.getElementById('get-' + f).href);
   })()`);
   for (const href of links) assert.match(href, /^blob:/, `${what}: a home file's link after a press`);
@@ -336,13 +337,7 @@ async function checkChartPdf(ui, commandArgs, picture, dir, stem, what) {
   assert.equal(await ui.page.evaluate('document.getElementById("get-chart").download'), name,
     `${what}: the chart PDF's download`);
   const made = await ui.page.evaluate(`(async () => {
-    const a = document.getElementById('get-chart');
-    const made = new Promise((resolve) => {
-      const check = () => (a.dataset.made ? resolve() : setTimeout(check, 5));
-      check();
-    });
-    a.click();
-    await made;
+    const a = await (${pressDownload})('get-chart');
     const chart = await window.nitovkaPage.chartPdf();
     return { href: a.href, name: chart.name, bytes: Array.from(chart.bytes) };
   })()`);
@@ -518,12 +513,7 @@ async function checkPrint(ui, dir) {
   // The whole design at 300 ppi in the sheet's room (30 x 58 mm fitted into 186 x 118 mm).
   const sheet = await ui.page.evaluate(`(() => {
     const c = document.getElementById('sheet-picture');
-    const copy = document.createElement('canvas');
-    copy.width = c.width;
-    copy.height = c.height;
-    const ctx = copy.getContext('2d', { willReadFrequently: true });
-    ctx.drawImage(c, 0, 0);
-    const d = ctx.getImageData(0, 0, c.width, c.height).data;
+    const d = (${canvasPixels})(c);
     // The thread's box: pixels far from the fabric.
     const fabric = [d[0], d[1], d[2]];
     let top = c.height, bottom = -1;
@@ -670,15 +660,8 @@ async function checkPreviewWorkersKept(ui, dir) {
   assert.ok(records >= 30000, `enough records for the drawing workers: ${records}`);
   // The thread canvas kept, to compare the design drawn again with: the summed layers may
   // differ from it by the edges' shading where the page sews the last layer itself.
-  const keepThread = `(() => {
-    const c = document.querySelector('#preview-box iframe').contentDocument.getElementById('thread');
-    const copy = document.createElement('canvas');
-    copy.width = c.width;
-    copy.height = c.height;
-    const ctx = copy.getContext('2d', { willReadFrequently: true });
-    ctx.drawImage(c, 0, 0);
-    return ctx.getImageData(0, 0, c.width, c.height).data;
-  })()`;
+  const keepThread = `(${canvasPixels})(
+    document.querySelector('#preview-box iframe').contentDocument.getElementById('thread'))`;
   await ui.page.evaluate(`window.keptThread = ${keepThread}`);
   const crosses = await ui.threadPixels();
   assert.notEqual(crosses, 0, 'the large design drawn');
@@ -695,14 +678,7 @@ async function checkPreviewWorkersKept(ui, dir) {
   await ui.page.evaluate('Preview.drawn()');
   assert.equal(stays, true, 'the design before on screen until the new one is drawn');
   await ui.change('stitch', 0);
-  const unlike = await ui.page.evaluate(`(() => {
-    const was = window.keptThread;
-    const now = ${keepThread};
-    if (was.length !== now.length) return -1;
-    let n = 0;
-    for (let i = 0; i < now.length; i++) if (Math.abs(now[i] - was[i]) > 48) n++;
-    return n / now.length;
-  })()`);
+  const unlike = await ui.page.evaluate(`(${pixelsUnlike})(window.keptThread, ${keepThread})`);
   assert.ok(unlike >= 0 && unlike < 0.001,
     `back to crosses, the same thread (nothing of the satin left): ${unlike}`);
   assert.equal(await ui.page.evaluate('window.workersStarted'), started,

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,11 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 const fs::path kScenarios = fs::path(NITOVKA_SOURCE_DIR) / "tests" / "scenarios";
 
@@ -36,15 +29,15 @@ class PageLikeDialogue : public testing::TestWithParam<ScenarioCase> {};
 TEST_P(PageLikeDialogue, WritesTheScenariosFiles) {
   const ScenarioCase& c = GetParam();
   const fs::path dir = kScenarios / c.scenario;
-  const std::vector<uint8_t> bmp = ReadFile(dir / "input" / c.picture);
+  const std::vector<uint8_t> bmp = ReadFileBytes((dir / "input" / c.picture).string());
   FixedAnswers answers = AnswersFromNumbers(c.numbers);
   const PageOutcome out = ConvertBmp({c.picture, ""}, bmp.data(), bmp.size(), answers);
   ASSERT_EQ(0, out.exitCode) << out.message;
   const std::string stem = std::string(c.picture).substr(0, std::string(c.picture).find('.'));
   EXPECT_EQ(stem + ".DST", out.dstName);
   EXPECT_EQ(stem + ".TXT", out.colourListName);
-  EXPECT_EQ(ReadFile(dir / "expected" / out.dstName), out.dst);
-  EXPECT_EQ(ReadFile(dir / "expected" / out.colourListName), out.colourList);
+  EXPECT_EQ(ReadFileBytes((dir / "expected" / out.dstName).string()), out.dst);
+  EXPECT_EQ(ReadFileBytes((dir / "expected" / out.colourListName).string()), out.colourList);
   EXPECT_NE(std::string::npos, out.summary.find("Velikost: "));
 }
 
@@ -156,7 +149,8 @@ TEST(PagePhoto, ChosenColoursConvertWhatThePlainWayRefusesAndItsAdviceConverts) 
 // A hoop for parts: a design that fits is the same as without it, with no parts; one that no
 // part of a cell fits has the plan's fault and no parts, the design itself still converted.
 TEST(PageSplit, ADesignThatFitsHasNoPartsAndAHoopTooSmallSaysWhy) {
-  const std::vector<uint8_t> bmp = ReadFile(kScenarios / "example-profi" / "input" / "KVET.BMP");
+  const std::vector<uint8_t> bmp =
+      ReadFileBytes((kScenarios / "example-profi" / "input" / "KVET.BMP").string());
   FixedAnswers plain;
   const PageOutcome whole = ConvertBmp({"KVET.BMP", ""}, bmp.data(), bmp.size(), plain);
   for (const HoopSize hoop : {HoopSize{100, 100}, HoopSize{4, 4}}) {
