@@ -47,13 +47,14 @@ struct Case {
   const char* name = "";
   PictureInput input = PictureInput::Bytes;
   std::string picture = "vzor.bmp";
-  std::vector<uint8_t> bytes;
-  FixedAnswers answers;
-  std::string label;
+  // Each member has a default, so that a designated row names only what it sets.
+  std::vector<uint8_t> bytes{};
+  FixedAnswers answers{};
+  std::string label{};
   const char* chart = nullptr;  // a built-in chart for --threads
   bool snap = false;
   bool preview = false;
-  std::string keys;  // the dialogue's typed name and keys
+  std::string keys{};  // the dialogue's typed name and keys
   bool fails = false;
 };
 
