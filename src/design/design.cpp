@@ -10,17 +10,6 @@ size_t ColourChangeCount(const Design& design) {
 
 size_t BlockCount(const Design& design) { return ColourChangeCount(design) + 1; }
 
-DesignExtents ExtentsOf(const std::vector<DesignRecord>& records) {
-  DesignExtents e;
-  for (const DesignRecord& r : records) {
-    e.minX = std::min(e.minX, r.x);
-    e.maxX = std::max(e.maxX, r.x);
-    e.minY = std::min(e.minY, r.y);
-    e.maxY = std::max(e.maxY, r.y);
-  }
-  return e;
-}
-
 void SetExtents(Design& design) { design.extents = ExtentsOf(design.records); }
 
 DesignThread ThreadOf(const Design& design, size_t block) {
