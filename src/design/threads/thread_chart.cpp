@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -164,12 +163,7 @@ ThreadChartRead ParseThreadTsv(std::string_view bytes, std::string_view fileName
     if (count != 4)
       return fail("řádek nemá čtyři sloupce oddělené tabulátorem (index, rgb, název, kód)");
     int index = -1;
-    const auto [end, error] =
-        std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), index);
-    if (error != std::errc() || end != fields[0].data() + fields[0].size() || index < 0 ||
-        index > 65535) {
-      return fail("index není celé číslo 0 až 65535");
-    }
+    if (!WholeNumberIn(fields[0], 0, 65535, index)) return fail("index není celé číslo 0 až 65535");
     Thread thread{};
     thread.name = std::string(TrimBlanks(fields[2]));
     thread.code = std::string(TrimBlanks(fields[3]));
