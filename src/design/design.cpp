@@ -40,6 +40,11 @@ DesignRecord LastPosition(const Design& design) {
   return design.records.empty() ? DesignRecord{} : design.records.back();
 }
 
+void AppendEnd(Design& design) {
+  const DesignRecord last = LastPosition(design);
+  AppendRecord(design, {DesignRecordKind::End, last.x, last.y});
+}
+
 size_t RecordsRead(const Design& design) { return design.records.size() + design.recordsPast; }
 
 void AppendRecord(Design& design, const DesignRecord& record) {

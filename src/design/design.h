@@ -157,6 +157,8 @@ void AppendRecord(Design& design, const DesignRecord& record);
 bool AppendMove(Design& design, DesignRecordKind kind, int64_t dx, int64_t dy, size_t offset);
 // The position after the last record read (kept or counted), or the origin.
 DesignRecord LastPosition(const Design& design);
+// Appends (AppendRecord) the end record, where the last record left the needle.
+void AppendEnd(Design& design);
 
 // One thread per block: the design's own first, then the fixed palette's colours (unknown),
 // any beyond the block count dropped.
