@@ -1,4 +1,4 @@
-// The lines of a thread chart's text, as both chart forms read them.
+// The lines of a thread chart's text, as both chart forms and the colour list read them.
 #pragma once
 
 #include <charconv>
