@@ -10,17 +10,6 @@ size_t ColourChangeCount(const Design& design) {
 
 size_t BlockCount(const Design& design) { return ColourChangeCount(design) + 1; }
 
-DesignExtents ExtentsOf(const std::vector<DesignRecord>& records) {
-  DesignExtents e;
-  for (const DesignRecord& r : records) {
-    e.minX = std::min(e.minX, r.x);
-    e.maxX = std::max(e.maxX, r.x);
-    e.minY = std::min(e.minY, r.y);
-    e.maxY = std::max(e.maxY, r.y);
-  }
-  return e;
-}
-
 void SetExtents(Design& design) { design.extents = ExtentsOf(design.records); }
 
 DesignThread ThreadOf(const Design& design, size_t block) {
@@ -49,6 +38,11 @@ void SetListedColours(Design& design, const std::vector<ThreadColour>& listed,
 DesignRecord LastPosition(const Design& design) {
   if (design.recordsPast > 0) return design.pastPosition;
   return design.records.empty() ? DesignRecord{} : design.records.back();
+}
+
+void AppendEnd(Design& design) {
+  const DesignRecord last = LastPosition(design);
+  AppendRecord(design, {DesignRecordKind::End, last.x, last.y});
 }
 
 size_t RecordsRead(const Design& design) { return design.records.size() + design.recordsPast; }

@@ -10,6 +10,7 @@
 // has colour changes, and one thread per block.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -119,7 +120,18 @@ struct DesignRead {
 size_t ColourChangeCount(const Design& design);
 // Colour changes + 1.
 size_t BlockCount(const Design& design);
-DesignExtents ExtentsOf(const std::vector<DesignRecord>& records);
+// The extents of `points`: records, or the DST reader's needle positions (anything with x, y).
+template <class Point>
+DesignExtents ExtentsOf(const std::vector<Point>& points) {
+  DesignExtents e;
+  for (const Point& p : points) {
+    e.minX = std::min(e.minX, p.x);
+    e.maxX = std::max(e.maxX, p.x);
+    e.minY = std::min(e.minY, p.y);
+    e.maxY = std::max(e.maxY, p.y);
+  }
+  return e;
+}
 // Sets the design's extents from its records, once they are all read.
 void SetExtents(Design& design);
 // The thread of colour block `block`: the design's, or the fixed palette's (unknown) past them.
@@ -145,6 +157,8 @@ void AppendRecord(Design& design, const DesignRecord& record);
 bool AppendMove(Design& design, DesignRecordKind kind, int64_t dx, int64_t dy, size_t offset);
 // The position after the last record read (kept or counted), or the origin.
 DesignRecord LastPosition(const Design& design);
+// Appends (AppendRecord) the end record, where the last record left the needle.
+void AppendEnd(Design& design);
 
 // One thread per block: the design's own first, then the fixed palette's colours (unknown),
 // any beyond the block count dropped.

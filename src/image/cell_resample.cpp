@@ -68,6 +68,16 @@ inline void Add(Sum& s, uint32_t b, uint32_t g, uint32_t r, uint64_t w) {
   s.a += w;
 }
 
+// Adds `weight` times each of the first `cells` sums of `from` to those of `into`.
+void AddRow(Sum* into, const Sum* from, int32_t cells, uint64_t weight) {
+  for (int32_t i = 0; i < cells; ++i) {
+    into[i].b += from[i].b * weight;
+    into[i].g += from[i].g * weight;
+    into[i].r += from[i].r * weight;
+    into[i].a += from[i].a * weight;
+  }
+}
+
 }  // namespace
 
 uint16_t SrgbToLinear16(uint8_t value) { return kLinear[value]; }
@@ -160,25 +170,9 @@ void CellResampler::Row(int32_t y, const uint8_t* bgr, const uint8_t* transparen
   const int64_t start = y * gh, end = start + gh;
   const int64_t row = start / height_;
   const uint64_t first = static_cast<uint64_t>(std::min(end, (row + 1) * height_) - start);
-  for (int32_t i = 0; i < cells; ++i) {
-    const Sum& s = across[i];
-    Sum& a = summed[row & 1][i];
-    a.b += s.b * first;
-    a.g += s.g * first;
-    a.r += s.r * first;
-    a.a += s.a * first;
-  }
-  if (first < static_cast<uint64_t>(gh)) {
-    const uint64_t rest = static_cast<uint64_t>(gh) - first;
-    for (int32_t i = 0; i < cells; ++i) {
-      const Sum& s = across[i];
-      Sum& a = summed[(row + 1) & 1][i];
-      a.b += s.b * rest;
-      a.g += s.g * rest;
-      a.r += s.r * rest;
-      a.a += s.a * rest;
-    }
-  }
+  AddRow(summed[row & 1], across, cells, first);
+  if (first < static_cast<uint64_t>(gh))
+    AddRow(summed[(row + 1) & 1], across, cells, static_cast<uint64_t>(gh) - first);
   while (nextRow_ < grid_.height && (int64_t{nextRow_} + 1) * height_ <= end) {
     FinishRow(nextRow_, nextRow_ & 1);
     ++nextRow_;

@@ -86,19 +86,25 @@ void CmykToBgr(int32_t width, bool inverted) {
   }
 }
 
-// The rows after the header; a fault long-jumps out of here to DecodeJpeg.
-bool ReadJpegRows(jpeg_decompress_struct& cinfo, int32_t f, DecodedPicture& out) {
+// Starts decompressing the rows after the header, in BGR or, for a CMYK or YCCK picture, in
+// CMYK (true); a fault long-jumps out of here to DecodeJpeg.
+bool StartJpegRows(jpeg_decompress_struct& cinfo, const DecodedPicture& out) {
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
-  cinfo.mem->max_memory_to_use = kMaxJpegMemory;
   jpeg_start_decompress(&cinfo);
-  const int32_t width = out.width;
-  const int32_t height = out.height;
-  if (static_cast<int32_t>(cinfo.output_width) != width ||
-      static_cast<int32_t>(cinfo.output_height) != height ||
+  if (static_cast<int32_t>(cinfo.output_width) != out.width ||
+      static_cast<int32_t>(cinfo.output_height) != out.height ||
       cinfo.output_components != (cmyk ? 4 : 3)) {
     ERREXIT(&cinfo, JERR_CONVERSION_NOTIMPL);
   }
+  return cmyk;
+}
+
+// The rows after the header into the Raster; a fault long-jumps out as above.
+bool ReadJpegRows(jpeg_decompress_struct& cinfo, int32_t f, DecodedPicture& out) {
+  const bool cmyk = StartJpegRows(cinfo, out);
+  const int32_t width = out.width;
+  const int32_t height = out.height;
   RowPlacement plan = PlanRows(width, height, f, false);
   std::memset(RowBuffers.bgr, 0, sizeof RowBuffers.bgr);  // the padding
   while (cinfo.output_scanline < cinfo.output_height) {
@@ -122,15 +128,7 @@ bool ReadJpegRows(jpeg_decompress_struct& cinfo, int32_t f, DecodedPicture& out)
 
 // Every row at the picture's own size to `visitor`; a fault long-jumps out as above.
 bool ScanJpegRows(jpeg_decompress_struct& cinfo, PictureRowVisitor& visitor, DecodedPicture& out) {
-  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
-  cinfo.mem->max_memory_to_use = kMaxJpegMemory;
-  jpeg_start_decompress(&cinfo);
-  if (static_cast<int32_t>(cinfo.output_width) != out.width ||
-      static_cast<int32_t>(cinfo.output_height) != out.height ||
-      cinfo.output_components != (cmyk ? 4 : 3)) {
-    ERREXIT(&cinfo, JERR_CONVERSION_NOTIMPL);
-  }
+  const bool cmyk = StartJpegRows(cinfo, out);
   visitor.Begin(out.width, out.height);
   while (cinfo.output_scanline < cinfo.output_height) {
     const int32_t y = static_cast<int32_t>(cinfo.output_scanline);

@@ -1,7 +1,6 @@
 #include "image/picture_reader.h"
 
 #include <cstring>
-#include <vector>
 
 #include "image/bmp_picture.h"
 #include "image/jpeg_picture.h"
@@ -192,21 +191,6 @@ PictureScan ScanPictureBytes(const uint8_t* bytes, size_t size, PictureRowVisito
 
 PictureScan ScanPicturePixels(const uint8_t* rgba, int32_t width, int32_t height,
                               PictureRowVisitor& rows) {
-  PictureScan scan{false, "", width, height};
-  if (!AcceptScanSize(width, height, scan.error)) return scan;
-  rows.Begin(width, height);
-  std::vector<uint8_t> bgr(static_cast<size_t>(width) * 3);
-  std::vector<uint8_t> transparent(static_cast<size_t>(width));
-  for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* row = rgba + static_cast<size_t>(y) * width * 4;
-    for (int32_t x = 0; x < width; ++x) {
-      bgr[3 * x] = row[4 * x + 2];
-      bgr[3 * x + 1] = row[4 * x + 1];
-      bgr[3 * x + 2] = row[4 * x];
-      transparent[x] = row[4 * x + 3] < 128;
-    }
-    rows.Row(y, bgr.data(), transparent.data());
-  }
-  scan.ok = true;
-  return scan;
+  const DecodedPicture decoded = ScanRgba(rgba, width, height, rows);
+  return PictureScan{decoded.ok, decoded.error, decoded.width, decoded.height};
 }

@@ -71,11 +71,9 @@ Pixel DecodedPixel(int32_t i, int channels) {
   return Pixel{p[0], p[1], p[2]};
 }
 
-// The rows after png_read_info; a fault long-jumps out of here to DecodePng.
-bool ReadPngRows(png_structp png, png_infop info, int32_t f, DecodedPicture& out) {
-  const int32_t width = out.width;
-  const int32_t height = out.height;
-  const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+// Asks libpng for rows of 8-bit BGR, with alpha where the picture has any: their channels, 3
+// or 4. A fault long-jumps out of here to DecodePng.
+int BgrRowChannels(png_structp png, png_infop info) {
   png_set_expand(png);  // palette to colours, small grey depths to 8 bits, tRNS to alpha
   png_set_scale_16(png);
   png_set_gray_to_rgb(png);
@@ -85,6 +83,15 @@ bool ReadPngRows(png_structp png, png_infop info, int32_t f, DecodedPicture& out
   if ((channels != 3 && channels != 4) || png_get_bit_depth(png, info) != 8) {
     png_error(png, "unexpected row format");
   }
+  return channels;
+}
+
+// The rows after png_read_info; a fault long-jumps out as above.
+bool ReadPngRows(png_structp png, png_infop info, int32_t f, DecodedPicture& out) {
+  const int32_t width = out.width;
+  const int32_t height = out.height;
+  const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+  const int channels = BgrRowChannels(png, info);
   const bool alpha = channels == 4;
   RowPlacement plan = PlanRows(width, height, f, alpha);
   std::memset(RowBuffers.bgr, 0, sizeof RowBuffers.bgr);  // the padding
@@ -141,16 +148,9 @@ bool ScanPngRows(png_structp png, png_infop info, PictureRowVisitor& visitor, De
   const int32_t width = out.width;
   const int32_t height = out.height;
   const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
-  png_set_expand(png);
-  png_set_scale_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_bgr(png);
+  // libpng puts the passes together: each row comes once a pass.
   const int passes = interlaced ? png_set_interlace_handling(png) : 1;
-  png_read_update_info(png, info);
-  const int channels = png_get_channels(png, info);
-  if ((channels != 3 && channels != 4) || png_get_bit_depth(png, info) != 8) {
-    png_error(png, "unexpected row format");
-  }
+  const int channels = BgrRowChannels(png, info);
   const size_t rowBytes = static_cast<size_t>(width) * channels;
   std::vector<uint8_t>& whole = interlacedImage;
   if (interlaced) {

@@ -6,6 +6,21 @@
 #include "image/bmp_format.h"
 #include "image/picture_rows.h"
 
+namespace {
+
+// Row y of the pixels into RowBuffers: its colours in BMP byte order, and which are transparent.
+void TakeRow(const uint8_t* rgba, int32_t width, int32_t y) {
+  const uint8_t* row = rgba + static_cast<size_t>(y) * width * 4;
+  for (int32_t x = 0; x < width; ++x) {
+    RowBuffers.bgr[3 * x] = row[4 * x + 2];
+    RowBuffers.bgr[3 * x + 1] = row[4 * x + 1];
+    RowBuffers.bgr[3 * x + 2] = row[4 * x];
+    RowBuffers.transparent[x] = row[4 * x + 3] < 128;
+  }
+}
+
+}  // namespace
+
 DecodedPicture LoadRgba(const uint8_t* rgba, int32_t width, int32_t height, int32_t shrink) {
   DecodedPicture out{false, width, height, "", {}};
   if (!AcceptPictureSize(width, height, shrink, out.error)) return out;
@@ -15,17 +30,24 @@ DecodedPicture LoadRgba(const uint8_t* rgba, int32_t width, int32_t height, int3
   for (int32_t y = 0; y < height; ++y) {
     const int32_t k = RasterRowOf(plan, y);
     if (k < 0) continue;
-    const uint8_t* row = rgba + static_cast<size_t>(y) * width * 4;
-    for (int32_t x = 0; x < width; ++x) {
-      RowBuffers.bgr[3 * x] = row[4 * x + 2];
-      RowBuffers.bgr[3 * x + 1] = row[4 * x + 1];
-      RowBuffers.bgr[3 * x + 2] = row[4 * x];
-      RowBuffers.transparent[x] = row[4 * x + 3] < 128;
-    }
+    TakeRow(rgba, width, y);
     PlaceRow(plan, k, RowBuffers.bgr, RowBuffers.transparent);
   }
   FinishTransparency(plan);
   out.header = PlainBmpHeader(width, height);
+  out.ok = true;
+  return out;
+}
+
+DecodedPicture ScanRgba(const uint8_t* rgba, int32_t width, int32_t height,
+                        PictureRowVisitor& visitor) {
+  DecodedPicture out{false, width, height, "", {}};
+  if (!AcceptScanSize(width, height, out.error)) return out;
+  visitor.Begin(width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    TakeRow(rgba, width, y);
+    visitor.Row(y, RowBuffers.bgr, RowBuffers.transparent);
+  }
   out.ok = true;
   return out;
 }

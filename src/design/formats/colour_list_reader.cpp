@@ -1,6 +1,9 @@
 #include "design/formats/colour_list_reader.h"
 
 #include <cctype>
+#include <string_view>
+
+#include "design/threads/chart_lines.h"
 
 namespace {
 
@@ -105,18 +108,11 @@ bool ParseLine(const std::string& line, ThreadColour& colour, ListedThread& thre
 
 ColourListRead ParseColourList(const std::string& text, const std::string& fileName) {
   ColourListRead read;
-  // Split at LF, a CR before it dropped; the text after the last LF is a line when not empty.
+  // Split at LF, a CR before it dropped, a byte-order mark before the first line (as some
+  // editors save UTF-8) no part of it; the text after the last LF is a line when not empty.
   std::vector<std::string> lines;
-  // A byte-order mark before the first line, as some editors save UTF-8, is no part of it.
-  size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-  while (start < text.size()) {
-    size_t lf = text.find('\n', start);
-    size_t end = lf == std::string::npos ? text.size() : lf;
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = lf == std::string::npos ? text.size() : lf + 1;
-  }
+  ChartLines split(text);
+  for (std::string_view line; split.Next(line);) lines.emplace_back(line);
   // Empty lines at the end are no colour blocks; an empty line before a colour is a fault,
   // since it would shift every later colour to the wrong block.
   while (!lines.empty() && lines.back().find_first_not_of(" \t") == std::string::npos) {

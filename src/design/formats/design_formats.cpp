@@ -23,6 +23,15 @@ namespace {
 constexpr DesignFormat kFormats[] = {DesignFormat::Dst, DesignFormat::Pes, DesignFormat::Jef,
                                      DesignFormat::Exp, DesignFormat::Vp3};
 
+// The bytes of a JEF's date are digits, as far as the file goes.
+bool JefDateDigits(const FileBytes& file) {
+  for (size_t i = 0; i < jef::kDateChars && file.Has(jef::kDateAt + i, 1); ++i) {
+    const uint8_t c = file.U8(jef::kDateAt + i);
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
 // A JEF's header cut before its stitches: a stitch offset that a colour count could give, 0x14,
 // and the date's digits as far as the bytes go. Read as an EXP it would be garbage; the JEF
 // reader says the file is cut.
@@ -32,11 +41,7 @@ bool CutJefHeader(const FileBytes& file) {
   if (offset < jef::kFixedHeader || (offset - jef::kFixedHeader) % 8 != 0 || offset <= file.size ||
       file.U32Le(4) != 0x14)
     return false;
-  for (size_t i = 0; i < jef::kDateChars && file.Has(jef::kDateAt + i, 1); ++i) {
-    const uint8_t c = file.U8(jef::kDateAt + i);
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
+  return JefDateDigits(file);
 }
 
 }  // namespace
@@ -73,13 +78,8 @@ DesignFormat DetectFormat(const uint8_t* data, size_t size) {
     if (offset == jef::kFixedHeader + 8 * colours && offset <= size) return DesignFormat::Jef;
     // A colour count that disagrees with the offset is damage to a JEF, not an EXP, when the
     // date is there and the offset leads to stitches: the reader warns of the count.
-    bool dated = true;
-    for (size_t i = 0; i < jef::kDateChars; ++i) {
-      const uint8_t c = file.U8(jef::kDateAt + i);
-      dated = dated && c >= '0' && c <= '9';
-    }
     // Dated, it is a JEF even when the offset points past the end: the JEF reader says so.
-    if (dated && offset >= jef::kFixedHeader) return DesignFormat::Jef;
+    if (JefDateDigits(file) && offset >= jef::kFixedHeader) return DesignFormat::Jef;
   }
   if (CutJefHeader(file)) return DesignFormat::Jef;
   return DesignFormat::Exp;

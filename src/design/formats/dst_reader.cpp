@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "design/design.h"
 #include "design/formats/dst_format.h"
 
 namespace {
@@ -108,7 +109,7 @@ void CheckHeaderFigures(const uint8_t* bytes, DstDesign& design) {
           {DstWarningKind::RecordCount, FieldOffset(bytes, "ST"), "ST", st, all, withoutEnd});
     }
   }
-  DstBounds box = BoundsOf(design.positions);
+  const DesignExtents box = ExtentsOf(design.positions);
   struct Axis {
     const char* plusKey;
     const char* minusKey;
@@ -283,15 +284,4 @@ std::vector<DstPoint> NeedlePath(const std::vector<DstRecord>& records) {
     path.push_back(p);
   }
   return path;
-}
-
-DstBounds BoundsOf(const std::vector<DstPoint>& positions) {
-  DstBounds box;
-  for (const DstPoint& p : positions) {
-    box.minX = std::min(box.minX, p.x);
-    box.minY = std::min(box.minY, p.y);
-    box.maxX = std::max(box.maxX, p.x);
-    box.maxY = std::max(box.maxY, p.y);
-  }
-  return box;
 }

@@ -115,9 +115,3 @@ inline DstDesign ReadDst(const std::vector<uint8_t>& file) {
 
 // The record frame position after each record, starting from (0, 0).
 std::vector<DstPoint> NeedlePath(const std::vector<DstRecord>& records);
-
-// The smallest box holding the origin and every position.
-struct DstBounds {
-  int minX = 0, minY = 0, maxX = 0, maxY = 0;
-};
-DstBounds BoundsOf(const std::vector<DstPoint>& positions);

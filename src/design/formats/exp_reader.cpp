@@ -40,7 +40,7 @@ DesignRead ReadExp(const uint8_t* data, size_t size, const ReadLimits& limits) {
     if (!ok) break;
     at += length;
   }
-  AppendRecord(d, {DesignRecordKind::End, LastPosition(d).x, LastPosition(d).y});
+  AppendEnd(d);
   FinishDesign(d);
   return result;
 }

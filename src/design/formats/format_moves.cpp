@@ -57,8 +57,8 @@ std::vector<Step> StepsFor(const Design& design, MoveRange range) {
 
 namespace {
 
-// The sewn points of a design one by one, as SewnPoints lists them, without holding them: a
-// stitch longer than the range is its parts' ends, round(k * d / n) along its line.
+// The sewn points of a design one by one, without holding them, as StepsFor would split the
+// stitches: a stitch longer than the range is its parts' ends, round(k * d / n) along its line.
 class SewnCursor {
  public:
   SewnCursor(const Design& design, int32_t range) : design_(design), range_(range) {}
@@ -108,14 +108,8 @@ class SewnCursor {
 
 std::vector<SewnPoint> SewnPoints(const Design& design, int32_t stitchRange) {
   std::vector<SewnPoint> points;
-  size_t block = 0;
-  int32_t x = 0, y = 0;
-  for (const Step& s : StepsFor(design, {stitchRange, kPositionLimit})) {
-    x += s.dx;
-    y += s.dy;
-    if (s.kind == DesignRecordKind::Stitch) points.push_back({block, x, y});
-    if (s.kind == DesignRecordKind::ColourChange) ++block;
-  }
+  SewnCursor cursor(design, stitchRange);
+  for (SewnPoint p; cursor.Next(p);) points.push_back(p);
   return points;
 }
 

@@ -52,7 +52,7 @@ DesignRead ReadJef(const uint8_t* data, size_t size, const ReadLimits& limits) {
     const uint8_t command = file.U8(at + 1);
     if (command == jef::kEnd) {
       points += jef::kEndPoints;
-      AppendRecord(d, {DesignRecordKind::End, LastPosition(d).x, LastPosition(d).y});
+      AppendEnd(d);
       at += 2;
       ended = true;
       break;

@@ -52,7 +52,7 @@ size_t ReadStitches(const FileBytes& file, size_t at, Design& d) {
     }
     const uint8_t b = file.U8(at);
     if (b == pes::kEnd) {
-      AppendRecord(d, {DesignRecordKind::End, LastPosition(d).x, LastPosition(d).y});
+      AppendEnd(d);
       return at + 1;
     }
     if (b == pes::kChange0) {

@@ -195,7 +195,7 @@ DesignRead ReadVp3(const uint8_t* data, size_t size, const ReadLimits& limits) {
     AddWarning(d, DesignWarningKind::BadCount, c.at, "barevných bloků", static_cast<long>(blocks),
                static_cast<long>(read));
   }
-  AppendRecord(d, {DesignRecordKind::End, LastPosition(d).x, LastPosition(d).y});
+  AppendEnd(d);
   FinishDesign(d);
   return result;
 }

@@ -138,14 +138,9 @@ ThreadChartRead ParseGimpPalette(std::string_view bytes, std::string_view fileNa
       continue;
     }
     if (line.starts_with("Columns:")) {
-      const std::string_view columns = TrimBlanks(line.substr(8));
-      int value = 0;
-      const auto [end, error] =
-          std::from_chars(columns.data(), columns.data() + columns.size(), value);
-      if (error != std::errc() || end != columns.data() + columns.size() || value < 0 ||
-          value > 256) {
+      int columns = 0;
+      if (!WholeNumberIn(TrimBlanks(line.substr(8)), 0, 256, columns))
         return fail("Columns: musí být celé číslo 0 až 256");
-      }
       continue;
     }
     Thread thread{};

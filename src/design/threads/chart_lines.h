@@ -1,6 +1,7 @@
-// The lines of a thread chart's text, as both chart forms read them.
+// The lines of a thread chart's text, as both chart forms and the colour list read them.
 #pragma once
 
+#include <charconv>
 #include <string_view>
 
 // Lines ended by LF or CR LF (the last may be unended), numbered from 1; a UTF-8 byte order
@@ -34,4 +35,10 @@ inline std::string_view TrimBlanks(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// `text` as a whole decimal number from `low` to `high` into `value`; false for anything else.
+inline bool WholeNumberIn(std::string_view text, int low, int high, int& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
 }

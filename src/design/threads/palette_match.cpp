@@ -39,6 +39,7 @@ std::vector<int> IndicesOf(std::string_view chartName, size_t count, ColourOf co
   indices.reserve(count);
   std::unordered_map<uint64_t, int> found;
   std::vector<int> excluded(never.begin(), never.end());
+  const std::vector<Lab> labs = ThreadLabs(*chart);
   for (size_t i = 0; i < count; ++i) {
     const ThreadColour c = colour(i);
     const int before = indices.empty() ? -1 : indices.back();
@@ -48,7 +49,7 @@ std::vector<int> IndicesOf(std::string_view chartName, size_t count, ColourOf co
     if (added) {
       excluded.resize(never.size());
       if (before >= 0) excluded.push_back(before);
-      const ThreadMatch m = NearestThread(*chart, c.r, c.g, c.b, excluded);
+      const ThreadMatch m = NearestThread(*chart, labs, c.r, c.g, c.b, excluded);
       if (m.thread >= 0) at->second = chart->threads[static_cast<size_t>(m.thread)].index;
     }
     indices.push_back(at->second);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -80,6 +79,25 @@ std::array<ThreadChart, N> ParseBuiltIns(const BuiltInTable (&tables)[N]) {
   return charts;
 }
 
+// The title of the table `name` among `tables`, or empty.
+template <size_t N>
+std::string_view TitleIn(const BuiltInTable (&tables)[N], std::string_view name) {
+  for (const BuiltInTable& table : tables) {
+    if (table.name == name) return table.title;
+  }
+  return {};
+}
+
+// The chart of the table `name` among `tables` (`charts` their charts, in their order), or null.
+template <size_t N>
+const ThreadChart* ChartIn(const BuiltInTable (&tables)[N],
+                           const std::array<ThreadChart, N>& charts, std::string_view name) {
+  for (size_t i = 0; i < N; ++i) {
+    if (tables[i].name == name) return &charts[i];
+  }
+  return nullptr;
+}
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -103,35 +121,19 @@ bool ParseHexColour(std::string_view text, uint8_t& r, uint8_t& g, uint8_t& b) {
 
 std::span<const std::string_view> BuiltInChartNames() { return kBuiltInNames; }
 
-std::string_view BuiltInChartTitle(std::string_view name) {
-  for (const BuiltInTable& table : kBuiltIns) {
-    if (table.name == name) return table.title;
-  }
-  return {};
-}
+std::string_view BuiltInChartTitle(std::string_view name) { return TitleIn(kBuiltIns, name); }
 
 const ThreadChart* BuiltInChart(std::string_view name) {
   static const std::array<ThreadChart, kBuiltInCount> charts = ParseBuiltIns(kBuiltIns);
-  for (size_t i = 0; i < kBuiltInCount; ++i) {
-    if (kBuiltIns[i].name == name) return &charts[i];
-  }
-  return nullptr;
+  return ChartIn(kBuiltIns, charts, name);
 }
 
 const ThreadChart* BuiltInFloss(std::string_view name) {
   static const std::array<ThreadChart, kFlossCount> charts = ParseBuiltIns(kFlossTables);
-  for (size_t i = 0; i < kFlossCount; ++i) {
-    if (kFlossTables[i].name == name) return &charts[i];
-  }
-  return nullptr;
+  return ChartIn(kFlossTables, charts, name);
 }
 
-std::string_view BuiltInFlossBrand(std::string_view name) {
-  for (const BuiltInTable& table : kFlossTables) {
-    if (table.name == name) return table.title;
-  }
-  return {};
-}
+std::string_view BuiltInFlossBrand(std::string_view name) { return TitleIn(kFlossTables, name); }
 
 ThreadChartRead ParseThreadTsv(std::string_view bytes, std::string_view fileName,
                                std::string_view chartName) {
@@ -164,12 +166,7 @@ ThreadChartRead ParseThreadTsv(std::string_view bytes, std::string_view fileName
     if (count != 4)
       return fail("řádek nemá čtyři sloupce oddělené tabulátorem (index, rgb, název, kód)");
     int index = -1;
-    const auto [end, error] =
-        std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), index);
-    if (error != std::errc() || end != fields[0].data() + fields[0].size() || index < 0 ||
-        index > 65535) {
-      return fail("index není celé číslo 0 až 65535");
-    }
+    if (!WholeNumberIn(fields[0], 0, 65535, index)) return fail("index není celé číslo 0 až 65535");
     Thread thread{};
     thread.name = std::string(TrimBlanks(fields[2]));
     thread.code = std::string(TrimBlanks(fields[3]));

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "design/design.h"
+
 namespace {
 
 // A 512-byte header of the given fields, closed by 0x1A and padded with spaces.
@@ -123,7 +125,7 @@ TEST(DstReader, PositionsStayWithinReach) {
   const size_t kept = kMaxReach / 81;
   EXPECT_EQ(d.records.size(), kept);
   EXPECT_EQ(d.warnings[0].offset, 512 + 3 * kept);
-  EXPECT_EQ(BoundsOf(d.positions).maxX, static_cast<int>(kept) * 81);
+  EXPECT_EQ(ExtentsOf(d.positions).maxX, static_cast<int>(kept) * 81);
   EXPECT_TRUE(d.notes.empty());
 }
 
